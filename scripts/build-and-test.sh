@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the plug-in and the test suite, and runs the whole suite.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-packages.sh"
+
+build="$root/build/tests"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DOSTRAVEL_BUILD_TESTS=ON -DOSTRAVEL_BUILD_STANDALONE=OFF
+cmake --build "$build" -j2
+
+cd "$build"
+exec ctest --output-on-failure --timeout 1200

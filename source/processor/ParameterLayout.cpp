@@ -1,0 +1,98 @@
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+using PadMember = ParameterIds::PadMember;
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloat(const juce::String& id, const juce::String& name,
+                                                     float minimum, float maximum, float interval,
+                                                     float defaultValue)
+{
+    return std::make_unique<juce::AudioParameterFloat>(
+        juce::ParameterID{id, 1}, name, juce::NormalisableRange<float>(minimum, maximum, interval), defaultValue);
+}
+
+std::unique_ptr<juce::AudioParameterBool> makeBool(const juce::String& id, const juce::String& name,
+                                                   bool defaultValue)
+{
+    return std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, 1}, name, defaultValue);
+}
+
+struct PadFloatSpec
+{
+    PadMember member;
+    float minimum;
+    float maximum;
+    float interval;
+    float defaultValue; // the output member's default depends on the slot
+};
+
+constexpr std::array<PadFloatSpec, 7> padFloatSpecs{{
+    {PadMember::level, 0.0f, 1.0f, 0.001f, 0.8f},
+    {PadMember::tune, -7.0f, 7.0f, 0.01f, 0.0f},
+    {PadMember::decay, 0.005f, 2.5f, 0.001f, 2.5f},
+    {PadMember::out, 1.0f, 8.0f, 1.0f, 0.0f},
+    {PadMember::start, 0.0f, 0.999f, 0.001f, 0.0f},
+    {PadMember::end, 0.001f, 1.0f, 0.001f, 1.0f},
+    {PadMember::loop, 0.0f, 1.0f, 0.001f, 0.0f},
+}};
+} // namespace
+
+juce::String padParameterId(int slot, PadMember member)
+{
+    return "p" + juce::String(slot) + "_" + ParameterIds::padSuffixes[static_cast<size_t>(member)];
+}
+
+juce::String padParameterName(int slot, PadMember member)
+{
+    const auto bankLetter = static_cast<juce::juce_wchar>('A' + slot / 8);
+    return juce::String::charToString(bankLetter) + juce::String(slot % 8 + 1) + " " +
+           ParameterIds::padNameSuffixes[static_cast<size_t>(member)];
+}
+
+const juce::StringArray& swingChoiceNames()
+{
+    static const juce::StringArray names{"50%", "54%", "58%", "63%", "67%", "71%"};
+    return names;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    namespace ids = ParameterIds;
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    layout.add(makeFloat(ids::master, "Master", -36.0f, 6.0f, 0.1f, -8.0f));
+    layout.add(makeFloat(ids::input, "Input gain", -24.0f, 24.0f, 0.1f, 0.0f));
+    layout.add(makeFloat(ids::tempo, "Tempo", 40.0f, 240.0f, 0.1f, 94.0f));
+    layout.add(makeFloat(ids::pattern, "Segment", 0.0f, 99.0f, 1.0f, 0.0f));
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{ids::swing, 1}, "Swing",
+                                                            swingChoiceNames(), 2));
+    layout.add(makeBool(ids::sync, "Host sync", false));
+    layout.add(makeBool(ids::song, "Song chain", false));
+    layout.add(makeBool(ids::dynamics, "Dynamics", true));
+    layout.add(makeBool(ids::filters, "Output filters", true));
+    layout.add(makeBool(ids::directRaw, "Direct outputs unfiltered", false));
+    layout.add(makeBool(ids::allocate, "Paired dynamic allocation", false));
+    layout.add(makeFloat(ids::cutoff, "Dynamic filter initial Hz", 800.0f, 12000.0f, 1.0f, 9000.0f));
+    layout.add(makeFloat(ids::resonance, "Dynamic filter resonance", 0.0f, 0.9f, 0.001f, 0.08f));
+    layout.add(makeFloat(ids::fdecay, "Dynamic filter decay", 0.02f, 2.0f, 0.001f, 0.22f));
+    layout.add(makeFloat(ids::speed, "Capture speed", 0.5f, 2.0f, 0.001f, 1.0f));
+
+    for (int slot = 0; slot < ids::padCount; ++slot)
+    {
+        for (const auto& spec : padFloatSpecs)
+        {
+            // Each bank starts with every pad on its own output: 1..8.
+            const float defaultValue =
+                spec.member == PadMember::out ? static_cast<float>(slot % 8 + 1) : spec.defaultValue;
+            layout.add(makeFloat(padParameterId(slot, spec.member), padParameterName(slot, spec.member),
+                                 spec.minimum, spec.maximum, spec.interval, defaultValue));
+        }
+    }
+
+    for (int slot = 0; slot < ids::padCount; ++slot)
+        layout.add(makeBool(padParameterId(slot, PadMember::reverse), padParameterName(slot, PadMember::reverse),
+                            false));
+
+    return layout;
+}

@@ -1,0 +1,146 @@
+#include "processor/Quarnel.h"
+
+#include <cmath>
+
+#include "editor/QuarnelEditor.h"
+#include "engine/Rounding.h"
+#include "processor/BusLayout.h"
+#include "processor/ParameterLayout.h"
+
+Quarnel::Quarnel()
+    : juce::AudioProcessor(makeBusesProperties())
+    , parameters(*this, nullptr, "QuarnelState", createParameterLayout())
+    , refs(parameters)
+{
+    engine.resetEngine();
+
+    // Inside the standalone application the side input is the only way to reach the capture
+    // path, so it starts enabled there; plug-in hosts decide for themselves.
+    if (wrapperType == wrapperType_Standalone)
+        if (auto* input = getBus(true, 0))
+            input->enable(true);
+}
+
+Quarnel::~Quarnel() = default;
+
+const juce::String Quarnel::getName() const
+{
+    return "Ostravel";
+}
+
+void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
+{
+    sampleRate = newSampleRate;
+    engine.prepareEngine(sampleRate);
+
+    lastBeat = -1.0;
+    beatPosition = 0.0;
+    clockRunning = false;
+    capturePhase = 1.0;
+
+    masterGain.reset(sampleRate, 0.02);
+    masterGain.setCurrentAndTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
+}
+
+void Quarnel::releaseResources() {}
+
+void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The voices are not wired to the callback yet: the instrument answers with silence.
+    buffer.clear();
+    midi.clear();
+}
+
+double Quarnel::getTailLengthSeconds() const
+{
+    return 5.0;
+}
+
+bool Quarnel::acceptsMidi() const
+{
+    return true;
+}
+
+bool Quarnel::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* Quarnel::createEditor()
+{
+    return new QuarnelEditor(*this);
+}
+
+bool Quarnel::hasEditor() const
+{
+    return true;
+}
+
+int Quarnel::getNumPrograms()
+{
+    return 1;
+}
+
+int Quarnel::getCurrentProgram()
+{
+    return 0;
+}
+
+void Quarnel::setCurrentProgram(int /*index*/) {}
+
+const juce::String Quarnel::getProgramName(int /*index*/)
+{
+    return "User kit";
+}
+
+void Quarnel::changeProgramName(int /*index*/, const juce::String& /*newName*/) {}
+
+void Quarnel::getStateInformation(juce::MemoryBlock& /*destination*/) {}
+
+void Quarnel::setStateInformation(const void* /*data*/, int /*sizeInBytes*/)
+{
+    stateRestored = false;
+}
+
+bool Quarnel::isBusesLayoutSupported(const BusesLayout& layout) const
+{
+    return isSupportedBusLayout(layout);
+}
+
+void Quarnel::setParameterWithGesture(const juce::String& parameterId, float plainValue)
+{
+    auto* parameter = parameters.getParameter(parameterId);
+    if (parameter == nullptr)
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+    parameter->endChangeGesture();
+}
+
+float Quarnel::getParameterValue(const juce::String& parameterId) const
+{
+    if (auto* value = parameters.getRawParameterValue(parameterId))
+        return value->load();
+    return 0.0f;
+}
+
+PadSettings Quarnel::readPadSettings(int slot) const noexcept
+{
+    const auto& pad = refs.pads[static_cast<size_t>(juce::jlimit(0, 31, slot))];
+    PadSettings settings;
+    settings.level = pad.level->load();
+    settings.tune = pad.tune->load();
+    settings.decay = pad.decay->load();
+    settings.output = roundHalfEven(pad.out->load()) - 1;
+    settings.start = pad.start->load();
+    settings.end = pad.end->load();
+    settings.loop = pad.loop->load();
+    settings.reverse = pad.reverse->load() > 0.5f;
+    return settings;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new Quarnel();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/BiquadSection.h"
+#include "engine/PadSettings.h"
+#include "engine/SoundEngine.h"
+#include "processor/ParameterRefs.h"
+#include "sequencer/Segment.h"
+
+// Where an input capture stands; shared with the editor as an atomic int.
+enum class CaptureState : int
+{
+    Idle = 0,
+    Armed = 1,
+    Recording = 2,
+    Done = 3
+};
+
+// The instrument: owns the parameters, the sample memory and voices, the segments and song
+// chain, the capture path and the status text. One lock, the framework's callback lock,
+// serialises the audio callback with every message-thread change of that data.
+class Quarnel : public juce::AudioProcessor
+{
+public:
+    static constexpr int kCaptureCapacity = 65100;
+
+    Quarnel();
+    ~Quarnel() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double newSampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layout) const override;
+
+    // --- Parameters -------------------------------------------------------------------------
+    // A change from the program, sent to the host as one gesture; unknown IDs do nothing.
+    void setParameterWithGesture(const juce::String& parameterId, float plainValue);
+    // The current plain value of a parameter, or 0 for an unknown ID.
+    float getParameterValue(const juce::String& parameterId) const;
+    // One pad's parameters, read through the pointers resolved at construction: no strings,
+    // no look-ups, safe on any thread.
+    PadSettings readPadSettings(int slot) const noexcept;
+
+    const ParameterRefs& parameterRefs() const noexcept { return refs; }
+    double getCurrentSampleRate() const noexcept { return sampleRate; }
+
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    // The stereo "Sample input" side bus (off by default), the stereo "Mix" output and the mono
+    // direct outputs "Channel 1".."Channel 8" (off by default).
+    static BusesProperties makeBusesProperties();
+
+    ParameterRefs refs;
+
+public:
+    SoundEngine engine;
+
+    // --- Shared with the editor (atomics, sequentially consistent) -------------------------
+    std::array<std::atomic<float>, 32> padTriggerQueue{};
+    std::atomic<int> currentBank{0};
+    std::atomic<int> selectedPad{0};
+    std::atomic<int> padMode{0};
+    std::atomic<int> currentStep{-1};
+    std::atomic<bool> runRequested{false};
+    std::atomic<bool> stepRecord{false};
+    std::atomic<float> mixPeak{0.0f};
+    std::atomic<int> captureState{static_cast<int>(CaptureState::Idle)};
+    std::atomic<int> captureCount{0};
+    std::atomic<int> captureSlot{0};
+
+    // --- Sequencer --------------------------------------------------------------------------
+    SegmentStore segments{};
+    std::vector<int> songChain{0};
+
+    // Written and read on the message thread only.
+    juce::String statusText{"Ready. Play pads or press RUN for the original demo kit."};
+
+private:
+    // --- Capture path -----------------------------------------------------------------------
+    std::array<int16_t, kCaptureCapacity> captureBuffer{};
+    int captureLimit = kCaptureCapacity;
+    float captureThreshold = 0.015f;
+    double capturePhase = 1.0;
+    std::array<BiquadSection, 3> captureFilter{};
+
+    // --- Audio-thread state -----------------------------------------------------------------
+    double sampleRate = 48000.0;
+    double beatPosition = 0.0;
+    double lastBeat = -1.0;
+    bool clockRunning = false;
+    int playingSegment = 0;
+    int chainIndex = 0;
+
+    // Per-block snapshots of the parameters.
+    bool syncFlag = false;
+    bool songFlag = false;
+    bool dynamicsFlag = true;
+    bool directRawFlag = false;
+    int selectedSegment = 0;
+    double swingAmount = 0.58;
+    float inputGain = 1.0f;
+
+    bool stateRestored = false;
+
+    std::array<PadSettings, 32> padSettings{};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
+
+    friend struct QuarnelTestAccess;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Quarnel)
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Loads the built Ostravel.vst3 bundle through JUCE's VST3 hosting, as a host would.
+namespace HostedOstravel
+{
+juce::File bundle();
+
+// Every class description the module's factory publishes.
+juce::OwnedArray<juce::PluginDescription> describe();
+
+// A fresh instance, with its buses set up as the host's defaults leave them.
+std::unique_ptr<juce::AudioPluginInstance> create(double sampleRate = 48000.0, int blockSize = 512);
+} // namespace HostedOstravel
