@@ -44,13 +44,6 @@ void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
 
 void Quarnel::releaseResources() {}
 
-void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    // The voices are not wired to the callback yet: the instrument answers with silence.
-    buffer.clear();
-    midi.clear();
-}
-
 double Quarnel::getTailLengthSeconds() const
 {
     return 5.0;
@@ -94,13 +87,6 @@ const juce::String Quarnel::getProgramName(int /*index*/)
 }
 
 void Quarnel::changeProgramName(int /*index*/, const juce::String& /*newName*/) {}
-
-void Quarnel::getStateInformation(juce::MemoryBlock& /*destination*/) {}
-
-void Quarnel::setStateInformation(const void* /*data*/, int /*sizeInBytes*/)
-{
-    stateRestored = false;
-}
 
 bool Quarnel::isBusesLayoutSupported(const BusesLayout& layout) const
 {

@@ -64,6 +64,33 @@ public:
     const ParameterRefs& parameterRefs() const noexcept { return refs; }
     double getCurrentSampleRate() const noexcept { return sampleRate; }
 
+    // --- Sample memory (source/memory) ------------------------------------------------------
+    // Message thread. Each takes the callback lock itself unless it says otherwise.
+    void buildDemoKit();
+    void deleteSample(int slot);
+    void commitTrim(int slot);
+    int zoneUsage(int zone, int excludedSlot) const; // caller holds the callback lock
+
+    // --- Voices (source/engine) -------------------------------------------------------------
+    // Audio thread: plays a pad from the block's settings snapshot.
+    void triggerPad(int slot, float velocity, bool record) noexcept;
+    // The common part of a trigger; the editor's multi-pad modes call it with the lock held.
+    void startVoice(int slot, const PadSettings& settings, float amplitude) noexcept;
+
+    // --- Sequencer (source/sequencer) -------------------------------------------------------
+    void advanceClock(double position, double bps, bool playing) noexcept; // audio thread
+    void recordHit(int slot, float velocity) noexcept;                     // audio thread
+    void toggleStep(int slot, int step);
+    void clearSegment();
+    void setSegmentBars(int bars);
+    void allStop();
+    void parseSongChain(const juce::String& text);
+    juce::String songChainText() const;
+
+    // --- Kit files (source/persistence) -----------------------------------------------------
+    bool saveKit(const juce::File& target);
+    bool openKit(const juce::File& source);
+
     juce::AudioProcessorValueTreeState parameters;
 
 private:
