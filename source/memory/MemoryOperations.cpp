@@ -1,7 +1,74 @@
+#include <array>
+#include <vector>
+
+#include "engine/PlayRange.h"
+#include "memory/DemoKit.h"
+#include "memory/MemoryFormat.h"
 #include "memory/SampleMemory.h"
+#include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
+#include "sequencer/DemoSegment.h"
 
 int Quarnel::zoneUsage(int zone, int excludedSlot) const
 {
     return ::zoneUsage(engine, zone, excludedSlot);
+}
+
+void Quarnel::deleteSample(int slot)
+{
+    std::vector<int16_t> released;
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        clearSlot(engine, slot, released);
+    }
+    // `released` is freed here, after the audio callback may run again.
+}
+
+void Quarnel::commitTrim(int slot)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+
+    std::vector<int16_t> released;
+    const juce::ScopedLock lock(getCallbackLock());
+
+    const auto& pad = parameterRefs().pads[static_cast<size_t>(slot)];
+    const float start = pad.start->load();
+    const float end = pad.end->load();
+
+    auto& target = engine.slots[static_cast<size_t>(slot)];
+    if (target.isEmpty())
+        return;
+
+    // Exactly the samples the pad was playing: the same range the voices compute.
+    const auto range = computePlayRange(start, end, 0.0f, static_cast<int>(target.samples.size()));
+    std::vector<int16_t> kept(target.samples.begin() + range.start, target.samples.begin() + range.end);
+
+    engine.stopAllVoices();
+    target.samples.swap(kept);
+    released.swap(kept);
+
+    // The loop fraction stays: the played region keeps its length, so the same samples loop.
+    setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::start), 0.0f);
+    setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::end), 1.0f);
+}
+
+void Quarnel::buildDemoKit()
+{
+    const juce::ScopedLock lock(getCallbackLock());
+
+    std::vector<int16_t> released;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        clearSlot(engine, slot, released);
+
+    const auto sounds = synthesizeDemoSounds();
+    for (size_t sound = 0; sound < sounds.size(); ++sound)
+    {
+        auto converted = convertToMemory(sounds[sound], kDemoSourceRate, 1.0, 1.0);
+        // A refused placement drops the sound; the rest of the kit still loads.
+        storeSample(engine, static_cast<int>(sound), converted, kDemoSounds[sound].name);
+    }
+
+    resetSegmentsWithDemo(segments);
+    statusText = "Original synthesized demo kit. Banks B-D are ready for your samples.";
 }

@@ -11,3 +11,50 @@ int zoneUsage(const SoundEngine& engine, int zone, int excludedSlot) noexcept
     }
     return total;
 }
+
+namespace
+{
+int chooseZone(const SoundEngine& engine, int slot, int length) noexcept
+{
+    auto fits = [&](int zone) { return zoneUsage(engine, zone, slot) + length <= kZoneCapacity; };
+
+    // A replacement stays where it is whenever it fits there; the old sample does not count.
+    const int current = engine.slots[static_cast<size_t>(slot)].zone;
+    if (current >= 0 && current < kZoneCount && fits(current))
+        return current;
+
+    for (int zone = 0; zone < kZoneCount; ++zone)
+        if (fits(zone))
+            return zone;
+    return -1;
+}
+} // namespace
+
+bool storeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, const juce::String& name)
+{
+    if (slot < 0 || slot >= kSlotCount || samples.empty() || samples.size() > static_cast<size_t>(kZoneCapacity))
+        return false;
+
+    const int zone = chooseZone(engine, slot, static_cast<int>(samples.size()));
+    if (zone < 0)
+        return false;
+
+    engine.stopAllVoices();
+    auto& target = engine.slots[static_cast<size_t>(slot)];
+    target.samples.swap(samples);
+    target.name = name;
+    target.zone = zone;
+    return true;
+}
+
+void clearSlot(SoundEngine& engine, int slot, std::vector<int16_t>& released)
+{
+    engine.stopAllVoices();
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+    auto& target = engine.slots[static_cast<size_t>(slot)];
+    released.clear();
+    released.swap(target.samples);
+    target.name = "EMPTY";
+    target.zone = -1;
+}

@@ -3,11 +3,25 @@
 #include <cstdint>
 #include <vector>
 
+#include <juce_core/juce_core.h>
+
 #include "engine/SoundEngine.h"
 #include "memory/MemoryLayout.h"
 
 // Zone accounting and placement over the engine's 32 slots. None of these take a lock: the
-// caller holds the processor's callback lock while the slots may be read by the voices.
+// caller holds the processor's callback lock, because the voices read the slots.
+//
+// Buffers leave the slots by exchange: whatever a slot gave up (or a refused sample) is left
+// in the caller's vector, so the caller can release it after letting go of the lock.
 
 // Samples charged to a zone, skipping one slot (-1 skips none).
 int zoneUsage(const SoundEngine& engine, int zone, int excludedSlot) noexcept;
+
+// Places a sample into a slot: in the slot's current zone when it fits there without the old
+// sample, otherwise in the first zone with room. On success all voices are stopped, the
+// sample is moved in and `samples` receives the slot's previous buffer. Refuses (false, every
+// slot untouched) an out-of-range slot, an empty or over-long sample, or one that fits no zone.
+bool storeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, const juce::String& name);
+
+// Stops all voices and empties the slot; its previous buffer ends up in `released`.
+void clearSlot(SoundEngine& engine, int slot, std::vector<int16_t>& released);

@@ -19,6 +19,8 @@ Quarnel::Quarnel()
     if (wrapperType == wrapperType_Standalone)
         if (auto* input = getBus(true, 0))
             input->enable(true);
+
+    buildDemoKit();
 }
 
 Quarnel::~Quarnel() = default;

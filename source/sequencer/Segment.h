@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // One pattern: a velocity cell for each of the 32 pads on each of 64 sixteenth steps, and a
@@ -16,8 +17,8 @@ struct Segment
     int bars = 1;
 
     static constexpr int cellIndex(int pad, int step) noexcept { return pad * maxSteps + step; }
-    uint8_t cell(int pad, int step) const noexcept { return cells[static_cast<size_t>(cellIndex(pad, step))]; }
-    uint8_t& cell(int pad, int step) noexcept { return cells[static_cast<size_t>(cellIndex(pad, step))]; }
+    uint8_t cell(int pad, int step) const noexcept { return cells[static_cast<std::size_t>(cellIndex(pad, step))]; }
+    uint8_t& cell(int pad, int step) noexcept { return cells[static_cast<std::size_t>(cellIndex(pad, step))]; }
     int stepCount() const noexcept { return bars * stepsPerBar; }
 };
 
