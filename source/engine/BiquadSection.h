@@ -20,6 +20,19 @@ struct BiquadSection
         return y;
     }
 
+    // Second-order low-pass in the usual bilinear (cookbook) form from cos(w) and
+    // alpha = sin(w) / (2 Q); clears the state.
+    void setLowPass(double cosOmega, double alpha) noexcept
+    {
+        const double a0 = 1.0 + alpha;
+        b0 = (1.0 - cosOmega) * 0.5 / a0;
+        b1 = (1.0 - cosOmega) / a0;
+        b2 = b0;
+        a1 = -2.0 * cosOmega / a0;
+        a2 = (1.0 - alpha) / a0;
+        clearState();
+    }
+
     void clearState() noexcept
     {
         z1 = 0.0;

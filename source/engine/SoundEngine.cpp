@@ -47,16 +47,6 @@ void designOutputFilters(std::array<BiquadSection, 4>& sections, double sampleRa
         // Butterworth sections, kept below the host's Nyquist limit.
         const double fc = std::min(0.45 * sampleRate, k < 2 ? 7000.0 : 10000.0);
         const double w = fc * 6.283185307179586 / sampleRate;
-        const double c = std::cos(w);
-        const double alpha = std::sin(w) / 1.41421356;
-        const double a0 = 1.0 + alpha;
-
-        auto& section = sections[k];
-        section.b0 = (1.0 - c) * 0.5 / a0;
-        section.b1 = (1.0 - c) / a0;
-        section.b2 = section.b0;
-        section.a1 = -2.0 * c / a0;
-        section.a2 = (1.0 - alpha) / a0;
-        section.clearState();
+        sections[k].setLowPass(std::cos(w), std::sin(w) / 1.41421356);
     }
 }

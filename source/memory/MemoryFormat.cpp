@@ -26,16 +26,7 @@ void designAntiAliasFilter(double cutoffHz, double sampleRateHz, std::array<Biqu
     for (size_t index = 0; index < sections.size(); ++index)
     {
         const double q = 1.0 / (2.0 * std::cos(ks[index] * pi / 12.0));
-        const double alpha = s / (2.0 * q);
-        const double a0 = 1.0 + alpha;
-
-        auto& section = sections[index];
-        section.b0 = (1.0 - c) * 0.5 / a0;
-        section.b1 = (1.0 - c) / a0;
-        section.b2 = section.b0;
-        section.a1 = -2.0 * c / a0;
-        section.a2 = (1.0 - alpha) / a0;
-        section.clearState();
+        sections[index].setLowPass(c, s / (2.0 * q));
     }
 }
 
