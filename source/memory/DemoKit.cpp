@@ -53,7 +53,8 @@ double demoSample(size_t sound, double t, double noise, double& phase, HighPasse
             return 0.7 * std::sin(phase) * std::exp(-15.0 * t);
         }
         case 6: // rim: two partials, very short
-            return 0.35 * (0.5 * std::sin(twoPi * 810.0 * t) + std::sin(twoPi * 1750.0 * t)) * std::exp(-110.0 * t);
+            return 0.35 * (0.5 * std::sin(twoPi * 810.0 * t) + std::sin(twoPi * 1750.0 * t)) *
+                   std::exp(-110.0 * t);
         default: // shaker
             return 0.45 * hiss.next(noise) * std::exp(-45.0 * t);
     }

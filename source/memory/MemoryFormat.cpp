@@ -11,11 +11,12 @@ int16_t quantizeTo12Bit(double value) noexcept
         return 0;
     const double scaled = std::clamp(value, -1.0, 1.0) * 2048.0;
     const double rounded = std::round(scaled);
-    return static_cast<int16_t>(std::clamp(rounded, static_cast<double>(kMinSampleValue),
-                                           static_cast<double>(kMaxSampleValue)));
+    return static_cast<int16_t>(
+        std::clamp(rounded, static_cast<double>(kMinSampleValue), static_cast<double>(kMaxSampleValue)));
 }
 
-void designAntiAliasFilter(double cutoffHz, double sampleRateHz, std::array<BiquadSection, 3>& sections) noexcept
+void designAntiAliasFilter(double cutoffHz, double sampleRateHz,
+                           std::array<BiquadSection, 3>& sections) noexcept
 {
     constexpr double pi = 3.141592653589793;
     const double omega = 2.0 * pi * cutoffHz / sampleRateHz;

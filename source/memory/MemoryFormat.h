@@ -16,7 +16,8 @@ int16_t quantizeTo12Bit(double value) noexcept;
 
 // Sixth-order Butterworth low-pass as three cascaded sections (cookbook low-pass form, Q of
 // 0.5176, 0.7071 and 1.9319); clears the sections' state.
-void designAntiAliasFilter(double cutoffHz, double sampleRateHz, std::array<BiquadSection, 3>& sections) noexcept;
+void designAntiAliasFilter(double cutoffHz, double sampleRateHz,
+                           std::array<BiquadSection, 3>& sections) noexcept;
 
 // The anti-alias cutoff for a source rate and playback speed: 11 kHz in the converted sample,
 // kept below the source's own Nyquist limit.

@@ -32,7 +32,8 @@ int chooseZone(const SoundEngine& engine, int slot, int length) noexcept
 
 bool storeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, const juce::String& name)
 {
-    if (slot < 0 || slot >= kSlotCount || samples.empty() || samples.size() > static_cast<size_t>(kZoneCapacity))
+    if (slot < 0 || slot >= kSlotCount || samples.empty() ||
+        samples.size() > static_cast<size_t>(kZoneCapacity))
         return false;
 
     const int zone = chooseZone(engine, slot, static_cast<int>(samples.size()));

@@ -8,7 +8,8 @@ juce::AudioProcessor::BusesProperties Quarnel::makeBusesProperties()
                           .withInput("Sample input", juce::AudioChannelSet::stereo(), false)
                           .withOutput("Mix", juce::AudioChannelSet::stereo(), true);
     for (int k = 1; k <= kDirectOutputCount; ++k)
-        properties = properties.withOutput("Channel " + juce::String(k), juce::AudioChannelSet::mono(), false);
+        properties =
+            properties.withOutput("Channel " + juce::String(k), juce::AudioChannelSet::mono(), false);
     return properties;
 }
 
@@ -18,7 +19,8 @@ bool isSupportedBusLayout(const juce::AudioProcessor::BusesLayout& layout)
         return false;
 
     const auto input = layout.getMainInputChannelSet();
-    if (!input.isDisabled() && input != juce::AudioChannelSet::mono() && input != juce::AudioChannelSet::stereo())
+    if (!input.isDisabled() && input != juce::AudioChannelSet::mono() &&
+        input != juce::AudioChannelSet::stereo())
         return false;
 
     for (int bus = 1; bus < layout.outputBuses.size(); ++bus)

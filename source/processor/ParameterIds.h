@@ -39,8 +39,8 @@ enum class PadMember
     reverse
 };
 
-inline constexpr std::array<const char*, membersPerPad> padSuffixes{"level", "tune",  "decay", "out",
-                                                                   "start", "end",   "loop",  "reverse"};
+inline constexpr std::array<const char*, membersPerPad> padSuffixes{"level", "tune", "decay", "out",
+                                                                    "start", "end",  "loop",  "reverse"};
 inline constexpr std::array<const char*, membersPerPad> padNameSuffixes{
     "Level", "Tune", "Decay", "Output", "Start", "End", "Loop length", "Reverse"};
 } // namespace ParameterIds

@@ -9,7 +9,8 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat(const juce::String& id, con
                                                      float defaultValue)
 {
     return std::make_unique<juce::AudioParameterFloat>(
-        juce::ParameterID{id, 1}, name, juce::NormalisableRange<float>(minimum, maximum, interval), defaultValue);
+        juce::ParameterID{id, 1}, name, juce::NormalisableRange<float>(minimum, maximum, interval),
+        defaultValue);
 }
 
 std::unique_ptr<juce::AudioParameterBool> makeBool(const juce::String& id, const juce::String& name,
@@ -91,8 +92,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     }
 
     for (int slot = 0; slot < ids::padCount; ++slot)
-        layout.add(makeBool(padParameterId(slot, PadMember::reverse), padParameterName(slot, PadMember::reverse),
-                            false));
+        layout.add(makeBool(padParameterId(slot, PadMember::reverse),
+                            padParameterName(slot, PadMember::reverse), false));
 
     return layout;
 }

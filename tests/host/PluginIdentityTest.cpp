@@ -6,7 +6,8 @@ namespace
 {
 juce::String bankPadName(int slot)
 {
-    return juce::String::charToString(static_cast<juce::juce_wchar>("ABCD"[slot / 8])) + juce::String(slot % 8 + 1);
+    return juce::String::charToString(static_cast<juce::juce_wchar>("ABCD"[slot / 8])) +
+           juce::String(slot % 8 + 1);
 }
 
 struct ExpectedParameter
@@ -19,7 +20,8 @@ struct ExpectedParameter
 // in the 0..1 form VST3 carries.
 std::vector<ExpectedParameter> expectedParameters()
 {
-    auto norm = [](float value, float minimum, float maximum) { return (value - minimum) / (maximum - minimum); };
+    auto norm = [](float value, float minimum, float maximum)
+    { return (value - minimum) / (maximum - minimum); };
     std::vector<ExpectedParameter> expected{
         {"Master", norm(-8.0f, -36.0f, 6.0f)},
         {"Input gain", 0.5f},
@@ -149,7 +151,8 @@ TEST(HostedPlugin, AcceptsOnlyTheSupportedLayouts)
     auto plugin = HostedOstravel::create();
     ASSERT_NE(plugin, nullptr);
 
-    auto layoutWith = [&](Set input, Set mix, Set directs, int stereoDirect = -1) {
+    auto layoutWith = [&](Set input, Set mix, Set directs, int stereoDirect = -1)
+    {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add(input);
         layout.outputBuses.add(mix);

@@ -39,9 +39,11 @@ TEST(BusLayout, AcceptsAndRejectsTheDocumentedLayouts)
     noInputBus.outputBuses.add(Set::stereo());
 
     const LayoutCase cases[] = {
-        {"stereo mix, input off, directs off", makeLayout(Set::disabled(), Set::stereo(), allDirects(Set::disabled())), true},
+        {"stereo mix, input off, directs off",
+         makeLayout(Set::disabled(), Set::stereo(), allDirects(Set::disabled())), true},
         {"stereo mix, mono input", makeLayout(Set::mono(), Set::stereo(), allDirects(Set::disabled())), true},
-        {"stereo mix, stereo input, mono directs", makeLayout(Set::stereo(), Set::stereo(), allDirects(Set::mono())), true},
+        {"stereo mix, stereo input, mono directs",
+         makeLayout(Set::stereo(), Set::stereo(), allDirects(Set::mono())), true},
         {"mix alone, no further buses", makeLayout(Set::disabled(), Set::stereo(), {}), true},
         {"no input bus at all", noInputBus, true},
         {"mono mix", makeLayout(Set::disabled(), Set::mono(), allDirects(Set::disabled())), false},

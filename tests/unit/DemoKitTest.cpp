@@ -8,7 +8,8 @@
 TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
 {
     Quarnel processor;
-    const char* names[] = {"Low Kick", "Dust Snare", "Closed Hat", "Open Hat", "Clap", "Low Tom", "Rim", "Shaker"};
+    const char* names[] = {"Low Kick", "Dust Snare", "Closed Hat", "Open Hat",
+                           "Clap",     "Low Tom",    "Rim",        "Shaker"};
     const size_t lengths[] = {13020, 7812, 7812, 16926, 7812, 7812, 7812, 7812};
     const int zones[] = {0, 0, 0, 0, 0, 0, 1, 1};
 

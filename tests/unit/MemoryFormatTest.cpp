@@ -17,7 +17,8 @@ std::vector<float> sine(double hz, double rate, size_t length, double amplitude)
 {
     std::vector<float> samples(length);
     for (size_t n = 0; n < length; ++n)
-        samples[n] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(n) / rate));
+        samples[n] =
+            static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(n) / rate));
     return samples;
 }
 
@@ -43,9 +44,17 @@ double cascadeGain(const std::array<BiquadSection, 3>& sections, double hz, doub
 TEST(MemoryFormat, QuantisesToTwelveBits)
 {
     const std::pair<double, int> cases[] = {
-        {1.0, 2047},       {-1.0, -2048},      {0.5, 1024},     {-0.5, -1024},
-        {0.0, 0},          {1.7, 2047},        {-3.0, -2048},   {0.25 / 2048.0, 0},
-        {0.5 / 2048.0, 1}, {-0.5 / 2048.0, -1}, {1.5 / 2048.0, 2}, // halves go away from zero
+        {1.0, 2047},
+        {-1.0, -2048},
+        {0.5, 1024},
+        {-0.5, -1024},
+        {0.0, 0},
+        {1.7, 2047},
+        {-3.0, -2048},
+        {0.25 / 2048.0, 0},
+        {0.5 / 2048.0, 1},
+        {-0.5 / 2048.0, -1},
+        {1.5 / 2048.0, 2}, // halves go away from zero
         {std::numeric_limits<double>::infinity(), 2047},
         {-std::numeric_limits<double>::infinity(), -2048},
         {std::nan(""), 0},
@@ -95,10 +104,10 @@ TEST(MemoryFormat, ConvertedLengths)
         size_t expected;
     };
     const Case cases[] = {
-        {24000, 48000.0, 1.0, 13020}, {14400, 48000.0, 1.0, 7812},  {31200, 48000.0, 1.0, 16926},
-        {24000, 48000.0, 2.0, 6510},  {60000, 48000.0, 0.5, 65100}, {59999, 48000.0, 0.5, 65098},
+        {24000, 48000.0, 1.0, 13020},  {14400, 48000.0, 1.0, 7812},  {31200, 48000.0, 1.0, 16926},
+        {24000, 48000.0, 2.0, 6510},   {60000, 48000.0, 0.5, 65100}, {59999, 48000.0, 0.5, 65098},
         {480000, 48000.0, 1.0, 65100}, {44100, 44100.0, 1.0, 26040}, {44100, 44100.0, 2.0, 13020},
-        {44100, 44100.0, 0.5, 52080}, {1, 48000.0, 1.0, 0},         {2, 48000.0, 1.0, 1},
+        {44100, 44100.0, 0.5, 52080},  {1, 48000.0, 1.0, 0},         {2, 48000.0, 1.0, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(convertToMemory(constant(c.sourceLength, 0.1f), c.rate, c.speed, 1.0).size(), c.expected)

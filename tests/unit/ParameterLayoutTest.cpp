@@ -45,15 +45,16 @@ struct PadExpectation
 };
 
 const PadExpectation padFloats[] = {
-    {"level", "Level", 0.0f, 1.0f, 0.001f, 0.8f},    {"tune", "Tune", -7.0f, 7.0f, 0.01f, 0.0f},
-    {"decay", "Decay", 0.005f, 2.5f, 0.001f, 2.5f},  {"out", "Output", 1.0f, 8.0f, 1.0f, NAN},
-    {"start", "Start", 0.0f, 0.999f, 0.001f, 0.0f},  {"end", "End", 0.001f, 1.0f, 0.001f, 1.0f},
+    {"level", "Level", 0.0f, 1.0f, 0.001f, 0.8f},      {"tune", "Tune", -7.0f, 7.0f, 0.01f, 0.0f},
+    {"decay", "Decay", 0.005f, 2.5f, 0.001f, 2.5f},    {"out", "Output", 1.0f, 8.0f, 1.0f, NAN},
+    {"start", "Start", 0.0f, 0.999f, 0.001f, 0.0f},    {"end", "End", 0.001f, 1.0f, 0.001f, 1.0f},
     {"loop", "Loop length", 0.0f, 1.0f, 0.001f, 0.0f},
 };
 
 juce::String bankPadName(int slot)
 {
-    return juce::String::charToString(static_cast<juce::juce_wchar>("ABCD"[slot / 8])) + juce::String(slot % 8 + 1);
+    return juce::String::charToString(static_cast<juce::juce_wchar>("ABCD"[slot / 8])) +
+           juce::String(slot % 8 + 1);
 }
 
 class ParameterLayoutTest : public testing::Test
@@ -98,14 +99,15 @@ TEST_F(ParameterLayoutTest, HoldsAllParametersInHostOrder)
     for (int slot = 0; slot < 32; ++slot)
         for (const auto& m : padFloats)
         {
-            const float defaultValue = std::isnan(m.defaultValue) ? static_cast<float>(slot % 8 + 1) : m.defaultValue;
-            expectParameter(index++, "p" + juce::String(slot) + "_" + m.suffix, bankPadName(slot) + " " + m.name,
-                            m.minimum, m.maximum, m.interval, defaultValue);
+            const float defaultValue =
+                std::isnan(m.defaultValue) ? static_cast<float>(slot % 8 + 1) : m.defaultValue;
+            expectParameter(index++, "p" + juce::String(slot) + "_" + m.suffix,
+                            bankPadName(slot) + " " + m.name, m.minimum, m.maximum, m.interval, defaultValue);
         }
 
     for (int slot = 0; slot < 32; ++slot)
-        expectParameter(index++, "p" + juce::String(slot) + "_reverse", bankPadName(slot) + " Reverse", 0.0f, 1.0f,
-                        1.0f, 0.0f);
+        expectParameter(index++, "p" + juce::String(slot) + "_reverse", bankPadName(slot) + " Reverse", 0.0f,
+                        1.0f, 1.0f, 0.0f);
 
     EXPECT_EQ(index, 271);
 }

@@ -63,7 +63,10 @@ protected:
             v.active = true;
     }
 
-    std::vector<int16_t> slotSamples(int slot) const { return processor.engine.slots[static_cast<size_t>(slot)].samples; }
+    std::vector<int16_t> slotSamples(int slot) const
+    {
+        return processor.engine.slots[static_cast<size_t>(slot)].samples;
+    }
 };
 
 std::vector<int16_t> rampFrom(int first, int count)

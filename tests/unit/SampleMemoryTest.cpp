@@ -61,7 +61,6 @@ TEST_F(SampleMemoryTest, ReplacementKeepsItsZoneWhenItFitsWithoutTheOldSample)
 
     EXPECT_EQ(place(engine, 0, 50000), 1); // would need 70000 in zone 0: moves, zone 0 regains 45000
     EXPECT_EQ(usage(), (std::array<int, 4>{20000, 50000, 0, 0}));
-
 }
 
 TEST_F(SampleMemoryTest, ReplacementStaysInALaterZoneWhileAnEarlierOneHasRoom)

@@ -15,16 +15,16 @@ TEST(PlayRange, TableOfCases)
     };
     const Case cases[] = {
         {0.0f, 1.0f, 0.0f, 1000, {0, 1000, 0}},
-        {0.5f, 0.3f, 0.9f, 1, {0, 1, 0}},       // one sample: always [0, 1), no loop
+        {0.5f, 0.3f, 0.9f, 1, {0, 1, 0}},           // one sample: always [0, 1), no loop
         {0.999f, 1.0f, 0.0f, 1000, {999, 1000, 0}}, // the last sample alone
-        {0.6f, 0.2f, 0.0f, 1000, {600, 601, 0}},  // end before start: one sample at start
+        {0.6f, 0.2f, 0.0f, 1000, {600, 601, 0}},    // end before start: one sample at start
         {0.0f, 1.0f, 0.5f, 1000, {0, 1000, 500}},
         {0.0f, 1.0f, 1.0f, 1000, {0, 1000, 1000}},
         {0.25f, 0.75f, 0.5f, 13020, {3255, 9765, 3255}},
-        {0.0f, 0.001f, 0.0f, 10, {0, 1, 0}},      // trunc(0.01) = 0 is pushed up to start + 1
+        {0.0f, 0.001f, 0.0f, 10, {0, 1, 0}}, // trunc(0.01) = 0 is pushed up to start + 1
         {0.1f, 0.3f, 0.0f, 10, {1, 3, 0}},
-        {0.0f, 1.5f, 0.0f, 100, {0, 100, 0}},     // end limited to n
-        {-0.5f, 1.0f, -1.0f, 100, {0, 100, 0}},   // negative fractions clamp
+        {0.0f, 1.5f, 0.0f, 100, {0, 100, 0}},   // end limited to n
+        {-0.5f, 1.0f, -1.0f, 100, {0, 100, 0}}, // negative fractions clamp
         {0.0f, 1.0f, 0.333f, 65100, {0, 65100, 21678}},
     };
     for (const auto& c : cases)
@@ -84,7 +84,8 @@ TEST(SoundEngineRecord, FixedSectionsFollowTheRate)
     // A second-order low-pass has unity gain at DC: (b0 + b1 + b2) / (1 + a1 + a2) = 1.
     auto dcGain = [](const BiquadSection& s) { return (s.b0 + s.b1 + s.b2) / (1.0 + s.a1 + s.a2); };
     // Its gain at the cutoff is 1/sqrt(2): evaluate |H(e^jw)| at w = 2 pi fc / fs.
-    auto gainAt = [](const BiquadSection& s, double hz, double rate) {
+    auto gainAt = [](const BiquadSection& s, double hz, double rate)
+    {
         const std::complex<double> z = std::polar(1.0, 2.0 * M_PI * hz / rate);
         const auto zi = 1.0 / z;
         return std::abs((s.b0 + s.b1 * zi + s.b2 * zi * zi) / (1.0 + s.a1 * zi + s.a2 * zi * zi));
