@@ -1,8 +1,182 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/Rounding.h"
 #include "processor/Quarnel.h"
+
+namespace
+{
+// Swing fractions of the six "swing" choices, 50% to 71%.
+constexpr std::array<double, 6> kSwingTable{0.50, 0.54, 0.58, 0.63, 0.67, 0.71};
+
+constexpr float kMeterFallPerBlock = 0.8f;
+constexpr int kFirstPadNote = 36; // notes 36..67 play pad slots 0..31
+constexpr int kAllSoundOff = 120;
+constexpr int kAllNotesOff = 123;
+
+bool isOn(const std::atomic<float>* value) noexcept
+{
+    return value->load() > 0.5f;
+}
+
+// The host transport as this block sees it.
+struct HostPosition
+{
+    bool playing = false;
+    double ppq = 0.0;
+    double bpm = 0.0;
+};
+
+HostPosition readHostPosition(juce::AudioPlayHead* playHead, double fallbackBpm)
+{
+    HostPosition host;
+    host.bpm = fallbackBpm;
+    if (playHead == nullptr)
+        return host;
+    if (const auto position = playHead->getPosition())
+    {
+        host.playing = position->getIsPlaying();
+        host.ppq = position->getPpqPosition().orFallback(0.0);
+        host.bpm = position->getBpm().orFallback(fallbackBpm);
+    }
+    return host;
+}
+} // namespace
+
+// The input capture path arrives with its own subsystem; until then an armed capture hears nothing.
+void Quarnel::captureStep(double /*x*/) noexcept {}
 
 void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    // The voices are not wired to the callback yet: the instrument answers with silence.
-    buffer.clear();
+    const juce::ScopedNoDenormals noDenormals;
+
+    // The framework holds this lock around every callback already, so this only fails when
+    // someone calls in without it while a message-thread operation changes the sample memory,
+    // the segments or the voices. Then the block is silent and nothing else happens: queued
+    // pad hits and MIDI stay where they are.
+    const juce::ScopedTryLock lock(getCallbackLock());
+    if (!lock.isLocked())
+    {
+        buffer.clear();
+        return;
+    }
+
+    for (int slot = 0; slot < SoundEngine::slotCount; ++slot)
+        padSettings[static_cast<size_t>(slot)] = readPadSettings(slot);
+
+    // Parameters are read once per block, in this order.
+    engine.filtersOn = isOn(refs.filters);
+    engine.cutoffHz = refs.cutoff->load();
+    engine.resonance = refs.resonance->load();
+    engine.filterDecay = refs.fdecay->load();
+    engine.allocatePairs.fill(isOn(refs.allocate));
+    syncFlag = isOn(refs.sync);
+    songFlag = isOn(refs.song);
+    dynamicsFlag = isOn(refs.dynamics);
+    directRawFlag = isOn(refs.directRaw);
+    selectedSegment = std::clamp(roundHalfEven(refs.pattern->load()), 0, kSegmentCount - 1);
+    inputGain = juce::Decibels::decibelsToGain(refs.input->load());
+    const int swingIndex = std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(kSwingTable.size()) - 1);
+    swingAmount = kSwingTable[static_cast<size_t>(swingIndex)];
+    masterGain.setTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
+    const float tempo = refs.tempo->load();
+
+    // Time base of the step clock: the host's transport in sync, else the internal tempo and
+    // the clock's own running position.
+    const auto host = readHostPosition(getPlayHead(), static_cast<double>(tempo));
+    const double bps = (syncFlag ? host.bpm : static_cast<double>(tempo)) / (sampleRate * 60.0);
+    const bool running = syncFlag ? host.playing : runRequested.load();
+
+    const auto input = getBusBuffer(buffer, true, 0);
+    auto mix = getBusBuffer(buffer, false, 0);
+    const int numSamples = buffer.getNumSamples();
+    const int inputChannels = getTotalNumInputChannels() > 0 ? input.getNumChannels() : 0;
+    float* const mixLeft = mix.getNumChannels() > 0 ? mix.getWritePointer(0) : nullptr;
+    float* const mixRight = mix.getNumChannels() > 1 ? mix.getWritePointer(1) : nullptr;
+
+    // The enabled direct outputs "Channel 1".."Channel 8"; a disabled one is never touched.
+    std::array<float*, SoundEngine::voiceCount> direct{};
+    for (int k = 1; k <= SoundEngine::voiceCount; ++k)
+    {
+        if (getChannelCountOfBus(false, k) < 1)
+            continue;
+        const int channel = getChannelIndexInProcessBlockBuffer(false, k, 0);
+        if (channel < buffer.getNumChannels())
+            direct[static_cast<size_t>(k - 1)] = buffer.getWritePointer(channel);
+    }
+    const auto& directSource = directRawFlag ? engine.rawOut : engine.filteredOut;
+
+    auto nextEvent = midi.cbegin();
+    const auto lastEvent = midi.cend();
+    float peak = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // The input shares its channels with the Mix: read it before anything is written here.
+        double inputSample = 0.0;
+        if (inputChannels > 0)
+        {
+            for (int ch = 0; ch < inputChannels; ++ch)
+                inputSample += static_cast<double>(input.getSample(ch, i));
+            inputSample /= inputChannels;
+        }
+
+        const auto capture = static_cast<CaptureState>(captureState.load());
+        if (capture == CaptureState::Armed || capture == CaptureState::Recording)
+            captureStep(static_cast<double>(inputGain) * inputSample);
+
+        const double position = syncFlag ? host.ppq + i * bps : beatPosition;
+        advanceClock(position, bps, running);
+
+        if (i == 0)
+        {
+            for (int slot = 0; slot < SoundEngine::slotCount; ++slot)
+            {
+                const float velocity = padTriggerQueue[static_cast<size_t>(slot)].exchange(0.0f);
+                if (velocity > 0.0f)
+                    triggerPad(slot, velocity, true);
+            }
+        }
+
+        // MIDI takes effect at its own sample. The raw bytes are read directly: building a
+        // MidiMessage could allocate for long system-exclusive events.
+        for (; nextEvent != lastEvent && (*nextEvent).samplePosition <= i; ++nextEvent)
+        {
+            const auto event = *nextEvent;
+            if (event.numBytes < 3)
+                continue;
+            const int status = event.data[0] & 0xf0;
+            if (status == 0x90 && event.data[2] != 0)
+            {
+                const int slot = event.data[1] - kFirstPadNote;
+                if (slot >= 0 && slot < SoundEngine::slotCount)
+                    triggerPad(slot, event.data[2] * (1.0f / 127.0f), true);
+            }
+            else if (status == 0xb0 && (event.data[1] == kAllNotesOff || event.data[1] == kAllSoundOff))
+            {
+                engine.stopAllVoices();
+            }
+        }
+
+        engine.renderSample();
+
+        const float g = masterGain.getNextValue();
+        float sum = 0.0f;
+        for (const float out : engine.filteredOut)
+            sum += out;
+        const float mixed = g * sum;
+        if (mixLeft != nullptr)
+            mixLeft[i] = mixed;
+        if (mixRight != nullptr)
+            mixRight[i] = mixed;
+        peak = std::max(peak, std::abs(mixed));
+
+        for (size_t k = 0; k < direct.size(); ++k)
+            if (direct[k] != nullptr)
+                direct[k][i] = g * directSource[k];
+    }
+
+    mixPeak.exchange(std::max(peak, mixPeak.load() * kMeterFallPerBlock));
     midi.clear();
 }

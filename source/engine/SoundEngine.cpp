@@ -1,8 +1,5 @@
 #include "engine/SoundEngine.h"
 
-#include <algorithm>
-#include <cmath>
-
 void SoundEngine::resetEngine()
 {
     for (auto& slot : slots)
@@ -37,16 +34,4 @@ void SoundEngine::stopAllVoices() noexcept
 {
     for (auto& voice : voices)
         voice.active = false;
-}
-
-void designOutputFilters(std::array<BiquadSection, 4>& sections, double sampleRate)
-{
-    for (size_t k = 0; k < sections.size(); ++k)
-    {
-        // Outputs 3 and 4 are cut at 7 kHz, outputs 5 and 6 at 10 kHz: second-order
-        // Butterworth sections, kept below the host's Nyquist limit.
-        const double fc = std::min(0.45 * sampleRate, k < 2 ? 7000.0 : 10000.0);
-        const double w = fc * 6.283185307179586 / sampleRate;
-        sections[k].setLowPass(std::cos(w), std::sin(w) / 1.41421356);
-    }
 }

@@ -3,17 +3,11 @@
 #include <array>
 
 #include "engine/BiquadSection.h"
+#include "engine/DynamicFilter.h"
+#include "engine/OutputStage.h"
+#include "engine/PadSettings.h"
 #include "engine/SampleSlot.h"
 #include "engine/Voice.h"
-
-// State of one four-stage dynamic filter (outputs 1 and 2).
-struct LadderState
-{
-    double s1 = 0.0;
-    double s2 = 0.0;
-    double s3 = 0.0;
-    double s4 = 0.0;
-};
 
 // All real-time sound data of the instrument in one plain record: the sample memory, the eight
 // voices, their outputs and the output filters. The audio thread works on it without locking;
@@ -47,7 +41,18 @@ struct SoundEngine
 
     // Marks all eight voices inactive and nothing else; outputs fall silent at the next tick.
     void stopAllVoices() noexcept;
-};
 
-// The fixed low-pass sections of outputs 3 to 6 (index 0..3) for a host rate.
-void designOutputFilters(std::array<BiquadSection, 4>& sections, double sampleRate);
+    // Starts the pad in `slot` from `settings` on the voice of its output (or that voice's pair
+    // partner), cutting whatever that voice played. An empty slot starts nothing.
+    void startVoice(int slot, const PadSettings& settings, float amplitude) noexcept;
+
+    // One host sample: a memory tick for all voices when one is due, then the output stage.
+    // Leaves the held voice outputs in rawOut and the filtered outputs in filteredOut.
+    void renderSample() noexcept;
+
+    // The two halves of renderSample. tickVoices advances every active voice by one 26040 Hz
+    // memory tick and writes its new output into rawOut; runOutputStage fills filteredOut from
+    // rawOut through the output filters (or unchanged when they are off).
+    void tickVoices() noexcept;
+    void runOutputStage() noexcept;
+};

@@ -1,6 +1,19 @@
 #include "processor/Quarnel.h"
 
-// Placeholder until the voice engine lands: pads make no sound yet.
-void Quarnel::triggerPad(int /*slot*/, float /*velocity*/, bool /*record*/) noexcept {}
+void Quarnel::triggerPad(int slot, float velocity, bool record) noexcept
+{
+    if (slot < 0 || slot >= SoundEngine::slotCount)
+        return;
 
-void Quarnel::startVoice(int /*slot*/, const PadSettings& /*settings*/, float /*amplitude*/) noexcept {}
+    const float amplitude = dynamicsFlag ? velocity : 1.0f;
+    engine.startVoice(slot, padSettings[static_cast<size_t>(slot)], amplitude);
+
+    // Hits played live are written into the running segment, even on an empty pad.
+    if (record && stepRecord.load() && clockRunning)
+        recordHit(slot, velocity);
+}
+
+void Quarnel::startVoice(int slot, const PadSettings& settings, float amplitude) noexcept
+{
+    engine.startVoice(slot, settings, amplitude);
+}

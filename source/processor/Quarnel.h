@@ -130,6 +130,8 @@ private:
     float captureThreshold = 0.015f;
     double capturePhase = 1.0;
     std::array<BiquadSection, 3> captureFilter{};
+    // One host sample of the capture path (audio thread), fed while armed or recording.
+    void captureStep(double x) noexcept;
 
     // --- Audio-thread state -----------------------------------------------------------------
     double sampleRate = 48000.0;

@@ -7,4 +7,10 @@ struct QuarnelTestAccess
 {
     static auto& masterGain(Quarnel& q) { return q.masterGain; }
     static double sampleRate(const Quarnel& q) { return q.sampleRate; }
+    static auto& padSettings(Quarnel& q) { return q.padSettings; }
+    static int selectedSegment(const Quarnel& q) { return q.selectedSegment; }
+    static double swingAmount(const Quarnel& q) { return q.swingAmount; }
+    static float inputGain(const Quarnel& q) { return q.inputGain; }
+    static bool directRawFlag(const Quarnel& q) { return q.directRawFlag; }
+    static bool dynamicsFlag(const Quarnel& q) { return q.dynamicsFlag; }
 };
