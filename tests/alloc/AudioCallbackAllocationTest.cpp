@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "alloc/AllocationCounter.h"
+#include "support/ProcessorRig.h"
+
+namespace
+{
+// A transport that plays from a moving position, as a host's would.
+struct MovingPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (!present)
+            return {};
+        PositionInfo info;
+        info.setIsPlaying(playing);
+        info.setPpqPosition(ppq);
+        info.setBpm(bpm);
+        return info;
+    }
+
+    bool present = true;
+    bool playing = true;
+    double ppq = 0.0;
+    double bpm = 120.0;
+};
+} // namespace
+
+TEST(AllocationCounter, SeesNewMallocAndTheirReleases)
+{
+    // Through volatile pointers, so the compiler cannot drop the pairs.
+    int* volatile number = nullptr;
+    void* volatile block = nullptr;
+    AllocationCounter::arm();
+    number = new int(3);
+    block = std::malloc(64);
+    std::free(block);
+    delete number;
+    const auto counts = AllocationCounter::disarm();
+    EXPECT_EQ(counts.allocations, 2);
+    EXPECT_EQ(counts.releases, 2);
+
+    AllocationCounter::arm();
+    juce::AudioBuffer<float> buffer(4, 100); // JUCE's own buffers go through malloc
+    buffer.setSize(4, 200);
+    juce::String text("allocates");
+    text << " more";
+    EXPECT_GT(AllocationCounter::disarm().allocations, 2);
+}
+
+// Many blocks of every size with all eight voices sounding (looping, decaying and reversed
+// pads), MIDI notes and controllers arriving, pad hits queued, parameters moving, the
+// transport running in and out of sync, and every bus enabled: the callback must neither
+// allocate nor free.
+TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
+{
+    ProcessorRig rig;
+    ASSERT_TRUE(rig.setLayout({1, 2, 3, 4, 5, 6, 7, 8}, juce::AudioChannelSet::stereo()));
+    rig.prepare(48000.0, 512);
+    auto& processor = rig.processor;
+
+    for (int slot = 0; slot < 8; ++slot)
+    {
+        rig.loadLoop(slot, static_cast<int16_t>(200 * (slot + 1)), 3000 + 500 * slot);
+        const auto pad = "p" + juce::String(slot) + "_";
+        if (slot % 3 == 1)
+        {
+            rig.set((pad + "loop").toRawUTF8(), 0.0f);
+            rig.set((pad + "decay").toRawUTF8(), 0.05f);
+        }
+        if (slot % 3 == 2)
+            rig.set((pad + "reverse").toRawUTF8(), 1.0f);
+        rig.set((pad + "tune").toRawUTF8(), static_cast<float>(slot - 4));
+    }
+
+    MovingPlayHead playHead;
+    processor.setPlayHead(&playHead);
+
+    // The parameters a user would move, resolved before any audio runs.
+    juce::Array<juce::RangedAudioParameter*> moving;
+    for (const char* id : {"master", "cutoff", "resonance", "fdecay", "filters", "directRaw", "allocate", "dynamics",
+                           "sync", "swing", "pattern", "tempo", "input", "p0_level", "p3_tune", "p5_out"})
+        moving.add(processor.parameters.getParameter(id));
+
+    constexpr int kMaxBlock = 4096;
+    const int channels = std::max(processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    ASSERT_EQ(channels, 10);
+    juce::AudioBuffer<float> hostBuffer(channels, kMaxBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+
+    const int blockSizes[] = {512, 1, 0, 64, 4096, 17, 32, 333, 2, 1024};
+    juce::Random random(7);
+    long totalAllocations = 0;
+    long totalReleases = 0;
+    int mostVoices = 0;
+    float loudest = 0.0f;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        const int n = blockSizes[block % 10];
+
+        // Host side, outside the count: new MIDI, moved parameters, the transport.
+        midi.clear();
+        for (int e = 0; e < 6 && n > 0; ++e)
+            midi.addEvent(juce::MidiMessage::noteOn(1 + e, 36 + random.nextInt(40), static_cast<juce::uint8>(1 + random.nextInt(127))),
+                          random.nextInt(n));
+        if (block % 37 == 36)
+            midi.addEvent(juce::MidiMessage::allNotesOff(3), n / 2);
+        if (block % 53 == 52)
+            midi.addEvent(juce::MidiMessage::allSoundOff(1), 0);
+        const juce::uint8 sysex[] = {0x7d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+        midi.addEvent(juce::MidiMessage::createSysExMessage(sysex, sizeof(sysex)), 0);
+        for (auto* parameter : moving)
+            parameter->setValueNotifyingHost(random.nextFloat());
+        playHead.present = block % 7 != 0;
+        playHead.playing = block % 5 != 0;
+        playHead.ppq += 0.37;
+        juce::AudioBuffer<float> buffer(hostBuffer.getArrayOfWritePointers(), channels, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample(ch, i, random.nextFloat() - 0.5f);
+
+        AllocationCounter::arm();
+        // Things the editor and the sequencer switches do while audio runs.
+        for (int slot = block % 4; slot < 32; slot += 4)
+            processor.padTriggerQueue[static_cast<size_t>(slot)].exchange(0.25f + 0.01f * static_cast<float>(slot));
+        processor.runRequested.exchange(block % 3 != 0);
+        processor.stepRecord.exchange(block % 2 == 0);
+        processor.captureState.exchange(block % 4); // idle, armed, recording, done in turn
+        processor.processBlock(buffer, midi);
+        const auto counts = AllocationCounter::disarm();
+
+        totalAllocations += counts.allocations;
+        totalReleases += counts.releases;
+        ASSERT_EQ(counts.allocations, 0) << "block " << block << " of " << n << " samples";
+        ASSERT_EQ(counts.releases, 0) << "block " << block << " of " << n << " samples";
+
+        int sounding = 0;
+        for (const auto& voice : processor.engine.voices)
+            sounding += voice.active ? 1 : 0;
+        mostVoices = std::max(mostVoices, sounding);
+        if (n > 0)
+            loudest = std::max(loudest, buffer.getMagnitude(0, 0, n));
+    }
+    processor.setPlayHead(nullptr);
+
+    EXPECT_EQ(totalAllocations, 0);
+    EXPECT_EQ(totalReleases, 0);
+    // The run really exercised the engine.
+    EXPECT_EQ(mostVoices, 8);
+    EXPECT_GT(loudest, 0.05f);
+}
