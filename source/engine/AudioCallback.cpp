@@ -77,7 +77,8 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     directRawFlag = isOn(refs.directRaw);
     selectedSegment = std::clamp(roundHalfEven(refs.pattern->load()), 0, kSegmentCount - 1);
     inputGain = juce::Decibels::decibelsToGain(refs.input->load());
-    const int swingIndex = std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(kSwingTable.size()) - 1);
+    const int swingIndex =
+        std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(kSwingTable.size()) - 1);
     swingAmount = kSwingTable[static_cast<size_t>(swingIndex)];
     masterGain.setTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
     const float tempo = refs.tempo->load();

@@ -32,7 +32,8 @@ inline double dynamicCutoff(double time, float cutoffHz, float filterDecay, doub
 // global negative feedback, a tanh at the input of the first stage and an instantaneous
 // estimate of the feedback path. It runs at twice the host rate by processing the held input
 // twice and averaging the two outputs. All in double; the result is rounded to float.
-inline float runDynamicFilter(LadderState& s, float input, double fc, float resonance, double sampleRate) noexcept
+inline float runDynamicFilter(LadderState& s, float input, double fc, float resonance,
+                              double sampleRate) noexcept
 {
     // Pre-warped for the doubled rate.
     const double g = std::tan(3.141592653589793 * fc / (2.0 * sampleRate));

@@ -8,14 +8,14 @@
 
 namespace
 {
-constexpr double kTickSeconds = 1.0 / kMemoryRate;   // one memory tick, 3.840245775729647e-05 s
-constexpr float kSampleScale = 1.0f / 2048.0f;        // 12-bit values to -1..1
-constexpr double kDecayFactor = -6.907755;            // ln(0.001): decay is the time to -60 dB
-constexpr double kShortestDecay = 0.005;              // seconds
-constexpr float kHoldingDecay = 2.499f;               // this long or longer: no decay at all
-constexpr double kSilenceLevel = 3e-5;                // a decaying voice ends below this envelope
-constexpr float kTuneLimit = 7.0f;                    // semitones either way
-constexpr double kPitchQuantum = 128.0;               // pitch steps are multiples of 1/128
+constexpr double kTickSeconds = 1.0 / kMemoryRate; // one memory tick, 3.840245775729647e-05 s
+constexpr float kSampleScale = 1.0f / 2048.0f;     // 12-bit values to -1..1
+constexpr double kDecayFactor = -6.907755;         // ln(0.001): decay is the time to -60 dB
+constexpr double kShortestDecay = 0.005;           // seconds
+constexpr float kHoldingDecay = 2.499f;            // this long or longer: no decay at all
+constexpr double kSilenceLevel = 3e-5;             // a decaying voice ends below this envelope
+constexpr float kTuneLimit = 7.0f;                 // semitones either way
+constexpr double kPitchQuantum = 128.0;            // pitch steps are multiples of 1/128
 } // namespace
 
 void SoundEngine::startVoice(int slot, const PadSettings& settings, float amplitude) noexcept
@@ -32,13 +32,15 @@ void SoundEngine::startVoice(int slot, const PadSettings& settings, float amplit
     if (allocatePairs[static_cast<size_t>(v / 2)] && voices[static_cast<size_t>(v)].active)
         v ^= 1;
 
-    const auto range = computePlayRange(settings.start, settings.end, settings.loop, static_cast<int>(samples.size()));
+    const auto range =
+        computePlayRange(settings.start, settings.end, settings.loop, static_cast<int>(samples.size()));
 
     // A tune that is not a number (only a damaged document could carry one) plays at the
     // original pitch rather than sending the read position off the sample.
     const float tune = std::isnan(settings.tune) ? 0.0f : std::clamp(settings.tune, -kTuneLimit, kTuneLimit);
     const double step =
-        roundHalfAwayFromZero(std::pow(2.0, static_cast<double>(tune) / 12.0) * kPitchQuantum) / kPitchQuantum;
+        roundHalfAwayFromZero(std::pow(2.0, static_cast<double>(tune) / 12.0) * kPitchQuantum) /
+        kPitchQuantum;
 
     // Whatever the voice was playing is cut off at once.
     auto& voice = voices[static_cast<size_t>(v)];
@@ -72,15 +74,16 @@ void SoundEngine::tickVoices() noexcept
                 continue;
             }
             // Playback continues inside the last loopLength samples of the range.
-            voice.position = static_cast<double>(voice.end - voice.loopLength)
-                             + std::fmod(voice.position - voice.end, static_cast<double>(voice.loopLength));
+            voice.position = static_cast<double>(voice.end - voice.loopLength) +
+                             std::fmod(voice.position - voice.end, static_cast<double>(voice.loopLength));
         }
 
         double env = 1.0;
         bool audible = true;
         if (!(voice.decay >= kHoldingDecay))
         {
-            env = std::exp(voice.time * kDecayFactor / std::max(static_cast<double>(voice.decay), kShortestDecay));
+            env = std::exp(voice.time * kDecayFactor /
+                           std::max(static_cast<double>(voice.decay), kShortestDecay));
             if (env < kSilenceLevel)
             {
                 voice.active = false;
@@ -102,8 +105,8 @@ void SoundEngine::tickVoices() noexcept
                 voice.active = false;
                 continue;
             }
-            rawOut[v] = static_cast<float>(samples[static_cast<size_t>(i)]) * kSampleScale * voice.gain
-                        * static_cast<float>(env);
+            rawOut[v] = static_cast<float>(samples[static_cast<size_t>(i)]) * kSampleScale * voice.gain *
+                        static_cast<float>(env);
         }
 
         voice.position += voice.step;

@@ -75,28 +75,28 @@ Counts disarm() noexcept
 
 extern "C"
 {
-void* malloc(size_t size)
-{
-    countAllocation();
-    return __libc_malloc(size);
-}
+    void* malloc(size_t size)
+    {
+        countAllocation();
+        return __libc_malloc(size);
+    }
 
-void* calloc(size_t count, size_t size)
-{
-    countAllocation();
-    return __libc_calloc(count, size);
-}
+    void* calloc(size_t count, size_t size)
+    {
+        countAllocation();
+        return __libc_calloc(count, size);
+    }
 
-void* realloc(void* pointer, size_t size)
-{
-    countAllocation();
-    return __libc_realloc(pointer, size);
-}
+    void* realloc(void* pointer, size_t size)
+    {
+        countAllocation();
+        return __libc_realloc(pointer, size);
+    }
 
-void free(void* pointer)
-{
-    release(pointer);
-}
+    void free(void* pointer)
+    {
+        release(pointer);
+    }
 }
 
 void* operator new(size_t size)

@@ -80,12 +80,14 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
 
     // The parameters a user would move, resolved before any audio runs.
     juce::Array<juce::RangedAudioParameter*> moving;
-    for (const char* id : {"master", "cutoff", "resonance", "fdecay", "filters", "directRaw", "allocate", "dynamics",
-                           "sync", "swing", "pattern", "tempo", "input", "p0_level", "p3_tune", "p5_out"})
+    for (const char* id :
+         {"master", "cutoff", "resonance", "fdecay", "filters", "directRaw", "allocate", "dynamics", "sync",
+          "swing", "pattern", "tempo", "input", "p0_level", "p3_tune", "p5_out"})
         moving.add(processor.parameters.getParameter(id));
 
     constexpr int kMaxBlock = 4096;
-    const int channels = std::max(processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    const int channels =
+        std::max(processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
     ASSERT_EQ(channels, 10);
     juce::AudioBuffer<float> hostBuffer(channels, kMaxBlock);
     juce::MidiBuffer midi;
@@ -105,7 +107,8 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
         // Host side, outside the count: new MIDI, moved parameters, the transport.
         midi.clear();
         for (int e = 0; e < 6 && n > 0; ++e)
-            midi.addEvent(juce::MidiMessage::noteOn(1 + e, 36 + random.nextInt(40), static_cast<juce::uint8>(1 + random.nextInt(127))),
+            midi.addEvent(juce::MidiMessage::noteOn(1 + e, 36 + random.nextInt(40),
+                                                    static_cast<juce::uint8>(1 + random.nextInt(127))),
                           random.nextInt(n));
         if (block % 37 == 36)
             midi.addEvent(juce::MidiMessage::allNotesOff(3), n / 2);
@@ -126,7 +129,8 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
         AllocationCounter::arm();
         // Things the editor and the sequencer switches do while audio runs.
         for (int slot = block % 4; slot < 32; slot += 4)
-            processor.padTriggerQueue[static_cast<size_t>(slot)].exchange(0.25f + 0.01f * static_cast<float>(slot));
+            processor.padTriggerQueue[static_cast<size_t>(slot)].exchange(0.25f +
+                                                                          0.01f * static_cast<float>(slot));
         processor.runRequested.exchange(block % 3 != 0);
         processor.stepRecord.exchange(block % 2 == 0);
         processor.captureState.exchange(block % 4); // idle, armed, recording, done in turn

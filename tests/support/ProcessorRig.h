@@ -17,7 +17,8 @@ struct ProcessorRig
     void prepare(double rate = 48000.0, int blockSize = 512) { processor.prepareToPlay(rate, blockSize); }
 
     // Enables the given direct outputs (1..8) as mono and the side input as `input`.
-    bool setLayout(std::initializer_list<int> directs, juce::AudioChannelSet input = juce::AudioChannelSet::disabled())
+    bool setLayout(std::initializer_list<int> directs,
+                   juce::AudioChannelSet input = juce::AudioChannelSet::disabled())
     {
         auto layout = processor.getBusesLayout();
         layout.inputBuses.getReference(0) = input;

@@ -116,7 +116,8 @@ TEST_F(AudioCallback, AllNotesOffAndAllSoundOffStopEveryVoiceAtTheirSample)
         int controller, channel;
         bool stops;
     };
-    const Case cases[] = {{123, 1, true}, {120, 1, true}, {123, 16, true}, {120, 9, true}, {121, 1, false}, {7, 1, false}};
+    const Case cases[] = {{123, 1, true}, {120, 1, true},  {123, 16, true},
+                          {120, 9, true}, {121, 1, false}, {7, 1, false}};
     for (const auto& c : cases)
     {
         for (int slot = 0; slot < 8; ++slot)
@@ -224,8 +225,8 @@ TEST_F(AudioCallback, DirectOutputsCanCarryTheUnfilteredVoices)
     {
         render(1);
         const auto& e = processor.engine;
-        ASSERT_EQ(buffer.getSample(2, 0), e.rawOut[0]);     // "Channel 1"
-        ASSERT_EQ(buffer.getSample(3, 0), e.rawOut[2]);     // "Channel 3"
+        ASSERT_EQ(buffer.getSample(2, 0), e.rawOut[0]); // "Channel 1"
+        ASSERT_EQ(buffer.getSample(3, 0), e.rawOut[2]); // "Channel 3"
         ASSERT_EQ(mix(0), e.filteredOut[0] + e.filteredOut[2]);
         if (e.filteredOut[0] != e.rawOut[0])
             ++filteredDiffers;
@@ -298,7 +299,7 @@ TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
         int segment;
     };
     const Case cases[] = {
-        {-3.0f, 0.50, 0}, {0.0f, 0.50, 0}, {1.0f, 0.54, 1}, {2.5f, 0.58, 2}, {3.5f, 0.67, 4},
+        {-3.0f, 0.50, 0}, {0.0f, 0.50, 0}, {1.0f, 0.54, 1},   {2.5f, 0.58, 2},    {3.5f, 0.67, 4},
         {5.0f, 0.71, 5},  {9.0f, 0.71, 9}, {99.0f, 0.71, 99}, {150.0f, 0.71, 99},
     };
     for (const auto& c : cases)
@@ -327,11 +328,13 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
     noteOn(37, 127, 3);
 
     juce::WaitableEvent held, release;
-    std::thread holder([&] {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        held.signal();
-        release.wait();
-    });
+    std::thread holder(
+        [&]
+        {
+            const juce::ScopedLock lock(processor.getCallbackLock());
+            held.signal();
+            release.wait();
+        });
     held.wait();
 
     buffer.setSize(2, 64);
@@ -391,7 +394,8 @@ TEST_F(AudioCallback, EveryAcceptedLayoutAndBlockSizeGivesTheSameMix)
 {
     using Set = juce::AudioChannelSet;
     // The reference: default buses, one block.
-    auto renderWith = [](std::initializer_list<int> directs, Set input, int blockSize) {
+    auto renderWith = [](std::initializer_list<int> directs, Set input, int blockSize)
+    {
         ProcessorRig rig;
         rig.emptyAllSlots();
         EXPECT_TRUE(rig.setLayout(directs, input));

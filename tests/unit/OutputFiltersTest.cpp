@@ -160,7 +160,8 @@ TEST(DynamicFilter, SmallSignalsSettleAtTheLoopGain)
             const double g = std::tan(M_PI * fc / 96000.0);
             const double G = g / (1.0 + g);
             const double k = static_cast<double>(resonance) * 3.6;
-            const double expected = static_cast<double>(1e-3f) / (1.0 + k * (1.0 + G + G * G + G * G * G + G * G * G * G));
+            const double expected =
+                static_cast<double>(1e-3f) / (1.0 + k * (1.0 + G + G * G + G * G * G + G * G * G * G));
             EXPECT_NEAR(y, expected, 1e-9) << resonance << " " << fc;
         }
     }
@@ -177,7 +178,8 @@ TEST(DynamicFilter, LoudInputsSaturate)
 
 TEST(DynamicFilter, ResonanceIsLimited)
 {
-    auto run = [](float resonance) {
+    auto run = [](float resonance)
+    {
         LadderState state;
         std::vector<float> out;
         for (int i = 0; i < 2000; ++i)
@@ -191,13 +193,14 @@ TEST(DynamicFilter, ResonanceIsLimited)
 
 TEST(DynamicFilter, PassesLowAndCutsHighFrequencies)
 {
-    auto peak = [](double hz, double fc) {
+    auto peak = [](double hz, double fc)
+    {
         LadderState state;
         float result = 0.0f;
         for (int i = 0; i < 9600; ++i)
         {
-            const float y = runDynamicFilter(state, static_cast<float>(0.01 * std::sin(kTwoPi * hz * i / 48000.0)), fc,
-                                             0.0f, 48000.0);
+            const float y = runDynamicFilter(
+                state, static_cast<float>(0.01 * std::sin(kTwoPi * hz * i / 48000.0)), fc, 0.0f, 48000.0);
             if (i >= 4800)
                 result = std::max(result, std::abs(y));
         }

@@ -51,9 +51,9 @@ TEST_F(VoiceEngine, PitchIsQuantisedToOneHundredTwentyEighths)
         {0.0f, 1.0},
         {7.0f, 1.5},
         {-7.0f, 85.0 / 128.0},
-        {12.0f, 1.5},   // beyond the limit: clamped to +7
+        {12.0f, 1.5}, // beyond the limit: clamped to +7
         {-30.0f, 85.0 / 128.0},
-        {1.0f, 136.0 / 128.0}, // 2^(1/12) x 128 = 135.61
+        {1.0f, 136.0 / 128.0},  // 2^(1/12) x 128 = 135.61
         {-1.0f, 121.0 / 128.0}, // 2^(-1/12) x 128 = 120.81
         {std::numeric_limits<float>::quiet_NaN(), 1.0},
     };
