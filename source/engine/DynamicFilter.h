@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 // State of one four-stage dynamic filter (outputs 1 and 2): one value per one-pole stage.
 struct LadderState
@@ -28,45 +30,114 @@ inline double dynamicCutoff(double time, float cutoffHz, float filterDecay, doub
     return fc;
 }
 
-// One host sample of the resonant four-pole low-pass: four trapezoidal one-pole stages with
-// global negative feedback, a tanh at the input of the first stage and an instantaneous
-// estimate of the feedback path. It runs at twice the host rate by processing the held input
-// twice and averaging the two outputs. All in double; the result is rounded to float.
-inline float runDynamicFilter(LadderState& s, float input, double fc, float resonance,
-                              double sampleRate) noexcept
+// The one-pole gain G = g / (1 + g) of the filter stages for a cutoff, with g pre-warped for
+// twice the host rate.
+inline double dynamicStageGain(double fc, double sampleRate) noexcept
 {
-    // Pre-warped for the doubled rate.
     const double g = std::tan(3.141592653589793 * fc / (2.0 * sampleRate));
-    const double G = g / (1.0 + g);
-    const double k = std::clamp(static_cast<double>(resonance), 0.0, 0.95) * 3.6;
-    const double G2 = G * G;
-    const double G3 = G2 * G;
-    const double G4 = G3 * G;
-    const double x = input;
+    return g / (1.0 + g);
+}
 
-    double sum = 0.0;
+// A dynamic filter's stage gain together with the values it was computed from. A voice's sweep
+// time only moves on memory ticks, so on the host samples between ticks the gain is taken over
+// instead of repeating the same exp and tan; the result is the same to the last bit.
+struct SweepStageGain
+{
+    double time = 0.0;
+    float cutoffHz = 0.0f;
+    float filterDecay = 0.0f;
+    double sampleRate = 0.0;
+    double stageGain = 0.0;
+    bool valid = false;
+
+    double update(double newTime, float newCutoffHz, float newFilterDecay, double newSampleRate) noexcept
+    {
+        if (!(valid && time == newTime && cutoffHz == newCutoffHz && filterDecay == newFilterDecay &&
+              sampleRate == newSampleRate))
+        {
+            time = newTime;
+            cutoffHz = newCutoffHz;
+            filterDecay = newFilterDecay;
+            sampleRate = newSampleRate;
+            stageGain = dynamicStageGain(dynamicCutoff(newTime, newCutoffHz, newFilterDecay, newSampleRate),
+                                         newSampleRate);
+            valid = true;
+        }
+        return stageGain;
+    }
+};
+
+// One host sample of N resonant four-pole low-passes, each with its own state, input and stage
+// gain (dynamicStageGain): four trapezoidal one-pole stages with global negative feedback, a tanh
+// at the input of the first stage and an instantaneous estimate of the feedback path. Each runs
+// at twice the host rate by processing its held input twice and averaging the two outputs. All in
+// double; each result is rounded to float.
+//
+// The filters are independent, but within one filter every step waits for the one before it.
+// Running them in lockstep lets the processor overlap their transcendental calls; the
+// arithmetic of each filter is exactly that of a filter run on its own.
+template <size_t N>
+void runDynamicFilters(std::array<LadderState, N>& states, const std::array<float, N>& inputs,
+                       const std::array<double, N>& stageGains, float resonance,
+                       std::array<float, N>& outputs) noexcept
+{
+    const double k = std::clamp(static_cast<double>(resonance), 0.0, 0.95) * 3.6;
+
+    std::array<double, N> G, G2, G3, G4, sums;
+    for (size_t o = 0; o < N; ++o)
+    {
+        G[o] = stageGains[o];
+        G2[o] = G[o] * G[o];
+        G3[o] = G2[o] * G[o];
+        G4[o] = G3[o] * G[o];
+        sums[o] = 0.0;
+    }
+
     for (int pass = 0; pass < 2; ++pass)
     {
-        const double S = s.s1 * G3 + s.s2 * G2 + s.s3 * G + s.s4;
-        const double u = std::tanh((x - k * S) / (1.0 + k * G4));
+        std::array<double, N> u;
+        for (size_t o = 0; o < N; ++o)
+        {
+            const auto& s = states[o];
+            const double S = s.s1 * G3[o] + s.s2 * G2[o] + s.s3 * G[o] + s.s4;
+            u[o] = std::tanh((static_cast<double>(inputs[o]) - k * S) / (1.0 + k * G4[o]));
+        }
+        for (size_t o = 0; o < N; ++o)
+        {
+            auto& s = states[o];
+            const double Go = G[o];
 
-        double v = (u - s.s1) * G;
-        const double y1 = v + s.s1;
-        s.s1 = y1 + v;
+            double v = (u[o] - s.s1) * Go;
+            const double y1 = v + s.s1;
+            s.s1 = y1 + v;
 
-        v = (y1 - s.s2) * G;
-        const double y2 = v + s.s2;
-        s.s2 = y2 + v;
+            v = (y1 - s.s2) * Go;
+            const double y2 = v + s.s2;
+            s.s2 = y2 + v;
 
-        v = (y2 - s.s3) * G;
-        const double y3 = v + s.s3;
-        s.s3 = y3 + v;
+            v = (y2 - s.s3) * Go;
+            const double y3 = v + s.s3;
+            s.s3 = y3 + v;
 
-        v = (y3 - s.s4) * G;
-        const double y4 = v + s.s4;
-        s.s4 = y4 + v;
+            v = (y3 - s.s4) * Go;
+            const double y4 = v + s.s4;
+            s.s4 = y4 + v;
 
-        sum += 0.5 * y4;
+            sums[o] += 0.5 * y4;
+        }
     }
-    return static_cast<float>(sum);
+
+    for (size_t o = 0; o < N; ++o)
+        outputs[o] = static_cast<float>(sums[o]);
+}
+
+// One filter on its own.
+inline float runDynamicFilter(LadderState& state, float input, double fc, float resonance,
+                              double sampleRate) noexcept
+{
+    std::array<LadderState, 1> states{state};
+    std::array<float, 1> output{};
+    runDynamicFilters<1>(states, {input}, {dynamicStageGain(fc, sampleRate)}, resonance, output);
+    state = states[0];
+    return output[0];
 }

@@ -27,12 +27,14 @@ void SoundEngine::runOutputStage() noexcept
         return;
     }
 
-    // Outputs 1 and 2: the dynamic filter, whose sweep restarts with every start of its voice.
-    for (size_t o = 0; o < ladder.size(); ++o)
-    {
-        const double fc = dynamicCutoff(voices[o].time, cutoffHz, filterDecay, sampleRate);
-        filteredOut[o] = runDynamicFilter(ladder[o], rawOut[o], fc, resonance, sampleRate);
-    }
+    // Outputs 1 and 2: the dynamic filters, whose sweeps restart with every start of their voice.
+    std::array<double, 2> stageGains;
+    for (size_t o = 0; o < stageGains.size(); ++o)
+        stageGains[o] = sweepGains[o].update(voices[o].time, cutoffHz, filterDecay, sampleRate);
+    std::array<float, 2> dynamicOut;
+    runDynamicFilters(ladder, {rawOut[0], rawOut[1]}, stageGains, resonance, dynamicOut);
+    filteredOut[0] = dynamicOut[0];
+    filteredOut[1] = dynamicOut[1];
 
     // Outputs 3 to 6: the fixed sections.
     for (size_t k = 0; k < outputFilters.size(); ++k)

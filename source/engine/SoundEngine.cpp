@@ -8,6 +8,7 @@ void SoundEngine::resetEngine()
     rawOut.fill(0.0f);
     filteredOut.fill(0.0f);
     ladder.fill(LadderState{});
+    sweepGains.fill(SweepStageGain{});
     outputFilters.fill(BiquadSection{});
     allocatePairs.fill(false);
     cutoffHz = 9000.0f;
@@ -27,6 +28,7 @@ void SoundEngine::prepareEngine(double newSampleRate)
     filteredOut.fill(0.0f);
     voices.fill(Voice{});
     ladder.fill(LadderState{});
+    sweepGains.fill(SweepStageGain{});
     designOutputFilters(outputFilters, sampleRate);
 }
 

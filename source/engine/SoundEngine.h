@@ -22,6 +22,7 @@ struct SoundEngine
     std::array<float, voiceCount> rawOut{};
     std::array<float, voiceCount> filteredOut{};
     std::array<LadderState, 2> ladder{};
+    std::array<SweepStageGain, 2> sweepGains{}; // the ladders' coefficients between memory ticks
     std::array<BiquadSection, 4> outputFilters{};
     std::array<bool, 4> allocatePairs{};
     float cutoffHz = 9000.0f;

@@ -243,3 +243,56 @@ TEST(DynamicFilter, UsesTheSweepOfItsOwnVoice)
     EXPECT_EQ(engine.filteredOut[0], early.filteredOut[0]);
     EXPECT_NE(engine.filteredOut[1], early.filteredOut[1]);
 }
+
+TEST(DynamicFilter, BothFiltersInLockstepMatchEachRunAlone)
+{
+    std::array<LadderState, 2> pair{};
+    LadderState first, second;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const std::array<float, 2> x{testSignal(i), -0.8f * testSignal(i + 50)};
+        const std::array<double, 2> fc{700.0 + 3.0 * (i % 3000), 10560.0 - 2.0 * (i % 4000)};
+        std::array<float, 2> out{};
+        runDynamicFilters(pair, x, {dynamicStageGain(fc[0], 48000.0), dynamicStageGain(fc[1], 48000.0)}, 0.7f,
+                          out);
+        ASSERT_EQ(out[0], runDynamicFilter(first, x[0], fc[0], 0.7f, 48000.0)) << i;
+        ASSERT_EQ(out[1], runDynamicFilter(second, x[1], fc[1], 0.7f, 48000.0)) << i;
+    }
+}
+
+TEST(DynamicFilter, CoefficientsTakenOverBetweenTicksAreThoseRecomputedEverySample)
+{
+    // One engine keeps its stage gains between memory ticks; the other forgets them before
+    // every sample. Sweeps, retriggers and parameter changes between ticks must not tell them apart.
+    auto kept = preparedEngine();
+    auto recomputed = preparedEngine();
+    for (auto* engine : {&kept, &recomputed})
+    {
+        engine->slots[0].samples.assign(20000, 1200);
+        engine->slots[1].samples.assign(20000, -900);
+        engine->slots[0].zone = engine->slots[1].zone = 0;
+    }
+    PadSettings first, second;
+    second.output = 1;
+    for (int i = 0; i < 20000; ++i)
+    {
+        for (auto* engine : {&kept, &recomputed})
+        {
+            if (i % 4000 == 0)
+                engine->startVoice(0, first, 1.0f);
+            if (i % 7000 == 10)
+                engine->startVoice(1, second, 0.5f);
+            if (i == 9001)
+                engine->cutoffHz = 4000.0f;
+            if (i == 12003)
+                engine->filterDecay = 1.5f;
+            if (i == 15001)
+                engine->prepareEngine(44100.0);
+        }
+        recomputed.sweepGains.fill(SweepStageGain{});
+        kept.renderSample();
+        recomputed.renderSample();
+        ASSERT_EQ(kept.filteredOut[0], recomputed.filteredOut[0]) << i;
+        ASSERT_EQ(kept.filteredOut[1], recomputed.filteredOut[1]) << i;
+    }
+}

@@ -1,0 +1,240 @@
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+
+#include <juce_events/juce_events.h>
+
+#include "processor/Quarnel.h"
+
+// The audio callback at 48 kHz with all eight voices sounding, against a floor loop that makes
+// only the transcendental calls the engine cannot avoid per host sample. Reported as a real-time
+// factor (audio seconds rendered per CPU second) and, at the end, as the engine's cost relative
+// to two floors for the same block size and filter setting.
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kRetriggerEvery = 24000; // samples: every pad is hit again twice a second
+
+// Which demo pads decay; the others hold their level. Every pad loops, so all eight keep
+// sounding between hits, and two play backwards.
+constexpr bool isDecaying(int slot)
+{
+    return slot % 3 == 1;
+}
+constexpr bool isReversed(int slot)
+{
+    return slot % 3 == 2;
+}
+constexpr float kDecaySeconds = 1.5f;
+constexpr int kDecayingVoices = 3;
+
+void setParameter(Quarnel& processor, const juce::String& id, float value)
+{
+    processor.setParameterWithGesture(id, value);
+}
+
+void EngineBlock(benchmark::State& state)
+{
+    const int blockSize = static_cast<int>(state.range(0));
+    const bool filtersOn = state.range(1) != 0;
+
+    Quarnel processor;
+    setParameter(processor, "filters", filtersOn ? 1.0f : 0.0f);
+    for (int slot = 0; slot < 8; ++slot)
+    {
+        const auto pad = "p" + juce::String(slot) + "_";
+        setParameter(processor, pad + "loop", 1.0f);
+        setParameter(processor, pad + "tune", static_cast<float>(slot - 3) * 0.9f);
+        if (isDecaying(slot))
+            setParameter(processor, pad + "decay", kDecaySeconds);
+        if (isReversed(slot))
+            setParameter(processor, pad + "reverse", 1.0f);
+    }
+    processor.prepareToPlay(kRate, blockSize);
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    int sinceHit = kRetriggerEvery;
+    int sounding = 0;
+
+    for (auto _ : state)
+    {
+        if (sinceHit >= kRetriggerEvery)
+        {
+            for (size_t slot = 0; slot < 8; ++slot)
+                processor.padTriggerQueue[slot].exchange(1.0f);
+            sinceHit = 0;
+        }
+        processor.processBlock(buffer, midi);
+        sinceHit += blockSize;
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+        benchmark::ClobberMemory();
+    }
+
+    for (const auto& voice : processor.engine.voices)
+        sounding += voice.active ? 1 : 0;
+    if (sounding != 8)
+        state.SkipWithError("not all eight voices were sounding");
+
+    state.counters["realTimeFactor"] =
+        benchmark::Counter(blockSize / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The floor as the engine's arithmetic is written down: per host sample with the filters on, for
+// each of the two dynamic filters one exp (sweep), one tan (pre-warp) and two tanh (one per
+// pass); per memory tick one exp per decaying voice. The calls are independent of each other, so
+// this is the throughput of those calls alone. The arguments move through the ranges the engine
+// sees: sweep times up to half a second, cutoffs from 700 Hz to 9 kHz, signals within +-1.
+void TranscendentalFloor(benchmark::State& state)
+{
+    const int blockSize = static_cast<int>(state.range(0));
+    const bool filtersOn = state.range(1) != 0;
+
+    double time = 0.0;
+    double tickPhase = 1.0;
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            if (tickPhase >= 1.0)
+            {
+                tickPhase -= 1.0;
+                for (int v = 0; v < kDecayingVoices; ++v)
+                    sum += std::exp((time + v * 0.01) * (-6.907755 / kDecaySeconds));
+                time += 1.0 / 26040.0;
+                if (time > 0.5)
+                    time = 0.0;
+            }
+            tickPhase += 26040.0 / kRate;
+
+            if (filtersOn)
+            {
+                for (int o = 0; o < 2; ++o)
+                {
+                    const double env = std::exp(-(time + o * 0.1) / 0.22);
+                    const double g = std::tan(3.141592653589793 * (env * 8300.0 + 700.0) / (2.0 * kRate));
+                    const double x = (i & 64) != 0 ? 0.3 : -0.2;
+                    sum += g + std::tanh(x + g) + std::tanh(x - g);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["realTimeFactor"] =
+        benchmark::Counter(blockSize / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The calls the engine really makes, linked the way its data flow links them. A filter's sweep
+// time only moves on memory ticks, so its exp and tan are needed only then; each pass's tanh
+// waits for the one before it, across host samples too, because each feeds the filter state the
+// next one reads. The two filters run side by side. No engine can do this arithmetic faster.
+void ChainedFloor(benchmark::State& state)
+{
+    const int blockSize = static_cast<int>(state.range(0));
+    const bool filtersOn = state.range(1) != 0;
+
+    double time = 0.0;
+    double tickPhase = 1.0;
+    std::array<double, 2> gain{0.1, 0.1};
+    std::array<double, 2> filterState{0.1, -0.1};
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            if (tickPhase >= 1.0)
+            {
+                tickPhase -= 1.0;
+                for (int v = 0; v < kDecayingVoices; ++v)
+                    sum += std::exp((time + v * 0.01) * (-6.907755 / kDecaySeconds));
+                time += 1.0 / 26040.0;
+                if (time > 0.5)
+                    time = 0.0;
+                if (filtersOn)
+                    for (size_t o = 0; o < 2; ++o)
+                        gain[o] =
+                            std::tan(3.141592653589793 *
+                                     (std::exp(-(time + o * 0.1) / 0.22) * 8300.0 + 700.0) / (2.0 * kRate));
+            }
+            tickPhase += 26040.0 / kRate;
+
+            if (filtersOn)
+            {
+                const double x = (i & 64) != 0 ? 0.3 : -0.2;
+                for (int pass = 0; pass < 2; ++pass)
+                    for (size_t o = 0; o < 2; ++o)
+                        filterState[o] = std::tanh(x - gain[o] * filterState[o]);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(filterState);
+    }
+    state.counters["realTimeFactor"] =
+        benchmark::Counter(blockSize / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void blockArguments(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"block", "filters"});
+    for (int filters : {1, 0})
+        for (int block : {32, 64, 512})
+            benchmark->Args({block, filters});
+}
+
+BENCHMARK(EngineBlock)->Apply(blockArguments);
+BENCHMARK(TranscendentalFloor)->Apply(blockArguments);
+BENCHMARK(ChainedFloor)->Apply(blockArguments);
+
+// Prints the usual table, then the engine's CPU time per block over each floor's for the same
+// block size and filter setting (with repetitions, the mean of each).
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs)
+        {
+            // With repetitions only their mean counts, otherwise the single run.
+            const bool wanted = run.repetitions > 1
+                                    ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean"
+                                    : run.run_type == Run::RT_Iteration;
+            if (wanted && !run.error_occurred)
+                times[run.run_name.function_name]["/" + run.run_name.args] = run.GetAdjustedCPUTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const char* floorName : {"TranscendentalFloor", "ChainedFloor"})
+        {
+            const auto& floor = times[floorName];
+            for (const auto& [arguments, engineTime] : times["EngineBlock"])
+            {
+                const auto match = floor.find(arguments);
+                if (match != floor.end() && match->second > 0.0)
+                    GetOutputStream() << "EngineBlock / " << floorName << arguments << ": "
+                                      << engineTime / match->second << "\n";
+            }
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> times;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
