@@ -31,6 +31,40 @@ constexpr bool isReversed(int slot)
 constexpr float kDecaySeconds = 1.5f;
 constexpr int kDecayingVoices = 3;
 
+// Seconds of audio rendered per second of CPU.
+void reportRealTimeFactor(benchmark::State& state, int blockSize)
+{
+    state.counters["realTimeFactor"] =
+        benchmark::Counter(blockSize / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The 26040 Hz memory clock against the host rate and the envelopes of the decaying voices, as
+// both floors need them: one exp per decaying voice on every memory tick, over sweep times up
+// to half a second.
+struct MemoryTicks
+{
+    double time = 0.0;
+    double tickPhase = 1.0;
+
+    // One host sample; returns whether a memory tick fell on it.
+    bool advance(double& sum) noexcept
+    {
+        bool ticked = false;
+        if (tickPhase >= 1.0)
+        {
+            tickPhase -= 1.0;
+            for (int v = 0; v < kDecayingVoices; ++v)
+                sum += std::exp((time + v * 0.01) * (-6.907755 / kDecaySeconds));
+            time += 1.0 / 26040.0;
+            if (time > 0.5)
+                time = 0.0;
+            ticked = true;
+        }
+        tickPhase += 26040.0 / kRate;
+        return ticked;
+    }
+};
+
 void setParameter(Quarnel& processor, const juce::String& id, float value)
 {
     processor.setParameterWithGesture(id, value);
@@ -79,8 +113,7 @@ void EngineBlock(benchmark::State& state)
     if (sounding != 8)
         state.SkipWithError("not all eight voices were sounding");
 
-    state.counters["realTimeFactor"] =
-        benchmark::Counter(blockSize / kRate, benchmark::Counter::kIsIterationInvariantRate);
+    reportRealTimeFactor(state, blockSize);
 }
 
 // The floor as the engine's arithmetic is written down: per host sample with the filters on, for
@@ -93,29 +126,18 @@ void TranscendentalFloor(benchmark::State& state)
     const int blockSize = static_cast<int>(state.range(0));
     const bool filtersOn = state.range(1) != 0;
 
-    double time = 0.0;
-    double tickPhase = 1.0;
+    MemoryTicks ticks;
     for (auto _ : state)
     {
         double sum = 0.0;
         for (int i = 0; i < blockSize; ++i)
         {
-            if (tickPhase >= 1.0)
-            {
-                tickPhase -= 1.0;
-                for (int v = 0; v < kDecayingVoices; ++v)
-                    sum += std::exp((time + v * 0.01) * (-6.907755 / kDecaySeconds));
-                time += 1.0 / 26040.0;
-                if (time > 0.5)
-                    time = 0.0;
-            }
-            tickPhase += 26040.0 / kRate;
-
+            ticks.advance(sum);
             if (filtersOn)
             {
                 for (int o = 0; o < 2; ++o)
                 {
-                    const double env = std::exp(-(time + o * 0.1) / 0.22);
+                    const double env = std::exp(-(ticks.time + o * 0.1) / 0.22);
                     const double g = std::tan(3.141592653589793 * (env * 8300.0 + 700.0) / (2.0 * kRate));
                     const double x = (i & 64) != 0 ? 0.3 : -0.2;
                     sum += g + std::tanh(x + g) + std::tanh(x - g);
@@ -124,21 +146,20 @@ void TranscendentalFloor(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["realTimeFactor"] =
-        benchmark::Counter(blockSize / kRate, benchmark::Counter::kIsIterationInvariantRate);
+    reportRealTimeFactor(state, blockSize);
 }
 
 // The calls the engine really makes, linked the way its data flow links them. A filter's sweep
 // time only moves on memory ticks, so its exp and tan are needed only then; each pass's tanh
 // waits for the one before it, across host samples too, because each feeds the filter state the
-// next one reads. The two filters run side by side. No engine can do this arithmetic faster.
+// next one reads. The two filters run side by side. Any implementation of the same arithmetic
+// makes at least these calls in this order.
 void ChainedFloor(benchmark::State& state)
 {
     const int blockSize = static_cast<int>(state.range(0));
     const bool filtersOn = state.range(1) != 0;
 
-    double time = 0.0;
-    double tickPhase = 1.0;
+    MemoryTicks ticks;
     std::array<double, 2> gain{0.1, 0.1};
     std::array<double, 2> filterState{0.1, -0.1};
     for (auto _ : state)
@@ -146,21 +167,11 @@ void ChainedFloor(benchmark::State& state)
         double sum = 0.0;
         for (int i = 0; i < blockSize; ++i)
         {
-            if (tickPhase >= 1.0)
-            {
-                tickPhase -= 1.0;
-                for (int v = 0; v < kDecayingVoices; ++v)
-                    sum += std::exp((time + v * 0.01) * (-6.907755 / kDecaySeconds));
-                time += 1.0 / 26040.0;
-                if (time > 0.5)
-                    time = 0.0;
-                if (filtersOn)
-                    for (size_t o = 0; o < 2; ++o)
-                        gain[o] =
-                            std::tan(3.141592653589793 *
-                                     (std::exp(-(time + o * 0.1) / 0.22) * 8300.0 + 700.0) / (2.0 * kRate));
-            }
-            tickPhase += 26040.0 / kRate;
+            if (ticks.advance(sum) && filtersOn)
+                for (size_t o = 0; o < 2; ++o)
+                    gain[o] =
+                        std::tan(3.141592653589793 *
+                                 (std::exp(-(ticks.time + o * 0.1) / 0.22) * 8300.0 + 700.0) / (2.0 * kRate));
 
             if (filtersOn)
             {
@@ -173,8 +184,7 @@ void ChainedFloor(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(filterState);
     }
-    state.counters["realTimeFactor"] =
-        benchmark::Counter(blockSize / kRate, benchmark::Counter::kIsIterationInvariantRate);
+    reportRealTimeFactor(state, blockSize);
 }
 
 void blockArguments(benchmark::internal::Benchmark* benchmark)
