@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "engine/Rounding.h"
+#include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 
 namespace
 {
-// Swing fractions of the six "swing" choices, 50% to 71%.
-constexpr std::array<double, 6> kSwingTable{0.50, 0.54, 0.58, 0.63, 0.67, 0.71};
-
 constexpr float kMeterFallPerBlock = 0.8f;
 constexpr int kFirstPadNote = 36; // notes 36..67 play pad slots 0..31
 constexpr int kAllSoundOff = 120;
@@ -78,8 +76,8 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     selectedSegment = std::clamp(roundHalfEven(refs.pattern->load()), 0, kSegmentCount - 1);
     inputGain = juce::Decibels::decibelsToGain(refs.input->load());
     const int swingIndex =
-        std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(kSwingTable.size()) - 1);
-    swingAmount = kSwingTable[static_cast<size_t>(swingIndex)];
+        std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(swingTable.size()) - 1);
+    swingAmount = swingTable[static_cast<size_t>(swingIndex)];
     masterGain.setTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
     const float tempo = refs.tempo->load();
 
