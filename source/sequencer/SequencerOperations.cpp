@@ -1,6 +1,8 @@
 #include "processor/Quarnel.h"
 
-// Placeholders until the step clock and song chain land.
+#include "sequencer/SongChain.h"
+
+// Placeholders until the step clock lands.
 void Quarnel::advanceClock(double /*position*/, double /*bps*/, bool /*playing*/) noexcept {}
 
 void Quarnel::recordHit(int /*slot*/, float /*velocity*/) noexcept {}
@@ -13,9 +15,20 @@ void Quarnel::setSegmentBars(int /*bars*/) {}
 
 void Quarnel::allStop() {}
 
-void Quarnel::parseSongChain(const juce::String& /*text*/) {}
+void Quarnel::parseSongChain(const juce::String& text)
+{
+    // Parse without the lock; the audio thread only ever sees a complete list.
+    auto chain = SongChain::parse(text);
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        songChain.swap(chain);
+        chainIndex = 0;
+    }
+    // `chain` now holds the previous list and is freed here, after the lock is released.
+}
 
 juce::String Quarnel::songChainText() const
 {
-    return "0";
+    // The chain is only replaced on this thread, so reading it needs no lock.
+    return SongChain::format(songChain);
 }

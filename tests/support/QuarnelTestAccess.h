@@ -13,4 +13,5 @@ struct QuarnelTestAccess
     static float inputGain(const Quarnel& q) { return q.inputGain; }
     static bool directRawFlag(const Quarnel& q) { return q.directRawFlag; }
     static bool dynamicsFlag(const Quarnel& q) { return q.dynamicsFlag; }
+    static int& chainIndex(Quarnel& q) { return q.chainIndex; }
 };
