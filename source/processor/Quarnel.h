@@ -12,6 +12,7 @@
 #include "engine/SoundEngine.h"
 #include "processor/ParameterRefs.h"
 #include "sequencer/Segment.h"
+#include "sequencer/StepClock.h"
 
 // Where an input capture stands; shared with the editor as an atomic int.
 enum class CaptureState : int
@@ -86,6 +87,7 @@ public:
     void allStop();
     void parseSongChain(const juce::String& text);
     juce::String songChainText() const;
+    Segment& segmentChosenForEditing() noexcept; // message thread, caller holds the callback lock
 
     // --- Kit files (source/persistence) -----------------------------------------------------
     bool saveKit(const juce::File& target);
@@ -149,6 +151,10 @@ private:
     int selectedSegment = 0;
     double swingAmount = 0.58;
     float inputGain = 1.0f;
+
+    // The sequencer's clock, working on the clock state and snapshots above (source/sequencer).
+    StepClock stepClock{{beatPosition, lastBeat, clockRunning, playingSegment, chainIndex, currentStep, segments,
+                         songChain, syncFlag, songFlag, selectedSegment, swingAmount}};
 
     bool stateRestored = false;
 

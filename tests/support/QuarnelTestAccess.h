@@ -14,4 +14,10 @@ struct QuarnelTestAccess
     static bool directRawFlag(const Quarnel& q) { return q.directRawFlag; }
     static bool dynamicsFlag(const Quarnel& q) { return q.dynamicsFlag; }
     static int& chainIndex(Quarnel& q) { return q.chainIndex; }
+    static bool& clockRunning(Quarnel& q) { return q.clockRunning; }
+    static double& beatPosition(Quarnel& q) { return q.beatPosition; }
+    static int& playingSegment(Quarnel& q) { return q.playingSegment; }
+    static bool& syncFlag(Quarnel& q) { return q.syncFlag; }
+    static bool& songFlag(Quarnel& q) { return q.songFlag; }
+    static int& selectedSegment(Quarnel& q) { return q.selectedSegment; }
 };

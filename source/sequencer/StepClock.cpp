@@ -1,0 +1,161 @@
+#include "sequencer/StepClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Rounding.h"
+
+namespace
+{
+constexpr double beatsPerStep = 0.25;
+
+double lengthInBeats(const Segment& segment) noexcept
+{
+    return segment.stepCount() * beatsPerStep;
+}
+} // namespace
+
+double StepClock::swingOffset(int step, double swing) noexcept
+{
+    const int q = step % stepsPerBeat;
+    if (q < 2)
+        return q * swing * 0.5;
+    return swing + (q - 2) * (1.0 - swing) * 0.5;
+}
+
+void StepClock::advance(double position, double bps, bool playing, StepClockOutput& output) noexcept
+{
+    if (!playing)
+    {
+        stop(output);
+        return;
+    }
+
+    if (!s.clockRunning)
+    {
+        s.chainIndex = 0;
+        s.playingSegment = s.selectedSegment;
+        s.lastBeat = position - positionTolerance;
+    }
+    s.clockRunning = true;
+
+    const int chainLength = static_cast<int>(s.songChain.size());
+    s.playingSegment =
+        s.song ? s.songChain[static_cast<size_t>(s.chainIndex % chainLength)] : s.selectedSegment;
+
+    // segmentPosition: where this sample lies inside the playing segment's current pass;
+    // passStart: the beat, in the coordinates of `position`, at which that pass began.
+    double segmentPosition = position;
+    double passStart = 0.0;
+    const bool chainFollowsHost = s.sync && s.song;
+    if (chainFollowsHost)
+    {
+        // The chain entry and the place inside it come from the host position alone. The firing
+        // window stays in host beats, so moving on to the next entry (or round to the first)
+        // is a continuous step forward, not a jump, and the new entry's first step plays.
+        const auto place = locateInChain(position);
+        s.chainIndex = place.index;
+        s.playingSegment = s.songChain[static_cast<size_t>(place.index)];
+        segmentPosition = place.offset;
+        passStart = place.entryStart;
+    }
+
+    const Segment& segment = s.segments[static_cast<size_t>(s.playingSegment)];
+    const int steps = segment.stepCount();
+    const double length = lengthInBeats(segment);
+
+    // A backward move (a host loop) or a leap of more than a beat re-synchronises: the steps in
+    // between are skipped instead of being played as a burst.
+    if (s.lastBeat > position || position - s.lastBeat > largestCatchUp)
+        s.lastBeat = position - positionTolerance;
+
+    // The segment repeats every `length` beats counted from beat 0.
+    if (!chainFollowsHost)
+        passStart = std::floor(position / length) * length;
+
+    for (int k = 0; k < steps; ++k)
+    {
+        const double t = passStart + k / stepsPerBeat + swingOffset(k, s.swing);
+        if (s.lastBeat < t && t <= position)
+            fireStep(k, output);
+    }
+
+    s.lastBeat = position;
+    s.beatPosition = segmentPosition + bps;
+
+    // At the internal tempo the clock wraps itself at the end of the segment and moves on to the
+    // next chain entry, which then plays from its first step.
+    if (!s.sync && s.beatPosition >= length)
+    {
+        s.beatPosition = std::fmod(s.beatPosition, length);
+        s.lastBeat = -positionTolerance;
+        if (s.song)
+            s.chainIndex = (s.chainIndex + 1) % chainLength;
+    }
+}
+
+StepClock::ChainPlace StepClock::locateInChain(double hostPosition) const noexcept
+{
+    double total = 0.0;
+    for (const int entry : s.songChain)
+        total += lengthInBeats(s.segments[static_cast<size_t>(entry)]);
+
+    // Pre-roll (a negative host position) counts as the start of the song. The song repeats
+    // after its total length. Both subtractions below are exact: the lengths are whole beats.
+    const double songPosition = std::max(hostPosition, 0.0);
+    double offset = std::fmod(songPosition, total);
+    double entryStart = songPosition - offset;
+
+    const int last = static_cast<int>(s.songChain.size()) - 1;
+    for (int j = 0;; ++j)
+    {
+        const double entryLength =
+            lengthInBeats(s.segments[static_cast<size_t>(s.songChain[static_cast<size_t>(j)])]);
+        if (entryLength > offset || j == last)
+            return {j, offset, entryStart};
+        offset -= entryLength;
+        entryStart += entryLength;
+    }
+}
+
+void StepClock::fireStep(int step, StepClockOutput& output) noexcept
+{
+    s.currentStep.exchange(step);
+
+    const Segment& segment = s.segments[static_cast<size_t>(s.playingSegment)];
+    for (int slot = 0; slot < Segment::padCount; ++slot)
+        if (const auto value = segment.cell(slot, step); value != 0)
+            output.playStepHit(slot, static_cast<float>(value) / 127.0f);
+}
+
+void StepClock::stop(StepClockOutput& output) noexcept
+{
+    if (s.clockRunning)
+        output.stopAllVoices();
+
+    // Repeated on every sample while stopped.
+    s.clockRunning = false;
+    s.currentStep.exchange(-1);
+    s.beatPosition = 0.0;
+    s.lastBeat = -1.0;
+    s.chainIndex = 0;
+}
+
+void StepClock::recordHit(int slot, float velocity) noexcept
+{
+    if (slot < 0 || slot >= Segment::padCount)
+        return;
+
+    Segment& segment = s.segments[static_cast<size_t>(s.playingSegment)];
+
+    // `beatPosition` already holds the next sample's position, so a hit up to half a step early
+    // lands on the coming step. A negative position (host pre-roll) wraps from the segment's end.
+    const double steps = segment.stepCount();
+    double step = std::fmod(roundHalfAwayFromZero(s.beatPosition * stepsPerBeat), steps);
+    if (step < 0.0)
+        step += steps;
+
+    // A recorded hit is never stored as 0, which would mean "no hit".
+    const int value = std::clamp(roundHalfEven(velocity * 127.0f), 1, 127);
+    segment.cell(slot, static_cast<int>(step)) = static_cast<uint8_t>(value);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "sequencer/StepClock.h"
+
+// Drives the step clock sample by sample, the way the audio callback does, and records which pad
+// each step played at which sample. It owns the clock state that the processor owns in the plug-in.
+class ClockRig final : public StepClockOutput
+{
+public:
+    struct Hit
+    {
+        long long sample;
+        int slot;
+        float velocity;
+    };
+
+    // Clock state and the block snapshots the clock reads.
+    double beatPosition = 0.0;
+    double lastBeat = -1.0;
+    bool clockRunning = false;
+    int playingSegment = 0;
+    int chainIndex = 0;
+    std::atomic<int> currentStep{-1};
+    SegmentStore segments{};
+    std::vector<int> songChain{0};
+    bool sync = false;
+    bool song = false;
+    int selectedSegment = 0;
+    double swing = 0.5;
+
+    StepClock clock{{beatPosition, lastBeat, clockRunning, playingSegment, chainIndex, currentStep, segments,
+                     songChain, sync, song, selectedSegment, swing}};
+
+    std::vector<Hit> hits;
+    int voiceStops = 0;
+    long long now = 0; // samples run so far
+
+    void playStepHit(int slot, float velocity) noexcept override { hits.push_back({now, slot, velocity}); }
+    void stopAllVoices() noexcept override { ++voiceStops; }
+
+    static double beatsPerSample(double bpm, double rate = 48000.0) { return bpm / (rate * 60.0); }
+
+    // At the internal tempo the clock is fed its own running position.
+    void runInternal(long long samples, bool run = true, double bpm = 120.0)
+    {
+        const double bps = beatsPerSample(bpm);
+        for (long long i = 0; i < samples; ++i, ++now)
+            clock.advance(beatPosition, bps, run, *this);
+    }
+
+    // One host block in sync: sample i lies at the block's PPQ position + i x bps.
+    void runHostBlock(double ppq, int samples, bool playing = true, double bpm = 120.0)
+    {
+        const double bps = beatsPerSample(bpm);
+        for (int i = 0; i < samples; ++i, ++now)
+            clock.advance(ppq + i * bps, bps, playing, *this);
+    }
+
+    // A host playing on from `startPpq` in blocks, reporting each block's position from its first
+    // sample as hosts do.
+    void runHost(double startPpq, long long samples, int blockSize, double bpm = 120.0)
+    {
+        const double bps = beatsPerSample(bpm);
+        for (long long done = 0; done < samples;)
+        {
+            const auto n = static_cast<int>(std::min<long long>(blockSize, samples - done));
+            runHostBlock(startPpq + static_cast<double>(done) * bps, n, true, bpm);
+            done += n;
+        }
+    }
+
+    std::vector<long long> samplesOf(int slot) const
+    {
+        std::vector<long long> result;
+        for (const auto& h : hits)
+            if (h.slot == slot)
+                result.push_back(h.sample);
+        return result;
+    }
+
+    void fillEveryStep(int segment, int slot, uint8_t value = 100)
+    {
+        for (int step = 0; step < segments[static_cast<size_t>(segment)].stepCount(); ++step)
+            segments[static_cast<size_t>(segment)].cell(slot, step) = value;
+    }
+};

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "processor/Quarnel.h"
+#include "support/QuarnelTestAccess.h"
+
+namespace
+{
+constexpr double bps120 = 120.0 / (48000.0 * 60.0);
+
+int nonZeroCells(const Segment& segment)
+{
+    int count = 0;
+    for (const auto cell : segment.cells)
+        count += cell != 0 ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST(SequencerOperations, ToggleStepWorksOnTheSegmentThePatternParameterNames)
+{
+    Quarnel q;
+    q.setParameterWithGesture("pattern", 7.0f);
+
+    q.toggleStep(2, 5);
+    EXPECT_EQ(q.segments[7].cell(2, 5), 110);
+    q.toggleStep(2, 5);
+    EXPECT_EQ(q.segments[7].cell(2, 5), 0);
+
+    q.segments[7].cell(31, 63) = 64; // a recorded hit
+    q.toggleStep(31, 63);
+    EXPECT_EQ(q.segments[7].cell(31, 63), 0);
+
+    // Out-of-range pads and steps are ignored.
+    const auto before = q.segments;
+    q.toggleStep(32, 0);
+    q.toggleStep(-1, 0);
+    q.toggleStep(0, 64);
+    q.toggleStep(0, -1);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(q.segments[i].cells, before[i].cells);
+}
+
+TEST(SequencerOperations, ClearSegmentEmptiesOnlyTheChosenSegmentAndKeepsItsLength)
+{
+    Quarnel q;
+    q.setParameterWithGesture("pattern", 3.0f);
+    q.segments[3].bars = 3;
+    q.segments[3].cell(0, 0) = 100;
+    q.segments[3].cell(31, 63) = 5; // beyond the played steps: cleared too
+    q.segments[4].cell(1, 1) = 100;
+
+    q.clearSegment();
+    EXPECT_EQ(nonZeroCells(q.segments[3]), 0);
+    EXPECT_EQ(q.segments[3].bars, 3);
+    EXPECT_EQ(q.segments[4].cell(1, 1), 100);
+}
+
+TEST(SequencerOperations, SetSegmentBarsKeepsTheLengthWithinFourBars)
+{
+    Quarnel q;
+    q.setParameterWithGesture("pattern", 99.0f);
+    for (const auto& [requested, stored] :
+         {std::pair{4, 4}, {2, 2}, {1, 1}, {0, 1}, {-3, 1}, {5, 4}, {64, 4}})
+    {
+        q.setSegmentBars(requested);
+        EXPECT_EQ(q.segments[99].bars, stored) << requested;
+    }
+    EXPECT_EQ(q.segments[0].bars, 1);
+}
+
+TEST(SequencerOperations, AllStopSilencesVoicesAndSwitchesRunAndRecordOff)
+{
+    Quarnel q;
+    q.runRequested.exchange(true);
+    q.stepRecord.exchange(true);
+    for (auto& voice : q.engine.voices)
+        voice.active = true;
+
+    q.allStop();
+    for (const auto& voice : q.engine.voices)
+        EXPECT_FALSE(voice.active);
+    EXPECT_FALSE(q.runRequested.load());
+    EXPECT_FALSE(q.stepRecord.load());
+}
+
+TEST(SequencerOperations, ClockRunsOnTheProcessorsStateAndStopsItsVoices)
+{
+    Quarnel q;
+    QuarnelTestAccess::selectedSegment(q) = 12;
+    q.segments[12].cell(0, 1) = 100;
+
+    for (int i = 0; i < 7000; ++i) // step 1 lies at 0.29 beat with the default swing
+        q.advanceClock(QuarnelTestAccess::beatPosition(q), bps120, true);
+    EXPECT_TRUE(QuarnelTestAccess::clockRunning(q));
+    EXPECT_EQ(QuarnelTestAccess::playingSegment(q), 12);
+    EXPECT_EQ(q.currentStep.load(), 1);
+
+    q.recordHit(9, 1.0f); // at the step nearest to the next sample: step 1
+    EXPECT_EQ(q.segments[12].cell(9, 1), 127);
+
+    for (auto& voice : q.engine.voices)
+        voice.active = true;
+    q.advanceClock(QuarnelTestAccess::beatPosition(q), bps120, false);
+    for (const auto& voice : q.engine.voices)
+        EXPECT_FALSE(voice.active);
+    EXPECT_FALSE(QuarnelTestAccess::clockRunning(q));
+    EXPECT_EQ(q.currentStep.load(), -1);
+}
+
+TEST(SequencerOperations, ReplacingTheChainWhileRunningRestartsItAtTheFirstEntry)
+{
+    Quarnel q;
+    QuarnelTestAccess::songFlag(q) = true;
+    q.parseSongChain("5, 6");
+    q.segments[8].cell(3, 4) = 100;
+
+    // Play into the second entry, then replace the chain: the first new entry takes over at the
+    // next sample and continues from the beat already reached.
+    for (int i = 0; i < 96000 + 100; ++i)
+        q.advanceClock(QuarnelTestAccess::beatPosition(q), bps120, true);
+    EXPECT_EQ(QuarnelTestAccess::playingSegment(q), 6);
+
+    q.parseSongChain("8 9");
+    for (int i = 0; i < 7000; ++i)
+        q.advanceClock(QuarnelTestAccess::beatPosition(q), bps120, true);
+    EXPECT_EQ(QuarnelTestAccess::playingSegment(q), 8);
+    EXPECT_EQ(QuarnelTestAccess::chainIndex(q), 0);
+    EXPECT_EQ(q.currentStep.load(), 1);
+}
