@@ -19,5 +19,5 @@ struct QuarnelTestAccess
     static int& playingSegment(Quarnel& q) { return q.playingSegment; }
     static bool& syncFlag(Quarnel& q) { return q.syncFlag; }
     static bool& songFlag(Quarnel& q) { return q.songFlag; }
-    static int& selectedSegment(Quarnel& q) { return q.selectedSegment; }
+    static void setSelectedSegment(Quarnel& q, int segment) { q.selectedSegment = segment; }
 };

@@ -86,7 +86,7 @@ TEST(SequencerOperations, AllStopSilencesVoicesAndSwitchesRunAndRecordOff)
 TEST(SequencerOperations, ClockRunsOnTheProcessorsStateAndStopsItsVoices)
 {
     Quarnel q;
-    QuarnelTestAccess::selectedSegment(q) = 12;
+    QuarnelTestAccess::setSelectedSegment(q, 12);
     q.segments[12].cell(0, 1) = 100;
 
     for (int i = 0; i < 7000; ++i) // step 1 lies at 0.29 beat with the default swing
