@@ -1,8 +1,100 @@
+#include <utility>
+
+#include "persistence/KitFile.h"
+#include "persistence/StateBlock.h"
+#include "persistence/StateDocument.h"
+#include "persistence/StateLimits.h"
+#include "persistence/StateReader.h"
+#include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 
-void Quarnel::getStateInformation(juce::MemoryBlock& /*destination*/) {}
+namespace
+{
+ParameterCatalogue catalogueOf(const juce::AudioProcessorValueTreeState& parameters)
+{
+    ParameterCatalogue catalogue;
+    catalogue.isParameter = [&parameters](const juce::String& id) { return parameters.getParameter(id) != nullptr; };
+    for (int slot = 0; slot < SoundEngine::slotCount; ++slot)
+        catalogue.reverseIds[static_cast<size_t>(slot)] = padParameterId(slot, ParameterIds::PadMember::reverse);
+    return catalogue;
+}
+} // namespace
 
-void Quarnel::setStateInformation(const void* /*data*/, int /*sizeInBytes*/)
+void Quarnel::getStateInformation(juce::MemoryBlock& destination)
+{
+    // Only the copy holds the audio callback off; the encoding runs after the lock is released.
+    auto snapshot = std::make_unique<StateSnapshot>();
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        snapshot->parameters = parameters.copyState();
+        for (size_t slot = 0; slot < engine.slots.size(); ++slot)
+        {
+            const auto& source = engine.slots[slot];
+            auto& copy = snapshot->slots[slot];
+            copy.sampleBytes = StateSnapshot::sampleBytesOf(source);
+            copy.name = source.name;
+            copy.zone = source.zone;
+        }
+        snapshot->segments = segments;
+        snapshot->chainText = songChainText();
+        snapshot->bank = currentBank.load();
+        snapshot->selected = selectedPad.load();
+    }
+
+    copyXmlToBinary(*buildStateDocument(*snapshot), destination);
+}
+
+void Quarnel::setStateInformation(const void* data, int sizeInBytes)
 {
     stateRestored = false;
+    if (sizeInBytes <= 0)
+        return;
+
+    // Parsing and every check run without the lock, on temporaries only.
+    auto restored = readStateBlock(data, static_cast<size_t>(sizeInBytes), catalogueOf(parameters));
+    if (restored == nullptr)
+        return;
+
+    juce::String message{"Kit and sequences restored; all samples are embedded."};
+    juce::ValueTree previousParameters = parameters.state;
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        runRequested.exchange(false);
+        stepRecord.exchange(false);
+        captureState.exchange(static_cast<int>(CaptureState::Idle));
+
+        // The new slots come in with a freshly reset engine, so every voice stops; the old
+        // sample buffers leave with the temporary and are released after the lock.
+        std::swap(engine, restored->engine);
+        engine.prepareEngine(sampleRate);
+        segments = restored->segments;
+
+        currentBank.exchange(restored->bank);
+        selectedPad.exchange(restored->selected);
+        padMode.exchange(0);
+        parseSongChain(restored->chainText);
+        parameters.replaceState(restored->parameters);
+
+        stateRestored = true;
+        statusText.swapWith(message);
+    }
+}
+
+bool Quarnel::saveKit(const juce::File& target)
+{
+    juce::MemoryBlock block;
+    getStateInformation(block);
+    return writeFileReplacing(target, block);
+}
+
+bool Quarnel::openKit(const juce::File& source)
+{
+    juce::MemoryBlock block;
+    if (! readFileUpTo(source, StateLimits::maxBlockBytes, block))
+        return false;
+    if (unwrapStateBlock(block.getData(), block.getSize()) == nullptr)
+        return false;
+
+    setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    return stateRestored;
 }

@@ -20,4 +20,5 @@ struct QuarnelTestAccess
     static bool& syncFlag(Quarnel& q) { return q.syncFlag; }
     static bool& songFlag(Quarnel& q) { return q.songFlag; }
     static void setSelectedSegment(Quarnel& q, int segment) { q.selectedSegment = segment; }
+    static bool stateRestored(const Quarnel& q) { return q.stateRestored; }
 };

@@ -1,0 +1,109 @@
+#include "persistence/BlockText.h"
+
+#include <array>
+
+namespace
+{
+constexpr char alphabet[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+constexpr int firstDataChar = 43; // '+'
+constexpr int lastDataChar = 122; // 'z'
+constexpr int8_t notInAlphabet = -1;
+
+constexpr std::array<int8_t, lastDataChar - firstDataChar + 1> makeDecodingTable()
+{
+    std::array<int8_t, lastDataChar - firstDataChar + 1> table{};
+    for (auto& entry : table)
+        entry = notInAlphabet;
+    for (int value = 0; value < 64; ++value)
+        table[static_cast<size_t>(alphabet[value] - firstDataChar)] = static_cast<int8_t>(value);
+    return table;
+}
+
+constexpr auto decodingTable = makeDecodingTable();
+
+bool isBlank(char c) noexcept
+{
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+
+// The decimal count before the ".", surrounding blanks allowed; false when it is not a plain
+// number or exceeds the limit.
+bool readCount(const char* begin, const char* end, size_t maxBytes, size_t& count)
+{
+    while (begin < end && isBlank(*begin))
+        ++begin;
+    while (end > begin && isBlank(end[-1]))
+        --end;
+    if (begin == end)
+        return false;
+
+    size_t value = 0;
+    for (auto* p = begin; p < end; ++p)
+    {
+        if (*p < '0' || *p > '9')
+            return false;
+        value = value * 10 + static_cast<size_t>(*p - '0');
+        if (value > maxBytes)
+            return false;
+    }
+    count = value;
+    return true;
+}
+} // namespace
+
+juce::String encodeBlockText(const void* data, size_t numBytes)
+{
+    return juce::MemoryBlock(data, numBytes).toBase64Encoding();
+}
+
+bool decodeBlockText(const juce::String& text, size_t maxBytes, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    const char* const begin = text.toRawUTF8();
+    const char* const end = begin + text.getNumBytesAsUTF8();
+    const char* dot = begin;
+    while (dot < end && *dot != '.')
+        ++dot;
+    if (dot == end)
+        return false;
+
+    size_t count = 0;
+    if (! readCount(begin, dot, maxBytes, count))
+        return false;
+
+    const size_t charsNeeded = (count * 8 + 5) / 6;
+    std::vector<uint8_t> decoded(count);
+    size_t charsSeen = 0;
+    size_t written = 0;
+    uint32_t bitBuffer = 0;
+    int bitsInBuffer = 0;
+
+    for (const char* p = dot + 1; p < end; ++p)
+    {
+        const int c = static_cast<unsigned char>(*p);
+        if (c < firstDataChar || c > lastDataChar)
+            continue;
+
+        const int value = decodingTable[static_cast<size_t>(c - firstDataChar)];
+        if (value == notInAlphabet || charsSeen == charsNeeded)
+            return false;
+        ++charsSeen;
+
+        bitBuffer |= static_cast<uint32_t>(value) << bitsInBuffer;
+        bitsInBuffer += 6;
+        if (bitsInBuffer >= 8)
+        {
+            // The last character may carry padding bits past the final byte.
+            if (written < count)
+                decoded[written++] = static_cast<uint8_t>(bitBuffer & 0xffu);
+            bitBuffer >>= 8;
+            bitsInBuffer -= 8;
+        }
+    }
+
+    if (charsSeen != charsNeeded)
+        return false;
+
+    bytes = std::move(decoded);
+    return true;
+}

@@ -1,0 +1,40 @@
+#include "persistence/KitFile.h"
+
+bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data)
+{
+    if (data.isEmpty() || target.isDirectory())
+        return false;
+
+    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (! out.openedOk() || ! out.write(data.getData(), data.getSize()))
+            return false;
+        out.flush(); // also syncs the file to the disk
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    if (temporary.getFile().getSize() != static_cast<juce::int64>(data.getSize()))
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool readFileUpTo(const juce::File& source, size_t maxBytes, juce::MemoryBlock& data)
+{
+    if (! source.existsAsFile() || source.getSize() > static_cast<juce::int64>(maxBytes))
+        return false;
+
+    juce::FileInputStream in(source);
+    if (! in.openedOk())
+        return false;
+
+    juce::MemoryBlock content;
+    const auto limit = static_cast<juce::pointer_sized_int>(maxBytes) + 1;
+    const auto bytesRead = in.readIntoMemoryBlock(content, limit);
+    if (bytesRead > maxBytes || in.getStatus().failed())
+        return false;
+
+    data = std::move(content);
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+#include <juce_core/juce_core.h>
+
+// File access for kit files, which hold a state block as it is.
+
+// Writes the data to a hidden temporary file beside the target, makes sure every byte reached
+// the disk, and only then moves it over the target. On any failure the temporary file is
+// removed and the target keeps its previous content. The framework's replaceWithData ignores a
+// failed or short write (disk full) and would then replace the target with a truncated file;
+// with no data at all it deletes the target.
+bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data);
+
+// Reads a whole file of at most maxBytes. Unlike loadFileAsData it stops reading once the
+// limit is passed, so a device or a file that grows while it is read cannot make it allocate
+// without bound. False for a missing file, a directory, a read error or a larger file.
+bool readFileUpTo(const juce::File& source, size_t maxBytes, juce::MemoryBlock& data);

@@ -1,0 +1,60 @@
+#include "persistence/StateDocument.h"
+
+#include "persistence/BlockText.h"
+#include "persistence/StateLimits.h"
+
+juce::MemoryBlock StateSnapshot::sampleBytesOf(const SampleSlot& slot)
+{
+    juce::MemoryBlock bytes(slot.samples.size() * 2);
+    auto* out = static_cast<uint8_t*>(bytes.getData());
+    for (const int16_t value : slot.samples)
+    {
+        const auto bits = static_cast<uint16_t>(value);
+        *out++ = static_cast<uint8_t>(bits & 0xffu);
+        *out++ = static_cast<uint8_t>(bits >> 8);
+    }
+    return bytes;
+}
+
+std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapshot)
+{
+    auto root = std::make_unique<juce::XmlElement>(StateDocument::rootTag);
+    root->setAttribute("schema", StateLimits::schemaVersion);
+    root->setAttribute("bank", snapshot.bank);
+    root->setAttribute("selected", snapshot.selected);
+    root->setAttribute("chain", snapshot.chainText);
+
+    // Whatever else the parameter tree carries (properties and children restored from an
+    // earlier document) is written back as the framework would write the tree itself.
+    const auto& tree = snapshot.parameters;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName(i);
+        if (! root->hasAttribute(name.toString()))
+            root->setAttribute(name, tree.getProperty(name).toString());
+    }
+    for (const auto& child : tree)
+        if (auto xml = child.createXml())
+            root->addChildElement(xml.release());
+
+    for (int slot = 0; slot < SoundEngine::slotCount; ++slot)
+    {
+        const auto& source = snapshot.slots[static_cast<size_t>(slot)];
+        auto* element = root->createNewChildElement(StateDocument::sampleTag);
+        element->setAttribute("slot", slot);
+        element->setAttribute("name", source.name);
+        element->setAttribute("zone", source.zone);
+        element->addTextElement(encodeBlockText(source.sampleBytes.getData(), source.sampleBytes.getSize()));
+    }
+
+    for (int index = 0; index < kSegmentCount; ++index)
+    {
+        const auto& segment = snapshot.segments[static_cast<size_t>(index)];
+        auto* element = root->createNewChildElement(StateDocument::patternTag);
+        element->setAttribute("index", index);
+        element->setAttribute("bars", segment.bars);
+        element->addTextElement(encodeBlockText(segment.cells.data(), segment.cells.size()));
+    }
+
+    return root;
+}

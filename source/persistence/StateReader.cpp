@@ -1,0 +1,243 @@
+#include "persistence/StateReader.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "memory/SampleMemory.h"
+#include "persistence/BlockText.h"
+#include "persistence/StateBlock.h"
+#include "persistence/StateDocument.h"
+#include "persistence/StateLimits.h"
+
+namespace
+{
+// A present attribute must be a plain decimal integer ("-" and digits); values beyond the int
+// range saturate, so range checks still reject them. A missing attribute gives the default.
+bool readIntAttribute(const juce::XmlElement& element, const char* name, int defaultValue, int& result)
+{
+    if (! element.hasAttribute(name))
+    {
+        result = defaultValue;
+        return true;
+    }
+
+    const auto attribute = element.getStringAttribute(name);
+    const auto* text = attribute.toRawUTF8();
+
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    if (*text == 0)
+        return false;
+
+    int64_t value = 0;
+    for (; *text != 0; ++text)
+    {
+        if (*text < '0' || *text > '9')
+            return false;
+        value = std::min<int64_t>(value * 10 + (*text - '0'), int64_t{std::numeric_limits<int>::max()} + 1);
+    }
+    value = negative ? -value : value;
+    result = static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return true;
+}
+
+// A parameter value must be a decimal number that stays finite as a float: anything else
+// would reach the audio thread as NaN or be read as 0.
+bool isFiniteNumber(const juce::String& text)
+{
+    const auto* p = text.toRawUTF8();
+    const auto digits = [&p] {
+        int count = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            ++count;
+        return count;
+    };
+
+    if (*p == '-' || *p == '+')
+        ++p;
+    int mantissaDigits = digits();
+    if (*p == '.')
+    {
+        ++p;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (digits() == 0)
+            return false;
+    }
+    return *p == 0 && std::isfinite(text.getFloatValue());
+}
+
+bool readSample(const juce::XmlElement& element, RestoredState& state, std::array<bool, SoundEngine::slotCount>& seen)
+{
+    int slot = -1;
+    if (! readIntAttribute(element, "slot", -1, slot) || slot < 0 || slot >= SoundEngine::slotCount
+        || seen[static_cast<size_t>(slot)])
+        return false;
+
+    std::vector<uint8_t> bytes;
+    if (! decodeBlockText(element.getAllSubText(), StateLimits::maxSampleBytes, bytes) || bytes.size() % 2 != 0)
+        return false;
+
+    auto& target = state.engine.slots[static_cast<size_t>(slot)];
+    target.samples.resize(bytes.size() / 2);
+    if (! target.samples.empty())
+    {
+        int zone = -1;
+        if (! readIntAttribute(element, "zone", -1, zone) || zone < 0 || zone >= kZoneCount)
+            return false;
+
+        for (size_t i = 0; i < target.samples.size(); ++i)
+        {
+            const auto bits = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            const auto value = static_cast<int16_t>(bits);
+            if (value < kMinSampleValue || value > kMaxSampleValue)
+                return false;
+            target.samples[i] = value;
+        }
+        target.zone = zone;
+    }
+
+    target.name = element.getStringAttribute("name").substring(0, StateLimits::maxNameLength);
+    seen[static_cast<size_t>(slot)] = true;
+    return true;
+}
+
+bool readPattern(const juce::XmlElement& element, RestoredState& state, std::array<bool, kSegmentCount>& seen)
+{
+    int index = -1;
+    int bars = 1;
+    if (! readIntAttribute(element, "index", -1, index) || index < 0 || index >= kSegmentCount
+        || seen[static_cast<size_t>(index)])
+        return false;
+    if (! readIntAttribute(element, "bars", 1, bars) || bars < 1 || bars > 4)
+        return false;
+
+    std::vector<uint8_t> bytes;
+    if (! decodeBlockText(element.getAllSubText(), StateLimits::cellBytes, bytes)
+        || bytes.size() != StateLimits::cellBytes)
+        return false;
+
+    auto& segment = state.segments[static_cast<size_t>(index)];
+    segment.bars = bars;
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        if (bytes[i] > 127)
+            return false;
+        segment.cells[i] = bytes[i];
+    }
+    seen[static_cast<size_t>(index)] = true;
+    return true;
+}
+
+bool hasValidParameterValue(const juce::XmlElement& element, const ParameterCatalogue& catalogue)
+{
+    if (! element.hasAttribute("id") || ! element.hasAttribute("value"))
+        return true;
+    if (! catalogue.isParameter || ! catalogue.isParameter(element.getStringAttribute("id")))
+        return true;
+    return isFiniteNumber(element.getStringAttribute("value"));
+}
+
+bool hasEntryWithId(const juce::XmlElement& root, const juce::String& id)
+{
+    for (const auto* child : root.getChildIterator())
+        if (child->getStringAttribute("id") == id)
+            return true;
+    return false;
+}
+
+// Tags are compared exactly: the framework's hasTagName ignores case.
+bool isTag(const juce::XmlElement& element, const char* tag)
+{
+    return element.getTagName() == tag;
+}
+
+void removeChildrenTagged(juce::XmlElement& parent, const char* tag)
+{
+    for (auto* child = parent.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        if (isTag(*child, tag))
+            parent.removeChildElement(child, true);
+        child = next;
+    }
+}
+} // namespace
+
+std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document, const ParameterCatalogue& catalogue)
+{
+    int schema = 0;
+    if (! isTag(document, StateDocument::rootTag) || ! readIntAttribute(document, "schema", 0, schema)
+        || schema != StateLimits::schemaVersion)
+        return {};
+
+    auto state = std::make_unique<RestoredState>();
+    if (! readIntAttribute(document, "bank", 0, state->bank) || ! readIntAttribute(document, "selected", 0, state->selected))
+        return {};
+    state->bank = juce::jlimit(0, 3, state->bank);
+    state->selected = juce::jlimit(0, SoundEngine::slotCount - 1, state->selected);
+    state->chainText = document.getStringAttribute("chain", "0");
+    state->engine.resetEngine();
+
+    std::array<bool, SoundEngine::slotCount> slotSeen{};
+    std::array<bool, kSegmentCount> segmentSeen{};
+    for (const auto* child : document.getChildIterator())
+    {
+        if (isTag(*child, StateDocument::sampleTag))
+        {
+            if (! readSample(*child, *state, slotSeen))
+                return {};
+        }
+        else if (isTag(*child, StateDocument::patternTag))
+        {
+            if (! readPattern(*child, *state, segmentSeen))
+                return {};
+        }
+        else if (! child->isTextElement() && ! hasValidParameterValue(*child, catalogue))
+        {
+            return {};
+        }
+    }
+
+    for (int zone = 0; zone < kZoneCount; ++zone)
+        if (zoneUsage(state->engine, zone, -1) > kZoneCapacity)
+            return {};
+
+    // The rest of the document becomes the parameter tree. A document without a pad's reverse
+    // entry turns that pad's reverse off rather than leaving it as it was.
+    // Text nodes have no value-tree equivalent; the conversion leaves them out.
+    removeChildrenTagged(document, StateDocument::sampleTag);
+    removeChildrenTagged(document, StateDocument::patternTag);
+    for (const auto& id : catalogue.reverseIds)
+    {
+        if (id.isNotEmpty() && ! hasEntryWithId(document, id))
+        {
+            auto* entry = document.createNewChildElement("PARAM");
+            entry->setAttribute("id", id);
+            entry->setAttribute("value", 0);
+        }
+    }
+    state->parameters = juce::ValueTree::fromXml(document);
+    return state;
+}
+
+std::unique_ptr<RestoredState> readStateBlock(const void* data, size_t sizeInBytes, const ParameterCatalogue& catalogue)
+{
+    if (sizeInBytes == 0 || sizeInBytes > StateLimits::maxBlockBytes)
+        return {};
+
+    auto document = unwrapStateBlock(data, sizeInBytes);
+    if (document == nullptr)
+        return {};
+    return readStateDocument(*document, catalogue);
+}

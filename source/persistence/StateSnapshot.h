@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "engine/SoundEngine.h"
+#include "sequencer/Segment.h"
+
+// Everything a saved document holds, copied out of the processor in one short critical
+// section so that the slow part of a save (encoding and writing the text) runs without the
+// callback lock.
+struct StateSnapshot
+{
+    struct Slot
+    {
+        juce::MemoryBlock sampleBytes; // the samples as 16-bit little-endian values
+        juce::String name;
+        int zone = -1;
+    };
+
+    juce::ValueTree parameters; // a copy of the parameter tree
+    std::array<Slot, SoundEngine::slotCount> slots;
+    SegmentStore segments{};
+    juce::String chainText{"0"};
+    int bank = 0;
+    int selected = 0;
+
+    // Copies a slot's samples in the byte order of the document.
+    static juce::MemoryBlock sampleBytesOf(const SampleSlot& slot);
+};
