@@ -68,7 +68,7 @@ bool decodeBlockText(const juce::String& text, size_t maxBytes, std::vector<uint
         return false;
 
     size_t count = 0;
-    if (! readCount(begin, dot, maxBytes, count))
+    if (!readCount(begin, dot, maxBytes, count))
         return false;
 
     const size_t charsNeeded = (count * 8 + 5) / 6;

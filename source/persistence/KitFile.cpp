@@ -8,7 +8,7 @@ bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data)
     juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out(temporary.getFile());
-        if (! out.openedOk() || ! out.write(data.getData(), data.getSize()))
+        if (!out.openedOk() || !out.write(data.getData(), data.getSize()))
             return false;
         out.flush(); // also syncs the file to the disk
         if (out.getStatus().failed())
@@ -22,11 +22,11 @@ bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data)
 
 bool readFileUpTo(const juce::File& source, size_t maxBytes, juce::MemoryBlock& data)
 {
-    if (! source.existsAsFile() || source.getSize() > static_cast<juce::int64>(maxBytes))
+    if (!source.existsAsFile() || source.getSize() > static_cast<juce::int64>(maxBytes))
         return false;
 
     juce::FileInputStream in(source);
-    if (! in.openedOk())
+    if (!in.openedOk())
         return false;
 
     juce::MemoryBlock content;

@@ -23,7 +23,7 @@ std::unique_ptr<juce::XmlElement> unwrapStateBlock(const void* data, size_t size
     const size_t available = sizeInBytes - StateLimits::wrapperHeaderBytes;
     const size_t textLength = strnlen(text, std::min(available, static_cast<size_t>(length)));
 
-    if (! isAcceptableXmlText(text, textLength, StateLimits::maxXmlDepth, StateLimits::maxXmlElements))
+    if (!isAcceptableXmlText(text, textLength, StateLimits::maxXmlDepth, StateLimits::maxXmlElements))
         return {};
 
     return juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(textLength)));

@@ -30,7 +30,7 @@ std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapsh
     for (int i = 0; i < tree.getNumProperties(); ++i)
     {
         const auto name = tree.getPropertyName(i);
-        if (! root->hasAttribute(name.toString()))
+        if (!root->hasAttribute(name.toString()))
             root->setAttribute(name, tree.getProperty(name).toString());
     }
     for (const auto& child : tree)

@@ -1,4 +1,7 @@
+#include <atomic>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "persistence/KitFile.h"
 #include "persistence/StateBlock.h"
@@ -13,10 +16,44 @@ namespace
 ParameterCatalogue catalogueOf(const juce::AudioProcessorValueTreeState& parameters)
 {
     ParameterCatalogue catalogue;
-    catalogue.isParameter = [&parameters](const juce::String& id) { return parameters.getParameter(id) != nullptr; };
+    catalogue.isParameter = [&parameters](const juce::String& id)
+    { return parameters.getParameter(id) != nullptr; };
     for (int slot = 0; slot < SoundEngine::slotCount; ++slot)
-        catalogue.reverseIds[static_cast<size_t>(slot)] = padParameterId(slot, ParameterIds::PadMember::reverse);
+        catalogue.reverseIds[static_cast<size_t>(slot)] =
+            padParameterId(slot, ParameterIds::PadMember::reverse);
     return catalogue;
+}
+
+// The framework's replaceState resets a parameter that has no entry in the new tree to its
+// default. A restore keeps such a parameter's current value instead: it gets an entry here,
+// whose value is filled in under the lock, just before the tree is installed.
+struct KeptParameter
+{
+    juce::ValueTree entry;
+    std::atomic<float>* value;
+};
+
+std::vector<KeptParameter> addEntriesForMissingParameters(juce::AudioProcessorValueTreeState& parameters,
+                                                          juce::ValueTree& tree)
+{
+    std::set<juce::String> present;
+    for (const auto& child : tree)
+        if (child.hasProperty("id"))
+            present.insert(child.getProperty("id").toString());
+
+    std::vector<KeptParameter> kept;
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        const auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter);
+        if (withId == nullptr || present.count(withId->paramID) != 0)
+            continue;
+
+        juce::ValueTree entry("PARAM");
+        entry.setProperty("id", withId->paramID, nullptr);
+        tree.appendChild(entry, nullptr);
+        kept.push_back({entry, parameters.getRawParameterValue(withId->paramID)});
+    }
+    return kept;
 }
 } // namespace
 
@@ -55,6 +92,7 @@ void Quarnel::setStateInformation(const void* data, int sizeInBytes)
     if (restored == nullptr)
         return;
 
+    auto kept = addEntriesForMissingParameters(parameters, restored->parameters);
     juce::String message{"Kit and sequences restored; all samples are embedded."};
     juce::ValueTree previousParameters = parameters.state;
     {
@@ -73,6 +111,8 @@ void Quarnel::setStateInformation(const void* data, int sizeInBytes)
         selectedPad.exchange(restored->selected);
         padMode.exchange(0);
         parseSongChain(restored->chainText);
+        for (auto& parameter : kept)
+            parameter.entry.setProperty("value", parameter.value->load(), nullptr);
         parameters.replaceState(restored->parameters);
 
         stateRestored = true;
@@ -90,7 +130,7 @@ bool Quarnel::saveKit(const juce::File& target)
 bool Quarnel::openKit(const juce::File& source)
 {
     juce::MemoryBlock block;
-    if (! readFileUpTo(source, StateLimits::maxBlockBytes, block))
+    if (!readFileUpTo(source, StateLimits::maxBlockBytes, block))
         return false;
     if (unwrapStateBlock(block.getData(), block.getSize()) == nullptr)
         return false;

@@ -16,7 +16,7 @@ namespace
 // range saturate, so range checks still reject them. A missing attribute gives the default.
 bool readIntAttribute(const juce::XmlElement& element, const char* name, int defaultValue, int& result)
 {
-    if (! element.hasAttribute(name))
+    if (!element.hasAttribute(name))
     {
         result = defaultValue;
         return true;
@@ -49,7 +49,8 @@ bool readIntAttribute(const juce::XmlElement& element, const char* name, int def
 bool isFiniteNumber(const juce::String& text)
 {
     const auto* p = text.toRawUTF8();
-    const auto digits = [&p] {
+    const auto digits = [&p]
+    {
         int count = 0;
         for (; *p >= '0' && *p <= '9'; ++p)
             ++count;
@@ -77,23 +78,25 @@ bool isFiniteNumber(const juce::String& text)
     return *p == 0 && std::isfinite(text.getFloatValue());
 }
 
-bool readSample(const juce::XmlElement& element, RestoredState& state, std::array<bool, SoundEngine::slotCount>& seen)
+bool readSample(const juce::XmlElement& element, RestoredState& state,
+                std::array<bool, SoundEngine::slotCount>& seen)
 {
     int slot = -1;
-    if (! readIntAttribute(element, "slot", -1, slot) || slot < 0 || slot >= SoundEngine::slotCount
-        || seen[static_cast<size_t>(slot)])
+    if (!readIntAttribute(element, "slot", -1, slot) || slot < 0 || slot >= SoundEngine::slotCount ||
+        seen[static_cast<size_t>(slot)])
         return false;
 
     std::vector<uint8_t> bytes;
-    if (! decodeBlockText(element.getAllSubText(), StateLimits::maxSampleBytes, bytes) || bytes.size() % 2 != 0)
+    if (!decodeBlockText(element.getAllSubText(), StateLimits::maxSampleBytes, bytes) ||
+        bytes.size() % 2 != 0)
         return false;
 
     auto& target = state.engine.slots[static_cast<size_t>(slot)];
     target.samples.resize(bytes.size() / 2);
-    if (! target.samples.empty())
+    if (!target.samples.empty())
     {
         int zone = -1;
-        if (! readIntAttribute(element, "zone", -1, zone) || zone < 0 || zone >= kZoneCount)
+        if (!readIntAttribute(element, "zone", -1, zone) || zone < 0 || zone >= kZoneCount)
             return false;
 
         for (size_t i = 0; i < target.samples.size(); ++i)
@@ -116,15 +119,15 @@ bool readPattern(const juce::XmlElement& element, RestoredState& state, std::arr
 {
     int index = -1;
     int bars = 1;
-    if (! readIntAttribute(element, "index", -1, index) || index < 0 || index >= kSegmentCount
-        || seen[static_cast<size_t>(index)])
+    if (!readIntAttribute(element, "index", -1, index) || index < 0 || index >= kSegmentCount ||
+        seen[static_cast<size_t>(index)])
         return false;
-    if (! readIntAttribute(element, "bars", 1, bars) || bars < 1 || bars > 4)
+    if (!readIntAttribute(element, "bars", 1, bars) || bars < 1 || bars > 4)
         return false;
 
     std::vector<uint8_t> bytes;
-    if (! decodeBlockText(element.getAllSubText(), StateLimits::cellBytes, bytes)
-        || bytes.size() != StateLimits::cellBytes)
+    if (!decodeBlockText(element.getAllSubText(), StateLimits::cellBytes, bytes) ||
+        bytes.size() != StateLimits::cellBytes)
         return false;
 
     auto& segment = state.segments[static_cast<size_t>(index)];
@@ -141,9 +144,9 @@ bool readPattern(const juce::XmlElement& element, RestoredState& state, std::arr
 
 bool hasValidParameterValue(const juce::XmlElement& element, const ParameterCatalogue& catalogue)
 {
-    if (! element.hasAttribute("id") || ! element.hasAttribute("value"))
+    if (!element.hasAttribute("id") || !element.hasAttribute("value"))
         return true;
-    if (! catalogue.isParameter || ! catalogue.isParameter(element.getStringAttribute("id")))
+    if (!catalogue.isParameter || !catalogue.isParameter(element.getStringAttribute("id")))
         return true;
     return isFiniteNumber(element.getStringAttribute("value"));
 }
@@ -174,15 +177,17 @@ void removeChildrenTagged(juce::XmlElement& parent, const char* tag)
 }
 } // namespace
 
-std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document, const ParameterCatalogue& catalogue)
+std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document,
+                                                 const ParameterCatalogue& catalogue)
 {
     int schema = 0;
-    if (! isTag(document, StateDocument::rootTag) || ! readIntAttribute(document, "schema", 0, schema)
-        || schema != StateLimits::schemaVersion)
+    if (!isTag(document, StateDocument::rootTag) || !readIntAttribute(document, "schema", 0, schema) ||
+        schema != StateLimits::schemaVersion)
         return {};
 
     auto state = std::make_unique<RestoredState>();
-    if (! readIntAttribute(document, "bank", 0, state->bank) || ! readIntAttribute(document, "selected", 0, state->selected))
+    if (!readIntAttribute(document, "bank", 0, state->bank) ||
+        !readIntAttribute(document, "selected", 0, state->selected))
         return {};
     state->bank = juce::jlimit(0, 3, state->bank);
     state->selected = juce::jlimit(0, SoundEngine::slotCount - 1, state->selected);
@@ -195,15 +200,15 @@ std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document, con
     {
         if (isTag(*child, StateDocument::sampleTag))
         {
-            if (! readSample(*child, *state, slotSeen))
+            if (!readSample(*child, *state, slotSeen))
                 return {};
         }
         else if (isTag(*child, StateDocument::patternTag))
         {
-            if (! readPattern(*child, *state, segmentSeen))
+            if (!readPattern(*child, *state, segmentSeen))
                 return {};
         }
-        else if (! child->isTextElement() && ! hasValidParameterValue(*child, catalogue))
+        else if (!child->isTextElement() && !hasValidParameterValue(*child, catalogue))
         {
             return {};
         }
@@ -220,7 +225,7 @@ std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document, con
     removeChildrenTagged(document, StateDocument::patternTag);
     for (const auto& id : catalogue.reverseIds)
     {
-        if (id.isNotEmpty() && ! hasEntryWithId(document, id))
+        if (id.isNotEmpty() && !hasEntryWithId(document, id))
         {
             auto* entry = document.createNewChildElement("PARAM");
             entry->setAttribute("id", id);
@@ -231,7 +236,8 @@ std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document, con
     return state;
 }
 
-std::unique_ptr<RestoredState> readStateBlock(const void* data, size_t sizeInBytes, const ParameterCatalogue& catalogue)
+std::unique_ptr<RestoredState> readStateBlock(const void* data, size_t sizeInBytes,
+                                              const ParameterCatalogue& catalogue)
 {
     if (sizeInBytes == 0 || sizeInBytes > StateLimits::maxBlockBytes)
         return {};

@@ -13,10 +13,10 @@
 // A document that passed every check, turned into the data a restore installs.
 struct RestoredState
 {
-    SoundEngine engine;       // the 32 slots of the document; everything else in its reset state
-    SegmentStore segments{};  // every segment, empty ones with one bar
-    int bank = 0;             // clamped to 0..3
-    int selected = 0;         // clamped to 0..31
+    SoundEngine engine;      // the 32 slots of the document; everything else in its reset state
+    SegmentStore segments{}; // every segment, empty ones with one bar
+    int bank = 0;            // clamped to 0..3
+    int selected = 0;        // clamped to 0..31
     juce::String chainText{"0"};
     juce::ValueTree parameters; // the root without SAMPLE and PATTERN children, ready for replaceState
 };
@@ -24,15 +24,17 @@ struct RestoredState
 // What the reader needs to know about the parameter set.
 struct ParameterCatalogue
 {
-    std::function<bool(const juce::String&)> isParameter; // true for the ID of a parameter
+    std::function<bool(const juce::String&)> isParameter;        // true for the ID of a parameter
     std::array<juce::String, SoundEngine::slotCount> reverseIds; // the reverse switch of each slot
 };
 
 // Unwraps, parses and checks a state block. Returns nothing for a block that is ignored (too
 // large, not wrapped, not parseable, another root, another schema) or abandoned (any check of
 // a SAMPLE, PATTERN, parameter value or zone fails). Touches nothing but its own temporaries.
-std::unique_ptr<RestoredState> readStateBlock(const void* data, size_t sizeInBytes, const ParameterCatalogue& catalogue);
+std::unique_ptr<RestoredState> readStateBlock(const void* data, size_t sizeInBytes,
+                                              const ParameterCatalogue& catalogue);
 
 // The same checks on a parsed document; the document is consumed (its SAMPLE and PATTERN
 // children are removed).
-std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document, const ParameterCatalogue& catalogue);
+std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document,
+                                                 const ParameterCatalogue& catalogue);

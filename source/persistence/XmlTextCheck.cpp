@@ -67,8 +67,8 @@ bool isValidUtf8(const unsigned char* s, size_t n)
 // The characters the framework's parser takes as part of a name, limited to ASCII.
 bool isNameChar(unsigned char c) noexcept
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-           || c == ':' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == ':' || c == '.';
 }
 
 bool isSpace(unsigned char c) noexcept
@@ -89,9 +89,9 @@ public:
 
     bool document()
     {
-        if (! prolog())
+        if (!prolog())
             return false;
-        if (! startTag())
+        if (!startTag())
             return false;
         if (open.empty())
             return true; // an empty root element
@@ -101,14 +101,14 @@ public:
             const unsigned char c = s[i];
             if (c == '<')
             {
-                if (! markupInContent())
+                if (!markupInContent())
                     return false;
                 if (open.empty())
                     return true;
             }
             else if (c == '&')
             {
-                if (! reference())
+                if (!reference())
                     return false;
             }
             else
@@ -176,13 +176,13 @@ private:
             if (startsWith("<?"))
             {
                 i += 2;
-                if (! skipPast("?>"))
+                if (!skipPast("?>"))
                     return false;
             }
             else if (startsWith("<!--"))
             {
                 i += 4;
-                if (! skipPast("-->"))
+                if (!skipPast("-->"))
                     return false;
             }
             else
@@ -217,7 +217,7 @@ private:
     {
         ++i; // '<'
         Span tag{};
-        if (! name(tag) || ++elements > maxElements)
+        if (!name(tag) || ++elements > maxElements)
             return false;
 
         for (;;)
@@ -238,7 +238,7 @@ private:
                 open.push_back(tag);
                 return true;
             }
-            if (! attribute())
+            if (!attribute())
                 return false;
         }
     }
@@ -246,7 +246,7 @@ private:
     bool attribute() noexcept
     {
         Span attributeName{};
-        if (! name(attributeName))
+        if (!name(attributeName))
             return false;
         skipSpace();
         if (i >= n || s[i] != '=')
@@ -269,7 +269,7 @@ private:
                 return false;
             if (c == '&')
             {
-                if (! reference())
+                if (!reference())
                     return false;
             }
             else
@@ -284,10 +284,11 @@ private:
     {
         i += 2; // "</"
         Span closing{};
-        if (! name(closing))
+        if (!name(closing))
             return false;
         const Span& opening = open.back();
-        if (closing.length != opening.length || std::memcmp(s + closing.begin, s + opening.begin, closing.length) != 0)
+        if (closing.length != opening.length ||
+            std::memcmp(s + closing.begin, s + opening.begin, closing.length) != 0)
             return false;
         skipSpace();
         if (i >= n || s[i] != '>')
@@ -347,7 +348,7 @@ private:
 bool isAcceptableXmlText(const char* text, size_t length, int maxDepth, int maxElements)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    if (text == nullptr || length == 0 || ! isValidUtf8(bytes, length))
+    if (text == nullptr || length == 0 || !isValidUtf8(bytes, length))
         return false;
     return Scanner(bytes, length, maxDepth, maxElements).document();
 }

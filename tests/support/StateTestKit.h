@@ -1,0 +1,166 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "memory/SampleMemory.h"
+#include "processor/ParameterLayout.h"
+#include "support/QuarnelTestAccess.h"
+
+// Helpers shared by the state and kit-file tests: a kit that differs from the demo kit in
+// every saved item, and a view of everything a restore may change.
+namespace StateTestKit
+{
+inline juce::MemoryBlock stateOf(Quarnel& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block;
+}
+
+inline juce::MemoryBlock wrap(const juce::XmlElement& document)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(document, block);
+    return block;
+}
+
+inline std::unique_ptr<juce::XmlElement> documentOf(Quarnel& processor)
+{
+    const auto block = stateOf(processor);
+    return juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
+}
+
+inline void restore(Quarnel& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+inline std::vector<int16_t> ramp(int length, int seed)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i)
+        samples[static_cast<size_t>(i)] = static_cast<int16_t>((i * 7 + seed * 131) % 4096 - 2048);
+    return samples;
+}
+
+// Puts samples straight into a slot, in the zone given (the caller keeps the zones in budget).
+inline void placeSample(Quarnel& processor, int slot, std::vector<int16_t> samples, const juce::String& name,
+                        int zone)
+{
+    const juce::ScopedLock lock(processor.getCallbackLock());
+    auto& target = processor.engine.slots[static_cast<size_t>(slot)];
+    target.samples = std::move(samples);
+    target.name = name;
+    target.zone = zone;
+}
+
+// A normalised value for parameter i that differs from its default.
+inline float distinctValue(const juce::AudioProcessorParameter& parameter, int i)
+{
+    const float def = parameter.getDefaultValue();
+    const float step =
+        parameter.getNumSteps() < 1000 ? 1.0f / static_cast<float>(parameter.getNumSteps() - 1) : 0.0f;
+    float value = std::fmod(def + 0.31f + 0.0037f * static_cast<float>(i), 1.0f);
+    if (step > 0.0f)
+        value = def < 0.5f ? 1.0f : 0.0f; // switches and choices: the far end
+    return value;
+}
+
+// Every saved item different from a fresh instance: samples in all zones (some in a zone that
+// first fit would not choose), long names, cells and bars, the chain, bank, selection and all
+// 271 parameters.
+inline void fillDistinctKit(Quarnel& processor)
+{
+    placeSample(processor, 0, ramp(30000, 1), "Kick \"A\" & <B> \xc3\xa9", 2);
+    placeSample(processor, 3, ramp(65100 - 30000, 2), juce::String::repeatedString("n", 128), 2);
+    placeSample(processor, 9, ramp(1, 3), "one", 0);
+    placeSample(processor, 17, ramp(65100, 4), "full zone", 3);
+    placeSample(processor, 31, {-2048, 2047, 0, -1, 1}, "limits", 1);
+    {
+        const juce::ScopedLock lock(processor.getCallbackLock());
+        processor.engine.slots[5] = SampleSlot{}; // an empty slot among filled ones
+        processor.engine.slots[5].name = "EMPTY";
+        for (int index = 0; index < kSegmentCount; ++index)
+        {
+            auto& segment = processor.segments[static_cast<size_t>(index)];
+            segment.bars = index % 4 + 1;
+            for (int cell = 0; cell < Segment::cellCount; ++cell)
+                segment.cells[static_cast<size_t>(cell)] =
+                    static_cast<uint8_t>((cell * 13 + index * 7) % 128 * ((cell + index) % 3 == 0));
+        }
+    }
+    processor.parseSongChain("7, 3, 3, 99, 0");
+    processor.currentBank.exchange(2);
+    processor.selectedPad.exchange(21);
+
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost(distinctValue(*parameters[i], i));
+}
+
+// Everything a restore may change, in one comparable record.
+struct Observed
+{
+    juce::MemoryBlock state;
+    bool run;
+    bool rec;
+    int capture;
+    int padMode;
+    juce::String status;
+    bool restored;
+
+    bool operator==(const Observed& other) const
+    {
+        return state == other.state && run == other.run && rec == other.rec && capture == other.capture &&
+               padMode == other.padMode && status == other.status && restored == other.restored;
+    }
+};
+
+inline Observed observe(Quarnel& processor)
+{
+    return {stateOf(processor),
+            processor.runRequested.load(),
+            processor.stepRecord.load(),
+            processor.captureState.load(),
+            processor.padMode.load(),
+            processor.statusText,
+            QuarnelTestAccess::stateRestored(processor)};
+}
+
+// Switches, capture and pad mode set to values a commit would reset.
+inline void setLiveSwitches(Quarnel& processor)
+{
+    processor.runRequested.exchange(true);
+    processor.stepRecord.exchange(true);
+    processor.captureState.exchange(static_cast<int>(CaptureState::Armed));
+    processor.padMode.exchange(2);
+}
+
+inline void expectSameSlots(const SoundEngine& actual, const SoundEngine& expected)
+{
+    for (size_t slot = 0; slot < expected.slots.size(); ++slot)
+    {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        EXPECT_EQ(actual.slots[slot].samples, expected.slots[slot].samples);
+        EXPECT_EQ(actual.slots[slot].name, expected.slots[slot].name);
+        EXPECT_EQ(actual.slots[slot].zone, expected.slots[slot].zone);
+    }
+}
+
+inline void expectSameSegments(const SegmentStore& actual, const SegmentStore& expected)
+{
+    for (size_t index = 0; index < expected.size(); ++index)
+    {
+        EXPECT_EQ(actual[index].bars, expected[index].bars) << "segment " << index;
+        EXPECT_TRUE(actual[index].cells == expected[index].cells) << "segment " << index;
+    }
+}
+
+inline std::vector<float> parameterValues(Quarnel& processor)
+{
+    std::vector<float> values;
+    for (auto* parameter : processor.getParameters())
+        values.push_back(parameter->getValue());
+    return values;
+}
+} // namespace StateTestKit

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include "support/StateTestKit.h"
+
+using namespace StateTestKit;
+
+namespace
+{
+// The document as the framework's own calls would write it, all under the lock: the tree copy
+// turned into XML, the root attributes, then every slot and segment.
+juce::MemoryBlock straightforwardState(Quarnel& processor)
+{
+    const juce::ScopedLock lock(processor.getCallbackLock());
+    auto xml = processor.parameters.copyState().createXml();
+    xml->setAttribute("schema", 1);
+    xml->setAttribute("bank", processor.currentBank.load());
+    xml->setAttribute("selected", processor.selectedPad.load());
+    xml->setAttribute("chain", processor.songChainText());
+    for (int slot = 0; slot < 32; ++slot)
+    {
+        const auto& source = processor.engine.slots[static_cast<size_t>(slot)];
+        auto* element = xml->createNewChildElement("SAMPLE");
+        element->setAttribute("slot", slot);
+        element->setAttribute("name", source.name);
+        element->setAttribute("zone", source.zone);
+        juce::MemoryBlock bytes;
+        for (const int16_t value : source.samples)
+        {
+            const auto le = juce::ByteOrder::swapIfBigEndian(static_cast<uint16_t>(value));
+            bytes.append(&le, 2);
+        }
+        element->addTextElement(bytes.toBase64Encoding());
+    }
+    for (int index = 0; index < 100; ++index)
+    {
+        const auto& segment = processor.segments[static_cast<size_t>(index)];
+        auto* element = xml->createNewChildElement("PATTERN");
+        element->setAttribute("index", index);
+        element->setAttribute("bars", segment.bars);
+        element->addTextElement(
+            juce::MemoryBlock(segment.cells.data(), segment.cells.size()).toBase64Encoding());
+    }
+    return wrap(*xml);
+}
+
+void expectZonesWithinBudget(Quarnel& processor)
+{
+    const juce::ScopedLock lock(processor.getCallbackLock());
+    for (int zone = 0; zone < 4; ++zone)
+        ASSERT_LE(processor.zoneUsage(zone, -1), 65100) << "zone " << zone;
+}
+} // namespace
+
+TEST(StateDocument, WrapsOneLineOfXmlInTheFrameworkFormat)
+{
+    Quarnel processor;
+    processor.currentBank.exchange(2);
+    processor.selectedPad.exchange(13);
+    const auto block = stateOf(processor);
+    const auto* bytes = static_cast<const uint8_t*>(block.getData());
+
+    ASSERT_GT(block.getSize(), 9u);
+    EXPECT_EQ(bytes[0], 0x56);
+    EXPECT_EQ(bytes[1], 0x43);
+    EXPECT_EQ(bytes[2], 0x32);
+    EXPECT_EQ(bytes[3], 0x21);
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), block.getSize() - 9);
+    EXPECT_EQ(bytes[block.getSize() - 1], 0);
+
+    const juce::String text(juce::CharPointer_UTF8(reinterpret_cast<const char*>(bytes + 8)));
+    EXPECT_FALSE(text.containsChar('\n'));
+    EXPECT_TRUE(
+        text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QuarnelState schema=\"1\" bank=\"2\" "
+                        "selected=\"13\" chain=\"0\"><PARAM "))
+        << text.substring(0, 200);
+    EXPECT_TRUE(text.endsWith("</QuarnelState>"));
+}
+
+TEST(StateDocument, ChildrenAreParametersThenSlotsThenSegments)
+{
+    Quarnel processor;
+    const auto xml = documentOf(processor);
+    ASSERT_NE(xml, nullptr);
+    ASSERT_EQ(xml->getNumChildElements(), 271 + 32 + 100);
+
+    for (int i = 0; i < 271; ++i)
+    {
+        const auto* entry = xml->getChildElement(i);
+        EXPECT_EQ(entry->getTagName(), "PARAM");
+        EXPECT_NE(processor.parameters.getParameter(entry->getStringAttribute("id")), nullptr);
+        EXPECT_TRUE(entry->hasAttribute("value"));
+    }
+    for (int slot = 0; slot < 32; ++slot)
+    {
+        const auto* sample = xml->getChildElement(271 + slot);
+        EXPECT_EQ(sample->getTagName(), "SAMPLE");
+        EXPECT_EQ(sample->getIntAttribute("slot", -9), slot);
+    }
+    for (int index = 0; index < 100; ++index)
+    {
+        const auto* pattern = xml->getChildElement(303 + index);
+        EXPECT_EQ(pattern->getTagName(), "PATTERN");
+        EXPECT_EQ(pattern->getIntAttribute("index", -9), index);
+        EXPECT_EQ(pattern->getAllSubText().upToFirstOccurrenceOf(".", false, false), "2048");
+    }
+
+    // A slot that never held a sample (the demo kit fills bank A only).
+    const auto* empty = xml->getChildElement(271 + 20);
+    EXPECT_EQ(empty->getStringAttribute("name"), "EMPTY");
+    EXPECT_EQ(empty->getStringAttribute("zone"), "-1");
+    EXPECT_EQ(empty->getAllSubText(), "0.");
+}
+
+TEST(StateDocument, SameBytesAsBuildingEverythingUnderTheLock)
+{
+    Quarnel fresh;
+    EXPECT_EQ(stateOf(fresh), straightforwardState(fresh));
+
+    Quarnel filled;
+    fillDistinctKit(filled);
+    const auto block = stateOf(filled);
+    EXPECT_EQ(block, straightforwardState(filled));
+
+    // After a restore the parameter tree carries the root attributes of the document too.
+    Quarnel restored;
+    restore(restored, block);
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(restored));
+    EXPECT_EQ(stateOf(restored), straightforwardState(restored));
+}
+
+TEST(StateRoundTrip, AFreshInstanceGetsBackEverything)
+{
+    Quarnel original;
+    fillDistinctKit(original);
+    expectZonesWithinBudget(original);
+    const auto block = stateOf(original);
+
+    Quarnel copy;
+    restore(copy, block);
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(copy));
+
+    expectSameSlots(copy.engine, original.engine);
+    expectSameSegments(copy.segments, original.segments);
+    EXPECT_EQ(copy.songChain, (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_EQ(copy.songChainText(), "7, 3, 3, 99, 0");
+    EXPECT_EQ(copy.currentBank.load(), 2);
+    EXPECT_EQ(copy.selectedPad.load(), 21);
+    EXPECT_EQ(parameterValues(copy), parameterValues(original));
+    ASSERT_EQ(copy.getParameters().size(), 271);
+    EXPECT_EQ(copy.statusText, "Kit and sequences restored; all samples are embedded.");
+
+    // The restored instance writes the very same block.
+    EXPECT_EQ(stateOf(copy), block);
+}
+
+TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
+{
+    Quarnel processor;
+    fillDistinctKit(processor);
+    const auto block = stateOf(processor);
+    SoundEngine savedEngine = processor.engine;
+    const auto savedSegments = processor.segments;
+    const auto savedParameters = parameterValues(processor);
+
+    // Change every saved item.
+    {
+        std::vector<int16_t> released;
+        const juce::ScopedLock lock(processor.getCallbackLock());
+        for (int slot = 0; slot < 32; ++slot)
+            clearSlot(processor.engine, slot, released);
+        for (auto& segment : processor.segments)
+            segment = Segment{};
+    }
+    placeSample(processor, 4, ramp(100, 9), "other", 1);
+    processor.parseSongChain("1");
+    processor.currentBank.exchange(0);
+    processor.selectedPad.exchange(0);
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost(parameter->getDefaultValue());
+    ASSERT_NE(stateOf(processor), block);
+
+    restore(processor, block);
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    expectSameSlots(processor.engine, savedEngine);
+    expectSameSegments(processor.segments, savedSegments);
+    EXPECT_EQ(processor.songChain, (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_EQ(processor.currentBank.load(), 2);
+    EXPECT_EQ(processor.selectedPad.load(), 21);
+    EXPECT_EQ(parameterValues(processor), savedParameters);
+    EXPECT_EQ(stateOf(processor), block);
+}
+
+TEST(StateRoundTrip, NamesKeepTheirFirst128Characters)
+{
+    Quarnel processor;
+    auto xml = documentOf(processor);
+    const juce::String long200 = juce::String::repeatedString("abcdefghij", 20);
+    const juce::String accented = juce::String::repeatedString(juce::CharPointer_UTF8("\xc3\xa9"), 130);
+    xml->getChildByAttribute("slot", "0")->setAttribute("name", long200);
+    xml->getChildByAttribute("slot", "1")->setAttribute("name", long200.substring(0, 128));
+    xml->getChildByAttribute("slot", "2")->setAttribute("name", accented);
+    xml->getChildByAttribute("slot", "3")->removeAttribute("name");
+
+    restore(processor, wrap(*xml));
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    EXPECT_EQ(processor.engine.slots[0].name, long200.substring(0, 128));
+    EXPECT_EQ(processor.engine.slots[1].name, long200.substring(0, 128));
+    EXPECT_EQ(processor.engine.slots[2].name.length(), 128); // characters, not bytes
+    EXPECT_EQ(processor.engine.slots[3].name, "");
+}
+
+TEST(StateRoundTrip, ADocumentOfTheRootAloneEmptiesTheKit)
+{
+    Quarnel processor;
+    fillDistinctKit(processor);
+    const auto before = parameterValues(processor);
+
+    juce::XmlElement root("QuarnelState");
+    root.setAttribute("schema", 1);
+    restore(processor, wrap(root));
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+
+    for (const auto& slot : processor.engine.slots)
+    {
+        EXPECT_TRUE(slot.samples.empty());
+        EXPECT_EQ(slot.name, "EMPTY");
+        EXPECT_EQ(slot.zone, -1);
+    }
+    for (const auto& segment : processor.segments)
+    {
+        EXPECT_EQ(segment.bars, 1);
+        EXPECT_TRUE(segment.cells == Segment{}.cells);
+    }
+    EXPECT_EQ(processor.songChain, std::vector<int>{0});
+    EXPECT_EQ(processor.currentBank.load(), 0);
+    EXPECT_EQ(processor.selectedPad.load(), 0);
+
+    // Reverse is off on every pad; every other parameter keeps its value.
+    const auto after = parameterValues(processor);
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*>(parameters[i]);
+        ASSERT_NE(withId, nullptr);
+        if (withId->paramID.endsWith("_reverse"))
+            EXPECT_EQ(after[static_cast<size_t>(i)], 0.0f) << withId->paramID;
+        else
+            EXPECT_EQ(after[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << withId->paramID;
+    }
+}
+
+TEST(StateRoundTrip, OnlyMissingReverseEntriesTurnReverseOff)
+{
+    Quarnel processor;
+    for (int slot = 0; slot < 32; ++slot)
+        processor.setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::reverse), 1.0f);
+    auto xml = documentOf(processor);
+
+    // Pads 0..15 lose their entry, pad 16 keeps one without a value (its default, off), the
+    // rest keep theirs (on).
+    for (int slot = 0; slot < 16; ++slot)
+        xml->removeChildElement(
+            xml->getChildByAttribute("id", padParameterId(slot, ParameterIds::PadMember::reverse)), true);
+    xml->getChildByAttribute("id", padParameterId(16, ParameterIds::PadMember::reverse))
+        ->removeAttribute("value");
+
+    restore(processor, wrap(*xml));
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    for (int slot = 0; slot < 32; ++slot)
+        EXPECT_EQ(processor.readPadSettings(slot).reverse, slot > 16) << slot;
+}
+
+TEST(StateRoundTrip, RestoreStopsPlaybackRecordingCaptureAndVoices)
+{
+    Quarnel processor;
+    processor.prepareToPlay(44100.0, 256);
+    const auto block = stateOf(processor);
+    setLiveSwitches(processor);
+    processor.engine.voices[3].active = true;
+    processor.engine.voices[3].pad = 2;
+    processor.statusText = "something else";
+
+    restore(processor, block);
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    EXPECT_FALSE(processor.runRequested.load());
+    EXPECT_FALSE(processor.stepRecord.load());
+    EXPECT_EQ(processor.captureState.load(), static_cast<int>(CaptureState::Idle));
+    EXPECT_EQ(processor.padMode.load(), 0);
+    for (const auto& voice : processor.engine.voices)
+        EXPECT_FALSE(voice.active);
+    EXPECT_DOUBLE_EQ(processor.engine.sampleRate, 44100.0);
+    EXPECT_EQ(processor.statusText, "Kit and sequences restored; all samples are embedded.");
+}
+
+TEST(StateRoundTrip, UnknownRootAttributesAndChildrenAreKept)
+{
+    Quarnel processor;
+    auto xml = documentOf(processor);
+    xml->setAttribute("comment", "made elsewhere");
+    xml->createNewChildElement("EXTRA")->setAttribute("x", "1");
+    xml->setAttribute("bank", 9);      // clamped
+    xml->setAttribute("selected", -4); // clamped
+
+    restore(processor, wrap(*xml));
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    EXPECT_EQ(processor.currentBank.load(), 3);
+    EXPECT_EQ(processor.selectedPad.load(), 0);
+
+    const auto saved = documentOf(processor);
+    EXPECT_EQ(saved->getStringAttribute("comment"), "made elsewhere");
+    EXPECT_EQ(saved->getAttributeName(0), "schema");
+    EXPECT_EQ(saved->getAttributeName(3), "chain");
+    EXPECT_EQ(saved->getStringAttribute("bank"), "3");
+    ASSERT_NE(saved->getChildByName("EXTRA"), nullptr);
+    EXPECT_EQ(saved->getChildByName("EXTRA")->getStringAttribute("x"), "1");
+    EXPECT_EQ(saved->getNumChildElements(), 271 + 1 + 32 + 100); // no SAMPLE or PATTERN piles up
+}
