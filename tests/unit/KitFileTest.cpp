@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "support/StateTestKit.h"
+
+using namespace StateTestKit;
+
+namespace
+{
+struct KitFolder : ::testing::Test
+{
+    juce::TemporaryFile folderName;
+    juce::File folder;
+
+    void SetUp() override
+    {
+        folder = folderName.getFile();
+        ASSERT_TRUE(folder.createDirectory());
+    }
+
+    void TearDown() override
+    {
+        folder.setReadOnly(false, true);
+        folder.deleteRecursively();
+    }
+
+    juce::MemoryBlock contentOf(const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData(block);
+        return block;
+    }
+};
+
+// Writing as the user: root may write anywhere, so a root test process takes an unprivileged
+// effective user for the duration (permissions are checked against it).
+struct AsUnprivilegedUser
+{
+    bool switched = false;
+
+    AsUnprivilegedUser()
+    {
+        if (geteuid() == 0)
+            switched = seteuid(65534) == 0;
+    }
+
+    ~AsUnprivilegedUser()
+    {
+        if (switched) [[maybe_unused]]
+            const int result = seteuid(0);
+    }
+};
+} // namespace
+
+TEST_F(KitFolder, AKitFileHoldsExactlyTheHostStateBlock)
+{
+    Quarnel processor;
+    fillDistinctKit(processor);
+    const auto kit = folder.getChildFile("full.qrnkit");
+    ASSERT_TRUE(processor.saveKit(kit));
+    EXPECT_EQ(contentOf(kit), stateOf(processor));
+
+    Quarnel opened;
+    EXPECT_TRUE(opened.openKit(kit));
+    EXPECT_EQ(stateOf(opened), stateOf(processor));
+    expectSameSlots(opened.engine, processor.engine);
+    EXPECT_EQ(opened.statusText, "Kit and sequences restored; all samples are embedded.");
+
+    // A block a host kept, written to a file, opens as a kit.
+    const auto hostFile = folder.getChildFile("from host.qrnkit");
+    ASSERT_TRUE(hostFile.replaceWithData(stateOf(processor).getData(), stateOf(processor).getSize()));
+    Quarnel fromHost;
+    EXPECT_TRUE(fromHost.openKit(hostFile));
+    EXPECT_EQ(stateOf(fromHost), stateOf(processor));
+}
+
+TEST_F(KitFolder, SavingReplacesAnExistingKitAndLeavesNoTemporaryFile)
+{
+    Quarnel processor;
+    const auto kit = folder.getChildFile("kit.qrnkit");
+    ASSERT_TRUE(kit.replaceWithText("an older kit"));
+
+    ASSERT_TRUE(processor.saveKit(kit));
+    EXPECT_EQ(contentOf(kit), stateOf(processor));
+    processor.currentBank.exchange(3);
+    ASSERT_TRUE(processor.saveKit(kit));
+    EXPECT_EQ(contentOf(kit), stateOf(processor));
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
+}
+
+TEST_F(KitFolder, AFailedSaveLeavesTheTargetUntouched)
+{
+    Quarnel processor;
+    const auto kit = folder.getChildFile("kept.qrnkit");
+    ASSERT_TRUE(kit.replaceWithText("the previous kit"));
+    ASSERT_TRUE(folder.setReadOnly(true));
+    {
+        AsUnprivilegedUser user;
+        EXPECT_FALSE(processor.saveKit(kit));
+    }
+    ASSERT_TRUE(folder.setReadOnly(false));
+    EXPECT_EQ(kit.loadFileAsString(), "the previous kit");
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
+
+    // A path through a regular file, and a folder where the kit should be.
+    const auto plainFile = folder.getChildFile("plain");
+    ASSERT_TRUE(plainFile.replaceWithText("x"));
+    EXPECT_FALSE(processor.saveKit(plainFile.getChildFile("kit.qrnkit")));
+    const auto aFolder = folder.getChildFile("folder.qrnkit");
+    ASSERT_TRUE(aFolder.createDirectory());
+    EXPECT_FALSE(processor.saveKit(aFolder));
+    EXPECT_TRUE(aFolder.isDirectory());
+}
+
+TEST_F(KitFolder, FilesThatAreNoKitFailAndChangeNothing)
+{
+    Quarnel processor;
+    fillDistinctKit(processor);
+    setLiveSwitches(processor);
+    processor.statusText = "before";
+    const auto before = observe(processor);
+
+    const auto empty = folder.getChildFile("empty.qrnkit");
+    ASSERT_TRUE(empty.create());
+
+    const auto wrongMagic = folder.getChildFile("wrong magic.qrnkit");
+    auto block = stateOf(processor);
+    block[0] = 'X';
+    ASSERT_TRUE(wrongMagic.replaceWithData(block.getData(), block.getSize()));
+
+    const auto duplicate = folder.getChildFile("duplicate.qrnkit");
+    {
+        auto xml = documentOf(processor);
+        xml->addChildElement(new juce::XmlElement(*xml->getChildByAttribute("slot", "4")));
+        const auto bad = wrap(*xml);
+        ASSERT_TRUE(duplicate.replaceWithData(bad.getData(), bad.getSize()));
+    }
+
+    const auto tooLarge = folder.getChildFile("large.qrnkit");
+    {
+        auto padded = stateOf(processor);
+        padded.setSize(16777217, true);
+        ASSERT_TRUE(tooLarge.replaceWithData(padded.getData(), padded.getSize()));
+    }
+
+    const auto text = folder.getChildFile("notes.qrnkit");
+    ASSERT_TRUE(text.replaceWithText("<QuarnelState schema=\"1\"/>"));
+
+    for (const auto& file :
+         {empty, wrongMagic, duplicate, tooLarge, text, folder.getChildFile("missing.qrnkit"), folder})
+    {
+        EXPECT_FALSE(processor.openKit(file)) << file.getFileName();
+        EXPECT_TRUE(observe(processor) == before) << file.getFileName();
+    }
+}
+
+TEST_F(KitFolder, OpeningWhilePlayingStopsPlayback)
+{
+    Quarnel saved;
+    fillDistinctKit(saved);
+    const auto kit = folder.getChildFile("playing.qrnkit");
+    ASSERT_TRUE(saved.saveKit(kit));
+
+    Quarnel processor;
+    processor.runRequested.exchange(true);
+    processor.stepRecord.exchange(true);
+    EXPECT_TRUE(processor.openKit(kit));
+    EXPECT_FALSE(processor.runRequested.load());
+    EXPECT_FALSE(processor.stepRecord.load());
+    EXPECT_EQ(stateOf(processor), stateOf(saved));
+}

@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/StateTestKit.h"
+
+using namespace StateTestKit;
+
+namespace
+{
+using Edit = std::function<void(juce::XmlElement&)>;
+
+juce::XmlElement* sampleOf(juce::XmlElement& root, int slot)
+{
+    return root.getChildByAttribute("slot", juce::String(slot));
+}
+
+juce::XmlElement* patternOf(juce::XmlElement& root, int index)
+{
+    return root.getChildByAttribute("index", juce::String(index));
+}
+
+void setText(juce::XmlElement& element, const juce::String& text)
+{
+    element.deleteAllTextElements();
+    element.addTextElement(text);
+}
+
+juce::String samplesText(const std::vector<int16_t>& samples)
+{
+    juce::MemoryBlock bytes;
+    for (const int16_t value : samples)
+    {
+        const auto le = juce::ByteOrder::swapIfBigEndian(static_cast<uint16_t>(value));
+        bytes.append(&le, 2);
+    }
+    return bytes.toBase64Encoding();
+}
+
+void setSamples(juce::XmlElement& root, int slot, const std::vector<int16_t>& samples, int zone)
+{
+    auto* sample = sampleOf(root, slot);
+    sample->setAttribute("zone", zone);
+    setText(*sample, samplesText(samples));
+}
+
+juce::String cellsText(uint8_t value)
+{
+    std::vector<uint8_t> cells(2048, 0);
+    cells[100] = value;
+    return juce::MemoryBlock(cells.data(), cells.size()).toBase64Encoding();
+}
+
+struct DocumentCase
+{
+    const char* what;
+    Edit edit;
+};
+
+// One document edit per check a restore makes; each one alone must make the restore change
+// nothing.
+const std::vector<DocumentCase>& documentCases()
+{
+    static const std::vector<DocumentCase> cases{
+        {"other root tag", [](auto& r) { r.setTagName("OtherState"); }},
+        {"root tag in other case", [](auto& r) { r.setTagName("quarnelstate"); }},
+        {"schema missing", [](auto& r) { r.removeAttribute("schema"); }},
+        {"schema 2", [](auto& r) { r.setAttribute("schema", 2); }},
+        {"schema 0", [](auto& r) { r.setAttribute("schema", 0); }},
+        {"schema not a number", [](auto& r) { r.setAttribute("schema", "one"); }},
+        {"schema 1.0", [](auto& r) { r.setAttribute("schema", "1.0"); }},
+        {"bank not a number", [](auto& r) { r.setAttribute("bank", "B"); }},
+        {"selected not a number", [](auto& r) { r.setAttribute("selected", "3x"); }},
+        {"SAMPLE without slot", [](auto& r) { sampleOf(r, 4)->removeAttribute("slot"); }},
+        {"SAMPLE slot 32", [](auto& r) { sampleOf(r, 31)->setAttribute("slot", 32); }},
+        {"SAMPLE slot -1", [](auto& r) { sampleOf(r, 31)->setAttribute("slot", -1); }},
+        {"SAMPLE slot not a number", [](auto& r) { sampleOf(r, 31)->setAttribute("slot", "thirty"); }},
+        {"SAMPLE slot with blank", [](auto& r) { sampleOf(r, 31)->setAttribute("slot", " 31"); }},
+        {"SAMPLE slot beyond int", [](auto& r) { sampleOf(r, 31)->setAttribute("slot", "4294967327"); }},
+        {"SAMPLE slot repeated", [](auto& r) { sampleOf(r, 30)->setAttribute("slot", 29); }},
+        {"SAMPLE slot repeated by an extra element",
+         [](auto& r) { r.addChildElement(new juce::XmlElement(*sampleOf(r, 2))); }},
+        {"SAMPLE text without dot", [](auto& r) { setText(*sampleOf(r, 20), "0"); }},
+        {"SAMPLE without text", [](auto& r) { sampleOf(r, 20)->deleteAllTextElements(); }},
+        {"SAMPLE odd byte count",
+         [](auto& r) { setText(*sampleOf(r, 20), juce::MemoryBlock("abc", 3).toBase64Encoding()); }},
+        {"SAMPLE over 130200 bytes", [](auto& r) { setSamples(r, 20, std::vector<int16_t>(65101, 0), 1); }},
+        {"SAMPLE count claims more than the data",
+         [](auto& r) {
+             setText(*sampleOf(r, 20),
+                     "130200." + samplesText({1, 2, 3}).fromFirstOccurrenceOf(".", false, false));
+         }},
+        {"SAMPLE count claims gigabytes", [](auto& r) { setText(*sampleOf(r, 20), "2147483646.AAAA"); }},
+        {"SAMPLE negative count", [](auto& r) { setText(*sampleOf(r, 20), "-2.AAA"); }},
+        {"SAMPLE character outside the alphabet", [](auto& r) { setText(*sampleOf(r, 20), "2.A_A"); }},
+        {"non-empty SAMPLE without zone",
+         [](auto& r)
+         {
+             setSamples(r, 20, {1, 2}, 1);
+             sampleOf(r, 20)->removeAttribute("zone");
+         }},
+        {"non-empty SAMPLE zone 4",
+         [](auto& r) {
+             setSamples(r, 20, {1, 2}, 4);
+         }},
+        {"non-empty SAMPLE zone -1",
+         [](auto& r) {
+             setSamples(r, 20, {1, 2}, -1);
+         }},
+        {"non-empty SAMPLE zone not a number",
+         [](auto& r)
+         {
+             setSamples(r, 20, {1, 2}, 1);
+             sampleOf(r, 20)->setAttribute("zone", "two");
+         }},
+        {"sample 2048",
+         [](auto& r) {
+             setSamples(r, 20, {0, 2048, 0}, 1);
+         }},
+        {"sample -2049", [](auto& r) { setSamples(r, 20, {-2049}, 1); }},
+        {"sample -32768", [](auto& r) { setSamples(r, 20, {-32768}, 1); }},
+        {"zone 1 over 65100 samples",
+         [](auto& r)
+         {
+             for (int slot : {20, 21, 22})
+                 setSamples(r, slot, std::vector<int16_t>(30000, 5), 1);
+         }},
+        {"PATTERN without index", [](auto& r) { patternOf(r, 5)->removeAttribute("index"); }},
+        {"PATTERN index 100", [](auto& r) { patternOf(r, 99)->setAttribute("index", 100); }},
+        {"PATTERN index -1", [](auto& r) { patternOf(r, 99)->setAttribute("index", -1); }},
+        {"PATTERN index not a number", [](auto& r) { patternOf(r, 99)->setAttribute("index", "x"); }},
+        {"PATTERN index repeated", [](auto& r) { patternOf(r, 8)->setAttribute("index", 7); }},
+        {"PATTERN bars 0", [](auto& r) { patternOf(r, 8)->setAttribute("bars", 0); }},
+        {"PATTERN bars 5", [](auto& r) { patternOf(r, 8)->setAttribute("bars", 5); }},
+        {"PATTERN bars not a number", [](auto& r) { patternOf(r, 8)->setAttribute("bars", "2.5"); }},
+        {"PATTERN text without dot", [](auto& r) { setText(*patternOf(r, 8), "2048"); }},
+        {"PATTERN 2047 cells",
+         [](auto& r) {
+             setText(*patternOf(r, 8),
+                     juce::MemoryBlock(std::vector<char>(2047).data(), 2047).toBase64Encoding());
+         }},
+        {"PATTERN 2049 cells",
+         [](auto& r) {
+             setText(*patternOf(r, 8),
+                     juce::MemoryBlock(std::vector<char>(2049).data(), 2049).toBase64Encoding());
+         }},
+        {"PATTERN count claims more than the data", [](auto& r) { setText(*patternOf(r, 8), "2048.AAAA"); }},
+        {"cell 128", [](auto& r) { setText(*patternOf(r, 8), cellsText(128)); }},
+        {"cell 255", [](auto& r) { setText(*patternOf(r, 8), cellsText(255)); }},
+        {"parameter value NaN",
+         [](auto& r) { r.getChildByAttribute("id", "p3_level")->setAttribute("value", "nan"); }},
+        {"parameter value infinite",
+         [](auto& r) { r.getChildByAttribute("id", "master")->setAttribute("value", "1e999"); }},
+        {"parameter value beyond float",
+         [](auto& r) { r.getChildByAttribute("id", "tempo")->setAttribute("value", "1e39"); }},
+        {"parameter value not a number",
+         [](auto& r) { r.getChildByAttribute("id", "tempo")->setAttribute("value", "fast"); }},
+    };
+    return cases;
+}
+
+struct ValidationFixture : ::testing::Test
+{
+    Quarnel processor;
+    std::unique_ptr<juce::XmlElement> valid;
+    juce::MemoryBlock validBlock;
+
+    void SetUp() override
+    {
+        fillDistinctKit(processor);
+        // The document to edit differs from the live kit, so a wrongly committed restore shows.
+        Quarnel other;
+        other.currentBank.exchange(1);
+        valid = documentOf(other);
+        validBlock = wrap(*valid);
+        setLiveSwitches(processor);
+        processor.statusText = "before";
+    }
+
+    void expectIgnored(const void* data, int size, const std::string& what)
+    {
+        const auto before = observe(processor);
+        processor.setStateInformation(data, size);
+        EXPECT_TRUE(observe(processor) == before) << what;
+        EXPECT_FALSE(QuarnelTestAccess::stateRestored(processor)) << what;
+    }
+
+    void expectIgnored(const juce::MemoryBlock& block, const std::string& what)
+    {
+        expectIgnored(block.getData(), static_cast<int>(block.getSize()), what);
+    }
+
+    juce::MemoryBlock withHeader(uint32_t magic, int32_t length, const juce::MemoryBlock& rest)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt(static_cast<int>(magic));
+        out.writeInt(length);
+        out.write(rest.getData(), rest.getSize());
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock textOf(const juce::MemoryBlock& block)
+    {
+        return juce::MemoryBlock(static_cast<const char*>(block.getData()) + 8, block.getSize() - 8);
+    }
+};
+} // namespace
+
+TEST_F(ValidationFixture, TheUneditedDocumentCommits)
+{
+    // The control: without an edit the same document does replace the kit.
+    restore(processor, validBlock);
+    EXPECT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    EXPECT_EQ(processor.currentBank.load(), 1);
+    EXPECT_FALSE(processor.runRequested.load());
+}
+
+TEST_F(ValidationFixture, EveryFailedCheckChangesNothing)
+{
+    for (const auto& c : documentCases())
+    {
+        auto edited = std::make_unique<juce::XmlElement>(*valid);
+        c.edit(*edited);
+        expectIgnored(wrap(*edited), c.what);
+    }
+}
+
+TEST_F(ValidationFixture, BrokenBlocksChangeNothing)
+{
+    const auto size = static_cast<int>(validBlock.getSize());
+    const auto text = textOf(validBlock);
+    const uint32_t magic = 0x21324356;
+
+    expectIgnored(validBlock.getData(), 0, "size 0");
+    expectIgnored(validBlock.getData(), -5, "negative size");
+    expectIgnored(nullptr, size, "no data");
+    expectIgnored(validBlock.getData(), 8, "header only");
+    expectIgnored(validBlock.getData(), size / 2, "truncated to half");
+    expectIgnored(validBlock.getData(), size - 20, "truncated inside the closing tag");
+    expectIgnored(withHeader(0x21324357, size - 9, text), "wrong magic");
+    expectIgnored(withHeader(magic, 0, text), "length 0");
+    expectIgnored(withHeader(magic, -1, text), "length -1");
+    expectIgnored(withHeader(magic, std::numeric_limits<int32_t>::min(), text), "length -2^31");
+    expectIgnored(withHeader(magic, 60, text), "length shorter than the document");
+
+    // A length that claims more than the block holds, with the document cut short.
+    juce::MemoryBlock cut(validBlock.getData(), validBlock.getSize() - 200);
+    expectIgnored(cut, "length field beyond a cut document");
+
+    // The whole block with a zero byte in the middle of the text.
+    auto withZero = validBlock;
+    withZero[size / 2] = 0;
+    expectIgnored(withZero, "zero byte inside the text");
+
+    // Invalid UTF-8 in a name.
+    const std::string raw(static_cast<const char*>(validBlock.getData()), validBlock.getSize());
+    const auto at = static_cast<int>(raw.find("name=\"EMPTY\""));
+    ASSERT_GT(at, 0);
+    auto invalid = validBlock;
+    invalid[at + 6] = static_cast<char>(0xff);
+    expectIgnored(invalid, "invalid UTF-8");
+    invalid[at + 6] = static_cast<char>(0xc3);
+    invalid[at + 7] = 'M';
+    expectIgnored(invalid, "truncated UTF-8 sequence");
+}
+
+TEST_F(ValidationFixture, HostileXmlChangesNothing)
+{
+    const auto wrapText = [](const std::string& body)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt(0x21324356);
+        out.writeInt(static_cast<int>(body.size()));
+        out.write(body.data(), body.size());
+        out.writeByte(0);
+        return out.getMemoryBlock();
+    };
+    const std::string root = "<QuarnelState schema=\"1\">";
+
+    std::string deep = root;
+    for (int i = 0; i < 1000000; ++i)
+        deep += "<a>";
+    expectIgnored(wrapText(deep), "a million nested elements, unclosed");
+
+    std::string deepClosed = root;
+    for (int i = 0; i < 200000; ++i)
+        deepClosed += "<a>";
+    for (int i = 0; i < 200000; ++i)
+        deepClosed += "</a>";
+    expectIgnored(wrapText(deepClosed + "</QuarnelState>"), "200000 nested elements");
+
+    std::string many = root;
+    for (int i = 0; i < 100000; ++i)
+        many += "<PARAMX/>";
+    expectIgnored(wrapText(many + "</QuarnelState>"), "100000 elements");
+
+    expectIgnored(
+        wrapText(
+            "<!DOCTYPE QuarnelState [<!ENTITY e \"&e;&e;\">]><QuarnelState schema=\"1\">&e;</QuarnelState>"),
+        "recursive entity");
+    expectIgnored(wrapText(root + "&<a><a><a>;</QuarnelState>"), "markup in an entity name");
+    expectIgnored(wrapText(root + "<?pi?>text</QuarnelState>"), "processing instruction before text");
+    expectIgnored(wrapText(root + "<PARAM id=\"master\" value=\"-3\"></QuarnelState>"), "unclosed element");
+}
+
+TEST_F(ValidationFixture, BlocksOverTheSizeLimitAreNeverRead)
+{
+    // The valid document, padded with zero bytes: the text is only the document, so the size
+    // alone decides.
+    juce::MemoryBlock padded(validBlock);
+    padded.setSize(16777217, true);
+    expectIgnored(padded, "one byte over 16 MiB");
+
+    padded.setSize(16777216, true);
+    restore(processor, padded);
+    EXPECT_TRUE(QuarnelTestAccess::stateRestored(processor)) << "exactly 16 MiB is read";
+}
+
+TEST_F(ValidationFixture, BoundaryValuesAreAccepted)
+{
+    struct Accepted
+    {
+        const char* what;
+        Edit edit;
+    };
+    const Accepted cases[] = {
+        {"samples -2048 and 2047",
+         [](auto& r) {
+             setSamples(r, 20, {-2048, 2047}, 0);
+         }},
+        {"90000 samples spread over zones 1, 2 and 3",
+         [](auto& r)
+         {
+             for (int k = 0; k < 3; ++k)
+                 setSamples(r, 20 + k, std::vector<int16_t>(30000, 5), 1 + k);
+         }},
+        {"a full zone of 65100 samples",
+         [](auto& r) { setSamples(r, 20, std::vector<int16_t>(65100, -7), 2); }},
+        {"empty sample with zone 7 (ignored)", [](auto& r) { sampleOf(r, 20)->setAttribute("zone", 7); }},
+        {"bars 4 and cell 127",
+         [](auto& r)
+         {
+             patternOf(r, 8)->setAttribute("bars", 4);
+             setText(*patternOf(r, 8), cellsText(127));
+         }},
+        {"blanks and line breaks inside the data",
+         [](auto& r) { setText(*patternOf(r, 8), " 2048.\n" + cellsText(1).substring(5)); }},
+        {"slot 007", [](auto& r) { sampleOf(r, 7)->setAttribute("slot", "007"); }},
+        {"parameter value with exponent",
+         [](auto& r)
+         {
+             r.getChildByAttribute("id", "p3_level")->setAttribute("value", "2.5e-1");
+             r.getChildByAttribute("id", "p4_level")->setAttribute("value", "+.5");
+         }},
+        {"unknown element with a non-numeric value",
+         [](auto& r) { r.createNewChildElement("NOTE")->setAttribute("value", "hi"); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto edited = std::make_unique<juce::XmlElement>(*valid);
+        c.edit(*edited);
+        restore(processor, wrap(*edited));
+        if (juce::String(c.what).contains("exponent"))
+        {
+            EXPECT_FLOAT_EQ(processor.getParameterValue("p3_level"), 0.25f);
+            EXPECT_FLOAT_EQ(processor.getParameterValue("p4_level"), 0.5f);
+        }
+        EXPECT_TRUE(QuarnelTestAccess::stateRestored(processor)) << c.what;
+    }
+    EXPECT_FLOAT_EQ(processor.getParameterValue("p3_level"), 0.8f); // the last document's value
+
+    // The framework's rule: a length beyond the block takes the bytes present.
+    juce::MemoryBlock longLength(validBlock);
+    longLength[4] = longLength[5] = longLength[6] = static_cast<char>(0xff);
+    longLength[7] = 0x7f;
+    restore(processor, longLength);
+    EXPECT_TRUE(QuarnelTestAccess::stateRestored(processor));
+}
