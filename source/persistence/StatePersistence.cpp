@@ -5,6 +5,7 @@
 
 #include "persistence/KitFile.h"
 #include "persistence/StateBlock.h"
+#include "persistence/StateCapture.h"
 #include "persistence/StateDocument.h"
 #include "persistence/StateLimits.h"
 #include "persistence/StateReader.h"
@@ -57,27 +58,30 @@ std::vector<KeptParameter> addEntriesForMissingParameters(juce::AudioProcessorVa
 }
 } // namespace
 
+std::unique_ptr<StateSnapshot> captureStateSnapshot(Quarnel& processor)
+{
+    auto snapshot = std::make_unique<StateSnapshot>();
+    snapshot->parameters = processor.parameters.copyState();
+    for (size_t slot = 0; slot < processor.engine.slots.size(); ++slot)
+    {
+        const auto& source = processor.engine.slots[slot];
+        snapshot->slots[slot] = {StateSnapshot::sampleBytesOf(source), source.name, source.zone};
+    }
+    snapshot->segments = processor.segments;
+    snapshot->chainText = processor.songChainText();
+    snapshot->bank = processor.currentBank.load();
+    snapshot->selected = processor.selectedPad.load();
+    return snapshot;
+}
+
 void Quarnel::getStateInformation(juce::MemoryBlock& destination)
 {
     // Only the copy holds the audio callback off; the encoding runs after the lock is released.
-    auto snapshot = std::make_unique<StateSnapshot>();
+    std::unique_ptr<StateSnapshot> snapshot;
     {
         const juce::ScopedLock lock(getCallbackLock());
-        snapshot->parameters = parameters.copyState();
-        for (size_t slot = 0; slot < engine.slots.size(); ++slot)
-        {
-            const auto& source = engine.slots[slot];
-            auto& copy = snapshot->slots[slot];
-            copy.sampleBytes = StateSnapshot::sampleBytesOf(source);
-            copy.name = source.name;
-            copy.zone = source.zone;
-        }
-        snapshot->segments = segments;
-        snapshot->chainText = songChainText();
-        snapshot->bank = currentBank.load();
-        snapshot->selected = selectedPad.load();
+        snapshot = captureStateSnapshot(*this);
     }
-
     copyXmlToBinary(*buildStateDocument(*snapshot), destination);
 }
 
