@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "host/HostedOstravel.h"
+
+namespace
+{
+juce::MemoryBlock hostStateOf(juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation(block);
+    return block;
+}
+
+void setHostState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
+{
+    plugin.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+// The host keeps the component's state (our state block, followed by the VST3 client's own
+// private data) as text inside a document of its own.
+struct HostState
+{
+    std::unique_ptr<juce::XmlElement> outer;
+    juce::MemoryBlock componentState;
+    size_t kitSize = 0;
+
+    explicit HostState(const juce::MemoryBlock& block)
+        : outer(juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize())))
+    {
+        if (outer == nullptr || outer->getChildByName("IComponent") == nullptr)
+            return;
+        componentState.fromBase64Encoding(outer->getChildByName("IComponent")->getAllSubText());
+        if (componentState.getSize() > 8)
+            kitSize = 9 + juce::ByteOrder::littleEndianInt(componentState.begin() + 4);
+    }
+
+    std::unique_ptr<juce::XmlElement> kit() const
+    {
+        if (kitSize == 0 || kitSize > componentState.getSize())
+            return {};
+        return juce::AudioProcessor::getXmlFromBinary(componentState.getData(), static_cast<int>(kitSize));
+    }
+
+    juce::MemoryBlock withKit(const juce::XmlElement& kit) const
+    {
+        juce::MemoryBlock edited;
+        juce::AudioProcessor::copyXmlToBinary(kit, edited);
+        edited.append(componentState.begin() + kitSize, componentState.getSize() - kitSize);
+        auto* component = outer->getChildByName("IComponent");
+        component->deleteAllTextElements();
+        component->addTextElement(edited.toBase64Encoding());
+
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary(*outer, result);
+        return result;
+    }
+};
+
+// Pad slot 0 (MIDI note 36) struck once, rendered on the "Mix" bus.
+juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin)
+{
+    constexpr int blockSize = 512;
+    constexpr int blocks = 24;
+    plugin.prepareToPlay(48000.0, blockSize);
+    juce::AudioBuffer<float> rendered(2, blockSize * blocks);
+    juce::AudioBuffer<float> buffer(plugin.getTotalNumOutputChannels(), blockSize);
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(100)), 0);
+        buffer.clear();
+        plugin.processBlock(buffer, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            rendered.copyFrom(channel, b * blockSize, buffer, channel, 0, blockSize);
+    }
+    plugin.releaseResources();
+    return rendered;
+}
+
+bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample(channel, i) != b.getSample(channel, i))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST(HostedState, AFreshInstanceReproducesTheKitOfAnother)
+{
+    auto original = HostedOstravel::create();
+    ASSERT_NE(original, nullptr);
+
+    // A kit of our own: a new sound in pad slot 0, and its pad and the master moved.
+    const HostState initial(hostStateOf(*original));
+    auto kit = initial.kit();
+    ASSERT_NE(kit, nullptr) << "the host state holds no kit document";
+    {
+        juce::MemoryBlock samples;
+        for (int i = 0; i < 6000; ++i)
+        {
+            const auto value = static_cast<int16_t>(((i % 60) - 30) * 60 * (6000 - i) / 6000);
+            const auto le = juce::ByteOrder::swapIfBigEndian(static_cast<uint16_t>(value));
+            samples.append(&le, 2);
+        }
+        auto* slot0 = kit->getChildByAttribute("slot", "0");
+        slot0->setAttribute("name", "Host saw");
+        slot0->deleteAllTextElements();
+        slot0->addTextElement(samples.toBase64Encoding());
+        kit->getChildByAttribute("id", "p0_tune")->setAttribute("value", 3.5);
+        kit->getChildByAttribute("id", "p0_level")->setAttribute("value", 0.6);
+        kit->getChildByAttribute("id", "master")->setAttribute("value", -3.0);
+        kit->setAttribute("selected", 9);
+    }
+    setHostState(*original, initial.withKit(*kit));
+    const auto saved = hostStateOf(*original);
+    const auto savedKit = HostState(saved).kit();
+    ASSERT_NE(savedKit, nullptr);
+    EXPECT_EQ(savedKit->getChildByAttribute("slot", "0")->getStringAttribute("name"), "Host saw");
+    EXPECT_EQ(savedKit->getStringAttribute("selected"), "9");
+
+    auto copy = HostedOstravel::create();
+    ASSERT_NE(copy, nullptr);
+    setHostState(*copy, saved);
+    EXPECT_EQ(hostStateOf(*copy), saved);
+
+    auto fresh = HostedOstravel::create();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(hostStateOf(*fresh), saved) << "the edited kit did not take";
+
+    const auto originalNote = renderNote(*original);
+    const auto copiedNote = renderNote(*copy);
+    const auto freshNote = renderNote(*fresh);
+    EXPECT_GT(originalNote.getMagnitude(0, 0, originalNote.getNumSamples()), 0.01f) << "the note is silent";
+    EXPECT_TRUE(sameSamples(copiedNote, originalNote));
+    EXPECT_FALSE(sameSamples(freshNote, originalNote)) << "the note does not depend on the kit";
+}
