@@ -98,7 +98,7 @@ void Quarnel::setStateInformation(const void* data, int sizeInBytes)
 
     auto kept = addEntriesForMissingParameters(parameters, restored->parameters);
     juce::String message{"Kit and sequences restored; all samples are embedded."};
-    juce::ValueTree previousParameters = parameters.state;
+    juce::ValueTree previousParameters = parameters.state; // released after the lock, not under it
     {
         const juce::ScopedLock lock(getCallbackLock());
         runRequested.exchange(false);
