@@ -54,16 +54,21 @@ inline void placeSample(Quarnel& processor, int slot, std::vector<int16_t> sampl
     target.zone = zone;
 }
 
-// A normalised value for parameter i that differs from its default.
-inline float distinctValue(const juce::AudioProcessorParameter& parameter, int i)
+// Moves a parameter away from its default: switches and choices to the far end of their
+// range, continuous ones to a value that depends on the index (or to the far end where that
+// snaps back onto the default).
+inline void moveAwayFromDefault(juce::AudioProcessorParameter& parameter, int i)
 {
-    const float def = parameter.getDefaultValue();
-    const float step =
-        parameter.getNumSteps() < 1000 ? 1.0f / static_cast<float>(parameter.getNumSteps() - 1) : 0.0f;
-    float value = std::fmod(def + 0.31f + 0.0037f * static_cast<float>(i), 1.0f);
-    if (step > 0.0f)
-        value = def < 0.5f ? 1.0f : 0.0f; // switches and choices: the far end
-    return value;
+    const float defaultValue = parameter.getDefaultValue();
+    const float farEnd = defaultValue < 0.5f ? 1.0f : 0.0f;
+    if (parameter.isDiscrete())
+    {
+        parameter.setValueNotifyingHost(farEnd);
+        return;
+    }
+    parameter.setValueNotifyingHost(std::fmod(defaultValue + 0.31f + 0.0037f * static_cast<float>(i), 1.0f));
+    if (parameter.getValue() == defaultValue)
+        parameter.setValueNotifyingHost(farEnd);
 }
 
 // Every saved item different from a fresh instance: samples in all zones (some in a zone that
@@ -95,7 +100,7 @@ inline void fillDistinctKit(Quarnel& processor)
 
     const auto& parameters = processor.getParameters();
     for (int i = 0; i < parameters.size(); ++i)
-        parameters[i]->setValueNotifyingHost(distinctValue(*parameters[i], i));
+        moveAwayFromDefault(*parameters[i], i);
 }
 
 // Everything a restore may change, in one comparable record.

@@ -133,6 +133,8 @@ TEST(StateRoundTrip, AFreshInstanceGetsBackEverything)
     Quarnel original;
     fillDistinctKit(original);
     expectZonesWithinBudget(original);
+    for (const auto* parameter : original.getParameters())
+        ASSERT_NE(parameter->getValue(), parameter->getDefaultValue()) << parameter->getName(100);
     const auto block = stateOf(original);
 
     Quarnel copy;
