@@ -337,7 +337,9 @@ private:
             if (value > 0x10ffffu)
                 return false;
         }
-        if (i >= n || digits == 0 || value == 0)
+        // The framework's parser gives up on a reference of more digits than these.
+        const int maxDigits = hex ? 8 : 12;
+        if (i >= n || digits == 0 || digits > maxDigits || value == 0)
             return false;
         ++i; // ';'
         return true;

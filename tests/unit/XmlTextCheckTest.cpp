@@ -48,7 +48,7 @@ TEST(XmlTextCheck, AcceptsPlainHandWrittenXml)
     EXPECT_TRUE(accepts("<r/>"));
     EXPECT_TRUE(accepts("\xef\xbb\xbf<r/>") == false); // a byte order mark is not markup
     EXPECT_TRUE(accepts("<?xml version=\"1.0\"?>\n<!-- kit -->\n<r a='1' b = \"2\"><!-- c "
-                        "--><![CDATA[<x>]]>t&#233;&#x1F3B5;</r >"));
+                        "--><![CDATA[<x>]]>t&#233;&#x1F3B5;&#x00000041;&#000000000065;</r >"));
     EXPECT_TRUE(accepts("<r>caf\xc3\xa9</r>"));
     EXPECT_TRUE(accepts("<r/>trailing text the parser never reads"));
 }
@@ -87,6 +87,8 @@ TEST(XmlTextCheck, RefusesWhatTheFrameworkParsesUnsafely)
         {"character reference 0", "<r>&#0;</r>"},
         {"character reference beyond Unicode", "<r>&#x110000;</r>"},
         {"character reference with letters", "<r>&#12a;</r>"},
+        {"character reference of 9 hex digits", "<r>&#x000000041;</r>"},
+        {"character reference of 13 decimal digits", "<r>&#0000000000065;</r>"},
         {"unterminated reference", "<r>&amp</r>"},
         {"processing instruction inside an element", "<r><?pi?>text</r>"},
         {"unclosed root", "<r><a></a>"},
