@@ -114,7 +114,9 @@ void Quarnel::setStateInformation(const void* data, int sizeInBytes)
         currentBank.exchange(restored->bank);
         selectedPad.exchange(restored->selected);
         padMode.exchange(0);
-        parseSongChain(restored->chainText);
+        // What parseSongChain does, with the text already parsed before the lock.
+        songChain.swap(restored->songChain);
+        chainIndex = 0;
         for (auto& parameter : kept)
             parameter.entry.setProperty("value", parameter.value->load(), nullptr);
         parameters.replaceState(restored->parameters);

@@ -9,6 +9,7 @@
 #include "persistence/StateBlock.h"
 #include "persistence/StateDocument.h"
 #include "persistence/StateLimits.h"
+#include "sequencer/SongChain.h"
 
 namespace
 {
@@ -191,7 +192,7 @@ std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document,
         return {};
     state->bank = juce::jlimit(0, 3, state->bank);
     state->selected = juce::jlimit(0, SoundEngine::slotCount - 1, state->selected);
-    state->chainText = document.getStringAttribute("chain", "0");
+    state->songChain = SongChain::parse(document.getStringAttribute("chain", "0"));
     state->engine.resetEngine();
 
     std::array<bool, SoundEngine::slotCount> slotSeen{};

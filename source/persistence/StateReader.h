@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -13,12 +14,12 @@
 // A document that passed every check, turned into the data a restore installs.
 struct RestoredState
 {
-    SoundEngine engine;      // the 32 slots of the document; everything else in its reset state
-    SegmentStore segments{}; // every segment, empty ones with one bar
-    int bank = 0;            // clamped to 0..3
-    int selected = 0;        // clamped to 0..31
-    juce::String chainText{"0"};
-    juce::ValueTree parameters; // the root without SAMPLE and PATTERN children, ready for replaceState
+    SoundEngine engine;            // the 32 slots of the document; everything else in its reset state
+    SegmentStore segments{};       // every segment, empty ones with one bar
+    int bank = 0;                  // clamped to 0..3
+    int selected = 0;              // clamped to 0..31
+    std::vector<int> songChain{0}; // parsed from the "chain" text
+    juce::ValueTree parameters;    // the root without SAMPLE and PATTERN children, ready for replaceState
 };
 
 // What the reader needs to know about the parameter set.

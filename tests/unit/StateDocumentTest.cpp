@@ -317,3 +317,21 @@ TEST(StateRoundTrip, UnknownRootAttributesAndChildrenAreKept)
     EXPECT_EQ(saved->getChildByName("EXTRA")->getStringAttribute("x"), "1");
     EXPECT_EQ(saved->getNumChildElements(), 271 + 1 + 32 + 100); // no SAMPLE or PATTERN piles up
 }
+
+TEST(StateRoundTrip, TheChainIsReadLikeTypedTextAndRestartsAtItsFirstEntry)
+{
+    Quarnel processor;
+    auto xml = documentOf(processor);
+
+    xml->setAttribute("chain", "1, 2;3 4,,-1, 2.5, abc, 120");
+    QuarnelTestAccess::chainIndex(processor) = 3;
+    restore(processor, wrap(*xml));
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    EXPECT_EQ(processor.songChain, (std::vector<int>{1, 2, 3, 4, 99}));
+    EXPECT_EQ(QuarnelTestAccess::chainIndex(processor), 0);
+
+    xml->removeAttribute("chain");
+    restore(processor, wrap(*xml));
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    EXPECT_EQ(processor.songChain, std::vector<int>{0});
+}

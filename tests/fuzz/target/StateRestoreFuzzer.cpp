@@ -10,6 +10,7 @@
 #include "persistence/StateLimits.h"
 #include "persistence/StateReader.h"
 #include "processor/ParameterIds.h"
+#include "sequencer/SongChain.h"
 
 namespace
 {
@@ -61,7 +62,7 @@ juce::MemoryBlock saveOf(const RestoredState& state, int& elements)
         snapshot->slots[slot] = {StateSnapshot::sampleBytesOf(source), source.name, source.zone};
     }
     snapshot->segments = state.segments;
-    snapshot->chainText = state.chainText;
+    snapshot->chainText = SongChain::format(state.songChain);
     snapshot->bank = state.bank;
     snapshot->selected = state.selected;
 
@@ -92,7 +93,7 @@ bool sameKit(const RestoredState& a, const RestoredState& b)
         if (a.segments[index].bars != b.segments[index].bars ||
             a.segments[index].cells != b.segments[index].cells)
             return false;
-    return a.bank == b.bank && a.selected == b.selected && a.chainText == b.chainText;
+    return a.bank == b.bank && a.selected == b.selected && a.songChain == b.songChain;
 }
 } // namespace
 
