@@ -4,9 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include <juce_events/juce_events.h>
-
 #include "processor/Quarnel.h"
+#include "support/JuceBenchmarkMain.h"
 
 // The audio callback at 48 kHz with all eight voices sounding, against a floor loop that makes
 // only the transcendental calls the engine cannot avoid per host sample. Reported as a real-time
@@ -241,10 +240,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithJuce(argc, argv, &reporter);
 }

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include <juce_events/juce_events.h>
-
 #include "memory/MemoryFormat.h"
 #include "processor/Quarnel.h"
+#include "support/JuceBenchmarkMain.h"
 
 // Hosts construct every plug-in while they scan, and a new instance synthesizes and converts
 // its demo kit (2.95 s of 48 kHz audio). Reported as audio seconds built per CPU second.
@@ -41,9 +40,5 @@ BENCHMARK(ConvertFullZone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithJuce(argc, argv);
 }

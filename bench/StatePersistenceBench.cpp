@@ -6,10 +6,9 @@
 
 #include <chrono>
 
-#include <juce_events/juce_events.h>
-
 #include "persistence/StateCapture.h"
 #include "processor/Quarnel.h"
+#include "support/JuceBenchmarkMain.h"
 
 namespace
 {
@@ -95,9 +94,5 @@ BENCHMARK(restoreFullMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithJuce(argc, argv);
 }
