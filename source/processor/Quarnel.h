@@ -153,8 +153,8 @@ private:
     float inputGain = 1.0f;
 
     // The sequencer's clock, working on the clock state and snapshots above (source/sequencer).
-    StepClock stepClock{{beatPosition, lastBeat, clockRunning, playingSegment, chainIndex, currentStep, segments,
-                         songChain, syncFlag, songFlag, selectedSegment, swingAmount}};
+    StepClock stepClock{{beatPosition, lastBeat, clockRunning, playingSegment, chainIndex, currentStep,
+                         segments, songChain, syncFlag, songFlag, selectedSegment, swingAmount}};
 
     bool stateRestored = false;
 

@@ -17,8 +17,14 @@ struct Segment
     int bars = 1;
 
     static constexpr int cellIndex(int pad, int step) noexcept { return pad * maxSteps + step; }
-    uint8_t cell(int pad, int step) const noexcept { return cells[static_cast<std::size_t>(cellIndex(pad, step))]; }
-    uint8_t& cell(int pad, int step) noexcept { return cells[static_cast<std::size_t>(cellIndex(pad, step))]; }
+    uint8_t cell(int pad, int step) const noexcept
+    {
+        return cells[static_cast<std::size_t>(cellIndex(pad, step))];
+    }
+    uint8_t& cell(int pad, int step) noexcept
+    {
+        return cells[static_cast<std::size_t>(cellIndex(pad, step))];
+    }
     int stepCount() const noexcept { return bars * stepsPerBar; }
 };
 
