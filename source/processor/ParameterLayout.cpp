@@ -19,7 +19,7 @@ std::unique_ptr<juce::AudioParameterBool> makeBool(const juce::String& id, const
     return std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, 1}, name, defaultValue);
 }
 
-struct PadFloatSpec
+struct PadFloatMember
 {
     PadMember member;
     float minimum;
@@ -28,7 +28,7 @@ struct PadFloatSpec
     float defaultValue; // the output member's default depends on the slot
 };
 
-constexpr std::array<PadFloatSpec, 7> padFloatSpecs{{
+constexpr std::array<PadFloatMember, 7> padFloatMembers{{
     {PadMember::level, 0.0f, 1.0f, 0.001f, 0.8f},
     {PadMember::tune, -7.0f, 7.0f, 0.01f, 0.0f},
     {PadMember::decay, 0.005f, 2.5f, 0.001f, 2.5f},
@@ -81,13 +81,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     for (int slot = 0; slot < ids::padCount; ++slot)
     {
-        for (const auto& spec : padFloatSpecs)
+        for (const auto& entry : padFloatMembers)
         {
             // Each bank starts with every pad on its own output: 1..8.
             const float defaultValue =
-                spec.member == PadMember::out ? static_cast<float>(slot % 8 + 1) : spec.defaultValue;
-            layout.add(makeFloat(padParameterId(slot, spec.member), padParameterName(slot, spec.member),
-                                 spec.minimum, spec.maximum, spec.interval, defaultValue));
+                entry.member == PadMember::out ? static_cast<float>(slot % 8 + 1) : entry.defaultValue;
+            layout.add(makeFloat(padParameterId(slot, entry.member), padParameterName(slot, entry.member),
+                                 entry.minimum, entry.maximum, entry.interval, defaultValue));
         }
     }
 
