@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "memory/MemoryLayout.h"
+#include "sequencer/Segment.h"
+
 // Sizes a state block may have. The document itself needs at most about 1 MB (four full zones
 // and every segment, in text form); anything far larger is not a kit.
 namespace StateLimits
@@ -21,8 +24,9 @@ inline constexpr int maxXmlDepth = 128;
 inline constexpr int maxXmlElements = 65536;
 
 // Decoded sizes of the embedded data.
-inline constexpr size_t maxSampleBytes = 130200; // one full zone of 16-bit samples
-inline constexpr size_t cellBytes = 2048;        // one segment's step cells
+inline constexpr size_t maxSampleBytes =
+    static_cast<size_t>(kZoneCapacity) * 2;                                  // one full zone, 16 bits each
+inline constexpr size_t cellBytes = static_cast<size_t>(Segment::cellCount); // one segment's step cells
 
 // Names longer than this are cut when a document is read.
 inline constexpr int maxNameLength = 128;

@@ -10,6 +10,7 @@
 #include "engine/BiquadSection.h"
 #include "engine/PadSettings.h"
 #include "engine/SoundEngine.h"
+#include "memory/MemoryLayout.h"
 #include "processor/ParameterRefs.h"
 #include "sequencer/Segment.h"
 #include "sequencer/StepClock.h"
@@ -29,7 +30,7 @@ enum class CaptureState : int
 class Quarnel : public juce::AudioProcessor
 {
 public:
-    static constexpr int kCaptureCapacity = 65100;
+    static constexpr int kCaptureCapacity = kZoneCapacity; // one zone
 
     Quarnel();
     ~Quarnel() override;
