@@ -5,7 +5,7 @@
 
 #include "persistence/KitFile.h"
 #include "persistence/StateBlock.h"
-#include "persistence/StateCapture.h"
+#include "processor/StateCapture.h"
 #include "persistence/StateDocument.h"
 #include "persistence/StateLimits.h"
 #include "persistence/StateReader.h"
