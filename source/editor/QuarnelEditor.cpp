@@ -1,5 +1,6 @@
 #include "editor/QuarnelEditor.h"
 
+#include "processor/EditorFactory.h"
 #include "processor/Quarnel.h"
 
 QuarnelEditor::QuarnelEditor(Quarnel& owner)
@@ -10,6 +11,11 @@ QuarnelEditor::QuarnelEditor(Quarnel& owner)
 }
 
 QuarnelEditor::~QuarnelEditor() = default;
+
+juce::AudioProcessorEditor* createQuarnelEditor(Quarnel& processor)
+{
+    return new QuarnelEditor(processor);
+}
 
 void QuarnelEditor::paint(juce::Graphics& g)
 {

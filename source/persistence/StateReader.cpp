@@ -79,11 +79,10 @@ bool isFiniteNumber(const juce::String& text)
     return *p == 0 && std::isfinite(text.getFloatValue());
 }
 
-bool readSample(const juce::XmlElement& element, RestoredState& state,
-                std::array<bool, SoundEngine::slotCount>& seen)
+bool readSample(const juce::XmlElement& element, RestoredState& state, std::array<bool, kSlotCount>& seen)
 {
     int slot = -1;
-    if (!readIntAttribute(element, "slot", -1, slot) || slot < 0 || slot >= SoundEngine::slotCount ||
+    if (!readIntAttribute(element, "slot", -1, slot) || slot < 0 || slot >= kSlotCount ||
         seen[static_cast<size_t>(slot)])
         return false;
 
@@ -123,7 +122,7 @@ bool readPattern(const juce::XmlElement& element, RestoredState& state, std::arr
     if (!readIntAttribute(element, "index", -1, index) || index < 0 || index >= kSegmentCount ||
         seen[static_cast<size_t>(index)])
         return false;
-    if (!readIntAttribute(element, "bars", 1, bars) || bars < 1 || bars > 4)
+    if (!readIntAttribute(element, "bars", 1, bars) || bars < 1 || bars > kMaxBars)
         return false;
 
     std::vector<uint8_t> bytes;
@@ -190,12 +189,12 @@ std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document,
     if (!readIntAttribute(document, "bank", 0, state->bank) ||
         !readIntAttribute(document, "selected", 0, state->selected))
         return {};
-    state->bank = juce::jlimit(0, 3, state->bank);
-    state->selected = juce::jlimit(0, SoundEngine::slotCount - 1, state->selected);
+    state->bank = juce::jlimit(0, kBankCount - 1, state->bank);
+    state->selected = juce::jlimit(0, kSlotCount - 1, state->selected);
     state->songChain = SongChain::parse(document.getStringAttribute("chain", "0"));
     state->engine.resetEngine();
 
-    std::array<bool, SoundEngine::slotCount> slotSeen{};
+    std::array<bool, kSlotCount> slotSeen{};
     std::array<bool, kSegmentCount> segmentSeen{};
     for (const auto* child : document.getChildIterator())
     {

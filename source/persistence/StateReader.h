@@ -25,8 +25,8 @@ struct RestoredState
 // What the reader needs to know about the parameter set.
 struct ParameterCatalogue
 {
-    std::function<bool(const juce::String&)> isParameter;        // true for the ID of a parameter
-    std::array<juce::String, SoundEngine::slotCount> reverseIds; // the reverse switch of each slot
+    std::function<bool(const juce::String&)> isParameter; // true for the ID of a parameter
+    std::array<juce::String, kSlotCount> reverseIds;      // the reverse switch of each slot
 };
 
 // Unwraps, parses and checks a state block. Returns nothing for a block that is ignored (too

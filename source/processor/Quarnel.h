@@ -107,7 +107,7 @@ public:
     SoundEngine engine;
 
     // --- Shared with the editor (atomics, sequentially consistent) -------------------------
-    std::array<std::atomic<float>, 32> padTriggerQueue{};
+    std::array<std::atomic<float>, kSlotCount> padTriggerQueue{};
     std::atomic<int> currentBank{0};
     std::atomic<int> selectedPad{0};
     std::atomic<int> padMode{0};
@@ -138,28 +138,22 @@ private:
 
     // --- Audio-thread state -----------------------------------------------------------------
     double sampleRate = 48000.0;
-    double beatPosition = 0.0;
-    double lastBeat = -1.0;
-    bool clockRunning = false;
-    int playingSegment = 0;
-    int chainIndex = 0;
 
-    // Per-block snapshots of the parameters.
-    bool syncFlag = false;
-    bool songFlag = false;
+    // Per-block snapshots of the parameters. The clock's part (host sync, song chain, selected
+    // segment, swing) travels with the segment store and the chain in one record.
+    StepClockBlock clockBlock{false, false, 0, 0.58, &segments, &songChain};
     bool dynamicsFlag = true;
     bool directRawFlag = false;
-    int selectedSegment = 0;
-    double swingAmount = 0.58;
     float inputGain = 1.0f;
 
-    // The sequencer's clock, working on the clock state and snapshots above (source/sequencer).
-    StepClock stepClock{{beatPosition, lastBeat, clockRunning, playingSegment, chainIndex, currentStep,
-                         segments, songChain, syncFlag, songFlag, selectedSegment, swingAmount}};
+    // The sequencer's clock owns its position; its last step is published to the editor
+    // through `currentStep` whenever it changes.
+    StepClock stepClock;
+    int publishedStep = -1;
 
     bool stateRestored = false;
 
-    std::array<PadSettings, 32> padSettings{};
+    std::array<PadSettings, kSlotCount> padSettings{};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
 
     friend struct QuarnelTestAccess;

@@ -166,10 +166,9 @@ TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
 
     // Change every saved item.
     {
-        std::vector<int16_t> released;
         const juce::ScopedLock lock(processor.getCallbackLock());
-        for (int slot = 0; slot < 32; ++slot)
-            clearSlot(processor.engine, slot, released);
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            (void)clearSlot(processor.engine, slot);
         for (auto& segment : processor.segments)
             segment = Segment{};
     }
