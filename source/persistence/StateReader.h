@@ -19,7 +19,8 @@ struct RestoredState
     int bank = 0;                  // clamped to 0..3
     int selected = 0;              // clamped to 0..31
     std::vector<int> songChain{0}; // parsed from the "chain" text
-    juce::ValueTree parameters;    // the root without SAMPLE and PATTERN children, ready for replaceState
+    juce::ValueTree parameters;    // the checked parameter entries (and the root's other attributes),
+                                   // ready for replaceState
 };
 
 // What the reader needs to know about the parameter set.
@@ -35,7 +36,6 @@ struct ParameterCatalogue
 std::unique_ptr<RestoredState> readStateBlock(const void* data, size_t sizeInBytes,
                                               const ParameterCatalogue& catalogue);
 
-// The same checks on a parsed document; the document is consumed (its SAMPLE and PATTERN
-// children are removed).
-std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document,
+// The same checks on a parsed document.
+std::unique_ptr<RestoredState> readStateDocument(const juce::XmlElement& document,
                                                  const ParameterCatalogue& catalogue);
