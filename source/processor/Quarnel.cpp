@@ -38,7 +38,7 @@ void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
     lastBeat = -1.0;
     beatPosition = 0.0;
     clockRunning = false;
-    capturePhase = 1.0;
+    captureRecorder.prepare(sampleRate);
 
     masterGain.reset(sampleRate, 0.02);
     masterGain.setCurrentAndTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
