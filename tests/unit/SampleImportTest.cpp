@@ -418,6 +418,15 @@ TEST_F(SampleImportTest, BadInputEndsInAMessageAndChangesNothing)
          [](auto& s)
          { return s.writeBytes("no bits.aiff", AudioFileFixtures::aiffWithHeader(1, 0, 1000, 8, 8, true)); },
          kUnreadable},
+        // One frame converts into no memory values at all, which no zone takes.
+        {"a WAV of a single frame",
+         [](auto& s)
+         {
+             return AudioFileFixtures::write(
+                 s, Kind::wav16, "single", 48000.0,
+                 AudioFileFixtures::makeAudio(1, 1, [](int, int) { return 0.5f; }));
+         },
+         kNoZone},
         {"a WAV of 0 frames", [](auto& s) { return emptyFile(s, Kind::wav16); }, kEmpty},
         {"an AIFF of 0 frames", [](auto& s) { return emptyFile(s, Kind::aiff); }, kEmpty},
         {"a FLAC of 0 frames", [](auto& s) { return emptyFile(s, Kind::flac); }, kEmpty},
