@@ -42,9 +42,6 @@ HostPosition readHostPosition(juce::AudioPlayHead* playHead, double fallbackBpm)
 }
 } // namespace
 
-// The input capture path arrives with its own subsystem; until then an armed capture hears nothing.
-void Quarnel::captureStep(double /*x*/) noexcept {}
-
 void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;

@@ -40,7 +40,7 @@ void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
     engine.prepareEngine(sampleRate);
 
     stepClock.reset();
-    capturePhase = 1.0;
+    captureRecorder.prepare(sampleRate);
 
     masterGain.reset(sampleRate, 0.02);
     masterGain.setCurrentAndTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));

@@ -7,22 +7,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/BiquadSection.h"
 #include "engine/PadSettings.h"
 #include "engine/SoundEngine.h"
+#include "memory/CaptureRecorder.h"
+#include "memory/CaptureState.h"
 #include "memory/MemoryLayout.h"
 #include "processor/ParameterRefs.h"
 #include "sequencer/Segment.h"
 #include "sequencer/StepClock.h"
-
-// Where an input capture stands; shared with the editor as an atomic int.
-enum class CaptureState : int
-{
-    Idle = 0,
-    Armed = 1,
-    Recording = 2,
-    Done = 3
-};
 
 // The instrument: owns the parameters, the sample memory and voices, the segments and song
 // chain, the capture path and the status text. One lock, the framework's callback lock,
@@ -30,8 +22,6 @@ enum class CaptureState : int
 class Quarnel : public juce::AudioProcessor
 {
 public:
-    static constexpr int kCaptureCapacity = kZoneCapacity; // one zone
-
     Quarnel();
     ~Quarnel() override;
 
@@ -72,6 +62,13 @@ public:
     void deleteSample(int slot);
     void commitTrim(int slot);
     int zoneUsage(int zone, int excludedSlot) const; // caller holds the callback lock
+
+    // --- Sampling (file import and input capture) -------------------------------------------
+    // Message thread; each takes the callback lock itself. The import and the finish return the
+    // status message for the user.
+    juce::String importAudioFile(int slot, const juce::File& file);
+    void beginCapture(int slot, bool recordNow);
+    juce::String finishCapture();
 
     // --- Voices (source/engine) -------------------------------------------------------------
     // Audio thread: plays a pad from the block's settings snapshot.
@@ -128,11 +125,8 @@ public:
 
 private:
     // --- Capture path -----------------------------------------------------------------------
-    std::array<int16_t, kCaptureCapacity> captureBuffer{};
-    int captureLimit = kCaptureCapacity;
-    float captureThreshold = 0.015f;
-    double capturePhase = 1.0;
-    std::array<BiquadSection, 3> captureFilter{};
+    // The capture buffer, limit, threshold, decimation phase and anti-alias filter.
+    CaptureRecorder captureRecorder;
     // One host sample of the capture path (audio thread), fed while armed or recording.
     void captureStep(double x) noexcept;
 
