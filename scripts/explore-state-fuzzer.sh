@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 minutes="${1:-30}"
 build="$root/build/tests"
-fuzzer="$build/tests/fuzz/target/OstravelStateFuzz"
+fuzzer="$build/tests/sanitizers/address/tests/fuzz/OstravelStateFuzz"
 corpus="$root/build/fuzz-explore-corpus"
 findings="$root/build/fuzz-findings"
 
@@ -23,5 +23,5 @@ mkdir -p "$corpus" "$findings"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1
 exec "$fuzzer" -max_total_time=$((minutes * 60)) -max_len=4096 -timeout=30 -rss_limit_mb=4096 \
-    -print_final_stats=1 -dict="$root/tests/fuzz/target/state.dict" \
+    -print_final_stats=1 -dict="$root/tests/fuzz/state.dict" \
     -artifact_prefix="$findings/" "$corpus" "$build/fuzz-explore-seeds"

@@ -1,0 +1,22 @@
+# Sanitizer builds: OSTRAVEL_SANITIZER=address builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer (and, with clang, the coverage hooks the state fuzzer needs);
+# OSTRAVEL_SANITIZER=thread with ThreadSanitizer. The test build configures both as sub-builds
+# of this same project (tests/sanitizers) and runs the tests and the stress program in them.
+set(OSTRAVEL_SANITIZER "" CACHE STRING "Sanitizer to build with: empty, address (with undefined) or thread")
+set_property(CACHE OSTRAVEL_SANITIZER PROPERTY STRINGS "" address thread)
+
+if(OSTRAVEL_SANITIZER STREQUAL "address")
+    set(OSTRAVEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    endif()
+elseif(OSTRAVEL_SANITIZER STREQUAL "thread")
+    set(OSTRAVEL_SANITIZER_FLAGS -fsanitize=thread)
+elseif(NOT OSTRAVEL_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "OSTRAVEL_SANITIZER must be empty, address or thread, not ${OSTRAVEL_SANITIZER}")
+endif()
+
+if(OSTRAVEL_SANITIZER_FLAGS)
+    add_compile_options(${OSTRAVEL_SANITIZER_FLAGS} -fno-omit-frame-pointer -g -O1)
+    add_link_options(${OSTRAVEL_SANITIZER_FLAGS})
+endif()

@@ -1,0 +1,410 @@
+// The processor under load, as a host and a user would put it there at once: an audio thread
+// calls processBlock back to back with 64-sample blocks under the callback lock (as the VST3
+// client does), with MIDI notes, the sequencer running and recording, and host-sync jumps,
+// while the message thread imports, deletes, trims, captures, edits segments and the chain,
+// moves parameters, saves and restores, opens kits and opens, refreshes and closes the editor,
+// in a random order fixed by the seed.
+//
+// At the end (and after every restore) the sample memory's invariants must hold and a saved
+// state must restore to itself. With --report, the time of every audio block (the wait for the
+// lock included) is summarised against the 64-sample budget at 48 kHz.
+//
+//   OstravelStress [--seconds N] [--seed N] [--report] [--no-editor]
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "stress/BlockTimes.h"
+#include "stress/StressAudioThread.h"
+#include "support/AudioFileFixtures.h"
+#include "support/MemoryInvariants.h"
+#include "support/QuarnelTestAccess.h"
+
+namespace
+{
+struct Options
+{
+    double seconds = 60.0;
+    juce::int64 seed = 1;
+    bool report = false;
+    bool editor = true;
+};
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg(argv[i]);
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--seconds" && hasValue)
+            options.seconds = juce::String(argv[++i]).getDoubleValue();
+        else if (arg == "--seed" && hasValue)
+            options.seed = juce::String(argv[++i]).getLargeIntValue();
+        else if (arg == "--report")
+            options.report = true;
+        else if (arg == "--no-editor")
+            options.editor = false;
+        else
+            return false;
+    }
+    return options.seconds > 0.0;
+}
+
+// What the message thread does, one kind per entry; the report names the worst block seen
+// while each kind of command ran.
+enum class Action
+{
+    importFile,
+    importUnreadable,
+    deleteSample,
+    commitTrim,
+    armCapture,
+    recordCapture,
+    stopOrCancelCapture,
+    toggleStep,
+    clearSegment,
+    setBars,
+    parseChain,
+    moveParameter,
+    switchTransport,
+    postPads,
+    saveAndRestore,
+    openKit,
+    openBrokenKit,
+    openEditor,
+    count
+};
+
+const char* nameOf(Action action)
+{
+    static constexpr std::array<const char*, static_cast<size_t>(Action::count)> names{
+        "import a file",
+        "import an unreadable file",
+        "delete",
+        "commit trim",
+        "arm capture",
+        "record capture",
+        "stop capture",
+        "toggle step",
+        "clear segment",
+        "set bars",
+        "parse chain",
+        "move parameter",
+        "switch transport",
+        "post pad hits",
+        "save and restore",
+        "open a kit",
+        "open a broken kit",
+        "open the editor"};
+    return names[static_cast<size_t>(action)];
+}
+
+class StressDriver final : public juce::Timer
+{
+public:
+    StressDriver(const Options& optionsIn, Quarnel& processorIn)
+        : options(optionsIn)
+        , processor(processorIn)
+        , random(optionsIn.seed)
+    {
+        writeFixtures();
+        deadline = juce::Time::getMillisecondCounterHiRes() + options.seconds * 1000.0;
+    }
+
+    ~StressDriver() override { closeEditor(); }
+
+    void timerCallback() override
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline || failed)
+        {
+            stopTimer();
+            closeEditor();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+            return;
+        }
+
+        // The editor stays open for a few of its refreshes, painting now and then, then closes.
+        if (editor != nullptr && --editorTicksLeft <= 0)
+            closeEditor();
+        if (editor != nullptr && random.nextInt(10) == 0)
+            paintEditor();
+
+        // A finished capture is stored by the editor's refresh; with the editor closed, by us.
+        if (editor == nullptr && processor.captureState.load() == static_cast<int>(CaptureState::Done))
+            processor.statusText = processor.finishCapture();
+
+        const auto action = static_cast<Action>(random.nextInt(static_cast<int>(Action::count)));
+        const double start = BlockTimes::now();
+        perform(action);
+        spans.push_back({action, start, BlockTimes::now()});
+        ++performed[static_cast<size_t>(action)];
+    }
+
+    bool failed = false;
+
+    struct Span
+    {
+        Action action;
+        double start;
+        double end;
+    };
+    std::vector<Span> spans;
+    std::array<int, static_cast<size_t>(Action::count)> performed{};
+
+private:
+    void perform(Action action)
+    {
+        const int slot = random.nextInt(kSlotCount);
+        switch (action)
+        {
+            case Action::importFile:
+                processor.statusText =
+                    processor.importAudioFile(slot, audioFiles[static_cast<size_t>(random.nextInt(4))]);
+                break;
+            case Action::importUnreadable:
+                processor.statusText = processor.importAudioFile(slot, scratch.file("not audio.wav"));
+                break;
+            case Action::deleteSample:
+                processor.deleteSample(slot);
+                break;
+            case Action::commitTrim:
+                processor.setParameterWithGesture("p" + juce::String(slot) + "_start",
+                                                  random.nextFloat() * 0.5f);
+                processor.setParameterWithGesture("p" + juce::String(slot) + "_end",
+                                                  0.5f + random.nextFloat() * 0.5f);
+                processor.commitTrim(slot);
+                break;
+            case Action::armCapture:
+                processor.beginCapture(slot, false);
+                break;
+            case Action::recordCapture:
+                processor.beginCapture(slot, true);
+                break;
+            case Action::stopOrCancelCapture:
+                processor.captureState.exchange(random.nextBool() ? static_cast<int>(CaptureState::Done)
+                                                                  : static_cast<int>(CaptureState::Idle));
+                break;
+            case Action::toggleStep:
+                processor.toggleStep(slot, random.nextInt(Segment::maxSteps));
+                break;
+            case Action::clearSegment:
+                processor.clearSegment();
+                break;
+            case Action::setBars:
+                processor.setSegmentBars(1 + random.nextInt(kMaxBars));
+                break;
+            case Action::parseChain:
+                processor.parseSongChain(juce::String(random.nextInt(100)) + ", " +
+                                         juce::String(random.nextInt(4)) + " x;" +
+                                         juce::String(random.nextInt(200)));
+                break;
+            case Action::moveParameter:
+            {
+                auto& parameters = processor.getParameters();
+                auto* parameter = parameters[random.nextInt(parameters.size())];
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost(random.nextFloat());
+                parameter->endChangeGesture();
+                break;
+            }
+            case Action::switchTransport:
+                processor.runRequested.exchange(random.nextInt(4) != 0);
+                processor.stepRecord.exchange(random.nextInt(3) != 0);
+                processor.setParameterWithGesture("sync", random.nextBool() ? 1.0f : 0.0f);
+                processor.setParameterWithGesture("song", random.nextBool() ? 1.0f : 0.0f);
+                processor.setParameterWithGesture("pattern", static_cast<float>(random.nextInt(4)));
+                break;
+            case Action::postPads:
+                for (int hit = 0; hit < 4; ++hit)
+                    processor.padTriggerQueue[static_cast<size_t>(random.nextInt(kSlotCount))].exchange(
+                        0.2f + 0.8f * random.nextFloat());
+                break;
+            case Action::saveAndRestore:
+            {
+                juce::MemoryBlock block;
+                processor.getStateInformation(block);
+                processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+                expect(QuarnelTestAccess::stateRestored(processor), "a saved state was refused on restore");
+                checkInvariants("after a restore");
+                break;
+            }
+            case Action::openKit:
+                expect(processor.openKit(kits[static_cast<size_t>(random.nextInt(2))]),
+                       "a saved kit did not open");
+                checkInvariants("after opening a kit");
+                break;
+            case Action::openBrokenKit:
+                expect(!processor.openKit(brokenKit), "a broken kit opened");
+                checkInvariants("after a refused kit");
+                break;
+            case Action::openEditor:
+                if (options.editor && editor == nullptr)
+                    openEditor();
+                break;
+            case Action::count:
+                break;
+        }
+    }
+
+    // The editor as a host creates it: its refresh timer runs and it paints on the message
+    // thread; painting goes into an image here rather than onto a window of the display.
+    void openEditor()
+    {
+        editor.reset(processor.createEditorIfNeeded());
+        editorTicksLeft = 20 + random.nextInt(80); // a few refreshes at 20 Hz
+    }
+
+    void paintEditor()
+    {
+        if (editor != nullptr)
+            editor->createComponentSnapshot(editor->getLocalBounds());
+    }
+
+    void closeEditor() { editor.reset(); }
+
+    void checkInvariants(const char* when)
+    {
+        std::string problem;
+        {
+            const juce::ScopedLock lock(processor.getCallbackLock());
+            problem = memoryInvariantViolation(processor.engine);
+        }
+        expect(problem.empty(), (juce::String(when) + ": " + problem).toRawUTF8());
+    }
+
+    void expect(bool condition, const char* message)
+    {
+        if (!condition)
+        {
+            std::fprintf(stderr, "FAILED: %s\n", message);
+            failed = true;
+        }
+    }
+
+    void writeFixtures()
+    {
+        using namespace AudioFileFixtures;
+        const auto tone =
+            makeAudio(2, 14400, [](int c, int i) { return sine(i, 220.0 + 110.0 * c, 48000.0, 0.7f); });
+        const auto longTone =
+            makeAudio(1, 3 * 44100, [](int, int i) { return sine(i, 97.0, 44100.0, 0.5f); });
+        audioFiles = {write(scratch, Kind::wav24, "tone", 48000.0, tone),
+                      write(scratch, Kind::flac, "tone", 48000.0, tone),
+                      write(scratch, Kind::aiff, "long tone", 44100.0, longTone),
+                      write(scratch, Kind::ogg, "tone", 48000.0, tone)};
+        scratch.file("not audio.wav").replaceWithText("this is not a sound");
+
+        // Two kits to open: the demo kit as it starts, and one with a few edits.
+        kits[0] = scratch.file("demo.qrnkit");
+        expect(processor.saveKit(kits[0]), "could not write a kit");
+        processor.toggleStep(5, 7);
+        processor.setParameterWithGesture("p0_tune", 3.0f);
+        kits[1] = scratch.file("edited.qrnkit");
+        expect(processor.saveKit(kits[1]), "could not write a kit");
+
+        juce::MemoryBlock bytes;
+        kits[1].loadFileAsData(bytes);
+        bytes.setSize(bytes.getSize() / 2); // cut in the middle of the document
+        brokenKit = scratch.writeBytes("broken.qrnkit", bytes);
+    }
+
+    const Options& options;
+    Quarnel& processor;
+    juce::Random random;
+    double deadline = 0.0;
+
+    AudioFileFixtures::ScratchFolder scratch;
+    std::array<juce::File, 4> audioFiles;
+    std::array<juce::File, 2> kits;
+    juce::File brokenKit;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    int editorTicksLeft = 0;
+};
+
+// Every block time as a fraction of the 64-sample budget, and the worst block that ran while
+// each kind of command was in progress.
+void report(const BlockTimes& times, const StressDriver& driver)
+{
+    const double budget = 64.0 / 48000.0;
+    std::printf("blocks: %lld\n", static_cast<long long>(times.count()));
+    std::printf(
+        "block time / 64-sample budget (1.333 ms): median %.4f, 99.9th percentile %.4f, maximum %.4f\n",
+        times.percentile(0.5) / budget, times.percentile(0.999) / budget, times.maximum() / budget);
+
+    std::map<Action, double> worst;
+    for (const auto& span : driver.spans)
+        worst[span.action] = std::max(worst[span.action], times.worstBetween(span.start, span.end));
+    std::printf("worst block while the message thread did each command (fraction of the budget):\n");
+    for (const auto& [action, seconds] : worst)
+        std::printf("  %-26s %8.4f  (%d times)\n", nameOf(action), seconds / budget,
+                    driver.performed[static_cast<size_t>(action)]);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options))
+    {
+        std::fprintf(stderr, "usage: %s [--seconds N] [--seed N] [--report] [--no-editor]\n", argv[0]);
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    int result = 0;
+    {
+        Quarnel processor;
+        auto layout = processor.getBusesLayout();
+        layout.inputBuses.getReference(0) = juce::AudioChannelSet::stereo();
+        for (int k = 1; k <= kVoiceCount; ++k)
+            layout.outputBuses.getReference(k) = juce::AudioChannelSet::mono();
+        if (!processor.setBusesLayout(layout))
+            return 1;
+        processor.prepareToPlay(48000.0, 64);
+        processor.runRequested.exchange(true);
+        processor.stepRecord.exchange(true);
+
+        BlockTimes times(options.report ? options.seconds : 0.0);
+        StressAudioThread audio(processor, times, options.seed);
+        StressDriver driver(options, processor);
+        audio.startThread(juce::Thread::Priority::high);
+        driver.startTimer(2);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        audio.stopThread(2000);
+
+        if (driver.failed)
+            result = 1;
+
+        // The kit as the run left it: the invariants hold and its save restores to itself.
+        std::string problem;
+        {
+            const juce::ScopedLock lock(processor.getCallbackLock());
+            problem = memoryInvariantViolation(processor.engine);
+        }
+        juce::MemoryBlock saved;
+        processor.getStateInformation(saved);
+        Quarnel reopened;
+        reopened.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        juce::MemoryBlock again;
+        reopened.getStateInformation(again);
+        if (!problem.empty() || !QuarnelTestAccess::stateRestored(reopened) || !(saved == again))
+        {
+            std::fprintf(stderr, "FAILED at the end: %s%s\n", problem.c_str(),
+                         saved == again ? "" : " (the saved state does not restore to itself)");
+            result = 1;
+        }
+
+        std::printf("%lld audio blocks, %zu commands\n", static_cast<long long>(audio.blocksRun()),
+                    driver.spans.size());
+        if (options.report)
+            report(times, driver);
+    }
+    return result;
+}
