@@ -51,8 +51,10 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     // the segments or the voices. Then the block is silent and nothing else happens: queued
     // pad hits and MIDI stay where they are.
     const juce::ScopedTryLock lock(getCallbackLock());
-    if (!lock.isLocked())
+    if (!lock.isLocked() || audioHoldOff.isActive())
     {
+        // A command is between changing the kit and announcing its new parameter values
+        // (AudioHoldOff): the same silent, skipped block as when the lock is busy.
         buffer.clear();
         return;
     }

@@ -25,6 +25,8 @@ juce::String Quarnel::finishCapture()
     std::vector<int16_t> samples;
     int count = 0;
     bool placed = false;
+    int slot = 0;
+    AudioHoldOff::Scope holdOff;
     {
         const juce::ScopedLock lock(getCallbackLock());
         count = std::min(captureCount.load(), kZoneCapacity);
@@ -37,13 +39,17 @@ juce::String Quarnel::finishCapture()
         const auto& values = captureRecorder.values();
         samples.assign(values.begin(), values.begin() + count);
 
-        const int slot = captureSlot.load();
+        slot = captureSlot.load();
         placed = storeSample(engine, slot, samples, "Recorded input");
         captureState.exchange(static_cast<int>(CaptureState::Idle));
-
         if (placed)
-            resetPlayRegionForNewSample(*this, slot);
+            holdOff = AudioHoldOff::Scope(audioHoldOff);
     }
+    // The host and the editor hear of the new play region after the lock is released; until
+    // then the audio callback is held off.
+    if (placed)
+        resetPlayRegionForNewSample(*this, slot);
+    holdOff.release();
     // `samples` now holds the slot's previous buffer (or the refused capture); it is released
     // on return, after the audio callback may run again.
     if (!placed)

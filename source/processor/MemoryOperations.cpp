@@ -26,13 +26,12 @@ void Quarnel::commitTrim(int slot)
     if (slot < 0 || slot >= kSlotCount)
         return;
 
-    std::vector<int16_t> released;
-    const juce::ScopedLock lock(getCallbackLock());
-
     const auto& pad = parameterRefs().pads[static_cast<size_t>(slot)];
     const float start = pad.start->load();
     const float end = pad.end->load();
 
+    // Slots change only on this thread, so the kept part is copied before the lock is taken;
+    // the lock covers the exchange alone.
     auto& target = engine.slots[static_cast<size_t>(slot)];
     if (target.isEmpty())
         return;
@@ -41,11 +40,19 @@ void Quarnel::commitTrim(int slot)
     const auto range = computePlayRange(start, end, 0.0f, static_cast<int>(target.samples.size()));
     std::vector<int16_t> kept(target.samples.begin() + range.start, target.samples.begin() + range.end);
 
-    engine.stopAllVoices();
-    target.samples.swap(kept);
-    released.swap(kept);
+    AudioHoldOff::Scope holdOff;
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        engine.stopAllVoices();
+        target.samples.swap(kept);
+        holdOff = AudioHoldOff::Scope(audioHoldOff);
+    }
 
     // The loop fraction stays: the played region keeps its length, so the same samples loop.
+    // The host and the editor hear of the new region after the lock is released; until then
+    // the audio callback is held off.
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::start), 0.0f);
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::end), 1.0f);
+    holdOff.release();
+    // `kept` now holds the untrimmed buffer; it is released on return.
 }

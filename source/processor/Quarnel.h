@@ -12,6 +12,7 @@
 #include "memory/CaptureRecorder.h"
 #include "memory/CaptureState.h"
 #include "memory/MemoryLayout.h"
+#include "processor/AudioHoldOff.h"
 #include "processor/ParameterRefs.h"
 #include "sequencer/Segment.h"
 #include "sequencer/StepClock.h"
@@ -129,6 +130,9 @@ private:
     CaptureRecorder captureRecorder;
     // One host sample of the capture path (audio thread), fed while armed or recording.
     void captureStep(double x) noexcept;
+
+    // Set by a command between its change under the lock and its parameter notifications.
+    AudioHoldOff audioHoldOff;
 
     // --- Audio-thread state -----------------------------------------------------------------
     double sampleRate = 48000.0;

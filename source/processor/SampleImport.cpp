@@ -21,12 +21,18 @@ juce::String Quarnel::importAudioFile(int slot, const juce::File& file)
     const juce::String name = file.getFileNameWithoutExtension();
 
     bool placed = false;
+    AudioHoldOff::Scope holdOff;
     {
         const juce::ScopedLock lock(getCallbackLock());
         placed = storeSample(engine, slot, converted, name);
         if (placed)
-            resetPlayRegionForNewSample(*this, slot);
+            holdOff = AudioHoldOff::Scope(audioHoldOff);
     }
+    // The host and the editor hear of the new play region after the lock is released; until
+    // then the audio callback is held off.
+    if (placed)
+        resetPlayRegionForNewSample(*this, slot);
+    holdOff.release();
     // `converted` now holds the slot's previous buffer (or the refused sample); it is released
     // on return, after the audio callback may run again.
 

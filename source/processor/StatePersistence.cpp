@@ -47,7 +47,7 @@ ParameterCatalogue catalogueOf(const juce::AudioProcessorValueTreeState& paramet
 
 // The framework's replaceState resets a parameter that has no entry in the new tree to its
 // default. A restore keeps such a parameter's current value instead: it gets an entry here,
-// whose value is filled in under the lock, just before the tree is installed.
+// whose value is filled in just before the tree is installed.
 struct KeptParameter
 {
     juce::ValueTree entry;
@@ -119,6 +119,7 @@ void Quarnel::setStateInformation(const void* data, int sizeInBytes)
     auto kept = addEntriesForMissingParameters(parameters, restored->parameters);
     juce::String message{"Kit and sequences restored; all samples are embedded."};
     juce::ValueTree previousParameters = parameters.state; // released after the lock, not under it
+    AudioHoldOff::Scope holdOff;
     {
         const juce::ScopedLock lock(getCallbackLock());
         runRequested.exchange(false);
@@ -137,13 +138,18 @@ void Quarnel::setStateInformation(const void* data, int sizeInBytes)
         // What parseSongChain does, with the text already parsed before the lock.
         songChain.swap(restored->songChain);
         stepClock.restartChain();
-        for (auto& parameter : kept)
-            parameter.entry.setProperty("value", parameter.value->load(), nullptr);
-        parameters.replaceState(restored->parameters);
-
-        stateRestored = true;
-        statusText.swapWith(message);
+        holdOff = AudioHoldOff::Scope(audioHoldOff);
     }
+
+    // Installing the parameter tree notifies every parameter's listeners: the host's and the
+    // editor's. That runs after the lock is released, with the audio callback held off until
+    // the kit and its parameters are complete again.
+    for (auto& parameter : kept)
+        parameter.entry.setProperty("value", parameter.value->load(), nullptr);
+    parameters.replaceState(restored->parameters);
+    stateRestored = true;
+    statusText.swapWith(message);
+    holdOff.release();
 }
 
 bool Quarnel::saveKit(const juce::File& target)
