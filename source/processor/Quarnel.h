@@ -11,6 +11,7 @@
 #include "engine/PadSettings.h"
 #include "engine/SoundEngine.h"
 #include "memory/MemoryLayout.h"
+#include "processor/EditorSnapshot.h"
 #include "processor/ParameterRefs.h"
 #include "sequencer/Segment.h"
 #include "sequencer/StepClock.h"
@@ -31,6 +32,7 @@ class Quarnel : public juce::AudioProcessor
 {
 public:
     static constexpr int kCaptureCapacity = kZoneCapacity; // one zone
+    static constexpr int kFirstPadNote = 36;               // MIDI notes 36..67 play pad slots 0..31
 
     Quarnel();
     ~Quarnel() override;
@@ -89,6 +91,16 @@ public:
     void parseSongChain(const juce::String& text);
     juce::String songChainText() const;
     Segment& segmentChosenForEditing() noexcept; // message thread, caller holds the callback lock
+
+    // --- Editor face (EditorFace.cpp), message thread -----------------------------------------
+    // What the panel paints, filled under the callback lock; drawing happens after it is released.
+    void fillPanelSnapshot(EditorSnapshot::Panel& panel);
+    // What the periodic refresh shows for `bank` and the step grid's bar page (1..4).
+    void fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage);
+    void selectBank(int bank) noexcept;
+    void selectPadMode(int mode) noexcept;
+    void toggleRun() noexcept;
+    void toggleStepRecord() noexcept;
 
     // --- Kit files (source/persistence) -----------------------------------------------------
     bool saveKit(const juce::File& target);
