@@ -68,8 +68,10 @@ std::vector<int16_t> fullScaleSine(int length, double cycles)
 class EditorPainting : public EditorRig
 {
 protected:
+    // The panel as the next periodic refresh shows it, also written to a PNG for a person to see.
     juce::Image render(const char* name)
     {
+        editor->timerCallback();
         auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
         const auto folder = snapshotFolder();
         folder.createDirectory();
