@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "persistence/StateCapture.h"
+#include "processor/StateCapture.h"
 #include "processor/Quarnel.h"
 #include "support/JuceBenchmarkMain.h"
 

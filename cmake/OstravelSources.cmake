@@ -1,8 +1,30 @@
-# The plug-in's own sources, one folder per subsystem. Globbed so that adding a file to a
-# subsystem needs no edit here; CONFIGURE_DEPENDS re-runs the glob at build time.
-file(GLOB_RECURSE OSTRAVEL_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_CURRENT_LIST_DIR}/../source/*.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/../source/*.h")
+# The project's own sources, one list per layer of source/, and the JUCE modules they are built
+# with. Included by the main build and by the sanitizer builds (the fuzz target), so that every
+# build compiles exactly the same files. Globbed: adding a file to a layer needs no edit here;
+# CONFIGURE_DEPENDS re-runs the glob at build time.
+set(OSTRAVEL_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/../source")
+get_filename_component(OSTRAVEL_SOURCE_ROOT "${OSTRAVEL_SOURCE_ROOT}" ABSOLUTE)
+
+# Lowest layer first; each layer may include only the layers before it (see docs/architecture.md).
+set(OSTRAVEL_LAYERS engine memory sequencer persistence processor editor)
+
+set(OSTRAVEL_CORE_SOURCES)
+foreach(layer IN LISTS OSTRAVEL_LAYERS)
+    file(GLOB sources CONFIGURE_DEPENDS "${OSTRAVEL_SOURCE_ROOT}/${layer}/*.cpp"
+                                        "${OSTRAVEL_SOURCE_ROOT}/${layer}/*.h")
+    list(APPEND OSTRAVEL_CORE_SOURCES ${sources})
+endforeach()
+
+# The framework modules the core uses, and the settings it compiles them with.
+set(OSTRAVEL_JUCE_MODULES juce::juce_audio_utils juce::juce_audio_formats juce::juce_audio_processors)
+set(OSTRAVEL_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
 # JUCE's module sources are compiled inside the same targets as our code; the project's
 # warning flags go onto our own files only, so the build stays readable.
@@ -14,4 +36,23 @@ function(ostravel_apply_warning_flags files)
             set_property(SOURCE "${file}" APPEND PROPERTY COMPILE_OPTIONS ${flags})
         endif()
     endforeach()
+endfunction()
+
+# A static library of the core: our sources and one compiled copy of the JUCE modules. The
+# modules are linked privately, so their sources are not compiled again into every target that
+# links the library; the headers and module settings they need are passed on instead.
+function(ostravel_add_core_library target)
+    add_library(${target} STATIC ${OSTRAVEL_CORE_SOURCES})
+    target_include_directories(${target} PUBLIC "${OSTRAVEL_SOURCE_ROOT}")
+    target_compile_definitions(${target} PUBLIC ${OSTRAVEL_JUCE_DEFINITIONS})
+    target_link_libraries(${target} PRIVATE ${OSTRAVEL_JUCE_MODULES} ${ARGN})
+    # The system image libraries Debian's graphics module is built against; the framework's own
+    # target functions add these, a plain library has to ask for them.
+    if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        target_link_libraries(${target} PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif()
+    target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    ostravel_apply_warning_flags("${OSTRAVEL_CORE_SOURCES}")
 endfunction()

@@ -1,16 +1,16 @@
 #include "editor/LcdText.h"
 
+#include "engine/MachineConstants.h"
 #include "memory/MemoryLayout.h"
-#include "processor/EditorSnapshot.h"
 #include "processor/Quarnel.h"
 
 namespace LcdText
 {
 juce::String titleLine(int slot, const juce::String& name)
 {
-    const auto bankLetter = static_cast<juce::juce_wchar>('A' + slot / EditorSnapshot::padsPerBank);
-    return juce::String::charToString(bankLetter) + juce::String(slot % EditorSnapshot::padsPerBank + 1) +
-           " " + name.substring(0, 22);
+    const auto bankLetter = static_cast<juce::juce_wchar>('A' + slot / kPadsPerBank);
+    return juce::String::charToString(bankLetter) + juce::String(slot % kPadsPerBank + 1) + " " +
+           name.substring(0, 22);
 }
 
 juce::String formatLine(int length)

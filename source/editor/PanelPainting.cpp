@@ -151,10 +151,10 @@ void paintMemoryZones(juce::Graphics& g, const EditorSnapshot::Panel& panel)
 
 void paintPlayingStep(juce::Graphics& g, int currentStep, int barPage)
 {
-    if (currentStep >= 0 && barPage - 1 == currentStep / Segment::stepsPerBar)
+    if (currentStep >= 0 && barPage - 1 == currentStep / kStepsPerBar)
     {
         g.setColour(colour(PanelPalette::accent));
-        g.fillRect(StepGrid::left + StepGrid::pitch * (currentStep % Segment::stepsPerBar), 748,
+        g.fillRect(StepGrid::left + StepGrid::pitch * (currentStep % kStepsPerBar), 748,
                    StepGrid::buttonWidth, 3);
     }
 }

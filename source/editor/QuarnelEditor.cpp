@@ -2,6 +2,7 @@
 
 #include "editor/PanelPainting.h"
 #include "engine/Rounding.h"
+#include "processor/EditorFactory.h"
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 
@@ -62,6 +63,11 @@ QuarnelEditor::~QuarnelEditor()
     padSliderAttachments.clear();
     faderAttachments.clear();
     mainAttachments.clear();
+}
+
+juce::AudioProcessorEditor* createQuarnelEditor(Quarnel& processor)
+{
+    return new QuarnelEditor(processor);
 }
 
 void QuarnelEditor::setUpCommandButtons()
@@ -281,7 +287,7 @@ void QuarnelEditor::refreshPadControls()
         const auto member = mode == 2 ? PadMember::tune : mode == 3 ? PadMember::decay : PadMember::level;
         for (int k = 0; k < static_cast<int>(padFaders.size()); ++k)
             faderAttachments.push_back(std::make_unique<SliderAttachment>(
-                processor.parameters, padParameterId(bank * EditorSnapshot::padsPerBank + k, member),
+                processor.parameters, padParameterId(bank * kPadsPerBank + k, member),
                 padFaders[static_cast<size_t>(k)]));
         shownBank = bank;
         shownFaderMode = mode;
@@ -328,7 +334,7 @@ void QuarnelEditor::showLights()
     {
         const auto index = static_cast<size_t>(i);
         padNameLabels[index].setText(lights.padNames[index].substring(0, 15), juce::dontSendNotification);
-        padButtons[index].setToggleState(lights.selectedPad == lights.bank * EditorSnapshot::padsPerBank + i,
+        padButtons[index].setToggleState(lights.selectedPad == lights.bank * kPadsPerBank + i,
                                          juce::dontSendNotification);
     }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include <juce_core/juce_core.h>
+
 // State of one four-stage dynamic filter (outputs 1 and 2): one value per one-pole stage.
 struct LadderState
 {
@@ -34,7 +36,7 @@ inline double dynamicCutoff(double time, float cutoffHz, float filterDecay, doub
 // twice the host rate.
 inline double dynamicStageGain(double fc, double sampleRate) noexcept
 {
-    const double g = std::tan(3.141592653589793 * fc / (2.0 * sampleRate));
+    const double g = std::tan(juce::MathConstants<double>::pi * fc / (2.0 * sampleRate));
     return g / (1.0 + g);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 #include "engine/SoundEngine.h"
 
 void designOutputFilters(std::array<BiquadSection, 4>& sections, double sampleRate)
@@ -12,7 +14,7 @@ void designOutputFilters(std::array<BiquadSection, 4>& sections, double sampleRa
         // Outputs 3 and 4 are cut at 7 kHz, outputs 5 and 6 at 10 kHz: second-order
         // Butterworth sections, kept below the host's Nyquist limit.
         const double fc = std::min(0.45 * sampleRate, k < 2 ? 7000.0 : 10000.0);
-        const double w = fc * 6.283185307179586 / sampleRate;
+        const double w = fc * juce::MathConstants<double>::twoPi / sampleRate;
         sections[k].setLowPass(std::cos(w), std::sin(w) / 1.41421356);
     }
 }

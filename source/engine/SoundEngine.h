@@ -4,6 +4,7 @@
 
 #include "engine/BiquadSection.h"
 #include "engine/DynamicFilter.h"
+#include "engine/MachineConstants.h"
 #include "engine/OutputStage.h"
 #include "engine/PadSettings.h"
 #include "engine/SampleSlot.h"
@@ -14,13 +15,10 @@
 // message-thread writers hold the processor's callback lock.
 struct SoundEngine
 {
-    static constexpr int slotCount = 32;
-    static constexpr int voiceCount = 8;
-
-    std::array<SampleSlot, slotCount> slots;
-    std::array<Voice, voiceCount> voices;
-    std::array<float, voiceCount> rawOut{};
-    std::array<float, voiceCount> filteredOut{};
+    std::array<SampleSlot, kSlotCount> slots;
+    std::array<Voice, kVoiceCount> voices;
+    std::array<float, kVoiceCount> rawOut{};
+    std::array<float, kVoiceCount> filteredOut{};
     std::array<LadderState, 2> ladder{};
     std::array<SweepStageGain, 2> sweepGains{}; // the ladders' coefficients between memory ticks
     std::array<BiquadSection, 4> outputFilters{};

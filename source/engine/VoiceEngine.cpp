@@ -4,7 +4,6 @@
 #include "engine/PlayRange.h"
 #include "engine/Rounding.h"
 #include "engine/SoundEngine.h"
-#include "memory/MemoryLayout.h"
 
 namespace
 {
@@ -20,7 +19,7 @@ constexpr double kPitchQuantum = 128.0;            // pitch steps are multiples 
 
 void SoundEngine::startVoice(int slot, const PadSettings& settings, float amplitude) noexcept
 {
-    if (slot < 0 || slot >= slotCount)
+    if (slot < 0 || slot >= kSlotCount)
         return;
     const auto& samples = slots[static_cast<size_t>(slot)].samples;
     if (samples.empty())
@@ -28,7 +27,7 @@ void SoundEngine::startVoice(int slot, const PadSettings& settings, float amplit
 
     // The pad plays on the voice of its output. With pair allocation a busy voice hands the hit
     // to its partner, whatever that one is doing; there is no further search.
-    int v = std::clamp(settings.output, 0, voiceCount - 1);
+    int v = std::clamp(settings.output, 0, kVoiceCount - 1);
     if (allocatePairs[static_cast<size_t>(v / 2)] && voices[static_cast<size_t>(v)].active)
         v ^= 1;
 

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
 // Noise minus its one-pole low-passed self: first-order high-passed noise for the hats and
 // the shaker, with its own decay.

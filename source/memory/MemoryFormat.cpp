@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 #include "memory/MemoryLayout.h"
 
 int16_t quantizeTo12Bit(double value) noexcept
@@ -18,7 +20,7 @@ int16_t quantizeTo12Bit(double value) noexcept
 void designAntiAliasFilter(double cutoffHz, double sampleRateHz,
                            std::array<BiquadSection, 3>& sections) noexcept
 {
-    constexpr double pi = 3.141592653589793;
+    constexpr double pi = juce::MathConstants<double>::pi;
     const double omega = 2.0 * pi * cutoffHz / sampleRateHz;
     const double c = std::cos(omega);
     const double s = std::sin(omega);

@@ -1,9 +1,11 @@
 #pragma once
 
-// The sample memory's fixed geometry: 32 slots charged to four zones of 2.5 s at 26040 Hz.
-inline constexpr int kSlotCount = 32;
+#include "engine/MachineConstants.h"
+
+// The sample memory's budget: every sample is charged, whole, to one of four zones of 2.5 s at
+// the memory rate; values are 12-bit two's complement held in 16-bit integers.
 inline constexpr int kZoneCount = 4;
 inline constexpr int kZoneCapacity = 65100;
-inline constexpr double kMemoryRate = 26040.0;
+static_assert(kZoneCapacity == static_cast<int>(2.5 * kMemoryRate), "a zone holds 2.5 s of memory");
 inline constexpr int kMinSampleValue = -2048;
 inline constexpr int kMaxSampleValue = 2047;

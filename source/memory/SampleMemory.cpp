@@ -1,5 +1,7 @@
 #include "memory/SampleMemory.h"
 
+#include <utility>
+
 int zoneUsage(const SoundEngine& engine, int zone, int excludedSlot) noexcept
 {
     int total = 0;
@@ -48,14 +50,14 @@ bool storeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, c
     return true;
 }
 
-void clearSlot(SoundEngine& engine, int slot, std::vector<int16_t>& released)
+std::vector<int16_t> clearSlot(SoundEngine& engine, int slot)
 {
     engine.stopAllVoices();
     if (slot < 0 || slot >= kSlotCount)
-        return;
+        return {};
     auto& target = engine.slots[static_cast<size_t>(slot)];
-    released.clear();
-    released.swap(target.samples);
     target.name = "EMPTY";
     target.zone = -1;
+    // The slot is left with no buffer at all; the one it held goes back to the caller.
+    return std::exchange(target.samples, {});
 }

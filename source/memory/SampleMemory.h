@@ -11,8 +11,8 @@
 // Zone accounting and placement over the engine's 32 slots. None of these take a lock: the
 // caller holds the processor's callback lock, because the voices read the slots.
 //
-// Buffers leave the slots by exchange: whatever a slot gave up (or a refused sample) is left
-// in the caller's vector, so the caller can release it after letting go of the lock.
+// Buffers leave the slots by exchange: whatever a slot gave up (or a refused sample) goes back
+// to the caller, so the caller can release it after letting go of the lock.
 
 // Samples charged to a zone, skipping one slot (-1 skips none).
 int zoneUsage(const SoundEngine& engine, int zone, int excludedSlot) noexcept;
@@ -23,5 +23,6 @@ int zoneUsage(const SoundEngine& engine, int zone, int excludedSlot) noexcept;
 // slot untouched) an out-of-range slot, an empty or over-long sample, or one that fits no zone.
 bool storeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, const juce::String& name);
 
-// Stops all voices and empties the slot; its previous buffer ends up in `released`.
-void clearSlot(SoundEngine& engine, int slot, std::vector<int16_t>& released);
+// Stops all voices and empties the slot; returns the buffer the slot held, so the caller can
+// release it after letting go of the lock.
+[[nodiscard]] std::vector<int16_t> clearSlot(SoundEngine& engine, int slot);

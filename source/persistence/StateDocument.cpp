@@ -37,7 +37,7 @@ std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapsh
         if (auto xml = child.createXml())
             root->addChildElement(xml.release());
 
-    for (int slot = 0; slot < SoundEngine::slotCount; ++slot)
+    for (int slot = 0; slot < kSlotCount; ++slot)
     {
         const auto& source = snapshot.slots[static_cast<size_t>(slot)];
         auto* element = root->createNewChildElement(StateDocument::sampleTag);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include <juce_core/juce_core.h>
@@ -16,6 +17,11 @@ namespace StateDocument
 inline constexpr const char* rootTag = "QuarnelState";
 inline constexpr const char* sampleTag = "SAMPLE";
 inline constexpr const char* patternTag = "PATTERN";
+inline constexpr const char* parameterTag = "PARAM"; // the parameter tree's entries
+
+// The root attributes every save writes from the kit itself; the parameter tree never holds
+// them.
+inline constexpr std::array<const char*, 4> rootAttributes{"schema", "bank", "selected", "chain"};
 } // namespace StateDocument
 
 std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapshot);

@@ -1,7 +1,9 @@
 #include "persistence/StateReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "memory/SampleMemory.h"
@@ -46,8 +48,8 @@ bool readIntAttribute(const juce::XmlElement& element, const char* name, int def
 }
 
 // A parameter value must be a decimal number that stays finite as a float: anything else
-// would reach the audio thread as NaN or be read as 0.
-bool isFiniteNumber(const juce::String& text)
+// would reach the audio thread as NaN or be read as 0. The float is what the parameter takes.
+bool readParameterValue(const juce::String& text, float& value)
 {
     const auto* p = text.toRawUTF8();
     const auto digits = [&p]
@@ -76,14 +78,16 @@ bool isFiniteNumber(const juce::String& text)
         if (digits() == 0)
             return false;
     }
-    return *p == 0 && std::isfinite(text.getFloatValue());
+    if (*p != 0)
+        return false;
+    value = text.getFloatValue();
+    return std::isfinite(value);
 }
 
-bool readSample(const juce::XmlElement& element, RestoredState& state,
-                std::array<bool, SoundEngine::slotCount>& seen)
+bool readSample(const juce::XmlElement& element, RestoredState& state, std::array<bool, kSlotCount>& seen)
 {
     int slot = -1;
-    if (!readIntAttribute(element, "slot", -1, slot) || slot < 0 || slot >= SoundEngine::slotCount ||
+    if (!readIntAttribute(element, "slot", -1, slot) || slot < 0 || slot >= kSlotCount ||
         seen[static_cast<size_t>(slot)])
         return false;
 
@@ -123,7 +127,7 @@ bool readPattern(const juce::XmlElement& element, RestoredState& state, std::arr
     if (!readIntAttribute(element, "index", -1, index) || index < 0 || index >= kSegmentCount ||
         seen[static_cast<size_t>(index)])
         return false;
-    if (!readIntAttribute(element, "bars", 1, bars) || bars < 1 || bars > 4)
+    if (!readIntAttribute(element, "bars", 1, bars) || bars < 1 || bars > kMaxBars)
         return false;
 
     std::vector<uint8_t> bytes;
@@ -143,42 +147,95 @@ bool readPattern(const juce::XmlElement& element, RestoredState& state, std::arr
     return true;
 }
 
-bool hasValidParameterValue(const juce::XmlElement& element, const ParameterCatalogue& catalogue)
-{
-    if (!element.hasAttribute("id") || !element.hasAttribute("value"))
-        return true;
-    if (!catalogue.isParameter || !catalogue.isParameter(element.getStringAttribute("id")))
-        return true;
-    return isFiniteNumber(element.getStringAttribute("value"));
-}
-
-bool hasEntryWithId(const juce::XmlElement& root, const juce::String& id)
-{
-    for (const auto* child : root.getChildIterator())
-        if (child->getStringAttribute("id") == id)
-            return true;
-    return false;
-}
-
 // Tags are compared exactly: the framework's hasTagName ignores case.
 bool isTag(const juce::XmlElement& element, const char* tag)
 {
     return element.getTagName() == tag;
 }
 
-void removeChildrenTagged(juce::XmlElement& parent, const char* tag)
+// The parameter tree a restore installs. It is built from what the reader checked, never
+// converted from the document, so that what a restore commits, and every later save writes,
+// is exactly what was validated: one PARAM entry per known parameter, in the order of the
+// document, holding the value read from it. Elements other than PARAM, entries without a known
+// "id" and attributes other than "id" and "value" stay behind. Of the root, only the attributes
+// the kit does not own are kept, as plain text.
+class ParameterTreeBuilder
 {
-    for (auto* child = parent.getFirstChildElement(); child != nullptr;)
+public:
+    ParameterTreeBuilder(const juce::XmlElement& document, const ParameterCatalogue& catalogue)
+        : known(catalogue)
+        , tree(StateDocument::rootTag)
     {
-        auto* next = child->getNextElement();
-        if (isTag(*child, tag))
-            parent.removeChildElement(child, true);
-        child = next;
+        for (int i = 0; i < document.getNumAttributes(); ++i)
+        {
+            const auto& name = document.getAttributeName(i);
+            if (!isKitAttribute(name))
+                tree.setProperty(name, document.getAttributeValue(i), nullptr);
+        }
     }
-}
+
+    // A repeated entry moves nothing and takes the later value, as the framework's replaceState
+    // would have let it win. An entry without "value" gives the parameter its default there.
+    bool read(const juce::XmlElement& element)
+    {
+        const auto id = element.getStringAttribute(idAttribute);
+        if (!known.isParameter || !known.isParameter(id))
+            return true;
+
+        auto& entry = entries[id];
+        if (!entry.isValid())
+        {
+            entry = juce::ValueTree(StateDocument::parameterTag);
+            entry.setProperty(idAttribute, id, nullptr);
+            tree.appendChild(entry, nullptr);
+        }
+
+        if (!element.hasAttribute(valueAttribute))
+        {
+            entry.removeProperty(valueAttribute, nullptr);
+            return true;
+        }
+        float value = 0.0f;
+        if (!readParameterValue(element.getStringAttribute(valueAttribute), value))
+            return false;
+        entry.setProperty(valueAttribute, static_cast<double>(value), nullptr);
+        return true;
+    }
+
+    // A document without a pad's reverse entry turns that pad's reverse off rather than leaving
+    // it as it was.
+    juce::ValueTree finish()
+    {
+        for (const auto& id : known.reverseIds)
+        {
+            if (id.isNotEmpty() && entries.count(id) == 0)
+            {
+                juce::ValueTree entry(StateDocument::parameterTag);
+                entry.setProperty(idAttribute, id, nullptr);
+                entry.setProperty(valueAttribute, 0.0, nullptr);
+                tree.appendChild(entry, nullptr);
+            }
+        }
+        return tree;
+    }
+
+private:
+    static constexpr const char* idAttribute = "id";
+    static constexpr const char* valueAttribute = "value";
+
+    static bool isKitAttribute(const juce::String& name)
+    {
+        return std::any_of(StateDocument::rootAttributes.begin(), StateDocument::rootAttributes.end(),
+                           [&name](const char* own) { return name == own; });
+    }
+
+    const ParameterCatalogue& known;
+    juce::ValueTree tree;
+    std::map<juce::String, juce::ValueTree> entries;
+};
 } // namespace
 
-std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document,
+std::unique_ptr<RestoredState> readStateDocument(const juce::XmlElement& document,
                                                  const ParameterCatalogue& catalogue)
 {
     int schema = 0;
@@ -190,12 +247,13 @@ std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document,
     if (!readIntAttribute(document, "bank", 0, state->bank) ||
         !readIntAttribute(document, "selected", 0, state->selected))
         return {};
-    state->bank = juce::jlimit(0, 3, state->bank);
-    state->selected = juce::jlimit(0, SoundEngine::slotCount - 1, state->selected);
+    state->bank = juce::jlimit(0, kBankCount - 1, state->bank);
+    state->selected = juce::jlimit(0, kSlotCount - 1, state->selected);
     state->songChain = SongChain::parse(document.getStringAttribute("chain", "0"));
     state->engine.resetEngine();
 
-    std::array<bool, SoundEngine::slotCount> slotSeen{};
+    ParameterTreeBuilder parameters(document, catalogue);
+    std::array<bool, kSlotCount> slotSeen{};
     std::array<bool, kSegmentCount> segmentSeen{};
     for (const auto* child : document.getChildIterator())
     {
@@ -209,9 +267,10 @@ std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document,
             if (!readPattern(*child, *state, segmentSeen))
                 return {};
         }
-        else if (!child->isTextElement() && !hasValidParameterValue(*child, catalogue))
+        else if (isTag(*child, StateDocument::parameterTag))
         {
-            return {};
+            if (!parameters.read(*child))
+                return {};
         }
     }
 
@@ -219,21 +278,7 @@ std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document,
         if (zoneUsage(state->engine, zone, -1) > kZoneCapacity)
             return {};
 
-    // The rest of the document becomes the parameter tree. A document without a pad's reverse
-    // entry turns that pad's reverse off rather than leaving it as it was.
-    // Text nodes have no value-tree equivalent; the conversion leaves them out.
-    removeChildrenTagged(document, StateDocument::sampleTag);
-    removeChildrenTagged(document, StateDocument::patternTag);
-    for (const auto& id : catalogue.reverseIds)
-    {
-        if (id.isNotEmpty() && !hasEntryWithId(document, id))
-        {
-            auto* entry = document.createNewChildElement("PARAM");
-            entry->setAttribute("id", id);
-            entry->setAttribute("value", 0);
-        }
-    }
-    state->parameters = juce::ValueTree::fromXml(document);
+    state->parameters = parameters.finish();
     return state;
 }
 

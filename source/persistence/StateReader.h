@@ -19,14 +19,15 @@ struct RestoredState
     int bank = 0;                  // clamped to 0..3
     int selected = 0;              // clamped to 0..31
     std::vector<int> songChain{0}; // parsed from the "chain" text
-    juce::ValueTree parameters;    // the root without SAMPLE and PATTERN children, ready for replaceState
+    juce::ValueTree parameters;    // the checked parameter entries (and the root's other attributes),
+                                   // ready for replaceState
 };
 
 // What the reader needs to know about the parameter set.
 struct ParameterCatalogue
 {
-    std::function<bool(const juce::String&)> isParameter;        // true for the ID of a parameter
-    std::array<juce::String, SoundEngine::slotCount> reverseIds; // the reverse switch of each slot
+    std::function<bool(const juce::String&)> isParameter; // true for the ID of a parameter
+    std::array<juce::String, kSlotCount> reverseIds;      // the reverse switch of each slot
 };
 
 // Unwraps, parses and checks a state block. Returns nothing for a block that is ignored (too
@@ -35,7 +36,6 @@ struct ParameterCatalogue
 std::unique_ptr<RestoredState> readStateBlock(const void* data, size_t sizeInBytes,
                                               const ParameterCatalogue& catalogue);
 
-// The same checks on a parsed document; the document is consumed (its SAMPLE and PATTERN
-// children are removed).
-std::unique_ptr<RestoredState> readStateDocument(juce::XmlElement& document,
+// The same checks on a parsed document.
+std::unique_ptr<RestoredState> readStateDocument(const juce::XmlElement& document,
                                                  const ParameterCatalogue& catalogue);

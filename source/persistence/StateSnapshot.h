@@ -20,7 +20,7 @@ struct StateSnapshot
     };
 
     juce::ValueTree parameters; // a copy of the parameter tree
-    std::array<Slot, SoundEngine::slotCount> slots;
+    std::array<Slot, kSlotCount> slots;
     SegmentStore segments{};
     juce::String chainText{"0"};
     int bank = 0;

@@ -1,5 +1,6 @@
 #include "persistence/XmlTextCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -133,6 +134,7 @@ private:
     int maxElements;
     int elements = 0;
     std::vector<Span> open;
+    std::vector<std::string_view> attributeNames; // of the start tag being read
 
     bool startsWith(std::string_view literal) const noexcept
     {
@@ -220,6 +222,7 @@ private:
         if (!name(tag) || ++elements > maxElements)
             return false;
 
+        attributeNames.clear();
         for (;;)
         {
             skipSpace();
@@ -228,12 +231,12 @@ private:
             if (startsWith("/>"))
             {
                 i += 2;
-                return true;
+                return hasDistinctAttributeNames();
             }
             if (s[i] == '>')
             {
                 ++i;
-                if (static_cast<int>(open.size()) >= maxDepth)
+                if (!hasDistinctAttributeNames() || static_cast<int>(open.size()) >= maxDepth)
                     return false;
                 open.push_back(tag);
                 return true;
@@ -243,11 +246,13 @@ private:
         }
     }
 
-    bool attribute() noexcept
+    bool attribute()
     {
         Span attributeName{};
         if (!name(attributeName))
             return false;
+        attributeNames.emplace_back(reinterpret_cast<const char*>(s + attributeName.begin),
+                                    attributeName.length);
         skipSpace();
         if (i >= n || s[i] != '=')
             return false;
@@ -278,6 +283,16 @@ private:
             }
         }
         return false;
+    }
+
+    // The framework's parser keeps every attribute of an element, a repeated one included, and
+    // what is built on it then disagrees about which one counts: a lookup by name finds the
+    // first, a value tree made from the element is written out with the last. Sorted, so an
+    // element of very many attributes stays cheap to check.
+    bool hasDistinctAttributeNames()
+    {
+        std::sort(attributeNames.begin(), attributeNames.end());
+        return std::adjacent_find(attributeNames.begin(), attributeNames.end()) == attributeNames.end();
     }
 
     bool endTag() noexcept

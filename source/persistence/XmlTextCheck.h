@@ -10,8 +10,8 @@
 //   - an optional prolog of blanks, comments and processing instructions (the XML declaration);
 //   - one root element, with elements nested at most maxDepth levels and at most maxElements
 //     elements in all;
-//   - ASCII names, quoted attribute values without "<", character data, comments and CDATA
-//     sections inside elements;
+//   - ASCII names, quoted attribute values without "<", no attribute named twice in one element,
+//     character data, comments and CDATA sections inside elements;
 //   - only the five predefined entities and numeric character references of U+0001..U+10FFFF;
 //   - matching end tags.
 // Everything else (a DOCTYPE, other entities, processing instructions after the prolog,

@@ -42,15 +42,15 @@ void Quarnel::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int b
     lights.bank = bank;
     lights.currentBank = currentBank.load();
     lights.selectedPad = selectedPad.load();
-    for (int i = 0; i < EditorSnapshot::padsPerBank; ++i)
+    for (int i = 0; i < kPadsPerBank; ++i)
         lights.padNames[static_cast<size_t>(i)] =
-            engine.slots[static_cast<size_t>(bank * EditorSnapshot::padsPerBank + i)].name;
+            engine.slots[static_cast<size_t>(bank * kPadsPerBank + i)].name;
 
     const auto& segment = segmentChosenForEditing();
     lights.segmentBars = segment.bars;
-    for (int j = 0; j < Segment::stepsPerBar; ++j)
+    for (int j = 0; j < kStepsPerBar; ++j)
         lights.stepsLit[static_cast<size_t>(j)] =
-            segment.cell(lights.selectedPad, (barPage - 1) * Segment::stepsPerBar + j) != 0;
+            segment.cell(lights.selectedPad, (barPage - 1) * kStepsPerBar + j) != 0;
 
     lights.runLit = runRequested.load() || currentStep.load() >= 0;
     lights.recordLit = stepRecord.load();

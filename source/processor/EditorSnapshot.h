@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/MachineConstants.h"
 #include "engine/PlayRange.h"
 #include "memory/MemoryLayout.h"
 #include "sequencer/Segment.h"
@@ -14,7 +15,6 @@
 // paint. Fixed-size: filling it again allocates nothing beyond the strings' shared buffers.
 struct EditorSnapshot
 {
-    static constexpr int padsPerBank = 8;
     static constexpr int waveformColumns = 1118;
 
     using WaveformColumns = std::array<int16_t, waveformColumns>;
@@ -45,10 +45,10 @@ struct EditorSnapshot
         int bank = 0;        // the bank the refresh asked for: its pads are named and lit
         int currentBank = 0; // lights the bank buttons
         int selectedPad = 0;
-        std::array<juce::String, padsPerBank> padNames;
+        std::array<juce::String, kPadsPerBank> padNames;
         int segmentBars = 1; // of the selected segment
         // The selected pad's cells on the shown bar page of the selected segment, not 0.
-        std::array<bool, Segment::stepsPerBar> stepsLit{};
+        std::array<bool, kStepsPerBar> stepsLit{};
         bool runLit = false;
         bool recordLit = false;
     };

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/MachineConstants.h"
+
 // Parameter IDs are part of every saved kit and of the host's automation data: never rename them.
 namespace ParameterIds
 {
@@ -22,9 +24,8 @@ inline constexpr const char* fdecay = "fdecay";
 inline constexpr const char* speed = "speed";
 
 inline constexpr int globalCount = 15;
-inline constexpr int padCount = 32;
 inline constexpr int membersPerPad = 8;
-inline constexpr int totalCount = globalCount + padCount * membersPerPad; // 271
+inline constexpr int totalCount = globalCount + kSlotCount * membersPerPad; // 271
 
 // The eight members of every pad, in the order of their ID suffixes below.
 enum class PadMember

@@ -1,5 +1,7 @@
 #include "processor/ParameterLayout.h"
 
+#include "sequencer/Segment.h"
+
 namespace
 {
 using PadMember = ParameterIds::PadMember;
@@ -32,7 +34,7 @@ constexpr std::array<PadFloatMember, 7> padFloatMembers{{
     {PadMember::level, 0.0f, 1.0f, 0.001f, 0.8f},
     {PadMember::tune, -7.0f, 7.0f, 0.01f, 0.0f},
     {PadMember::decay, 0.005f, 2.5f, 0.001f, 2.5f},
-    {PadMember::out, 1.0f, 8.0f, 1.0f, 0.0f},
+    {PadMember::out, 1.0f, static_cast<float>(kVoiceCount), 1.0f, 0.0f},
     {PadMember::start, 0.0f, 0.999f, 0.001f, 0.0f},
     {PadMember::end, 0.001f, 1.0f, 0.001f, 1.0f},
     {PadMember::loop, 0.0f, 1.0f, 0.001f, 0.0f},
@@ -46,8 +48,8 @@ juce::String padParameterId(int slot, PadMember member)
 
 juce::String padParameterName(int slot, PadMember member)
 {
-    const auto bankLetter = static_cast<juce::juce_wchar>('A' + slot / 8);
-    return juce::String::charToString(bankLetter) + juce::String(slot % 8 + 1) + " " +
+    const auto bankLetter = static_cast<juce::juce_wchar>('A' + slot / kPadsPerBank);
+    return juce::String::charToString(bankLetter) + juce::String(slot % kPadsPerBank + 1) + " " +
            ParameterIds::padNameSuffixes[static_cast<size_t>(member)];
 }
 
@@ -65,7 +67,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add(makeFloat(ids::master, "Master", -36.0f, 6.0f, 0.1f, -8.0f));
     layout.add(makeFloat(ids::input, "Input gain", -24.0f, 24.0f, 0.1f, 0.0f));
     layout.add(makeFloat(ids::tempo, "Tempo", 40.0f, 240.0f, 0.1f, 94.0f));
-    layout.add(makeFloat(ids::pattern, "Segment", 0.0f, 99.0f, 1.0f, 0.0f));
+    layout.add(makeFloat(ids::pattern, "Segment", 0.0f, static_cast<float>(kHighestSegment), 1.0f, 0.0f));
     layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{ids::swing, 1}, "Swing",
                                                             swingChoiceNames(), 2));
     layout.add(makeBool(ids::sync, "Host sync", false));
@@ -79,19 +81,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add(makeFloat(ids::fdecay, "Dynamic filter decay", 0.02f, 2.0f, 0.001f, 0.22f));
     layout.add(makeFloat(ids::speed, "Capture speed", 0.5f, 2.0f, 0.001f, 1.0f));
 
-    for (int slot = 0; slot < ids::padCount; ++slot)
+    for (int slot = 0; slot < kSlotCount; ++slot)
     {
         for (const auto& entry : padFloatMembers)
         {
             // Each bank starts with every pad on its own output: 1..8.
-            const float defaultValue =
-                entry.member == PadMember::out ? static_cast<float>(slot % 8 + 1) : entry.defaultValue;
+            const float defaultValue = entry.member == PadMember::out
+                                           ? static_cast<float>(slot % kPadsPerBank + 1)
+                                           : entry.defaultValue;
             layout.add(makeFloat(padParameterId(slot, entry.member), padParameterName(slot, entry.member),
                                  entry.minimum, entry.maximum, entry.interval, defaultValue));
         }
     }
 
-    for (int slot = 0; slot < ids::padCount; ++slot)
+    for (int slot = 0; slot < kSlotCount; ++slot)
         layout.add(makeBool(padParameterId(slot, PadMember::reverse),
                             padParameterName(slot, PadMember::reverse), false));
 

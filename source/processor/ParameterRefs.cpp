@@ -31,7 +31,7 @@ ParameterRefs::ParameterRefs(juce::AudioProcessorValueTreeState& state)
     , speed(resolve(state, ParameterIds::speed))
 {
     using ParameterIds::PadMember;
-    for (int slot = 0; slot < ParameterIds::padCount; ++slot)
+    for (int slot = 0; slot < kSlotCount; ++slot)
     {
         auto& pad = pads[static_cast<size_t>(slot)];
         pad.level = resolve(state, padParameterId(slot, PadMember::level));

@@ -41,5 +41,5 @@ struct ParameterRefs
     std::atomic<float>* fdecay;
     std::atomic<float>* speed;
 
-    std::array<Pad, ParameterIds::padCount> pads;
+    std::array<Pad, kSlotCount> pads;
 };

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "editor/QuarnelEditor.h"
 #include "engine/Rounding.h"
 #include "processor/BusLayout.h"
+#include "processor/EditorFactory.h"
 #include "processor/ParameterLayout.h"
 
 Quarnel::Quarnel()
@@ -32,13 +32,15 @@ const juce::String Quarnel::getName() const
 
 void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
 {
+    // The engine and the clock are rewritten here. Not every wrapper holds the callback lock
+    // around this call (the standalone player holds only its own), so take it: a message-thread
+    // command holding it must never see the engine change under it.
+    const juce::ScopedLock lock(getCallbackLock());
     sampleRate = newSampleRate;
     engine.prepareEngine(sampleRate);
 
-    lastBeat = -1.0;
-    beatPosition = 0.0;
-    clockRunning = false;
-    capturePhase = 1.0;
+    stepClock.reset();
+    captureRecorder.prepare(sampleRate);
 
     masterGain.reset(sampleRate, 0.02);
     masterGain.setCurrentAndTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
@@ -63,7 +65,7 @@ bool Quarnel::producesMidi() const
 
 juce::AudioProcessorEditor* Quarnel::createEditor()
 {
-    return new QuarnelEditor(*this);
+    return createQuarnelEditor(*this);
 }
 
 bool Quarnel::hasEditor() const
@@ -115,7 +117,7 @@ float Quarnel::getParameterValue(const juce::String& parameterId) const
 
 PadSettings Quarnel::readPadSettings(int slot) const noexcept
 {
-    const auto& pad = refs.pads[static_cast<size_t>(juce::jlimit(0, 31, slot))];
+    const auto& pad = refs.pads[static_cast<size_t>(juce::jlimit(0, kSlotCount - 1, slot))];
     PadSettings settings;
     settings.level = pad.level->load();
     settings.tune = pad.tune->load();

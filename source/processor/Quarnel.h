@@ -7,23 +7,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/BiquadSection.h"
 #include "engine/PadSettings.h"
 #include "engine/SoundEngine.h"
+#include "memory/CaptureRecorder.h"
+#include "memory/CaptureState.h"
 #include "memory/MemoryLayout.h"
 #include "processor/EditorSnapshot.h"
 #include "processor/ParameterRefs.h"
 #include "sequencer/Segment.h"
 #include "sequencer/StepClock.h"
-
-// Where an input capture stands; shared with the editor as an atomic int.
-enum class CaptureState : int
-{
-    Idle = 0,
-    Armed = 1,
-    Recording = 2,
-    Done = 3
-};
 
 // The instrument: owns the parameters, the sample memory and voices, the segments and song
 // chain, the capture path and the status text. One lock, the framework's callback lock,
@@ -31,8 +23,7 @@ enum class CaptureState : int
 class Quarnel : public juce::AudioProcessor
 {
 public:
-    static constexpr int kCaptureCapacity = kZoneCapacity; // one zone
-    static constexpr int kFirstPadNote = 36;               // MIDI notes 36..67 play pad slots 0..31
+    static constexpr int kFirstPadNote = 36; // MIDI notes 36..67 play pad slots 0..31
 
     Quarnel();
     ~Quarnel() override;
@@ -74,6 +65,13 @@ public:
     void deleteSample(int slot);
     void commitTrim(int slot);
     int zoneUsage(int zone, int excludedSlot) const; // caller holds the callback lock
+
+    // --- Sampling (file import and input capture) -------------------------------------------
+    // Message thread; each takes the callback lock itself. The import and the finish return the
+    // status message for the user.
+    juce::String importAudioFile(int slot, const juce::File& file);
+    void beginCapture(int slot, bool recordNow);
+    juce::String finishCapture();
 
     // --- Voices (source/engine) -------------------------------------------------------------
     // Audio thread: plays a pad from the block's settings snapshot.
@@ -119,7 +117,7 @@ public:
     SoundEngine engine;
 
     // --- Shared with the editor (atomics, sequentially consistent) -------------------------
-    std::array<std::atomic<float>, 32> padTriggerQueue{};
+    std::array<std::atomic<float>, kSlotCount> padTriggerQueue{};
     std::atomic<int> currentBank{0};
     std::atomic<int> selectedPad{0};
     std::atomic<int> padMode{0};
@@ -140,38 +138,29 @@ public:
 
 private:
     // --- Capture path -----------------------------------------------------------------------
-    std::array<int16_t, kCaptureCapacity> captureBuffer{};
-    int captureLimit = kCaptureCapacity;
-    float captureThreshold = 0.015f;
-    double capturePhase = 1.0;
-    std::array<BiquadSection, 3> captureFilter{};
+    // The capture buffer, limit, threshold, decimation phase and anti-alias filter.
+    CaptureRecorder captureRecorder;
     // One host sample of the capture path (audio thread), fed while armed or recording.
     void captureStep(double x) noexcept;
 
     // --- Audio-thread state -----------------------------------------------------------------
     double sampleRate = 48000.0;
-    double beatPosition = 0.0;
-    double lastBeat = -1.0;
-    bool clockRunning = false;
-    int playingSegment = 0;
-    int chainIndex = 0;
 
-    // Per-block snapshots of the parameters.
-    bool syncFlag = false;
-    bool songFlag = false;
+    // Per-block snapshots of the parameters. The clock's part (host sync, song chain, selected
+    // segment, swing) travels with the segment store and the chain in one record.
+    StepClockBlock clockBlock{false, false, 0, 0.58, &segments, &songChain};
     bool dynamicsFlag = true;
     bool directRawFlag = false;
-    int selectedSegment = 0;
-    double swingAmount = 0.58;
     float inputGain = 1.0f;
 
-    // The sequencer's clock, working on the clock state and snapshots above (source/sequencer).
-    StepClock stepClock{{beatPosition, lastBeat, clockRunning, playingSegment, chainIndex, currentStep,
-                         segments, songChain, syncFlag, songFlag, selectedSegment, swingAmount}};
+    // The sequencer's clock owns its position; its last step is published to the editor
+    // through `currentStep` whenever it changes.
+    StepClock stepClock;
+    int publishedStep = -1;
 
     bool stateRestored = false;
 
-    std::array<PadSettings, 32> padSettings{};
+    std::array<PadSettings, kSlotCount> padSettings{};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
 
     friend struct QuarnelTestAccess;

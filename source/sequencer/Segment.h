@@ -1,17 +1,24 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-// One pattern: a velocity cell for each of the 32 pads on each of 64 sixteenth steps, and a
-// length of one to four bars. Steps past the length keep their hits but are not played.
+#include "engine/MachineConstants.h"
+
+// The segment store's geometry: 100 segments of one to four bars of sixteenth steps.
+inline constexpr int kSegmentCount = 100;
+inline constexpr int kHighestSegment = kSegmentCount - 1;
+inline constexpr int kStepsPerBar = 16;
+inline constexpr int kMaxBars = 4;
+
+// One pattern: a velocity cell for each pad slot on each of 64 sixteenth steps, and a length of
+// one to four bars. Steps past the length keep their hits but are not played.
 struct Segment
 {
-    static constexpr int padCount = 32;
-    static constexpr int maxSteps = 64;
-    static constexpr int cellCount = padCount * maxSteps; // 2048
-    static constexpr int stepsPerBar = 16;
+    static constexpr int maxSteps = kMaxBars * kStepsPerBar; // 64
+    static constexpr int cellCount = kSlotCount * maxSteps;  // 2048
 
     std::array<uint8_t, cellCount> cells{}; // 0 = no hit, 1..127 = hit with velocity value / 127
     int bars = 1;
@@ -25,8 +32,10 @@ struct Segment
     {
         return cells[static_cast<std::size_t>(cellIndex(pad, step))];
     }
-    int stepCount() const noexcept { return bars * stepsPerBar; }
+
+    // The steps that play. The cell grid holds four bars, so whatever `bars` holds, the count
+    // stays within it: reading past it would play another pad's steps or leave the array.
+    int stepCount() const noexcept { return std::clamp(bars, 1, kMaxBars) * kStepsPerBar; }
 };
 
-inline constexpr int kSegmentCount = 100;
 using SegmentStore = std::array<Segment, kSegmentCount>;

@@ -28,9 +28,9 @@ void appendIfNumber(juce::String::CharPointerType begin, juce::String::CharPoint
     {
         if (!isDigit(*c))
             return;
-        value = juce::jmin(value * 10 + static_cast<int>(*c - '0'), highestSegment + 1);
+        value = juce::jmin(value * 10 + static_cast<int>(*c - '0'), kHighestSegment + 1);
     }
-    chain.push_back(juce::jmin(value, highestSegment));
+    chain.push_back(juce::jmin(value, kHighestSegment));
 }
 } // namespace
 

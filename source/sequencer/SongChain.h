@@ -4,12 +4,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include "sequencer/Segment.h"
+
 // The song: the segment numbers the sequencer plays one after the other. The user types it as
 // text and the kit stores it as text, so the text form is the chain's canonical form.
 namespace SongChain
 {
 inline constexpr int maxEntries = 64;
-inline constexpr int highestSegment = 99;
 
 // Reads a chain from text. Tokens are separated by commas, blanks and semicolons; a token made
 // only of the digits 0-9 is a segment number (above 99 it becomes 99), every other token

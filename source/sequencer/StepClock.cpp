@@ -23,7 +23,15 @@ double StepClock::swingOffset(int step, double swing) noexcept
     return swing + (q - 2) * (1.0 - swing) * 0.5;
 }
 
-void StepClock::advance(double position, double bps, bool playing, StepClockOutput& output) noexcept
+void StepClock::reset() noexcept
+{
+    s.lastBeat = -1.0;
+    s.beatPosition = 0.0;
+    s.running = false;
+}
+
+void StepClock::advance(const StepClockBlock& block, double position, double bps, bool playing,
+                        StepClockOutput& output) noexcept
 {
     if (!playing)
     {
@@ -31,36 +39,37 @@ void StepClock::advance(double position, double bps, bool playing, StepClockOutp
         return;
     }
 
-    if (!s.clockRunning)
+    const auto& chain = *block.songChain;
+    if (!s.running)
     {
         s.chainIndex = 0;
-        s.playingSegment = s.selectedSegment;
+        s.playingSegment = block.selectedSegment;
         s.lastBeat = position - positionTolerance;
     }
-    s.clockRunning = true;
+    s.running = true;
 
-    const int chainLength = static_cast<int>(s.songChain.size());
+    const int chainLength = static_cast<int>(chain.size());
     s.playingSegment =
-        s.song ? s.songChain[static_cast<size_t>(s.chainIndex % chainLength)] : s.selectedSegment;
+        block.song ? chain[static_cast<size_t>(s.chainIndex % chainLength)] : block.selectedSegment;
 
     // segmentPosition: where this sample lies inside the playing segment's current pass;
     // passStart: the beat, in the coordinates of `position`, at which that pass began.
     double segmentPosition = position;
     double passStart = 0.0;
-    const bool chainFollowsHost = s.sync && s.song;
+    const bool chainFollowsHost = block.sync && block.song;
     if (chainFollowsHost)
     {
         // The chain entry and the place inside it come from the host position alone. The firing
         // window stays in host beats, so moving on to the next entry (or round to the first)
         // is a continuous step forward, not a jump, and the new entry's first step plays.
-        const auto place = locateInChain(position);
+        const auto place = locateInChain(block, position);
         s.chainIndex = place.index;
-        s.playingSegment = s.songChain[static_cast<size_t>(place.index)];
+        s.playingSegment = chain[static_cast<size_t>(place.index)];
         segmentPosition = place.offset;
         passStart = place.entryStart;
     }
 
-    const Segment& segment = s.segments[static_cast<size_t>(s.playingSegment)];
+    const Segment& segment = (*block.segments)[static_cast<size_t>(s.playingSegment)];
     const int steps = segment.stepCount();
     const double length = lengthInBeats(segment);
 
@@ -75,9 +84,9 @@ void StepClock::advance(double position, double bps, bool playing, StepClockOutp
 
     for (int k = 0; k < steps; ++k)
     {
-        const double t = passStart + k / stepsPerBeat + swingOffset(k, s.swing);
+        const double t = passStart + k / stepsPerBeat + swingOffset(k, block.swing);
         if (s.lastBeat < t && t <= position)
-            fireStep(k, output);
+            fireStep(segment, k, output);
     }
 
     s.lastBeat = position;
@@ -85,20 +94,22 @@ void StepClock::advance(double position, double bps, bool playing, StepClockOutp
 
     // At the internal tempo the clock wraps itself at the end of the segment and moves on to the
     // next chain entry, which then plays from its first step.
-    if (!s.sync && s.beatPosition >= length)
+    if (!block.sync && s.beatPosition >= length)
     {
         s.beatPosition = std::fmod(s.beatPosition, length);
         s.lastBeat = -positionTolerance;
-        if (s.song)
+        if (block.song)
             s.chainIndex = (s.chainIndex + 1) % chainLength;
     }
 }
 
-StepClock::ChainPlace StepClock::locateInChain(double hostPosition) const noexcept
+StepClock::ChainPlace StepClock::locateInChain(const StepClockBlock& block, double hostPosition) noexcept
 {
+    const auto& chain = *block.songChain;
+    const auto& segments = *block.segments;
     double total = 0.0;
-    for (const int entry : s.songChain)
-        total += lengthInBeats(s.segments[static_cast<size_t>(entry)]);
+    for (const int entry : chain)
+        total += lengthInBeats(segments[static_cast<size_t>(entry)]);
 
     // Pre-roll (a negative host position) counts as the start of the song. The song repeats
     // after its total length. Both subtractions below are exact: the lengths are whole beats.
@@ -106,11 +117,11 @@ StepClock::ChainPlace StepClock::locateInChain(double hostPosition) const noexce
     double offset = std::fmod(songPosition, total);
     double entryStart = songPosition - offset;
 
-    const int last = static_cast<int>(s.songChain.size()) - 1;
+    const int last = static_cast<int>(chain.size()) - 1;
     for (int j = 0;; ++j)
     {
         const double entryLength =
-            lengthInBeats(s.segments[static_cast<size_t>(s.songChain[static_cast<size_t>(j)])]);
+            lengthInBeats(segments[static_cast<size_t>(chain[static_cast<size_t>(j)])]);
         if (entryLength > offset || j == last)
             return {j, offset, entryStart};
         offset -= entryLength;
@@ -118,35 +129,34 @@ StepClock::ChainPlace StepClock::locateInChain(double hostPosition) const noexce
     }
 }
 
-void StepClock::fireStep(int step, StepClockOutput& output) noexcept
+void StepClock::fireStep(const Segment& segment, int step, StepClockOutput& output) noexcept
 {
-    s.currentStep.exchange(step);
+    s.currentStep = step;
 
-    const Segment& segment = s.segments[static_cast<size_t>(s.playingSegment)];
-    for (int slot = 0; slot < Segment::padCount; ++slot)
+    for (int slot = 0; slot < kSlotCount; ++slot)
         if (const auto value = segment.cell(slot, step); value != 0)
             output.playStepHit(slot, static_cast<float>(value) / 127.0f);
 }
 
 void StepClock::stop(StepClockOutput& output) noexcept
 {
-    if (s.clockRunning)
+    if (s.running)
         output.stopAllVoices();
 
     // Repeated on every sample while stopped.
-    s.clockRunning = false;
-    s.currentStep.exchange(-1);
+    s.running = false;
+    s.currentStep = -1;
     s.beatPosition = 0.0;
     s.lastBeat = -1.0;
     s.chainIndex = 0;
 }
 
-void StepClock::recordHit(int slot, float velocity) noexcept
+void StepClock::recordHit(const StepClockBlock& block, int slot, float velocity) noexcept
 {
-    if (slot < 0 || slot >= Segment::padCount)
+    if (slot < 0 || slot >= kSlotCount)
         return;
 
-    Segment& segment = s.segments[static_cast<size_t>(s.playingSegment)];
+    Segment& segment = (*block.segments)[static_cast<size_t>(s.playingSegment)];
 
     // `beatPosition` already holds the next sample's position, so a hit up to half a step early
     // lands on the coming step. A negative position (host pre-roll) wraps from the segment's end.

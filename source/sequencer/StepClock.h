@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "sequencer/Segment.h"
@@ -19,19 +18,30 @@ public:
     virtual void stopAllVoices() noexcept = 0;
 };
 
-// The per-sample step clock of the sequencer. It works on clock state that the processor owns
-// (and a test owns in its place), bound once at construction:
+// What the step clock reads from its owner for one block: the parameter snapshots of the block,
+// the segment store (recording writes into it) and the song chain. The owner keeps one of these
+// and refreshes it at the start of every block.
+struct StepClockBlock
+{
+    bool sync = false;       // follow the host's transport
+    bool song = false;       // play the song chain instead of the selected segment
+    int selectedSegment = 0; // 0..99
+    double swing = 0.58;     // swing fraction of the block
+    SegmentStore* segments = nullptr;
+    const std::vector<int>* songChain = nullptr; // never empty
+};
+
+// The per-sample step clock of the sequencer. It owns its clock state:
 //
 // - `beatPosition`: the running position at the internal tempo; after each call, the position
 //   of the next sample inside the playing segment.
 // - `lastBeat`: the position of the previous call. A step fires when its time lies in
 //   (lastBeat, position]. In host sync this is the host's position.
-// - `clockRunning`, `playingSegment`, `chainIndex`, and the atomic `currentStep` (last step
-//   fired, -1 while stopped) that the editor reads.
+// - `running`, `playingSegment`, `chainIndex`, and `currentStep` (the last step fired, -1 while
+//   stopped), which its owner publishes to the editor.
 //
-// The block's parameter snapshots (host sync, song chain, selected segment, swing) are read
-// through the same bindings. Everything here runs on the audio thread under the callback lock:
-// no allocation, no locking, no strings.
+// Everything here runs on the audio thread under the callback lock: no allocation, no locking,
+// no strings.
 class StepClock
 {
 public:
@@ -42,37 +52,34 @@ public:
     // The largest forward move whose skipped steps are still played (at once, in step order).
     static constexpr double largestCatchUp = 1.0;
 
-    struct Bindings
+    struct State
     {
-        double& beatPosition;
-        double& lastBeat;
-        bool& clockRunning;
-        int& playingSegment;
-        int& chainIndex;
-        std::atomic<int>& currentStep;
-
-        SegmentStore& segments;
-        const std::vector<int>& songChain;
-
-        const bool& sync;
-        const bool& song;
-        const int& selectedSegment;
-        const double& swing;
+        double beatPosition = 0.0;
+        double lastBeat = -1.0;
+        bool running = false;
+        int playingSegment = 0;
+        int chainIndex = 0;
+        int currentStep = -1;
     };
 
-    explicit StepClock(const Bindings& bindings) noexcept
-        : s(bindings)
-    {
-    }
+    const State& state() const noexcept { return s; }
+
+    // Back to the stopped state at beat 0, as after preparing for a new rate. The playing
+    // segment and the chain position stay as they were.
+    void reset() noexcept;
+
+    // A new song chain starts over at its first entry.
+    void restartChain() noexcept { s.chainIndex = 0; }
 
     // One output sample. position: the beat position of this sample (the host's PPQ position in
-    // host sync, otherwise `beatPosition`); bps: beats per sample; playing: whether the
+    // host sync, otherwise state().beatPosition); bps: beats per sample; playing: whether the
     // sequencer runs (the host plays in host sync, otherwise the RUN switch).
-    void advance(double position, double bps, bool playing, StepClockOutput& output) noexcept;
+    void advance(const StepClockBlock& block, double position, double bps, bool playing,
+                 StepClockOutput& output) noexcept;
 
     // Writes a live hit into the playing segment at the step nearest to the next sample's
     // position, with the velocity as a cell value 1..127.
-    void recordHit(int slot, float velocity) noexcept;
+    void recordHit(const StepClockBlock& block, int slot, float velocity) noexcept;
 
     // How far into its beat step `step` lies with the given swing:
     // 0, swing/2, swing and swing + (1 - swing)/2 for the four sixteenths.
@@ -86,10 +93,12 @@ private:
         double offset;     // position inside that entry's segment, 0 <= offset < length
         double entryStart; // host beat at which this pass of the entry began
     };
-    ChainPlace locateInChain(double hostPosition) const noexcept;
+    static ChainPlace locateInChain(const StepClockBlock& block, double hostPosition) noexcept;
 
     void stop(StepClockOutput& output) noexcept;
-    void fireStep(int step, StepClockOutput& output) noexcept;
+    void fireStep(const Segment& segment, int step, StepClockOutput& output) noexcept;
 
-    Bindings s;
+    State s;
+
+    friend struct StepClockTestAccess;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "alloc/AllocationCounter.h"
 #include "support/ProcessorRig.h"
@@ -156,4 +159,85 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
     // The run really exercised the engine.
     EXPECT_EQ(mostVoices, 8);
     EXPECT_GT(loudest, 0.05f);
+}
+
+// The capture path through every state it can be in while audio runs, fed from an enabled
+// "Sample input" bus: armed on silence, armed as a signal crosses the threshold, recording,
+// running into the limit, done, stopped by the editor and idle, with blocks of every size.
+TEST(AudioCallbackAllocation, NoHeapTrafficInAnyCaptureState)
+{
+    ProcessorRig rig;
+    ASSERT_TRUE(rig.setLayout({1, 4}, juce::AudioChannelSet::stereo()));
+    rig.prepare(44100.0, 4096);
+    auto& processor = rig.processor;
+    rig.loadLoop(0, 900, 4000);
+
+    constexpr int kMaxBlock = 4096;
+    const int channels =
+        std::max(processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> hostBuffer(channels, kMaxBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize(256);
+    juce::Random random(11);
+    const int blockSizes[] = {512, 1, 0, 4096, 17, 333, 2048};
+    int hostTime = 0;
+    std::array<int, 4> blocksInState{};
+
+    // Runs blocks until `until` holds (or `maxBlocks` ran), counting the callback's heap traffic.
+    auto run = [&](float level, int maxBlocks, const std::function<bool()>& until)
+    {
+        for (int block = 0; block < maxBlocks && !until(); ++block)
+        {
+            const int n = blockSizes[block % 7];
+            juce::AudioBuffer<float> buffer(hostBuffer.getArrayOfWritePointers(), channels, n);
+            buffer.clear();
+            for (int i = 0; i < n; ++i)
+            {
+                // Silence below the threshold, or a 500 Hz tone at `level` with a little noise.
+                const double t = static_cast<double>(hostTime + i) / 44100.0;
+                const float x =
+                    level * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * 500.0 * t)) +
+                    0.001f * (random.nextFloat() - 0.5f);
+                buffer.setSample(0, i, x);
+                buffer.setSample(1, i, -0.5f * x);
+            }
+            midi.clear();
+            if (n > 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(90)), n / 2);
+            const auto stateBefore = processor.captureState.load();
+
+            AllocationCounter::arm();
+            processor.processBlock(buffer, midi);
+            const auto counts = AllocationCounter::disarm();
+
+            ASSERT_EQ(counts.allocations, 0) << "state " << stateBefore << ", block of " << n;
+            ASSERT_EQ(counts.releases, 0) << "state " << stateBefore << ", block of " << n;
+            ++blocksInState[static_cast<size_t>(stateBefore)];
+            hostTime += n;
+        }
+    };
+    const auto stateIs = [&](CaptureState s)
+    { return [&processor, s] { return processor.captureState.load() == static_cast<int>(s); }; };
+    const auto never = [] { return false; };
+
+    run(0.0f, 20, never); // idle
+    processor.beginCapture(3, false);
+    run(0.0f, 20, never); // armed, hearing nothing above the threshold
+    ASSERT_EQ(processor.captureState.load(), static_cast<int>(CaptureState::Armed));
+    run(0.2f, 200, stateIs(CaptureState::Recording)); // the tone arms the recording
+    ASSERT_EQ(processor.captureState.load(), static_cast<int>(CaptureState::Recording));
+    run(0.2f, 1000, stateIs(CaptureState::Done)); // on to the limit
+    ASSERT_EQ(processor.captureCount.load(), 65100);
+    run(0.2f, 20, never); // done, waiting to be stored
+    EXPECT_EQ(processor.finishCapture(), "Captured 2.500 seconds.");
+
+    processor.beginCapture(3, true);
+    run(0.5f, 20, never);                                                  // recording at once
+    processor.captureState.exchange(static_cast<int>(CaptureState::Done)); // stopped from the editor
+    run(0.5f, 20, never);
+    EXPECT_TRUE(processor.finishCapture().startsWith("Captured "));
+    run(0.5f, 20, never); // idle again
+
+    for (const int blocks : blocksInState)
+        EXPECT_GT(blocks, 10);
 }

@@ -1,8 +1,10 @@
 // Writes real state blocks into a folder, as the starting corpus of the state-restore fuzzer:
-// whole blocks of a new instance and of a kit that uses every feature, and small documents cut
-// from them (a few parameters, slots and segments) that the fuzzer can mutate quickly.
+// whole blocks of a new instance and of a kit that uses every feature, small documents cut
+// from them (a few parameters, slots and segments) that the fuzzer can mutate quickly, and
+// every input the fuzzer once stopped on.
 #include <juce_events/juce_events.h>
 
+#include "fuzz/RegressionSeeds.h"
 #include "support/StateTestKit.h"
 
 namespace
@@ -69,5 +71,8 @@ int main(int argc, char** argv)
     write(folder, "small-demo", reduced(*demoDocument, 4, {0, 1, 20}, {0}));
     write(folder, "small-full", reduced(*fullDocument, 2, {0, 9, 31}, {3}));
     write(folder, "root-only", reduced(*fullDocument, 0, {}, {}));
+
+    for (const auto& seed : RegressionSeeds::all)
+        write(folder, seed.name, juce::MemoryBlock(seed.bytes.data(), seed.bytes.size()));
     return 0;
 }

@@ -4,17 +4,7 @@
 #include "support/ManualPlayHead.h"
 #include "support/VoiceRestarts.h"
 
-namespace
-{
-juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* p : plugin.getParameters())
-        if (p->getName(100) == name)
-            return p;
-    ADD_FAILURE() << "no parameter " << name;
-    return nullptr;
-}
-} // namespace
+using HostedOstravel::parameterNamed;
 
 TEST(HostedSequencer, DemoSegmentFollowsTheHostTransport)
 {

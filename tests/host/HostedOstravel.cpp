@@ -33,4 +33,13 @@ std::unique_ptr<juce::AudioPluginInstance> create(double sampleRate, int blockSi
         ADD_FAILURE() << "could not instantiate: " << error;
     return instance;
 }
+
+juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName(100) == name)
+            return parameter;
+    ADD_FAILURE() << "no parameter " << name;
+    return nullptr;
+}
 } // namespace HostedOstravel

@@ -14,4 +14,7 @@ juce::OwnedArray<juce::PluginDescription> describe();
 
 // A fresh instance, with its buses set up as the host's defaults leave them.
 std::unique_ptr<juce::AudioPluginInstance> create(double sampleRate = 48000.0, int blockSize = 512);
+
+// The hosted parameter shown under this name; a test failure when there is none.
+juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& plugin, const juce::String& name);
 } // namespace HostedOstravel

@@ -138,3 +138,54 @@ TEST(HostedState, AFreshInstanceReproducesTheKitOfAnother)
     EXPECT_TRUE(sameSamples(copiedNote, originalNote));
     EXPECT_FALSE(sameSamples(freshNote, originalNote)) << "the note does not depend on the kit";
 }
+
+TEST(HostedState, AKitIsTakenOnlyAsCheckedAndItsSaveReopensUnchanged)
+{
+    auto plugin = HostedOstravel::create();
+    ASSERT_NE(plugin, nullptr);
+    const auto before = hostStateOf(*plugin);
+    const HostState initial(before);
+    const auto kit = initial.kit();
+    ASSERT_NE(kit, nullptr) << "the host state holds no kit document";
+
+    // A value given twice has no one reading: the kit is refused and the host keeps its state.
+    const auto text = kit->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const juce::String single = "id=\"p10_loop\" value=\"0.0\"";
+    ASSERT_TRUE(text.contains(single));
+    const auto twice = juce::parseXML(text.replace(single, "id=\"p10_loop\" value=\"0.25\" value=\"0.5%\""));
+    ASSERT_NE(twice, nullptr);
+    setHostState(*plugin, initial.withKit(*twice));
+    EXPECT_EQ(hostStateOf(*plugin), before);
+
+    // One value each, among entries for no parameter of the kit and an entry given twice.
+    juce::XmlElement edited(*kit);
+    edited.getChildByAttribute("id", "p10_loop")->setAttribute("value", 0.25);
+    for (const char* unknown : {"filterr", "p1,_decay"})
+    {
+        auto* entry = edited.createNewChildElement("PARAM");
+        entry->setAttribute("id", unknown);
+        entry->setAttribute("value", "0.5%");
+    }
+    auto* again = edited.createNewChildElement("PARAM");
+    again->setAttribute("id", "master");
+    again->setAttribute("value", -3.0);
+    setHostState(*plugin, initial.withKit(edited));
+
+    const auto saved = hostStateOf(*plugin);
+    ASSERT_NE(saved, before) << "the edited kit did not take";
+    const auto* loop = HostedOstravel::parameterNamed(*plugin, "B3 Loop length");
+    const auto* master = HostedOstravel::parameterNamed(*plugin, "Master");
+    ASSERT_TRUE(loop != nullptr && master != nullptr);
+    EXPECT_NEAR(loop->getValue(), 0.25f, 1e-6f) << "the host sees the value the kit was checked with";
+    EXPECT_NEAR(master->getValue(), (-3.0f + 36.0f) / 42.0f, 1e-6f) << "the later entry counts";
+    const auto savedKit = HostState(saved).kit();
+    ASSERT_NE(savedKit, nullptr);
+    EXPECT_EQ(savedKit->getChildByAttribute("id", "filterr"), nullptr);
+    EXPECT_EQ(savedKit->getChildByAttribute("id", "p1,_decay"), nullptr);
+    EXPECT_EQ(savedKit->getNumChildElements(), 271 + 32 + 100);
+
+    auto copy = HostedOstravel::create();
+    ASSERT_NE(copy, nullptr);
+    setHostState(*copy, saved);
+    EXPECT_EQ(hostStateOf(*copy), saved);
+}

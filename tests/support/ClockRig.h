@@ -1,13 +1,14 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
 #include "sequencer/StepClock.h"
+#include "support/StepClockTestAccess.h"
 
 // Drives the step clock sample by sample, the way the audio callback does, and records which pad
-// each step played at which sample. It owns the clock state that the processor owns in the plug-in.
+// each step played at which sample. It owns the segments, the chain and the block snapshots that
+// the processor owns in the plug-in.
 class ClockRig final : public StepClockOutput
 {
 public:
@@ -18,13 +19,7 @@ public:
         float velocity;
     };
 
-    // Clock state and the block snapshots the clock reads.
-    double beatPosition = 0.0;
-    double lastBeat = -1.0;
-    bool clockRunning = false;
-    int playingSegment = 0;
-    int chainIndex = 0;
-    std::atomic<int> currentStep{-1};
+    // The block snapshots the clock reads.
     SegmentStore segments{};
     std::vector<int> songChain{0};
     bool sync = false;
@@ -32,8 +27,15 @@ public:
     int selectedSegment = 0;
     double swing = 0.5;
 
-    StepClock clock{{beatPosition, lastBeat, clockRunning, playingSegment, chainIndex, currentStep, segments,
-                     songChain, sync, song, selectedSegment, swing}};
+    StepClock clock;
+
+    StepClockBlock block() { return {sync, song, selectedSegment, swing, &segments, &songChain}; }
+    StepClock::State& state() { return StepClockTestAccess::state(clock); }
+    void advance(double position, double bps, bool playing)
+    {
+        clock.advance(block(), position, bps, playing, *this);
+    }
+    void recordHit(int slot, float velocity) { clock.recordHit(block(), slot, velocity); }
 
     std::vector<Hit> hits;
     int voiceStops = 0;
@@ -49,7 +51,7 @@ public:
     {
         const double bps = beatsPerSample(bpm);
         for (long long i = 0; i < samples; ++i, ++now)
-            clock.advance(beatPosition, bps, run, *this);
+            advance(clock.state().beatPosition, bps, run);
     }
 
     // One host block in sync: sample i lies at the block's PPQ position + i x bps.
@@ -57,7 +59,7 @@ public:
     {
         const double bps = beatsPerSample(bpm);
         for (int i = 0; i < samples; ++i, ++now)
-            clock.advance(ppq + i * bps, bps, playing, *this);
+            advance(ppq + i * bps, bps, playing);
     }
 
     // A host playing on from `startPpq` in blocks, reporting each block's position from its first

@@ -2,34 +2,10 @@
 
 #include "memory/DemoKit.h"
 #include "processor/Quarnel.h"
+#include "support/GestureLog.h"
 
 namespace
 {
-// Records the gestures a host would see.
-struct GestureLog : juce::AudioProcessorListener
-{
-    juce::StringArray events;
-    juce::AudioProcessor* processor = nullptr;
-
-    juce::String idOf(int index) const
-    {
-        return dynamic_cast<juce::RangedAudioParameter*>(processor->getParameters()[index])->getParameterID();
-    }
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
-    {
-        events.add("value " + idOf(index));
-    }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
-    {
-        events.add("begin " + idOf(index));
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
-    {
-        events.add("end " + idOf(index));
-    }
-};
-
 class ProcessorMemoryTest : public testing::Test
 {
 protected:

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "support/QuarnelTestAccess.h"
 
 TEST(ProcessorShell, IdentityAndProgram)
@@ -87,6 +90,30 @@ TEST(ProcessorShell, PadSettingsComeFromTheParametersWithoutLookups)
     const auto last = processor.readPadSettings(31);
     EXPECT_FLOAT_EQ(last.tune, -3.25f);
     EXPECT_FLOAT_EQ(last.loop, 0.4f);
+}
+
+TEST(ProcessorShell, PrepareWaitsForAMessageThreadCommandHoldingTheCallbackLock)
+{
+    // A command holds the callback lock on another thread (as a message-thread import or restore
+    // does) while the standalone player, which holds only its own lock, prepares the processor.
+    Quarnel processor;
+    std::atomic<bool> locked{false};
+    std::atomic<bool> released{false};
+    std::thread command(
+        [&]
+        {
+            const juce::ScopedLock lock(processor.getCallbackLock());
+            locked = true;
+            juce::Thread::sleep(200);
+            released = true;
+        });
+    while (!locked)
+        juce::Thread::yield();
+
+    processor.prepareToPlay(44100.0, 256);
+    EXPECT_TRUE(released.load()); // it waited for the command to let go
+    command.join();
+    EXPECT_DOUBLE_EQ(processor.engine.sampleRate, 44100.0);
 }
 
 TEST(ProcessorShell, EditorIsTheFixedSizeWindow)

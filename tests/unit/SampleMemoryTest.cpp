@@ -70,8 +70,7 @@ TEST_F(SampleMemoryTest, ReplacementStaysInALaterZoneWhileAnEarlierOneHasRoom)
     place(engine, 2, 65000);
     ASSERT_EQ(place(engine, 9, 300), 3);
 
-    std::vector<int16_t> released;
-    clearSlot(engine, 0, released);
+    const auto released = clearSlot(engine, 0);
     EXPECT_EQ(place(engine, 9, 400), 3);
     EXPECT_EQ(usage(), (std::array<int, 4>{0, 65000, 65000, 400}));
 }
@@ -136,9 +135,12 @@ TEST_F(SampleMemoryTest, ClearingFreesTheSlotsLengthAndSilencesEveryVoice)
     for (auto& v : engine.voices)
         v.active = true;
 
-    std::vector<int16_t> released;
-    clearSlot(engine, 2, released);
+    auto& slot = engine.slots[2];
+    const auto* buffer = slot.samples.data();
+    const auto released = clearSlot(engine, 2);
     EXPECT_EQ(released.size(), 3000u);
+    EXPECT_EQ(released.data(), buffer);     // the slot's own buffer comes back, nothing is copied
+    EXPECT_EQ(slot.samples.capacity(), 0u); // and the slot keeps no storage at all
     EXPECT_TRUE(engine.slots[2].isEmpty());
     EXPECT_EQ(engine.slots[2].name, "EMPTY");
     EXPECT_EQ(engine.slots[2].zone, -1);

@@ -121,7 +121,7 @@ TEST(StateDocument, SameBytesAsBuildingEverythingUnderTheLock)
     const auto block = stateOf(filled);
     EXPECT_EQ(block, straightforwardState(filled));
 
-    // After a restore the parameter tree carries the root attributes of the document too.
+    // After a restore the parameter tree is the one the restore built.
     Quarnel restored;
     restore(restored, block);
     ASSERT_TRUE(QuarnelTestAccess::stateRestored(restored));
@@ -166,10 +166,9 @@ TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
 
     // Change every saved item.
     {
-        std::vector<int16_t> released;
         const juce::ScopedLock lock(processor.getCallbackLock());
-        for (int slot = 0; slot < 32; ++slot)
-            clearSlot(processor.engine, slot, released);
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            (void)clearSlot(processor.engine, slot);
         for (auto& segment : processor.segments)
             segment = Segment{};
     }
@@ -294,11 +293,13 @@ TEST(StateRoundTrip, RestoreStopsPlaybackRecordingCaptureAndVoices)
     EXPECT_EQ(processor.statusText, "Kit and sequences restored; all samples are embedded.");
 }
 
-TEST(StateRoundTrip, UnknownRootAttributesAndChildrenAreKept)
+TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
 {
     Quarnel processor;
     auto xml = documentOf(processor);
-    xml->setAttribute("comment", "made elsewhere");
+    const juce::String comment(juce::CharPointer_UTF8("made elsewhere & \"quoted\" \xc3\xa9"));
+    xml->setAttribute("comment", comment);
+    xml->setAttribute("base64:note", "4.AAAA"); // kept as the text it is
     xml->createNewChildElement("EXTRA")->setAttribute("x", "1");
     xml->setAttribute("bank", 9);      // clamped
     xml->setAttribute("selected", -4); // clamped
@@ -309,13 +310,20 @@ TEST(StateRoundTrip, UnknownRootAttributesAndChildrenAreKept)
     EXPECT_EQ(processor.selectedPad.load(), 0);
 
     const auto saved = documentOf(processor);
-    EXPECT_EQ(saved->getStringAttribute("comment"), "made elsewhere");
+    EXPECT_EQ(saved->getStringAttribute("comment"), comment);
+    EXPECT_EQ(saved->getStringAttribute("base64:note"), "4.AAAA");
     EXPECT_EQ(saved->getAttributeName(0), "schema");
     EXPECT_EQ(saved->getAttributeName(3), "chain");
+    EXPECT_EQ(saved->getNumAttributes(), 6);
     EXPECT_EQ(saved->getStringAttribute("bank"), "3");
-    ASSERT_NE(saved->getChildByName("EXTRA"), nullptr);
-    EXPECT_EQ(saved->getChildByName("EXTRA")->getStringAttribute("x"), "1");
-    EXPECT_EQ(saved->getNumChildElements(), 271 + 1 + 32 + 100); // no SAMPLE or PATTERN piles up
+    EXPECT_EQ(saved->getChildByName("EXTRA"), nullptr);
+    EXPECT_EQ(saved->getNumChildElements(), 271 + 32 + 100); // no SAMPLE or PATTERN piles up
+
+    // The kept attributes travel on unchanged.
+    Quarnel copy;
+    restore(copy, stateOf(processor));
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(copy));
+    EXPECT_EQ(stateOf(copy), stateOf(processor));
 }
 
 TEST(StateRoundTrip, TheChainIsReadLikeTypedTextAndRestartsAtItsFirstEntry)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "support/StateTestKit.h"
 
@@ -49,6 +50,25 @@ juce::String cellsText(uint8_t value)
     std::vector<uint8_t> cells(2048, 0);
     cells[100] = value;
     return juce::MemoryBlock(cells.data(), cells.size()).toBase64Encoding();
+}
+
+// Rewrites the document through its text, for what an element cannot be edited into: an
+// attribute given twice (the framework's parser keeps both, and its writer writes both).
+void replaceText(juce::XmlElement& root, const juce::String& from, const juce::String& to)
+{
+    const auto text = root.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    ASSERT_TRUE(text.contains(from)) << from;
+    const auto edited = juce::parseXML(text.replaceFirstOccurrenceOf(from, to));
+    ASSERT_NE(edited, nullptr) << to;
+    root = *edited;
+}
+
+juce::XmlElement* parameterEntry(juce::XmlElement& root, const juce::String& id)
+{
+    auto* entry = new juce::XmlElement("PARAM");
+    entry->setAttribute("id", id);
+    root.addChildElement(entry);
+    return entry;
 }
 
 struct DocumentCase
@@ -155,6 +175,112 @@ const std::vector<DocumentCase>& documentCases()
          [](auto& r) { r.getChildByAttribute("id", "tempo")->setAttribute("value", "1e39"); }},
         {"parameter value not a number",
          [](auto& r) { r.getChildByAttribute("id", "tempo")->setAttribute("value", "fast"); }},
+        {"parameter value given twice",
+         [](auto& r) {
+             replaceText(r, "id=\"p10_loop\" value=\"0.0\"", "id=\"p10_loop\" value=\"0.25\" value=\"0.5%\"");
+         }},
+        {"parameter value given twice, both numbers", [](auto& r)
+         { replaceText(r, "id=\"master\" value=\"-8.0\"", "id=\"master\" value=\"-8.0\" value=\"-8.0\""); }},
+        {"parameter id given twice",
+         [](auto& r) { replaceText(r, "id=\"p10_loop\"", "id=\"p10_loop\" id=\"master\""); }},
+        {"bank given twice", [](auto& r) { replaceText(r, "bank=\"1\"", "bank=\"1\" bank=\"1\""); }},
+        {"unknown root attribute given twice",
+         [](auto& r) { replaceText(r, "schema=\"1\"", "schema=\"1\" x=\"a\" x=\"b\""); }},
+        {"SAMPLE slot given twice",
+         [](auto& r) { replaceText(r, "<SAMPLE slot=\"20\"", "<SAMPLE slot=\"20\" slot=\"21\""); }},
+        {"PATTERN bars given twice",
+         [](auto& r) {
+             replaceText(r, "<PATTERN index=\"8\" bars=\"1\"", "<PATTERN index=\"8\" bars=\"1\" bars=\"2\"");
+         }},
+        {"attribute given twice in an unknown element",
+         [](auto& r) { replaceText(r, "</QuarnelState>", "<NOTE a=\"1\" a=\"1\"/></QuarnelState>"); }},
+    };
+    return cases;
+}
+
+struct AcceptedCase
+{
+    const char* what;
+    Edit edit;
+    std::function<void(Quarnel&)> expect = {}; // what the restored instance shows, where it matters
+};
+
+// Documents at the edges of the checks, each of which a restore takes.
+const std::vector<AcceptedCase>& acceptedCases()
+{
+    static const std::vector<AcceptedCase> cases{
+        {"samples -2048 and 2047",
+         [](auto& r) {
+             setSamples(r, 20, {-2048, 2047}, 0);
+         }},
+        {"90000 samples spread over zones 1, 2 and 3",
+         [](auto& r)
+         {
+             for (int k = 0; k < 3; ++k)
+                 setSamples(r, 20 + k, std::vector<int16_t>(30000, 5), 1 + k);
+         }},
+        {"a full zone of 65100 samples",
+         [](auto& r) { setSamples(r, 20, std::vector<int16_t>(65100, -7), 2); }},
+        {"empty sample with zone 7 (ignored)", [](auto& r) { sampleOf(r, 20)->setAttribute("zone", 7); }},
+        {"bars 4 and cell 127",
+         [](auto& r)
+         {
+             patternOf(r, 8)->setAttribute("bars", 4);
+             setText(*patternOf(r, 8), cellsText(127));
+         }},
+        {"blanks and line breaks inside the data",
+         [](auto& r) { setText(*patternOf(r, 8), " 2048.\n" + cellsText(1).substring(5)); }},
+        {"slot 007", [](auto& r) { sampleOf(r, 7)->setAttribute("slot", "007"); }},
+        {"parameter value with exponent",
+         [](auto& r)
+         {
+             r.getChildByAttribute("id", "p3_level")->setAttribute("value", "2.5e-1");
+             r.getChildByAttribute("id", "p4_level")->setAttribute("value", "+.5");
+         },
+         [](Quarnel& q)
+         {
+             EXPECT_FLOAT_EQ(q.getParameterValue("p3_level"), 0.25f);
+             EXPECT_FLOAT_EQ(q.getParameterValue("p4_level"), 0.5f);
+         }},
+        {"unknown element with a non-numeric value",
+         [](auto& r) { r.createNewChildElement("NOTE")->setAttribute("value", "hi"); }},
+        {"entries of unknown IDs, without an ID and other elements holding an ID",
+         [](auto& r)
+         {
+             parameterEntry(r, "filterr")->setAttribute("value", "0.0");
+             parameterEntry(r, "p1,_decay")->setAttribute("value", "1.5");
+             parameterEntry(r, "Master")->setAttribute("value", "fast");
+             parameterEntry(r, "");
+             r.createNewChildElement("PARAM")->setAttribute("value", "2");
+             auto* other = r.createNewChildElement("EXTRA");
+             other->setAttribute("id", "master");
+             other->setAttribute("value", "loud");
+             auto* nested = other->createNewChildElement("PARAM");
+             nested->setAttribute("id", "tempo");
+             nested->setAttribute("value", "200");
+             other->addTextElement("text");
+         },
+         [](Quarnel& q)
+         {
+             EXPECT_FLOAT_EQ(q.getParameterValue("master"), -8.0f);
+             EXPECT_FLOAT_EQ(q.getParameterValue("tempo"), 94.0f);
+         }},
+        {"an entry given twice (the later one counts)",
+         [](auto& r) { parameterEntry(r, "master")->setAttribute("value", "-3"); },
+         [](Quarnel& q) { EXPECT_FLOAT_EQ(q.getParameterValue("master"), -3.0f); }},
+        {"an entry with attributes besides id and value",
+         [](auto& r) { r.getChildByAttribute("id", "p0_level")->setAttribute("va", "\"1.0"); }},
+        {"most parameter entries missing (the kit's own values stay)",
+         [](auto& r)
+         {
+             for (auto* entry = r.getChildByName("PARAM"); entry != nullptr;)
+             {
+                 auto* next = entry->getNextElementWithTagName("PARAM");
+                 if (entry->getStringAttribute("id") != "tempo")
+                     r.removeChildElement(entry, true);
+                 entry = next;
+             }
+         }},
     };
     return cases;
 }
@@ -203,7 +329,40 @@ struct ValidationFixture : ::testing::Test
     {
         return juce::MemoryBlock(static_cast<const char*>(block.getData()) + 8, block.getSize() - 8);
     }
+
+    // The valid block with the framework's length rule stretched: a length beyond the block
+    // takes the bytes present.
+    juce::MemoryBlock withLengthBeyondTheBlock() const
+    {
+        juce::MemoryBlock block(validBlock);
+        block[4] = block[5] = block[6] = static_cast<char>(0xff);
+        block[7] = 0x7f;
+        return block;
+    }
 };
+
+// A saved document holds one entry for each parameter and nothing else: an "id" naming it and
+// its "value".
+void expectOneEntryPerParameter(Quarnel& processor, const juce::MemoryBlock& block, const std::string& what)
+{
+    const auto document =
+        juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
+    ASSERT_NE(document, nullptr) << what;
+    std::set<juce::String> ids;
+    for (const auto* child : document->getChildIterator())
+    {
+        if (child->getTagName() == "SAMPLE" || child->getTagName() == "PATTERN")
+            continue;
+        EXPECT_EQ(child->getTagName(), "PARAM") << what;
+        const auto id = child->getStringAttribute("id");
+        EXPECT_NE(processor.parameters.getParameter(id), nullptr) << what << ": " << id;
+        EXPECT_TRUE(ids.insert(id).second) << what << ": " << id << " twice";
+        for (int i = 0; i < child->getNumAttributes(); ++i)
+            EXPECT_TRUE(child->getAttributeName(i) == "id" || child->getAttributeName(i) == "value")
+                << what << ": " << id << " has " << child->getAttributeName(i);
+    }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(processor.getParameters().size())) << what;
+}
 } // namespace
 
 TEST_F(ValidationFixture, TheUneditedDocumentCommits)
@@ -318,62 +477,65 @@ TEST_F(ValidationFixture, BlocksOverTheSizeLimitAreNeverRead)
 
 TEST_F(ValidationFixture, BoundaryValuesAreAccepted)
 {
-    struct Accepted
-    {
-        const char* what;
-        Edit edit;
-    };
-    const Accepted cases[] = {
-        {"samples -2048 and 2047",
-         [](auto& r) {
-             setSamples(r, 20, {-2048, 2047}, 0);
-         }},
-        {"90000 samples spread over zones 1, 2 and 3",
-         [](auto& r)
-         {
-             for (int k = 0; k < 3; ++k)
-                 setSamples(r, 20 + k, std::vector<int16_t>(30000, 5), 1 + k);
-         }},
-        {"a full zone of 65100 samples",
-         [](auto& r) { setSamples(r, 20, std::vector<int16_t>(65100, -7), 2); }},
-        {"empty sample with zone 7 (ignored)", [](auto& r) { sampleOf(r, 20)->setAttribute("zone", 7); }},
-        {"bars 4 and cell 127",
-         [](auto& r)
-         {
-             patternOf(r, 8)->setAttribute("bars", 4);
-             setText(*patternOf(r, 8), cellsText(127));
-         }},
-        {"blanks and line breaks inside the data",
-         [](auto& r) { setText(*patternOf(r, 8), " 2048.\n" + cellsText(1).substring(5)); }},
-        {"slot 007", [](auto& r) { sampleOf(r, 7)->setAttribute("slot", "007"); }},
-        {"parameter value with exponent",
-         [](auto& r)
-         {
-             r.getChildByAttribute("id", "p3_level")->setAttribute("value", "2.5e-1");
-             r.getChildByAttribute("id", "p4_level")->setAttribute("value", "+.5");
-         }},
-        {"unknown element with a non-numeric value",
-         [](auto& r) { r.createNewChildElement("NOTE")->setAttribute("value", "hi"); }},
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : acceptedCases())
     {
         auto edited = std::make_unique<juce::XmlElement>(*valid);
         c.edit(*edited);
         restore(processor, wrap(*edited));
-        if (juce::String(c.what).contains("exponent"))
-        {
-            EXPECT_FLOAT_EQ(processor.getParameterValue("p3_level"), 0.25f);
-            EXPECT_FLOAT_EQ(processor.getParameterValue("p4_level"), 0.5f);
-        }
         EXPECT_TRUE(QuarnelTestAccess::stateRestored(processor)) << c.what;
+        if (c.expect)
+            c.expect(processor);
     }
-    EXPECT_FLOAT_EQ(processor.getParameterValue("p3_level"), 0.8f); // the last document's value
 
-    // The framework's rule: a length beyond the block takes the bytes present.
-    juce::MemoryBlock longLength(validBlock);
-    longLength[4] = longLength[5] = longLength[6] = static_cast<char>(0xff);
-    longLength[7] = 0x7f;
-    restore(processor, longLength);
+    restore(processor, withLengthBeyondTheBlock());
     EXPECT_TRUE(QuarnelTestAccess::stateRestored(processor));
+}
+
+TEST_F(ValidationFixture, EveryAcceptedDocumentSavesABlockThatReopensToTheSameBytes)
+{
+    struct Document
+    {
+        std::string what;
+        juce::MemoryBlock block;
+        bool mustBeAccepted;
+    };
+    std::vector<Document> documents{{"the unedited document", validBlock, true},
+                                    {"a length beyond the block", withLengthBeyondTheBlock(), true}};
+    juce::MemoryBlock padded(validBlock);
+    padded.setSize(16777216, true);
+    documents.push_back({"padded to 16 MiB", padded, true});
+    for (const auto& c : acceptedCases())
+    {
+        auto edited = std::make_unique<juce::XmlElement>(*valid);
+        c.edit(*edited);
+        documents.push_back({c.what, wrap(*edited), true});
+    }
+    // Refused today; should one of them ever be taken, the same law holds for it.
+    for (const auto& c : documentCases())
+    {
+        auto edited = std::make_unique<juce::XmlElement>(*valid);
+        c.edit(*edited);
+        documents.push_back({c.what, wrap(*edited), false});
+    }
+
+    for (const auto& document : documents)
+    {
+        // Restored over a kit that differs in every item, so that parameters without an entry
+        // keep values of their own.
+        Quarnel first;
+        fillDistinctKit(first);
+        restore(first, document.block);
+        if (!QuarnelTestAccess::stateRestored(first))
+        {
+            EXPECT_FALSE(document.mustBeAccepted) << document.what;
+            continue;
+        }
+        const auto saved = stateOf(first);
+        expectOneEntryPerParameter(first, saved, document.what);
+
+        Quarnel second;
+        restore(second, saved);
+        ASSERT_TRUE(QuarnelTestAccess::stateRestored(second)) << document.what;
+        EXPECT_EQ(stateOf(second), saved) << document.what;
+    }
 }

@@ -125,8 +125,8 @@ TEST(StepClock, RunPlaysTheFirstStepOnTheFirstSampleInPadOrder)
     EXPECT_EQ(rig.hits[0].velocity, 1.0f);
     EXPECT_EQ(rig.hits[1].slot, 7);
     EXPECT_EQ(rig.hits[1].velocity, 64.0f / 127.0f);
-    EXPECT_EQ(rig.currentStep.load(), 0);
-    EXPECT_TRUE(rig.clockRunning);
+    EXPECT_EQ(rig.state().currentStep, 0);
+    EXPECT_TRUE(rig.state().running);
 }
 
 TEST(StepClock, EmptySegmentStillAdvancesTheCurrentStep)
@@ -134,7 +134,7 @@ TEST(StepClock, EmptySegmentStillAdvancesTheCurrentStep)
     ClockRig rig;
     rig.runInternal(6000 * 5 + 10);
     EXPECT_TRUE(rig.hits.empty());
-    EXPECT_EQ(rig.currentStep.load(), 5);
+    EXPECT_EQ(rig.state().currentStep, 5);
 }
 
 TEST(StepClock, StoppingSilencesOnceAndResetsTheClock)
@@ -144,23 +144,23 @@ TEST(StepClock, StoppingSilencesOnceAndResetsTheClock)
     rig.songChain = {0, 0};
     rig.fillEveryStep(0, 1);
     rig.runInternal(samplesPerBar + 7000); // into the second chain entry
-    ASSERT_EQ(rig.chainIndex, 1);
+    ASSERT_EQ(rig.state().chainIndex, 1);
     const auto hitsWhileRunning = rig.hits.size();
 
     rig.runInternal(50000, false);
     EXPECT_EQ(rig.voiceStops, 1);
     EXPECT_EQ(rig.hits.size(), hitsWhileRunning);
-    EXPECT_FALSE(rig.clockRunning);
-    EXPECT_EQ(rig.currentStep.load(), -1);
-    EXPECT_EQ(rig.beatPosition, 0.0);
-    EXPECT_EQ(rig.lastBeat, -1.0);
-    EXPECT_EQ(rig.chainIndex, 0);
+    EXPECT_FALSE(rig.state().running);
+    EXPECT_EQ(rig.state().currentStep, -1);
+    EXPECT_EQ(rig.state().beatPosition, 0.0);
+    EXPECT_EQ(rig.state().lastBeat, -1.0);
+    EXPECT_EQ(rig.state().chainIndex, 0);
 
     // RUN again: from beat 0 of the first entry.
     const auto restart = rig.now;
     rig.runInternal(1);
     ASSERT_EQ(rig.hits.back().sample, restart);
-    EXPECT_EQ(rig.currentStep.load(), 0);
+    EXPECT_EQ(rig.state().currentStep, 0);
 }
 
 TEST(StepClock, AClockThatNeverRanStopsNoVoices)
@@ -170,7 +170,7 @@ TEST(StepClock, AClockThatNeverRanStopsNoVoices)
     rig.runInternal(1000, false);
     EXPECT_EQ(rig.voiceStops, 0);
     EXPECT_TRUE(rig.hits.empty());
-    EXPECT_EQ(rig.currentStep.load(), -1);
+    EXPECT_EQ(rig.state().currentStep, -1);
 }
 
 TEST(StepClock, ChangingTheSelectedSegmentSwitchesAtOnceKeepingThePosition)
@@ -185,7 +185,7 @@ TEST(StepClock, ChangingTheSelectedSegmentSwitchesAtOnceKeepingThePosition)
     EXPECT_EQ(rig.samplesOf(0).size(), 9u);
     const auto fromFour = rig.samplesOf(4);
     ASSERT_EQ(fromFour.size(), 4u); // steps 9..12 of segment 4
-    EXPECT_EQ(rig.currentStep.load(), 12);
+    EXPECT_EQ(rig.state().currentStep, 12);
     EXPECT_LE(std::llabs(fromFour[0] - 9 * 6000), 1);
 }
 
@@ -199,6 +199,32 @@ TEST(StepClock, LongerSegmentsPlayAllTheirBarsAndStepsBeyondStaySilent)
 
     EXPECT_EQ(rig.samplesOf(0), (std::vector<long long>{samplesPerBar}));
     EXPECT_TRUE(rig.samplesOf(1).empty());
+}
+
+TEST(StepClock, ABarCountOutsideOneToFourNeverReadsPastTheFourBarsOfCells)
+{
+    // The cell grid holds four bars per pad: read past it, pad 0's step 64 would be pad 1's
+    // step 0, and pad 31's would lie beyond the grid.
+    for (const int bars : {7, 5, 100})
+    {
+        ClockRig rig;
+        rig.segments[0].bars = bars;
+        rig.segments[0].cell(0, 0) = 90;
+        rig.segments[0].cell(1, 0) = 90;
+        rig.runInternal(5 * samplesPerBar);
+
+        // Played as four bars: pad 0 at the start of each four-bar pass and nowhere else.
+        EXPECT_TRUE(withinOneSample(rig.samplesOf(0), {0, 4 * samplesPerBar})) << bars;
+        EXPECT_TRUE(withinOneSample(rig.samplesOf(1), {0, 4 * samplesPerBar})) << bars;
+    }
+    for (const int bars : {0, -3})
+    {
+        ClockRig rig;
+        rig.segments[0].bars = bars;
+        rig.segments[0].cell(0, 0) = 90;
+        rig.runInternal(2 * samplesPerBar);
+        EXPECT_TRUE(withinOneSample(rig.samplesOf(0), {0, samplesPerBar})) << bars; // one bar
+    }
 }
 
 TEST(StepClock, SongChainAtTheInternalTempoPlaysEachEntryFromItsFirstStep)
@@ -217,7 +243,7 @@ TEST(StepClock, SongChainAtTheInternalTempoPlaysEachEntryFromItsFirstStep)
     EXPECT_TRUE(withinOneSample(rig.samplesOf(1), {0, 3 * samplesPerBar}));
     EXPECT_TRUE(withinOneSample(rig.samplesOf(2), {samplesPerBar, 2 * samplesPerBar}));
     EXPECT_TRUE(rig.samplesOf(9).empty());
-    EXPECT_EQ(rig.chainIndex, 1);
+    EXPECT_EQ(rig.state().chainIndex, 1);
 }
 
 // --- Host sync ----------------------------------------------------------------------------------
@@ -239,7 +265,7 @@ TEST(StepClockHostSync, FollowsThePlayHeadPositionAlignedToBeatZero)
         const double exact = (4.0 + stepBeat(k, 0.58) - 5.0) * samplesPerBeat;
         EXPECT_LE(std::fabs(static_cast<double>(at[static_cast<size_t>(i)]) - exact), 1.0) << "step " << k;
     }
-    EXPECT_EQ(rig.currentStep.load(), 15);
+    EXPECT_EQ(rig.state().currentStep, 15);
 }
 
 TEST(StepClockHostSync, EachStepFiresOnceWhateverTheBlockSize)
@@ -296,7 +322,7 @@ TEST(StepClockHostSync, LoopFromEightBackToZeroPlaysTheFirstStepOnceAndNothingTw
     const auto at = rig.samplesOf(0);
     ASSERT_EQ(at.size(), 33u);
     EXPECT_EQ(at[32], loopSample);
-    EXPECT_EQ(rig.currentStep.load(), 0);
+    EXPECT_EQ(rig.state().currentStep, 0);
 }
 
 TEST(StepClockHostSync, LeapOfMoreThanABeatPlaysNoBurst)
@@ -315,7 +341,7 @@ TEST(StepClockHostSync, LeapOfMoreThanABeatPlaysNoBurst)
     const auto at = rig.samplesOf(0);
     ASSERT_EQ(at.size(), 5u);
     EXPECT_EQ(at[4], leap + static_cast<long long>(std::ceil((2.75 - 2.6) * samplesPerBeat)));
-    EXPECT_EQ(rig.currentStep.load(), 11);
+    EXPECT_EQ(rig.state().currentStep, 11);
 }
 
 TEST(StepClockHostSync, LeapOfUpToABeatCatchesUpInStepOrder)
@@ -344,7 +370,7 @@ TEST(StepClockHostSync, PreRollPlaysTheSegmentWrappedBackFromBeatZero)
 
     // PPQ -1 is step 12 of the pass that began at -4; step 0 follows at PPQ 0.
     EXPECT_TRUE(withinOneSample(rig.samplesOf(0), {0, 6000, 12000, 18000, 24000}));
-    EXPECT_EQ(rig.currentStep.load(), 0);
+    EXPECT_EQ(rig.state().currentStep, 0);
 }
 
 TEST(StepClockHostSync, StoppedHostFiresNothing)
@@ -355,8 +381,8 @@ TEST(StepClockHostSync, StoppedHostFiresNothing)
     for (int block = 0; block < 100; ++block)
         rig.runHostBlock(block * 0.25, 512, false);
     EXPECT_TRUE(rig.hits.empty());
-    EXPECT_EQ(rig.currentStep.load(), -1);
-    EXPECT_FALSE(rig.clockRunning);
+    EXPECT_EQ(rig.state().currentStep, -1);
+    EXPECT_FALSE(rig.state().running);
     EXPECT_EQ(rig.voiceStops, 0);
 }
 
@@ -369,20 +395,20 @@ TEST(StepClockHostSync, SongPositionComesFromTheHostPosition)
     rig.segments[1].cell(1, 6) = 100;
 
     rig.runHostBlock(9.5, 1);
-    EXPECT_EQ(rig.playingSegment, 1);
-    EXPECT_EQ(rig.chainIndex, 1);
+    EXPECT_EQ(rig.state().playingSegment, 1);
+    EXPECT_EQ(rig.state().chainIndex, 1);
     ASSERT_EQ(rig.hits.size(), 1u);
     EXPECT_EQ(rig.hits[0].slot, 1);
-    EXPECT_EQ(rig.currentStep.load(), 6);
-    EXPECT_DOUBLE_EQ(rig.beatPosition, 1.5 + ClockRig::beatsPerSample(120.0));
+    EXPECT_EQ(rig.state().currentStep, 6);
+    EXPECT_DOUBLE_EQ(rig.state().beatPosition, 1.5 + ClockRig::beatsPerSample(120.0));
 
     // Past the song's end it starts over: PPQ 12 + 9.5 is the same place.
     ClockRig again;
     followTwoEntrySongInSync(again);
     again.segments = rig.segments;
     again.runHostBlock(21.5, 1);
-    EXPECT_EQ(again.playingSegment, 1);
-    EXPECT_EQ(again.chainIndex, 1);
+    EXPECT_EQ(again.state().playingSegment, 1);
+    EXPECT_EQ(again.state().chainIndex, 1);
     EXPECT_EQ(again.samplesOf(1).size(), 1u);
 }
 
@@ -437,8 +463,8 @@ TEST(StepClockRecording, StepIsNearestToTheNextSamplePosition)
     {
         ClockRig rig;
         rig.segments[0].bars = c.bars;
-        rig.beatPosition = c.beatPosition;
-        rig.clock.recordHit(2, 1.0f);
+        rig.state().beatPosition = c.beatPosition;
+        rig.recordHit(2, 1.0f);
         int found = -1;
         for (int step = 0; step < Segment::maxSteps; ++step)
             if (rig.segments[0].cell(2, step) != 0)
@@ -467,9 +493,23 @@ TEST(StepClockRecording, VelocityBecomesACellValueThatIsNeverZero)
     {
         ClockRig rig;
         rig.segments[0].cell(4, 0) = 33;
-        rig.clock.recordHit(4, c.velocity);
+        rig.recordHit(4, c.velocity);
         EXPECT_EQ(rig.segments[0].cell(4, 0), c.value) << c.velocity; // replaces what was there
     }
+}
+
+TEST(StepClockRecording, StaysInsideTheCellsWhateverTheBarCount)
+{
+    ClockRig rig;
+    rig.segments[0].bars = 7;
+    rig.runInternal(5 * samplesPerBar + 12 * 6000); // 5 bars and 12 steps in
+    rig.recordHit(31, 1.0f);
+
+    int found = -1;
+    for (int step = 0; step < Segment::maxSteps; ++step)
+        if (rig.segments[0].cell(31, step) != 0)
+            found = step;
+    EXPECT_EQ(found, 16 + 12); // the second bar of the four that play
 }
 
 TEST(StepClockRecording, WritesIntoThePlayingSegment)
@@ -478,9 +518,9 @@ TEST(StepClockRecording, WritesIntoThePlayingSegment)
     rig.song = true;
     rig.songChain = {3};
     rig.runInternal(6000 * 2 + 5); // past step 2 of segment 3
-    rig.clock.recordHit(31, 0.5f);
-    rig.clock.recordHit(32, 0.5f); // no such pad
-    rig.clock.recordHit(-1, 0.5f);
+    rig.recordHit(31, 0.5f);
+    rig.recordHit(32, 0.5f); // no such pad
+    rig.recordHit(-1, 0.5f);
 
     EXPECT_EQ(rig.segments[3].cell(31, 2), 64);
     int nonZero = 0;

@@ -115,3 +115,25 @@ TEST(XmlTextCheck, RefusesWhatTheFrameworkParsesUnsafely)
     for (const auto& c : cases)
         EXPECT_FALSE(accepts(c.text)) << c.what;
 }
+
+TEST(XmlTextCheck, RefusesAnAttributeNamedTwiceInOneElement)
+{
+    // The framework's parser keeps both, so the document has no one reading of the element.
+    const auto parsed = juce::parseXML("<r a=\"1\" a=\"2\"/>");
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->getNumAttributes(), 2);
+
+    EXPECT_FALSE(accepts("<r a=\"1\" a=\"2\"/>"));
+    EXPECT_FALSE(accepts("<r a=\"1\" b=\"2\" a='1'></r>")) << "the same value twice";
+    EXPECT_FALSE(accepts("<r><e/><e id=\"x\" value=\"0.25\" value=\"0.5%\"/></r>")) << "in a child";
+    EXPECT_FALSE(accepts("<r><e><f x=\"1\" y=\"2\" x=\"3\"></f></e></r>")) << "in a nested element";
+
+    std::string many = "<r";
+    for (int i = 0; i < 5000; ++i)
+        many += " a" + std::to_string(i) + "=\"\"";
+    EXPECT_TRUE(accepts(many + "/>"));
+    EXPECT_FALSE(accepts(many + " a4999=\"\"/>")) << "the last of 5000 repeated";
+
+    // Names are compared exactly, and each element has its own.
+    EXPECT_TRUE(accepts("<r a=\"1\" A=\"2\" a.b=\"3\" a:b=\"4\" a-b=\"5\"><r a=\"1\"/><r a=\"1\"/></r>"));
+}

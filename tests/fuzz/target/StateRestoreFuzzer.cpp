@@ -29,13 +29,13 @@ const ParameterCatalogue& catalogue()
              {Id::master, Id::input, Id::tempo, Id::pattern, Id::swing, Id::sync, Id::song, Id::dynamics,
               Id::filters, Id::directRaw, Id::allocate, Id::cutoff, Id::resonance, Id::fdecay, Id::speed})
             ids->insert(id);
-        for (int slot = 0; slot < Id::padCount; ++slot)
+        for (int slot = 0; slot < kSlotCount; ++slot)
             for (const char* suffix : Id::padSuffixes)
                 ids->insert(padId(slot, suffix));
 
         ParameterCatalogue result;
         result.isParameter = [ids](const juce::String& id) { return ids->count(id) != 0; };
-        for (int slot = 0; slot < Id::padCount; ++slot)
+        for (int slot = 0; slot < kSlotCount; ++slot)
             result.reverseIds[static_cast<size_t>(slot)] = padId(slot, "reverse");
         return result;
     }();

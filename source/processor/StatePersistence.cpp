@@ -5,12 +5,12 @@
 
 #include "persistence/KitFile.h"
 #include "persistence/StateBlock.h"
-#include "persistence/StateCapture.h"
 #include "persistence/StateDocument.h"
 #include "persistence/StateLimits.h"
 #include "persistence/StateReader.h"
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
+#include "processor/StateCapture.h"
 
 namespace
 {
@@ -19,7 +19,7 @@ ParameterCatalogue catalogueOf(const juce::AudioProcessorValueTreeState& paramet
     ParameterCatalogue catalogue;
     catalogue.isParameter = [&parameters](const juce::String& id)
     { return parameters.getParameter(id) != nullptr; };
-    for (int slot = 0; slot < SoundEngine::slotCount; ++slot)
+    for (int slot = 0; slot < kSlotCount; ++slot)
         catalogue.reverseIds[static_cast<size_t>(slot)] =
             padParameterId(slot, ParameterIds::PadMember::reverse);
     return catalogue;
@@ -116,7 +116,7 @@ void Quarnel::setStateInformation(const void* data, int sizeInBytes)
         padMode.exchange(0);
         // What parseSongChain does, with the text already parsed before the lock.
         songChain.swap(restored->songChain);
-        chainIndex = 0;
+        stepClock.restartChain();
         for (auto& parameter : kept)
             parameter.entry.setProperty("value", parameter.value->load(), nullptr);
         parameters.replaceState(restored->parameters);

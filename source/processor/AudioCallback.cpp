@@ -41,9 +41,6 @@ HostPosition readHostPosition(juce::AudioPlayHead* playHead, double fallbackBpm)
 }
 } // namespace
 
-// The input capture path arrives with its own subsystem; until then an armed capture hears nothing.
-void Quarnel::captureStep(double /*x*/) noexcept {}
-
 void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -59,7 +56,7 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
         return;
     }
 
-    for (int slot = 0; slot < SoundEngine::slotCount; ++slot)
+    for (int slot = 0; slot < kSlotCount; ++slot)
         padSettings[static_cast<size_t>(slot)] = readPadSettings(slot);
 
     // Parameters are read once per block, in this order.
@@ -68,23 +65,23 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     engine.resonance = refs.resonance->load();
     engine.filterDecay = refs.fdecay->load();
     engine.allocatePairs.fill(isOn(refs.allocate));
-    syncFlag = isOn(refs.sync);
-    songFlag = isOn(refs.song);
+    clockBlock.sync = isOn(refs.sync);
+    clockBlock.song = isOn(refs.song);
     dynamicsFlag = isOn(refs.dynamics);
     directRawFlag = isOn(refs.directRaw);
-    selectedSegment = std::clamp(roundHalfEven(refs.pattern->load()), 0, kSegmentCount - 1);
+    clockBlock.selectedSegment = std::clamp(roundHalfEven(refs.pattern->load()), 0, kHighestSegment);
     inputGain = juce::Decibels::decibelsToGain(refs.input->load());
     const int swingIndex =
         std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(swingTable.size()) - 1);
-    swingAmount = swingTable[static_cast<size_t>(swingIndex)];
+    clockBlock.swing = swingTable[static_cast<size_t>(swingIndex)];
     masterGain.setTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
     const float tempo = refs.tempo->load();
 
     // Time base of the step clock: the host's transport in sync, else the internal tempo and
     // the clock's own running position.
     const auto host = readHostPosition(getPlayHead(), static_cast<double>(tempo));
-    const double bps = (syncFlag ? host.bpm : static_cast<double>(tempo)) / (sampleRate * 60.0);
-    const bool running = syncFlag ? host.playing : runRequested.load();
+    const double bps = (clockBlock.sync ? host.bpm : static_cast<double>(tempo)) / (sampleRate * 60.0);
+    const bool running = clockBlock.sync ? host.playing : runRequested.load();
 
     const auto input = getBusBuffer(buffer, true, 0);
     auto mix = getBusBuffer(buffer, false, 0);
@@ -94,8 +91,8 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     float* const mixRight = mix.getNumChannels() > 1 ? mix.getWritePointer(1) : nullptr;
 
     // The enabled direct outputs "Channel 1".."Channel 8"; a disabled one is never touched.
-    std::array<float*, SoundEngine::voiceCount> direct{};
-    for (int k = 1; k <= SoundEngine::voiceCount; ++k)
+    std::array<float*, kVoiceCount> direct{};
+    for (int k = 1; k <= kVoiceCount; ++k)
     {
         if (getChannelCountOfBus(false, k) < 1)
             continue;
@@ -124,12 +121,12 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
         if (capture == CaptureState::Armed || capture == CaptureState::Recording)
             captureStep(static_cast<double>(inputGain) * inputSample);
 
-        const double position = syncFlag ? host.ppq + i * bps : beatPosition;
+        const double position = clockBlock.sync ? host.ppq + i * bps : stepClock.state().beatPosition;
         advanceClock(position, bps, running);
 
         if (i == 0)
         {
-            for (int slot = 0; slot < SoundEngine::slotCount; ++slot)
+            for (int slot = 0; slot < kSlotCount; ++slot)
             {
                 const float velocity = padTriggerQueue[static_cast<size_t>(slot)].exchange(0.0f);
                 if (velocity > 0.0f)
@@ -148,7 +145,7 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
             if (status == 0x90 && event.data[2] != 0)
             {
                 const int slot = event.data[1] - kFirstPadNote;
-                if (slot >= 0 && slot < SoundEngine::slotCount)
+                if (slot >= 0 && slot < kSlotCount)
                     triggerPad(slot, event.data[2] * (1.0f / 127.0f), true);
             }
             else if (status == 0xb0 && (event.data[1] == kAllNotesOff || event.data[1] == kAllSoundOff))

@@ -2,12 +2,9 @@
 #include <vector>
 
 #include "engine/PlayRange.h"
-#include "memory/DemoKit.h"
-#include "memory/MemoryFormat.h"
 #include "memory/SampleMemory.h"
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
-#include "sequencer/DemoSegment.h"
 
 int Quarnel::zoneUsage(int zone, int excludedSlot) const
 {
@@ -19,7 +16,7 @@ void Quarnel::deleteSample(int slot)
     std::vector<int16_t> released;
     {
         const juce::ScopedLock lock(getCallbackLock());
-        clearSlot(engine, slot, released);
+        released = clearSlot(engine, slot);
     }
     // `released` is freed here, after the audio callback may run again.
 }
@@ -51,24 +48,4 @@ void Quarnel::commitTrim(int slot)
     // The loop fraction stays: the played region keeps its length, so the same samples loop.
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::start), 0.0f);
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::end), 1.0f);
-}
-
-void Quarnel::buildDemoKit()
-{
-    const juce::ScopedLock lock(getCallbackLock());
-
-    std::vector<int16_t> released;
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        clearSlot(engine, slot, released);
-
-    const auto sounds = synthesizeDemoSounds();
-    for (size_t sound = 0; sound < sounds.size(); ++sound)
-    {
-        auto converted = convertToMemory(sounds[sound], kDemoSourceRate, 1.0, 1.0);
-        // A refused placement drops the sound; the rest of the kit still loads.
-        storeSample(engine, static_cast<int>(sound), converted, kDemoSounds[sound].name);
-    }
-
-    resetSegmentsWithDemo(segments);
-    statusText = "Original synthesized demo kit. Banks B-D are ready for your samples.";
 }

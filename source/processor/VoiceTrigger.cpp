@@ -2,14 +2,14 @@
 
 void Quarnel::triggerPad(int slot, float velocity, bool record) noexcept
 {
-    if (slot < 0 || slot >= SoundEngine::slotCount)
+    if (slot < 0 || slot >= kSlotCount)
         return;
 
     const float amplitude = dynamicsFlag ? velocity : 1.0f;
     engine.startVoice(slot, padSettings[static_cast<size_t>(slot)], amplitude);
 
     // Hits played live are written into the running segment, even on an empty pad.
-    if (record && stepRecord.load() && clockRunning)
+    if (record && stepRecord.load() && stepClock.state().running)
         recordHit(slot, velocity);
 }
 

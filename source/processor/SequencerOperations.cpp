@@ -28,25 +28,32 @@ private:
 void Quarnel::advanceClock(double position, double bps, bool playing) noexcept
 {
     VoiceOutput output(*this);
-    stepClock.advance(position, bps, playing, output);
+    stepClock.advance(clockBlock, position, bps, playing, output);
+
+    // The editor sees the last step played; the shared value is only touched when it changes.
+    if (const int step = stepClock.state().currentStep; step != publishedStep)
+    {
+        publishedStep = step;
+        currentStep.exchange(step);
+    }
 }
 
 void Quarnel::recordHit(int slot, float velocity) noexcept
 {
-    stepClock.recordHit(slot, velocity);
+    stepClock.recordHit(clockBlock, slot, velocity);
 }
 
 Segment& Quarnel::segmentChosenForEditing() noexcept
 {
     // The segment the "pattern" parameter names right now: the one the audio callback will
     // snapshot at its next block, without waiting for that block.
-    const int chosen = juce::jlimit(0, kSegmentCount - 1, roundHalfEven(refs.pattern->load()));
+    const int chosen = juce::jlimit(0, kHighestSegment, roundHalfEven(refs.pattern->load()));
     return segments[static_cast<size_t>(chosen)];
 }
 
 void Quarnel::toggleStep(int slot, int step)
 {
-    if (slot < 0 || slot >= Segment::padCount || step < 0 || step >= Segment::maxSteps)
+    if (slot < 0 || slot >= kSlotCount || step < 0 || step >= Segment::maxSteps)
         return;
 
     const juce::ScopedLock lock(getCallbackLock());
@@ -64,7 +71,7 @@ void Quarnel::setSegmentBars(int bars)
 {
     const juce::ScopedLock lock(getCallbackLock());
     // The clock reads the cell grid up to bars x 16 steps: a length beyond 4 bars must never be stored.
-    segmentChosenForEditing().bars = juce::jlimit(1, Segment::maxSteps / Segment::stepsPerBar, bars);
+    segmentChosenForEditing().bars = juce::jlimit(1, kMaxBars, bars);
 }
 
 void Quarnel::allStop()
@@ -82,7 +89,7 @@ void Quarnel::parseSongChain(const juce::String& text)
     {
         const juce::ScopedLock lock(getCallbackLock());
         songChain.swap(chain);
-        chainIndex = 0;
+        stepClock.restartChain();
     }
     // `chain` now holds the previous list and is freed here, after the lock is released.
 }

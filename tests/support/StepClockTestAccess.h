@@ -1,0 +1,9 @@
+#pragma once
+
+#include "sequencer/StepClock.h"
+
+// Tests place the clock at a given position or chain entry through this one friend.
+struct StepClockTestAccess
+{
+    static StepClock::State& state(StepClock& clock) { return clock.s; }
+};

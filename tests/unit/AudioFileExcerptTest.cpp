@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "memory/AudioFileExcerpt.h"
+#include "support/AudioFileFixtures.h"
+
+using AudioFileFixtures::Kind;
+using Outcome = AudioFileExcerpt::Outcome;
+
+namespace
+{
+// The tolerance a round trip through each format allows on a value of about half scale.
+float toleranceOf(Kind kind)
+{
+    switch (kind)
+    {
+        case Kind::wav16:
+        case Kind::aiff:
+            return 1.0f / 32768.0f;
+        case Kind::wav24:
+        case Kind::flac:
+            return 1.0f / 8388608.0f;
+        case Kind::wavFloat:
+            return 0.0f;
+        case Kind::ogg:
+            return 0.02f; // lossy
+    }
+    return 0.0f;
+}
+
+class AudioFileExcerptTest : public testing::TestWithParam<Kind>
+{
+protected:
+    AudioFileFixtures::ScratchFolder scratch;
+};
+} // namespace
+
+TEST(ImportReadLimit, IsTwoAndAHalfSecondsTimesSpeedAtTheSourceRate)
+{
+    EXPECT_EQ(importReadLimit(48000.0, 1.0), 120000);
+    EXPECT_EQ(importReadLimit(44100.0, 0.5), 55125);
+    EXPECT_EQ(importReadLimit(44100.0, 2.0), 220500);
+    EXPECT_EQ(importReadLimit(22050.0, 1.001), 55180); // 55180.125, truncated
+    EXPECT_EQ(importReadLimit(0.0, 1.0), 0);
+    EXPECT_EQ(importReadLimit(-44100.0, 1.0), 0);
+    EXPECT_EQ(importReadLimit(std::numeric_limits<double>::quiet_NaN(), 1.0), 0);
+}
+
+TEST(MixFirstTwoChannelsToMono, WeighsEachOfTheFirstTwoChannelsByOneOverTheirCount)
+{
+    juce::AudioBuffer<float> stereo(2, 3);
+    const float left[] = {0.5f, -1.0f, 0.3f};
+    const float right[] = {0.25f, 1.0f, 0.7f};
+    for (int i = 0; i < 3; ++i)
+    {
+        stereo.setSample(0, i, left[i]);
+        stereo.setSample(1, i, right[i]);
+    }
+    const auto mono = mixFirstTwoChannelsToMono(stereo);
+    ASSERT_EQ(mono.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) // in single precision, channel 0 first
+        EXPECT_EQ(mono[i], (0.0f + left[i] / 2.0f) + right[i] / 2.0f);
+
+    juce::AudioBuffer<float> single(1, 2);
+    single.setSample(0, 0, 0.75f);
+    single.setSample(0, 1, -0.125f);
+    EXPECT_EQ(mixFirstTwoChannelsToMono(single), (std::vector<float>{0.75f, -0.125f}));
+}
+
+TEST_P(AudioFileExcerptTest, ReadsAWholeShortFileMixedToMono)
+{
+    const Kind kind = GetParam();
+    // Left a 440 Hz sine, right a quieter 660 Hz one.
+    const auto audio =
+        AudioFileFixtures::makeAudio(2, 44100,
+                                     [](int c, int i)
+                                     {
+                                         return c == 0 ? AudioFileFixtures::sine(i, 440.0, 44100.0, 0.5f)
+                                                       : AudioFileFixtures::sine(i, 660.0, 44100.0, 0.25f);
+                                     });
+    const auto file = AudioFileFixtures::write(scratch, kind, "one second", 44100.0, audio);
+    ASSERT_TRUE(file.existsAsFile()) << AudioFileFixtures::describe(kind);
+
+    const auto excerpt = readAudioFileExcerpt(file, 1.0);
+    ASSERT_EQ(excerpt.outcome, Outcome::read);
+    EXPECT_EQ(excerpt.sampleRate, 44100.0);
+    EXPECT_EQ(excerpt.fileLength, 44100);
+    EXPECT_EQ(excerpt.framesRead, 44100);
+    EXPECT_FALSE(excerpt.trimmed());
+    ASSERT_EQ(excerpt.mono.size(), 44100u);
+
+    float worst = 0.0f;
+    for (int i = 0; i < 44100; ++i)
+        worst = std::max(worst, std::abs(excerpt.mono[static_cast<size_t>(i)] -
+                                         (audio.getSample(0, i) / 2.0f + audio.getSample(1, i) / 2.0f)));
+    EXPECT_LE(worst, toleranceOf(kind));
+}
+
+TEST_P(AudioFileExcerptTest, ReadsNoMoreThanTheLimitOfALongFile)
+{
+    const Kind kind = GetParam();
+    const auto audio = AudioFileFixtures::makeAudio(1, 480000, [](int, int i) { return (i % 100) / 200.0f; });
+    const auto file = AudioFileFixtures::write(scratch, kind, "ten seconds", 48000.0, audio);
+    ASSERT_TRUE(file.existsAsFile());
+
+    for (const double speed : {0.5, 1.0, 2.0})
+    {
+        const auto excerpt = readAudioFileExcerpt(file, speed);
+        ASSERT_EQ(excerpt.outcome, Outcome::read);
+        EXPECT_EQ(excerpt.fileLength, 480000);
+        EXPECT_EQ(excerpt.framesRead, static_cast<int>(120000 * speed)) << speed;
+        EXPECT_EQ(excerpt.mono.size(), static_cast<size_t>(120000 * speed));
+        EXPECT_TRUE(excerpt.trimmed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, AudioFileExcerptTest,
+                         testing::Values(Kind::wav16, Kind::wav24, Kind::wavFloat, Kind::aiff, Kind::flac,
+                                         Kind::ogg),
+                         [](const auto& param) { return AudioFileFixtures::identifierOf(param.param); });
+
+TEST(AudioFileExcerpt, UsesOnlyTheFirstTwoChannelsOfAFourChannelFile)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const float level[] = {0.5f, 0.25f, 1.0f, -1.0f};
+    const auto audio = AudioFileFixtures::makeAudio(4, 1000, [&](int c, int) { return level[c]; });
+    const auto file = AudioFileFixtures::write(scratch, Kind::wavFloat, "four", 48000.0, audio);
+
+    const auto excerpt = readAudioFileExcerpt(file, 1.0);
+    ASSERT_EQ(excerpt.outcome, Outcome::read);
+    ASSERT_EQ(excerpt.mono.size(), 1000u);
+    for (const float value : excerpt.mono)
+        ASSERT_EQ(value, 0.5f / 2.0f + 0.25f / 2.0f);
+}
+
+// A header may claim anything; the reading stays within the limit and the allocation with it.
+TEST(AudioFileExcerpt, AHeaderClaimingBillionsOfFramesIsReadOnlyUpToTheLimit)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    // About a billion stereo 16-bit frames claimed, 100 present.
+    const auto file =
+        scratch.writeBytes("liar.wav", AudioFileFixtures::wavWithHeader(2, 48000, 16, 0xfffffff0u, 100));
+
+    const auto excerpt = readAudioFileExcerpt(file, 2.0);
+    ASSERT_EQ(excerpt.outcome, Outcome::read);
+    EXPECT_EQ(excerpt.fileLength, 0xfffffff0u / 4);
+    EXPECT_EQ(excerpt.framesRead, 240000);
+    EXPECT_EQ(excerpt.mono.size(), 240000u);
+    for (const float value : excerpt.mono) // what is missing from the file reads as silence
+        ASSERT_EQ(value, 0.0f);
+}
+
+TEST(AudioFileExcerpt, RefusesReadersTheFormatCodeCannotSafelyDrive)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* name;
+    } cases[] = {
+        // A frame larger than the readers' decoding block would never finish decoding.
+        {"3000 channels", AudioFileFixtures::wavWithHeader(3000, 48000, 16, 6000u * 10u, 10), "wide.wav"},
+        // A frame of no bytes at all: the reader would divide by it.
+        {"0-bit samples", AudioFileFixtures::aiffWithHeader(1, 0, 1000, 8, 8, true), "zero bits.aiff"},
+        // An absurd rate would make the read limit billions of frames.
+        {"2 GHz rate", AudioFileFixtures::wavWithHeader(2, 2000000000, 16, 0xfffffff0u, 100), "fast.wav"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto excerpt = readAudioFileExcerpt(scratch.writeBytes(c.name, c.bytes), 1.0);
+        EXPECT_EQ(excerpt.outcome, Outcome::unreadable) << c.what;
+        EXPECT_TRUE(excerpt.mono.empty()) << c.what;
+    }
+}

@@ -1,0 +1,504 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/fsuid.h>
+
+#include "memory/MemoryFormat.h"
+#include "processor/Quarnel.h"
+#include "support/AudioFileFixtures.h"
+#include "support/GestureLog.h"
+
+using AudioFileFixtures::Kind;
+
+namespace
+{
+const juce::String kUnreadable = "Cannot read this audio file. Use WAV, AIFF or FLAC.";
+const juce::String kEmpty = "Audio file is empty.";
+const juce::String kNoZone = "No single 2.5s zone has enough free memory. Trim or delete another sample.";
+
+// Everything an import may change about one slot.
+struct SlotState
+{
+    std::vector<int16_t> samples;
+    juce::String name;
+    int zone = -1;
+    float start = 0.0f;
+    float end = 0.0f;
+    float loop = 0.0f;
+
+    bool operator==(const SlotState& other) const
+    {
+        return samples == other.samples && name == other.name && zone == other.zone && start == other.start &&
+               end == other.end && loop == other.loop;
+    }
+};
+
+class SampleImportTest : public testing::Test
+{
+protected:
+    Quarnel processor;
+    GestureLog log;
+    AudioFileFixtures::ScratchFolder scratch;
+
+    void SetUp() override
+    {
+        log.processor = &processor;
+        processor.addListener(&log);
+    }
+    void TearDown() override { processor.removeListener(&log); }
+
+    static juce::String pad(int slot, const char* member) { return "p" + juce::String(slot) + "_" + member; }
+
+    void setRegion(int slot, float start, float end, float loop)
+    {
+        processor.setParameterWithGesture(pad(slot, "start"), start);
+        processor.setParameterWithGesture(pad(slot, "end"), end);
+        processor.setParameterWithGesture(pad(slot, "loop"), loop);
+        log.events.clear();
+    }
+
+    SlotState slotState(int slot) const
+    {
+        const auto& s = processor.engine.slots[static_cast<size_t>(slot)];
+        return {s.samples,
+                s.name,
+                s.zone,
+                processor.getParameterValue(pad(slot, "start")),
+                processor.getParameterValue(pad(slot, "end")),
+                processor.getParameterValue(pad(slot, "loop"))};
+    }
+
+    const std::vector<int16_t>& samplesOf(int slot) const
+    {
+        return processor.engine.slots[static_cast<size_t>(slot)].samples;
+    }
+
+    void emptyAllSlots()
+    {
+        processor.engine.stopAllVoices();
+        for (auto& slot : processor.engine.slots)
+            slot = SampleSlot{};
+    }
+
+    // A sample of `length` values charged to `zone`.
+    void occupy(int slot, int zone, int length)
+    {
+        auto& s = processor.engine.slots[static_cast<size_t>(slot)];
+        s.samples.assign(static_cast<size_t>(length), 100);
+        s.name = "Filler";
+        s.zone = zone;
+    }
+
+    juce::File writeMono(Kind kind, const juce::String& name, double rate, int frames,
+                         const std::function<float(int)>& value)
+    {
+        return AudioFileFixtures::write(
+            scratch, kind, name, rate,
+            AudioFileFixtures::makeAudio(1, frames, [&](int, int i) { return value(i); }));
+    }
+};
+
+class SampleImportFormatTest : public SampleImportTest, public testing::WithParamInterface<Kind>
+{
+};
+
+} // namespace
+
+TEST_P(SampleImportFormatTest, StoresAOneSecondFileAtTheLengthsOfEachSpeed)
+{
+    const Kind kind = GetParam();
+    const auto file = writeMono(kind, "one second", 44100.0, 44100,
+                                [](int i) { return AudioFileFixtures::sine(i, 220.0, 44100.0, 0.5f); });
+    ASSERT_TRUE(file.existsAsFile());
+    const juce::String expected =
+        juce::String("Imported one second") + AudioFileFixtures::extensionOf(kind) + ".";
+
+    const struct
+    {
+        float speed;
+        size_t stored;
+    } cases[] = {{1.0f, 26040}, {2.0f, 13020}, {0.5f, 52080}};
+    for (const auto& c : cases)
+    {
+        processor.setParameterWithGesture("speed", c.speed);
+        EXPECT_EQ(processor.importAudioFile(12, file), expected) << "speed " << c.speed;
+        EXPECT_EQ(samplesOf(12).size(), c.stored) << "speed " << c.speed;
+        EXPECT_EQ(processor.engine.slots[12].name, "one second");
+    }
+
+    // What is stored is the file's audio: a 220 Hz sine of half scale.
+    processor.setParameterWithGesture("speed", 1.0f);
+    processor.importAudioFile(12, file);
+    int peak = 0;
+    for (size_t i = 13020; i < 26040; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(samplesOf(12)[i])));
+    EXPECT_NEAR(peak, 1024, 25);
+}
+
+TEST_P(SampleImportFormatTest, TrimsATenSecondFileToOneZoneAndSaysSo)
+{
+    const Kind kind = GetParam();
+    const auto file = writeMono(kind, "ten seconds", 48000.0, 480000,
+                                [](int i) { return AudioFileFixtures::sine(i, 100.0, 48000.0, 0.25f); });
+    ASSERT_TRUE(file.existsAsFile());
+
+    EXPECT_EQ(processor.importAudioFile(20, file), juce::String("Imported ten seconds") +
+                                                       AudioFileFixtures::extensionOf(kind) +
+                                                       " (trimmed to 2.5s capture limit).");
+    EXPECT_EQ(samplesOf(20).size(), 65100u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, SampleImportFormatTest,
+                         testing::Values(Kind::wav16, Kind::wav24, Kind::wavFloat, Kind::aiff, Kind::flac,
+                                         Kind::ogg),
+                         [](const auto& param) { return AudioFileFixtures::identifierOf(param.param); });
+
+TEST_F(SampleImportTest, AStereoFileWithASilentRightChannelIsStoredAtHalfTheLevelOfItsLeft)
+{
+    const auto left = [](int i) { return AudioFileFixtures::sine(i, 330.0, 48000.0, 0.8f); };
+    const auto stereo = AudioFileFixtures::write(
+        scratch, Kind::wavFloat, "stereo", 48000.0,
+        AudioFileFixtures::makeAudio(2, 24000, [&](int c, int i) { return c == 0 ? left(i) : 0.0f; }));
+    const auto mono = writeMono(Kind::wavFloat, "mono", 48000.0, 24000, left);
+
+    ASSERT_EQ(processor.importAudioFile(9, stereo), "Imported stereo.wav.");
+    ASSERT_EQ(processor.importAudioFile(10, mono), "Imported mono.wav.");
+
+    std::vector<float> halved(24000);
+    for (int i = 0; i < 24000; ++i)
+        halved[static_cast<size_t>(i)] = left(i) / 2.0f;
+    EXPECT_EQ(samplesOf(9), convertToMemory(halved, 48000.0, 1.0, 1.0));
+
+    int stereoPeak = 0;
+    int monoPeak = 0;
+    for (size_t i = 0; i < samplesOf(9).size(); ++i)
+    {
+        stereoPeak = std::max(stereoPeak, std::abs(static_cast<int>(samplesOf(9)[i])));
+        monoPeak = std::max(monoPeak, std::abs(static_cast<int>(samplesOf(10)[i])));
+    }
+    EXPECT_NEAR(stereoPeak * 2, monoPeak, 2);
+    EXPECT_NEAR(monoPeak, 0.8 * 2048, 20);
+}
+
+TEST_F(SampleImportTest, AFourChannelFileUsesOnlyItsFirstTwoChannelsEachWeightedHalf)
+{
+    const auto channel = [](int c, int i)
+    {
+        switch (c)
+        {
+            case 0:
+                return AudioFileFixtures::sine(i, 200.0, 48000.0, 0.6f);
+            case 1:
+                return AudioFileFixtures::sine(i, 500.0, 48000.0, 0.3f);
+            default:
+                return 1.0f; // loud enough to show if it leaked in
+        }
+    };
+    const auto file = AudioFileFixtures::write(scratch, Kind::wavFloat, "quad", 48000.0,
+                                               AudioFileFixtures::makeAudio(4, 14400, channel));
+    ASSERT_EQ(processor.importAudioFile(4, file), "Imported quad.wav.");
+
+    std::vector<float> expected(14400);
+    for (int i = 0; i < 14400; ++i)
+        expected[static_cast<size_t>(i)] = (0.0f + channel(0, i) / 2.0f) + channel(1, i) / 2.0f;
+    EXPECT_EQ(samplesOf(4), convertToMemory(expected, 48000.0, 1.0, 1.0));
+    EXPECT_EQ(samplesOf(4).size(), 7812u);
+}
+
+TEST_F(SampleImportTest, InputGainScalesTheFileAndClipsOnlyAtTheQuantisation)
+{
+    const auto file = writeMono(Kind::wav24, "full scale", 48000.0, 48000,
+                                [](int i) { return AudioFileFixtures::sine(i, 100.0, 48000.0, 1.0f); });
+
+    processor.setParameterWithGesture("input", 6.0f);
+    ASSERT_EQ(processor.importAudioFile(14, file), "Imported full scale.wav.");
+    const auto [low, high] = std::minmax_element(samplesOf(14).begin(), samplesOf(14).end());
+    EXPECT_EQ(*high, 2047);
+    EXPECT_EQ(*low, -2048);
+    const auto clipped = std::count_if(samplesOf(14).begin(), samplesOf(14).end(),
+                                       [](int16_t v) { return v == 2047 || v == -2048; });
+    EXPECT_GT(clipped, 1000); // +6 dB holds a full-scale sine at the rails for a third of each cycle
+
+    processor.setParameterWithGesture("input", -6.0f);
+    ASSERT_EQ(processor.importAudioFile(14, file), "Imported full scale.wav.");
+    const auto quieter = std::minmax_element(samplesOf(14).begin(), samplesOf(14).end());
+    EXPECT_NEAR(*quieter.second, 2048 * juce::Decibels::decibelsToGain(-6.0f), 12);
+}
+
+TEST_F(SampleImportTest, ASuccessfulImportResetsTheRegionOfThatSlotOnlyAsThreeGestures)
+{
+    setRegion(6, 0.2f, 0.7f, 0.4f);
+    setRegion(7, 0.3f, 0.6f, 0.5f);
+    processor.setParameterWithGesture("p6_level", 0.33f);
+    processor.setParameterWithGesture("p6_tune", -2.0f);
+    processor.setParameterWithGesture("p6_reverse", 1.0f);
+    log.events.clear();
+    const auto file =
+        writeMono(Kind::wav16, "hit", 48000.0, 4800, [](int i) { return i < 100 ? 0.5f : 0.0f; });
+
+    ASSERT_EQ(processor.importAudioFile(6, file), "Imported hit.wav.");
+
+    EXPECT_EQ(log.events, juce::StringArray({"begin p6_start", "value p6_start", "end p6_start",
+                                             "begin p6_end", "value p6_end", "end p6_end", "begin p6_loop",
+                                             "value p6_loop", "end p6_loop"}));
+    EXPECT_EQ(processor.getParameterValue("p6_start"), 0.0f);
+    EXPECT_EQ(processor.getParameterValue("p6_end"), 1.0f);
+    EXPECT_EQ(processor.getParameterValue("p6_loop"), 0.0f);
+    EXPECT_FLOAT_EQ(processor.getParameterValue("p6_level"), 0.33f);
+    EXPECT_FLOAT_EQ(processor.getParameterValue("p6_tune"), -2.0f);
+    EXPECT_EQ(processor.getParameterValue("p6_reverse"), 1.0f);
+    EXPECT_FLOAT_EQ(processor.getParameterValue("p7_start"), 0.3f);
+    EXPECT_EQ(processor.engine.slots[6].name, "hit");
+}
+
+TEST_F(SampleImportTest, ImportStopsEveryVoiceAndReplacesTheSlotInItsOwnZoneWhenItFits)
+{
+    emptyAllSlots();
+    occupy(16, 3, 60000);
+    occupy(17, 3, 5000);
+    for (auto& voice : processor.engine.voices)
+        voice.active = true;
+    const auto file = writeMono(Kind::wav16, "short", 48000.0, 9000, [](int i) { return (i % 50) / 100.0f; });
+
+    ASSERT_EQ(processor.importAudioFile(17, file), "Imported short.wav.");
+    EXPECT_EQ(samplesOf(17).size(), 4882u); // 9000 x 26040 / 48000 = 4882.5
+    EXPECT_EQ(processor.engine.slots[17].zone, 3);
+    for (const auto& voice : processor.engine.voices)
+        EXPECT_FALSE(voice.active);
+}
+
+TEST_F(SampleImportTest, WhenNoZoneHasRoomTheSlotKeepsItsSampleAndSettings)
+{
+    emptyAllSlots();
+    for (int zone = 0; zone < 4; ++zone)
+        occupy(24 + zone, zone, 65000);
+    processor.engine.slots[24].samples.resize(64950);
+    occupy(28, 0, 50); // the target's own 50 values do not make room for 26040 more
+    setRegion(28, 0.1f, 0.8f, 0.3f);
+    const auto before = slotState(28);
+    const auto file =
+        writeMono(Kind::flac, "too long", 44100.0, 44100, [](int i) { return (i % 7) / 10.0f; });
+
+    EXPECT_EQ(processor.importAudioFile(28, file), kNoZone);
+    EXPECT_EQ(slotState(28), before);
+    EXPECT_TRUE(log.events.isEmpty());
+    for (int zone = 0; zone < 4; ++zone)
+        EXPECT_EQ(processor.zoneUsage(zone, -1), 65000);
+}
+
+TEST_F(SampleImportTest, NamesWithSpacesAndNonAsciiLettersAreKept)
+{
+    for (const char* utf8 :
+         {"Kick 01 dry.wav", "Sn\xc3\xa4re \xce\xa9mega \xe9\xbc\x93.wav", "  leading.aiff"})
+    {
+        const juce::String fileName = juce::String::fromUTF8(utf8);
+        const Kind kind = fileName.endsWith(".aiff") ? Kind::aiff : Kind::wav16;
+        const auto file = AudioFileFixtures::write(
+            scratch, kind, fileName, 48000.0,
+            AudioFileFixtures::makeAudio(1, 2400, [](int, int i) { return i % 2 ? 0.25f : -0.25f; }));
+        ASSERT_TRUE(file.existsAsFile()) << utf8;
+        EXPECT_EQ(processor.importAudioFile(11, file), "Imported " + fileName + ".");
+        EXPECT_EQ(processor.engine.slots[11].name, fileName.upToLastOccurrenceOf(".", false, false));
+        EXPECT_EQ(samplesOf(11).size(), 1302u);
+    }
+}
+
+// However many frames a header claims, one zone's worth of memory time is read.
+TEST_F(SampleImportTest, AHeaderClaimingBillionsOfFramesImportsAtMostOneZone)
+{
+    const auto file =
+        scratch.writeBytes("liar.wav", AudioFileFixtures::wavWithHeader(2, 48000, 16, 0xfffffff0u, 100));
+    processor.setParameterWithGesture("speed", 2.0f);
+    EXPECT_EQ(processor.importAudioFile(3, file), "Imported liar.wav (trimmed to 2.5s capture limit).");
+    EXPECT_EQ(samplesOf(3).size(), 65100u);
+
+    // AIFF sizes are signed: about two billion 8-bit mono frames is the most a header can claim.
+    const auto aiff = scratch.writeBytes(
+        "liar.aiff", AudioFileFixtures::aiffWithHeader(1, 8, 0x7fffffffu, 0x7fff0000u, 100));
+    processor.setParameterWithGesture("speed", 0.5f);
+    EXPECT_EQ(processor.importAudioFile(4, aiff), "Imported liar.aiff (trimmed to 2.5s capture limit).");
+    EXPECT_EQ(samplesOf(4).size(), 65100u);
+}
+
+namespace
+{
+// A file a user might drop that cannot become a sample.
+struct BadInput
+{
+    const char* what;
+    std::function<juce::File(const AudioFileFixtures::ScratchFolder&)> make;
+    juce::String message;
+};
+
+juce::MemoryBlock bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData(block);
+    return block;
+}
+
+juce::File validWav(const AudioFileFixtures::ScratchFolder& scratch)
+{
+    return AudioFileFixtures::write(
+        scratch, Kind::wav16, "valid", 48000.0,
+        AudioFileFixtures::makeAudio(2, 4800, [](int, int i) { return (i % 10) / 20.0f; }));
+}
+
+juce::File emptyFile(const AudioFileFixtures::ScratchFolder& scratch, Kind kind)
+{
+    return AudioFileFixtures::write(scratch, kind, "nothing", 44100.0, juce::AudioBuffer<float>(2, 0));
+}
+} // namespace
+
+TEST_F(SampleImportTest, BadInputEndsInAMessageAndChangesNothing)
+{
+    const BadInput cases[] = {
+        {"a text file named .wav",
+         [](auto& s)
+         {
+             s.file("notes.wav").replaceWithText("These are not the sounds you are looking for.\n");
+             return s.file("notes.wav");
+         },
+         kUnreadable},
+        {"an empty file named .wav", [](auto& s) { return s.writeBytes("zero bytes.wav", {}); }, kUnreadable},
+        {"random bytes named .flac",
+         [](auto& s)
+         {
+             juce::MemoryBlock noise(4096);
+             juce::Random(3).fillBitsRandomly(noise.getData(), noise.getSize());
+             return s.writeBytes("noise.flac", noise);
+         },
+         kUnreadable},
+        {"a truncated header",
+         [](auto& s)
+         {
+             const auto bytes = bytesOf(validWav(s));
+             return s.writeBytes("truncated.wav", juce::MemoryBlock(bytes.getData(), 30));
+         },
+         kUnreadable},
+        {"a truncated Ogg stream",
+         [](auto& s)
+         {
+             const auto ogg = AudioFileFixtures::write(
+                 s, Kind::ogg, "whole", 48000.0,
+                 AudioFileFixtures::makeAudio(1, 4800, [](int, int i) { return (i % 10) / 20.0f; }));
+             const auto bytes = bytesOf(ogg);
+             return s.writeBytes("cut.ogg", juce::MemoryBlock(bytes.getData(), 40));
+         },
+         kUnreadable},
+        {"a corrupt format code",
+         [](auto& s)
+         {
+             auto bytes = bytesOf(validWav(s));
+             auto* data = static_cast<char*>(bytes.getData());
+             const char tag[] = "fmt ";
+             const auto fmt = std::search(data, data + bytes.getSize(), tag, tag + 4) - data;
+             // The format code, just after the chunk's tag and size: 0x1234 is no format at all.
+             data[fmt + 8] = 0x34;
+             data[fmt + 9] = 0x12;
+             return s.writeBytes("corrupt.wav", bytes);
+         },
+         kUnreadable},
+        {"a sample rate of 0",
+         [](auto& s)
+         { return s.writeBytes("rate zero.wav", AudioFileFixtures::wavWithHeader(2, 0, 16, 400, 100)); },
+         kUnreadable},
+        {"an absurd sample rate",
+         [](auto& s)
+         {
+             return s.writeBytes("rate absurd.wav",
+                                 AudioFileFixtures::wavWithHeader(2, 2000000000, 16, 0xfffffff0u, 100));
+         },
+         kUnreadable},
+        {"a header claiming 3000 channels",
+         [](auto& s)
+         { return s.writeBytes("wide.wav", AudioFileFixtures::wavWithHeader(3000, 48000, 16, 60000u, 10)); },
+         kUnreadable},
+        {"a header claiming 0-bit samples",
+         [](auto& s)
+         { return s.writeBytes("no bits.aiff", AudioFileFixtures::aiffWithHeader(1, 0, 1000, 8, 8, true)); },
+         kUnreadable},
+        // One frame converts into no memory values at all, which no zone takes.
+        {"a WAV of a single frame",
+         [](auto& s)
+         {
+             return AudioFileFixtures::write(
+                 s, Kind::wav16, "single", 48000.0,
+                 AudioFileFixtures::makeAudio(1, 1, [](int, int) { return 0.5f; }));
+         },
+         kNoZone},
+        {"a WAV of 0 frames", [](auto& s) { return emptyFile(s, Kind::wav16); }, kEmpty},
+        {"an AIFF of 0 frames", [](auto& s) { return emptyFile(s, Kind::aiff); }, kEmpty},
+        {"a FLAC of 0 frames", [](auto& s) { return emptyFile(s, Kind::flac); }, kEmpty},
+        {"a directory",
+         [](auto& s)
+         {
+             s.file("folder").createDirectory();
+             return s.file("folder");
+         },
+         kUnreadable},
+        {"a directory named like a WAV",
+         [](auto& s)
+         {
+             s.file("folder.wav").createDirectory();
+             return s.file("folder.wav");
+         },
+         kUnreadable},
+        {"a missing file", [](auto& s) { return s.file("not there.wav"); }, kUnreadable},
+    };
+
+    setRegion(2, 0.125f, 0.875f, 0.25f);
+    const auto before = slotState(2);
+    const auto usage = processor.zoneUsage(before.zone, -1);
+    ASSERT_FALSE(before.samples.empty());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto file = c.make(scratch);
+        EXPECT_EQ(processor.importAudioFile(2, file), c.message);
+        EXPECT_EQ(slotState(2), before);
+        EXPECT_EQ(processor.zoneUsage(before.zone, -1), usage);
+        EXPECT_TRUE(log.events.isEmpty()) << log.events.joinIntoString(", ");
+    }
+}
+
+namespace
+{
+// Root reads any file whatever its permission bits. For one thread, a filesystem user id other
+// than 0 takes that override away, so the permission check applies as it would for a user.
+class FilesystemUserForThisThread
+{
+public:
+    explicit FilesystemUserForThisThread(uid_t uid)
+        : previous(static_cast<uid_t>(setfsuid(uid)))
+    {
+    }
+    ~FilesystemUserForThisThread() { setfsuid(previous); }
+    FilesystemUserForThisThread(const FilesystemUserForThisThread&) = delete;
+    FilesystemUserForThisThread& operator=(const FilesystemUserForThisThread&) = delete;
+
+private:
+    uid_t previous;
+};
+} // namespace
+
+TEST_F(SampleImportTest, AFileWithoutReadPermissionIsRefused)
+{
+    const auto file = validWav(scratch);
+    ASSERT_TRUE(file.existsAsFile());
+    std::filesystem::permissions(file.getFullPathName().toStdString(), std::filesystem::perms::none);
+    setRegion(2, 0.125f, 0.875f, 0.25f);
+    const auto before = slotState(2);
+
+    juce::String message;
+    {
+        const FilesystemUserForThisThread nobody(65534);
+        if (juce::FileInputStream(file).openedOk())
+            GTEST_SKIP() << "this process reads files regardless of their permission bits";
+        message = processor.importAudioFile(2, file);
+    }
+    EXPECT_EQ(message, kUnreadable);
+    EXPECT_EQ(slotState(2), before);
+    EXPECT_TRUE(log.events.isEmpty());
+}

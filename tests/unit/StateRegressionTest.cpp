@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "fuzz/RegressionSeeds.h"
+#include "support/StateTestKit.h"
+
+using namespace StateTestKit;
+
+// Inputs the state-restore fuzzer stopped on. A restore must either refuse such a block and
+// change nothing, or take it and save a block that reopens to the same kit.
+namespace
+{
+juce::MemoryBlock blockOf(std::string_view bytes)
+{
+    return juce::MemoryBlock(bytes.data(), bytes.size());
+}
+
+const RegressionSeeds::Seed& seedNamed(const char* name)
+{
+    for (const auto& seed : RegressionSeeds::all)
+        if (std::string_view(seed.name) == name)
+            return seed;
+    throw std::runtime_error(std::string("no seed ") + name);
+}
+
+// The seed with its text edited in place; the bytes around the text stay as they are.
+juce::MemoryBlock seedWithReplaced(const char* name, std::string_view from, std::string_view to)
+{
+    std::string bytes(seedNamed(name).bytes);
+    const auto at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        bytes.replace(at, from.size(), to);
+    return blockOf(bytes);
+}
+} // namespace
+
+TEST(StateRegression, EverySeedIsRefusedOrReopensToTheSameKit)
+{
+    for (const auto& seed : RegressionSeeds::all)
+    {
+        Quarnel first;
+        fillDistinctKit(first);
+        const auto before = observe(first);
+        restore(first, blockOf(seed.bytes));
+        if (!QuarnelTestAccess::stateRestored(first))
+        {
+            EXPECT_TRUE(observe(first) == before) << seed.name;
+            continue;
+        }
+
+        const auto saved = stateOf(first);
+        Quarnel second;
+        restore(second, saved);
+        ASSERT_TRUE(QuarnelTestAccess::stateRestored(second)) << seed.name;
+        expectSameSlots(second.engine, first.engine);
+        expectSameSegments(second.segments, first.segments);
+        EXPECT_EQ(parameterValues(second), parameterValues(first)) << seed.name;
+        EXPECT_EQ(stateOf(second), saved) << seed.name;
+    }
+}
+
+TEST(StateRegression, AParameterValueGivenTwiceIsRefusedAndChangesNothing)
+{
+    Quarnel processor;
+    fillDistinctKit(processor);
+    setLiveSwitches(processor);
+    const auto before = observe(processor);
+
+    restore(processor, blockOf(seedNamed("state-roundtrip-duplicate-value").bytes));
+    EXPECT_FALSE(QuarnelTestAccess::stateRestored(processor));
+    EXPECT_TRUE(observe(processor) == before);
+}
+
+TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
+{
+    // The first "value" was the one the checks read; alone, it is a plain number.
+    const auto block = seedWithReplaced("state-roundtrip-duplicate-value",
+                                        R"(value="0.6470" value="0.60600000619888%31")", R"(value="0.6470")");
+
+    Quarnel first;
+    fillDistinctKit(first);
+    const auto kept = first.getParameterValue("tempo");
+    restore(first, block);
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(first));
+    EXPECT_FLOAT_EQ(first.getParameterValue("p10_loop"), 0.647f);
+    EXPECT_FLOAT_EQ(first.getParameterValue("master"), 5.0f);
+    EXPECT_FLOAT_EQ(first.getParameterValue("p17_reverse"), 1.0f);
+    EXPECT_FLOAT_EQ(first.getParameterValue("p0_reverse"), 0.0f) << "its entry names no parameter";
+    EXPECT_FLOAT_EQ(first.getParameterValue("tempo"), kept) << "no entry: the value stays";
+    EXPECT_EQ(first.currentBank.load(), 2);
+    EXPECT_EQ(first.selectedPad.load(), 21);
+    EXPECT_EQ(first.songChain, (std::vector<int>{7, 3, 3, 99, 0}));
+
+    const auto saved = stateOf(first);
+    const std::string text(static_cast<const char*>(saved.getData()), saved.getSize());
+    for (const char* dropped : {"filterr", "p1,_decay", "p0_reverse va", " lue="})
+        EXPECT_EQ(text.find(dropped), std::string::npos) << dropped;
+
+    Quarnel second;
+    restore(second, saved);
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(second));
+    expectSameSlots(second.engine, first.engine);
+    expectSameSegments(second.segments, first.segments);
+    EXPECT_EQ(second.songChain, first.songChain);
+    EXPECT_EQ(parameterValues(second), parameterValues(first));
+    EXPECT_EQ(stateOf(second), saved);
+}
