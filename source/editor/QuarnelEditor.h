@@ -63,7 +63,11 @@ private:
     void showLights();
 
     PanelLook panelLook;
+    // The owning processor with its own type: the same object as the base class's `processor`,
+    // which it hides on purpose.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wshadow-field")
     Quarnel& processor;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     std::array<juce::TextButton, 8> padButtons;
     std::array<juce::TextButton, 4> bankButtons;
