@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "processor/StateCapture.h"
 #include "processor/Quarnel.h"
+#include "processor/StateCapture.h"
 #include "support/JuceBenchmarkMain.h"
 
 namespace
@@ -88,8 +88,25 @@ void restoreFullMemory(benchmark::State& state)
     state.counters["block_bytes"] = static_cast<double>(block.getSize());
 }
 
+// The smallest document a restore commits: the root alone. What is left is the fixed cost of a
+// commit (the temporaries, the parameter tree, the engine preparation), which every restore
+// pays whatever the document holds.
+void restoreRootOnlyDocument(benchmark::State& state)
+{
+    const juce::XmlElement root("QuarnelState");
+    juce::XmlElement document(root);
+    document.setAttribute("schema", 1);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(document, block);
+
+    Quarnel processor;
+    for (auto _ : state)
+        processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
 BENCHMARK(saveFullMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(restoreFullMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(restoreRootOnlyDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv)

@@ -192,12 +192,19 @@ public:
 
         if (!element.hasAttribute(valueAttribute))
         {
-            entry.removeProperty(valueAttribute, nullptr);
+            // The parameter takes its default: written out, so that every entry carries the
+            // value the parameter will hold.
+            if (known.defaultValue)
+                entry.setProperty(valueAttribute, static_cast<double>(known.defaultValue(id)), nullptr);
+            else
+                entry.removeProperty(valueAttribute, nullptr);
             return true;
         }
         float value = 0.0f;
         if (!readParameterValue(element.getStringAttribute(valueAttribute), value))
             return false;
+        if (known.settledValue)
+            value = known.settledValue(id, value);
         entry.setProperty(valueAttribute, static_cast<double>(value), nullptr);
         return true;
     }

@@ -28,6 +28,13 @@ struct ParameterCatalogue
 {
     std::function<bool(const juce::String&)> isParameter; // true for the ID of a parameter
     std::array<juce::String, kSlotCount> reverseIds;      // the reverse switch of each slot
+
+    // The value a parameter ends up holding when it is given `value` (limited to its range and
+    // snapped to its steps), and the value it holds by default. The restored tree carries
+    // exactly these, so what a save writes back does not depend on what the parameter held
+    // before. Without them the value read is taken as it is.
+    std::function<float(const juce::String& id, float value)> settledValue;
+    std::function<float(const juce::String& id)> defaultValue;
 };
 
 // Unwraps, parses and checks a state block. Returns nothing for a block that is ignored (too

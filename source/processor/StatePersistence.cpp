@@ -19,6 +19,26 @@ ParameterCatalogue catalogueOf(const juce::AudioProcessorValueTreeState& paramet
     ParameterCatalogue catalogue;
     catalogue.isParameter = [&parameters](const juce::String& id)
     { return parameters.getParameter(id) != nullptr; };
+    // The framework stores a value through its normalised form and reads it back the same way;
+    // the value a parameter settles on is where that round trip stops moving (one or two
+    // trips for every range here).
+    catalogue.settledValue = [&parameters](const juce::String& id, float value)
+    {
+        const auto* parameter = parameters.getParameter(id);
+        for (int trip = 0; trip < 4; ++trip)
+        {
+            const float next = parameter->convertFrom0to1(parameter->convertTo0to1(value));
+            if (next == value)
+                break;
+            value = next;
+        }
+        return value;
+    };
+    catalogue.defaultValue = [&parameters](const juce::String& id)
+    {
+        const auto* parameter = parameters.getParameter(id);
+        return parameter->convertFrom0to1(parameter->getDefaultValue());
+    };
     for (int slot = 0; slot < kSlotCount; ++slot)
         catalogue.reverseIds[static_cast<size_t>(slot)] =
             padParameterId(slot, ParameterIds::PadMember::reverse);

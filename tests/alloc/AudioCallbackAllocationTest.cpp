@@ -81,11 +81,20 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
     MovingPlayHead playHead;
     processor.setPlayHead(&playHead);
 
+    // A song chain of segments of different lengths, each with hits, for the clock to walk.
+    processor.parseSongChain("0, 3, 3, 1, 2");
+    for (int segment = 0; segment < 4; ++segment)
+    {
+        processor.segments[static_cast<size_t>(segment)].bars = segment + 1;
+        for (int step = 0; step < 64; step += 3)
+            processor.segments[static_cast<size_t>(segment)].cell(segment * 2, step) = 100;
+    }
+
     // The parameters a user would move, resolved before any audio runs.
     juce::Array<juce::RangedAudioParameter*> moving;
     for (const char* id :
          {"master", "cutoff", "resonance", "fdecay", "filters", "directRaw", "allocate", "dynamics", "sync",
-          "swing", "pattern", "tempo", "input", "p0_level", "p3_tune", "p5_out"})
+          "song", "swing", "pattern", "tempo", "input", "p0_level", "p3_tune", "p5_out"})
         moving.add(processor.parameters.getParameter(id));
 
     constexpr int kMaxBlock = 4096;
@@ -124,6 +133,8 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
         playHead.present = block % 7 != 0;
         playHead.playing = block % 5 != 0;
         playHead.ppq += 0.37;
+        if (block % 11 == 10)
+            playHead.ppq += block % 2 == 0 ? -7.5 : 9.25; // the host loops back or locates ahead
         juce::AudioBuffer<float> buffer(hostBuffer.getArrayOfWritePointers(), channels, n);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i)

@@ -105,3 +105,59 @@ TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
     EXPECT_EQ(parameterValues(second), parameterValues(first));
     EXPECT_EQ(stateOf(second), saved);
 }
+
+TEST(StateRegression, AValueOutsideItsRangeSavesAsTheValueTheParameterHoldsWhateverCameBefore)
+{
+    const auto input = blockOf(seedNamed("state-history-out-of-range-switch").bytes);
+
+    // Three instances whose "dynamics" switch has different histories: untouched, switched
+    // off, and switched off and on again; each saved once since, as a host saves a project.
+    Quarnel fresh;
+    Quarnel switchedOff;
+    switchedOff.setParameterWithGesture("dynamics", 0.0f);
+    Quarnel switchedBack;
+    switchedBack.setParameterWithGesture("dynamics", 0.0f);
+    switchedBack.setParameterWithGesture("dynamics", 1.0f);
+    for (auto* processor : {&fresh, &switchedOff, &switchedBack})
+        stateOf(*processor);
+
+    juce::MemoryBlock first;
+    for (auto* processor : {&fresh, &switchedOff, &switchedBack})
+    {
+        SCOPED_TRACE(processor == &fresh         ? "fresh"
+                     : processor == &switchedOff ? "switched off"
+                                                 : "switched back");
+        restore(*processor, input);
+        ASSERT_TRUE(QuarnelTestAccess::stateRestored(*processor));
+        EXPECT_EQ(processor->getParameterValue("dynamics"), 1.0f);
+        const auto saved = stateOf(*processor);
+        if (first.isEmpty())
+            first = saved;
+        EXPECT_EQ(saved, first);
+    }
+
+    const auto document = StateTestKit::documentOf(fresh);
+    const auto* entry = document->getChildByAttribute("id", "dynamics");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getStringAttribute("value"), "1.0");
+}
+
+TEST(StateRegression, AnEntryWithoutValueSavesTheDefaultItGaveTheParameter)
+{
+    Quarnel source;
+    auto document = StateTestKit::documentOf(source);
+    for (auto* entry : document->getChildWithTagNameIterator("PARAM"))
+        if (entry->getStringAttribute("id") == "p3_tune")
+            entry->removeAttribute("value");
+
+    Quarnel moved;
+    moved.setParameterWithGesture("p3_tune", 5.0f);
+    Quarnel untouched;
+    for (auto* processor : {&moved, &untouched})
+    {
+        restore(*processor, wrap(*document));
+        ASSERT_TRUE(QuarnelTestAccess::stateRestored(*processor));
+        EXPECT_EQ(processor->getParameterValue("p3_tune"), 0.0f);
+    }
+    EXPECT_EQ(stateOf(moved), stateOf(untouched));
+}
