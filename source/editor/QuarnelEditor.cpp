@@ -45,6 +45,7 @@ QuarnelEditor::QuarnelEditor(Quarnel& owner)
 
     addAndMakeVisible(songChainEditor);
     songChainEditor.setText(processor.songChainText(), false);
+    songChainEditor.onReturnKey = [this] { updateSongChain(); };
 
     refreshPadControls();
     timerCallback();
@@ -55,6 +56,8 @@ QuarnelEditor::~QuarnelEditor()
 {
     stopTimer();
     setLookAndFeel(nullptr);
+    // An open dialog is abandoned; its callback finds the editor gone.
+    chooser.reset();
 
     // Every attachment goes before any widget it is attached to.
     comboAttachments.clear();
@@ -139,6 +142,7 @@ void QuarnelEditor::setUpPadControls()
         addAndMakeVisible(padButtons[k]);
         showAsPushButton(padButtons[k]);
         padButtons[k].setButtonText(juce::String(static_cast<int>(k) + 1));
+        padButtons[k].onClick = [this, k] { playPad(static_cast<int>(k)); };
 
         addAndMakeVisible(padFaders[k]);
         styleSlider(padFaders[k], juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 84, 20);
@@ -153,6 +157,7 @@ void QuarnelEditor::setUpPadControls()
         addAndMakeVisible(stepButtons[k]);
         showAsPushButton(stepButtons[k]);
         stepButtons[k].setButtonText(juce::String(static_cast<int>(k) + 1));
+        stepButtons[k].onClick = [this, k] { toggleStep(static_cast<int>(k)); };
     }
 
     for (size_t i = 0; i < padSliders.size(); ++i)
@@ -213,6 +218,7 @@ void QuarnelEditor::setUpActions()
     recButton.onClick = [this] { processor.toggleStepRecord(); };
     allStopButton.onClick = [this] { processor.allStop(); };
     clearSegButton.onClick = [this] { processor.clearSegment(); };
+    setUpCommands();
 }
 
 void QuarnelEditor::resized()
@@ -309,42 +315,6 @@ void QuarnelEditor::refreshPadControls()
     outputBox.setSelectedId(roundHalfEven(output), juce::dontSendNotification);
 
     repaint();
-}
-
-void QuarnelEditor::timerCallback()
-{
-    refreshPadControls();
-
-    const int bank = processor.currentBank.load();
-    processor.fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
-    showLights();
-
-    repaint();
-}
-
-void QuarnelEditor::showLights()
-{
-    const auto& lights = snapshot.lights;
-
-    for (int i = 0; i < static_cast<int>(bankButtons.size()); ++i)
-        bankButtons[static_cast<size_t>(i)].setToggleState(i == lights.currentBank,
-                                                           juce::dontSendNotification);
-
-    for (int i = 0; i < static_cast<int>(padButtons.size()); ++i)
-    {
-        const auto index = static_cast<size_t>(i);
-        padNameLabels[index].setText(lights.padNames[index].substring(0, 15), juce::dontSendNotification);
-        padButtons[index].setToggleState(lights.selectedPad == lights.bank * kPadsPerBank + i,
-                                         juce::dontSendNotification);
-    }
-
-    barsBox.setSelectedId(lights.segmentBars, juce::dontSendNotification);
-
-    for (size_t j = 0; j < stepButtons.size(); ++j)
-        stepButtons[j].setToggleState(lights.stepsLit[j], juce::dontSendNotification);
-
-    runStopButton.setToggleState(lights.runLit, juce::dontSendNotification);
-    recButton.setToggleState(lights.recordLit, juce::dontSendNotification);
 }
 
 void QuarnelEditor::paint(juce::Graphics& g)

@@ -12,8 +12,11 @@ class Quarnel;
 
 // The instrument's fixed-size window: 86 widgets at absolute positions over a hand-painted
 // panel. It reads what it shows through one snapshot of the processor and changes the
-// processor only through its commands and parameter gestures.
-class QuarnelEditor : public juce::AudioProcessorEditor, public juce::Timer
+// processor only through its commands and parameter gestures. Audio files dropped on it load
+// into pads.
+class QuarnelEditor : public juce::AudioProcessorEditor,
+                      public juce::Timer,
+                      public juce::FileDragAndDropTarget
 {
 public:
     static constexpr int kWidth = 1180;
@@ -41,9 +44,27 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    // The periodic refresh: re-attaches the per-pad controls when needed, lights the buttons,
-    // names the pads and repaints the panel.
+    // The pad keys "asdfghjk" play pads 1 to 8 of the current bank, in either case; space works
+    // RUN / STOP. Every other key is passed on.
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    // The periodic refresh: stores a finished input capture, re-attaches the per-pad controls
+    // when needed, lights the buttons, names the pads and repaints the panel.
     void timerCallback() override;
+
+    // A hit on pad k + 1 (k = 0..7) of the current bank, as its button or key plays it.
+    void playPad(int k);
+
+    // Whatever is offered is taken: the import reports what it cannot read.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    // Loads the files into consecutive pads, from the pad under (x, y) or else the selected pad,
+    // while slots remain; the last one loaded becomes the selected pad.
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    // The LOAD SAMPLE dialog; the file chosen goes to the pad selected now.
+    void launchSampleChooser();
+    // The SAVE KIT (save true) and OPEN KIT (save false) dialogs.
+    void launchKitChooser(bool save);
 
     // Re-attaches the faders when the bank or fader mode changed since the last call, the
     // selected pad's sliders and REVERSE when the selected pad changed, and shows the selected
@@ -60,7 +81,22 @@ private:
     void setUpPadControls();
     void setUpSelectors();
     void setUpActions();
+    void setUpCommands();
     void showLights();
+
+    void toggleStep(int stepButton);
+    void updateSongChain();
+    void deleteSelectedSample();
+    void commitSelectedTrim();
+    void armInput();
+    void recordInput();
+
+    // What a dialog does when it closes, with the file it returns (empty when cancelled). The
+    // dialog may close after the editor is gone; then nothing happens.
+    static void sampleDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, int targetSlot,
+                                   const juce::File& chosen);
+    static void kitDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, bool save,
+                                const juce::File& chosen);
 
     PanelLook panelLook;
     // The owning processor with its own type: the same object as the base class's `processor`,
@@ -102,6 +138,9 @@ private:
     std::vector<std::unique_ptr<ButtonAttachment>> toggleAttachments;
     std::unique_ptr<ButtonAttachment> reverseAttachment;
     std::vector<std::unique_ptr<ComboBoxAttachment>> comboAttachments;
+
+    // The file dialog that is open, at most one: a new one replaces it.
+    std::unique_ptr<juce::FileChooser> chooser;
 
     // The bank, selected pad and fader mode the rebuilt attachments were last made for.
     int shownBank = -1;

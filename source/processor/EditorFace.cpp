@@ -54,11 +54,20 @@ void Quarnel::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int b
 
     lights.runLit = runRequested.load() || currentStep.load() >= 0;
     lights.recordLit = stepRecord.load();
+
+    const auto capture = static_cast<CaptureState>(captureState.load());
+    lights.armInputLit = capture == CaptureState::Armed;
+    lights.recInputLit = capture == CaptureState::Recording;
 }
 
 void Quarnel::selectBank(int bank) noexcept
 {
     currentBank.exchange(bank);
+}
+
+void Quarnel::selectPad(int slot) noexcept
+{
+    selectedPad.exchange(slot);
 }
 
 void Quarnel::selectPadMode(int mode) noexcept

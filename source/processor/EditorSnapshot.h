@@ -51,6 +51,8 @@ struct EditorSnapshot
         std::array<bool, kStepsPerBar> stepsLit{};
         bool runLit = false;
         bool recordLit = false;
+        bool armInputLit = false; // the capture waits for the threshold
+        bool recInputLit = false; // the capture is recording
     };
 
     Panel panel;
