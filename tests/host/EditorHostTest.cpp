@@ -8,6 +8,7 @@
 #include "host/HostedOstravel.h"
 #include "support/HeapInUse.h"
 #include "support/MessagePump.h"
+#include "support/QuietXErrors.h"
 
 namespace
 {
@@ -92,24 +93,11 @@ void showHostWindowOnly()
     MessagePump::dispatchPending();
 }
 
-// A host application answers the X server's error replies itself (the framework does so only
-// inside its own applications): replies such as a window-manager property that does not exist
-// on a bare X server are ignored, as the framework's application handler ignores them.
-void handleXErrorsAsAHostDoes()
-{
-    static juce::DynamicLibrary x11("libX11.so.6");
-    using ErrorHandler = int (*)(void*, void*);
-    using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
-    auto* setErrorHandler = reinterpret_cast<SetErrorHandler>(x11.getFunction("XSetErrorHandler"));
-    ASSERT_NE(setErrorHandler, nullptr);
-    setErrorHandler([](void*, void*) { return 0; });
-}
-
 } // namespace
 
 TEST(HostedEditor, OpensAtItsFixedSize)
 {
-    handleXErrorsAsAHostDoes();
+    ASSERT_TRUE(handleXErrorsAsAHostDoes());
     auto plugin = HostedOstravel::create();
     ASSERT_NE(plugin, nullptr);
     plugin->prepareToPlay(48000.0, 256);
@@ -131,7 +119,7 @@ TEST(HostedEditor, OpensAtItsFixedSize)
 
 TEST(HostedEditor, OpensAndClosesTwentyTimesWhileAudioRuns)
 {
-    handleXErrorsAsAHostDoes();
+    ASSERT_TRUE(handleXErrorsAsAHostDoes());
     auto plugin = HostedOstravel::create();
     ASSERT_NE(plugin, nullptr);
     plugin->prepareToPlay(48000.0, 256);

@@ -48,4 +48,18 @@ struct QuarnelEditorTestAccess
     static auto& pairAllocToggle(E& e) { return e.pairAllocToggle; }
     static auto& songToggle(E& e) { return e.songToggle; }
     static auto& songChainEditor(E& e) { return e.songChainEditor; }
+
+    static auto& chooser(E& e) { return e.chooser; }
+
+    // Exactly what the LOAD SAMPLE and kit dialogs call when they close, with the file they
+    // return (an empty one when cancelled).
+    static void sampleDialogClosed(juce::Component::SafePointer<E> editor, int targetSlot,
+                                   const juce::File& chosen)
+    {
+        E::sampleDialogClosed(editor, targetSlot, chosen);
+    }
+    static void kitDialogClosed(juce::Component::SafePointer<E> editor, bool save, const juce::File& chosen)
+    {
+        E::kitDialogClosed(editor, save, chosen);
+    }
 };
