@@ -1,26 +1,325 @@
 #include "editor/QuarnelEditor.h"
 
+#include "editor/PanelPainting.h"
+#include "engine/Rounding.h"
 #include "processor/EditorFactory.h"
+#include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
+
+namespace
+{
+using PadMember = ParameterIds::PadMember;
+
+// The selected pad's sliders, in index order: their parameter and their caption.
+constexpr std::array<PadMember, 6> padSliderMembers{PadMember::start, PadMember::end,  PadMember::loop,
+                                                    PadMember::decay, PadMember::tune, PadMember::level};
+const std::array<const char*, 6> padSliderCaptions{"START",   "END",     "LOOP LENGTH",
+                                                   "DECAY s", "TUNE st", "LEVEL"};
+
+void showAsPushButton(juce::Button& button)
+{
+    button.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+void styleSlider(juce::Slider& slider, juce::Slider::SliderStyle style,
+                 juce::Slider::TextEntryBoxPosition box, int boxWidth, int boxHeight)
+{
+    slider.setSliderStyle(style);
+    slider.setTextBoxStyle(box, false, boxWidth, boxHeight);
+}
+} // namespace
 
 QuarnelEditor::QuarnelEditor(Quarnel& owner)
     : juce::AudioProcessorEditor(owner)
     , processor(owner)
 {
+    setLookAndFeel(&panelLook);
     setSize(kWidth, kHeight);
+    setWantsKeyboardFocus(true);
+
+    setUpCommandButtons();
+    setUpGlobalControls();
+    setUpPadControls();
+    setUpSelectors();
+    setUpActions();
+
+    addAndMakeVisible(songChainEditor);
+    songChainEditor.setText(processor.songChainText(), false);
+    songChainEditor.onReturnKey = [this] { updateSongChain(); };
+
+    refreshPadControls();
+    timerCallback();
+    startTimerHz(20);
 }
 
-QuarnelEditor::~QuarnelEditor() = default;
+QuarnelEditor::~QuarnelEditor()
+{
+    stopTimer();
+    setLookAndFeel(nullptr);
+    // An open dialog is abandoned; its callback finds the editor gone.
+    chooser.reset();
+
+    // Every attachment goes before any widget it is attached to.
+    comboAttachments.clear();
+    reverseAttachment.reset();
+    toggleAttachments.clear();
+    padSliderAttachments.clear();
+    faderAttachments.clear();
+    mainAttachments.clear();
+}
 
 juce::AudioProcessorEditor* createQuarnelEditor(Quarnel& processor)
 {
     return new QuarnelEditor(processor);
 }
 
+void QuarnelEditor::setUpCommandButtons()
+{
+    for (auto* button :
+         {&runStopButton, &recButton, &loadSampleButton, &deleteButton, &commitTrimButton, &armInputButton,
+          &recInputButton, &saveKitButton, &openKitButton, &allStopButton, &clearSegButton})
+    {
+        addAndMakeVisible(*button);
+        showAsPushButton(*button);
+    }
+
+    for (auto* toggle : {&hostToggle, &filtersToggle, &pairAllocToggle, &songToggle})
+    {
+        addAndMakeVisible(*toggle);
+        showAsPushButton(*toggle);
+    }
+
+    addAndMakeVisible(reverseButton);
+    showAsPushButton(reverseButton);
+    reverseButton.setClickingTogglesState(true);
+    reverseButton.setTooltip("Reverse the selected pad on its next trigger");
+}
+
+void QuarnelEditor::setUpGlobalControls()
+{
+    const std::array<std::pair<juce::Slider*, const char*>, 6> globals{{
+        {&masterSlider, ParameterIds::master},
+        {&tempoSlider, ParameterIds::tempo},
+        {&inputSlider, ParameterIds::input},
+        {&cutoffSlider, ParameterIds::cutoff},
+        {&resonanceSlider, ParameterIds::resonance},
+        {&speedSlider, ParameterIds::speed},
+    }};
+    for (const auto& [slider, id] : globals)
+    {
+        addAndMakeVisible(*slider);
+        styleSlider(*slider, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 60, 22);
+        mainAttachments.push_back(std::make_unique<SliderAttachment>(processor.parameters, id, *slider));
+    }
+
+    const std::array<std::pair<juce::Button*, const char*>, 4> toggles{{
+        {&hostToggle, ParameterIds::sync},
+        {&filtersToggle, ParameterIds::filters},
+        {&pairAllocToggle, ParameterIds::allocate},
+        {&songToggle, ParameterIds::song},
+    }};
+    for (const auto& [toggle, id] : toggles)
+        toggleAttachments.push_back(std::make_unique<ButtonAttachment>(processor.parameters, id, *toggle));
+}
+
+void QuarnelEditor::setUpPadControls()
+{
+    for (int k = 0; k < static_cast<int>(bankButtons.size()); ++k)
+    {
+        auto& button = bankButtons[static_cast<size_t>(k)];
+        addAndMakeVisible(button);
+        showAsPushButton(button);
+        button.setButtonText(juce::String::charToString(static_cast<juce::juce_wchar>('A' + k)));
+        button.onClick = [this, k]
+        {
+            processor.selectBank(k);
+            refreshPadControls();
+        };
+    }
+
+    for (size_t k = 0; k < padButtons.size(); ++k)
+    {
+        addAndMakeVisible(padButtons[k]);
+        showAsPushButton(padButtons[k]);
+        padButtons[k].setButtonText(juce::String(static_cast<int>(k) + 1));
+        padButtons[k].onClick = [this, k] { playPad(static_cast<int>(k)); };
+
+        addAndMakeVisible(padFaders[k]);
+        styleSlider(padFaders[k], juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 84, 20);
+
+        addAndMakeVisible(padNameLabels[k]);
+        padNameLabels[k].setJustificationType(juce::Justification::centred);
+        padNameLabels[k].setFont(juce::Font(12.0f));
+    }
+
+    for (size_t k = 0; k < stepButtons.size(); ++k)
+    {
+        addAndMakeVisible(stepButtons[k]);
+        showAsPushButton(stepButtons[k]);
+        stepButtons[k].setButtonText(juce::String(static_cast<int>(k) + 1));
+        stepButtons[k].onClick = [this, k] { toggleStep(static_cast<int>(k)); };
+    }
+
+    for (size_t i = 0; i < padSliders.size(); ++i)
+    {
+        addAndMakeVisible(padSliders[i]);
+        styleSlider(padSliders[i], juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 54, 22);
+
+        addAndMakeVisible(padSliderLabels[i]);
+        padSliderLabels[i].setText(padSliderCaptions[i], juce::dontSendNotification);
+        padSliderLabels[i].setFont(juce::Font(11.0f));
+    }
+}
+
+void QuarnelEditor::setUpSelectors()
+{
+    for (auto* box : {&faderModeBox, &padModeBox, &outputBox, &segmentBox, &barsBox, &swingBox, &barPageBox})
+        addAndMakeVisible(*box);
+
+    faderModeBox.addItemList({"MIX", "TUNE", "DECAY"}, 1);
+    faderModeBox.setSelectedId(1, juce::sendNotificationAsync);
+
+    padModeBox.addItemList({"NORMAL", "MULTI PITCH", "MULTI LEVEL"}, 1);
+    padModeBox.setSelectedId(1, juce::sendNotificationAsync);
+
+    for (int output = 1; output <= 8; ++output)
+        outputBox.addItem("Output " + juce::String(output), output);
+
+    for (int segment = 0; segment < kSegmentCount; ++segment)
+        segmentBox.addItem("SEG " + juce::String(segment).paddedLeft('0', 2), segment + 1);
+
+    barsBox.addItemList({"1 BAR", "2 BARS", "3 BARS", "4 BARS"}, 1);
+    barsBox.setSelectedId(1, juce::sendNotificationAsync);
+
+    swingBox.addItemList(swingChoiceNames(), 1);
+    swingBox.setSelectedId(1, juce::sendNotificationAsync);
+
+    barPageBox.addItemList({"BAR 1", "BAR 2", "BAR 3", "BAR 4"}, 1);
+    barPageBox.setSelectedId(1, juce::sendNotificationAsync);
+
+    comboAttachments.push_back(
+        std::make_unique<ComboBoxAttachment>(processor.parameters, ParameterIds::pattern, segmentBox));
+    comboAttachments.push_back(
+        std::make_unique<ComboBoxAttachment>(processor.parameters, ParameterIds::swing, swingBox));
+}
+
+void QuarnelEditor::setUpActions()
+{
+    faderModeBox.onChange = [this] { refreshPadControls(); };
+    padModeBox.onChange = [this] { processor.selectPadMode(padModeBox.getSelectedId() - 1); };
+    outputBox.onChange = [this]
+    {
+        processor.setParameterWithGesture(padParameterId(processor.selectedPad.load(), PadMember::out),
+                                          static_cast<float>(outputBox.getSelectedId()));
+    };
+    barsBox.onChange = [this] { processor.setSegmentBars(barsBox.getSelectedId()); };
+
+    runStopButton.onClick = [this] { processor.toggleRun(); };
+    recButton.onClick = [this] { processor.toggleStepRecord(); };
+    allStopButton.onClick = [this] { processor.allStop(); };
+    clearSegButton.onClick = [this] { processor.clearSegment(); };
+    setUpCommands();
+}
+
+void QuarnelEditor::resized()
+{
+    saveKitButton.setBounds(930, 22, 100, 28);
+    openKitButton.setBounds(1040, 22, 110, 28);
+
+    for (int k = 0; k < static_cast<int>(bankButtons.size()); ++k)
+        bankButtons[static_cast<size_t>(k)].setBounds(30 + 58 * k, 211, 50, 30);
+    faderModeBox.setBounds(282, 211, 100, 30);
+    padModeBox.setBounds(393, 211, 156, 30);
+    outputBox.setBounds(560, 211, 116, 30);
+    loadSampleButton.setBounds(700, 211, 135, 30);
+    deleteButton.setBounds(846, 211, 90, 30);
+    commitTrimButton.setBounds(948, 211, 108, 30);
+    reverseButton.setBounds(1064, 211, 86, 30);
+
+    masterSlider.setBounds(427, 102, 190, 26);
+    tempoSlider.setBounds(427, 151, 190, 26);
+    inputSlider.setBounds(666, 102, 190, 26);
+    cutoffSlider.setBounds(666, 151, 190, 26);
+    resonanceSlider.setBounds(907, 102, 110, 26);
+    speedSlider.setBounds(1040, 102, 110, 26);
+    filtersToggle.setBounds(910, 147, 100, 26);
+    pairAllocToggle.setBounds(1016, 147, 130, 26);
+
+    for (int i = 0; i < static_cast<int>(padSliders.size()); ++i)
+    {
+        const int column = i % 3;
+        const int row = i / 3;
+        padSliderLabels[static_cast<size_t>(i)].setBounds(30 + 258 * column, 354 + 42 * row, 78, 22);
+        padSliders[static_cast<size_t>(i)].setBounds(108 + 258 * column, 354 + 42 * row, 166, 24);
+    }
+
+    armInputButton.setBounds(830, 353, 146, 30);
+    recInputButton.setBounds(990, 353, 160, 30);
+    allStopButton.setBounds(830, 395, 146, 30);
+    hostToggle.setBounds(998, 397, 90, 24);
+
+    for (int k = 0; k < static_cast<int>(padButtons.size()); ++k)
+    {
+        const int x0 = 30 + 141 * k;
+        padFaders[static_cast<size_t>(k)].setBounds(x0 + 12, 458, 112, 145);
+        padNameLabels[static_cast<size_t>(k)].setBounds(x0, 608, 132, 22);
+        padButtons[static_cast<size_t>(k)].setBounds(x0, 637, 132, 47);
+    }
+
+    segmentBox.setBounds(30, 711, 100, 28);
+    barsBox.setBounds(140, 711, 92, 28);
+    swingBox.setBounds(242, 711, 92, 28);
+    barPageBox.setBounds(344, 711, 100, 28);
+    clearSegButton.setBounds(456, 711, 106, 28);
+    songToggle.setBounds(574, 713, 110, 24);
+    recButton.setBounds(704, 711, 70, 28);
+    runStopButton.setBounds(784, 711, 160, 28);
+    songChainEditor.setBounds(957, 711, 193, 28);
+
+    for (int k = 0; k < static_cast<int>(stepButtons.size()); ++k)
+        stepButtons[static_cast<size_t>(k)].setBounds(StepGrid::left + StepGrid::pitch * k, 755,
+                                                      StepGrid::buttonWidth, 34);
+}
+
+void QuarnelEditor::refreshPadControls()
+{
+    const int bank = processor.currentBank.load();
+    const int pad = processor.selectedPad.load();
+    const int mode = faderModeBox.getSelectedId();
+
+    if (bank != shownBank || mode != shownFaderMode)
+    {
+        faderAttachments.clear();
+        const auto member = mode == 2 ? PadMember::tune : mode == 3 ? PadMember::decay : PadMember::level;
+        for (int k = 0; k < static_cast<int>(padFaders.size()); ++k)
+            faderAttachments.push_back(std::make_unique<SliderAttachment>(
+                processor.parameters, padParameterId(bank * kPadsPerBank + k, member),
+                padFaders[static_cast<size_t>(k)]));
+        shownBank = bank;
+        shownFaderMode = mode;
+    }
+
+    if (pad != shownPad)
+    {
+        padSliderAttachments.clear();
+        for (size_t i = 0; i < padSliders.size(); ++i)
+            padSliderAttachments.push_back(std::make_unique<SliderAttachment>(
+                processor.parameters, padParameterId(pad, padSliderMembers[i]), padSliders[i]));
+        reverseAttachment.reset();
+        reverseAttachment = std::make_unique<ButtonAttachment>(
+            processor.parameters, padParameterId(pad, PadMember::reverse), reverseButton);
+        shownPad = pad;
+    }
+
+    const float output = processor.getParameterValue(padParameterId(pad, PadMember::out));
+    outputBox.setSelectedId(roundHalfEven(output), juce::dontSendNotification);
+
+    repaint();
+}
+
 void QuarnelEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff0e1627));
-    g.setColour(juce::Colour(0xffdce9ef).withAlpha(0.8f));
-    g.setFont(12.0f);
-    g.drawText(processor.statusText, 30, 804, 1120, 21, juce::Justification::centredLeft, true);
+    // The only lock taken for painting: the copy. The drawing below runs without it.
+    processor.fillPanelSnapshot(snapshot.panel);
+    paintPanel(g, snapshot.panel, barPageBox.getSelectedId(), getWidth());
 }

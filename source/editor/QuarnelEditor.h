@@ -1,23 +1,155 @@
 #pragma once
 
+#include <array>
+#include <memory>
+#include <vector>
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include "processor/EditorSnapshot.h"
 
 class Quarnel;
 
-// The instrument's fixed-size window.
-class QuarnelEditor : public juce::AudioProcessorEditor
+// The instrument's fixed-size window: 86 widgets at absolute positions over a hand-painted
+// panel. It reads what it shows through one snapshot of the processor and changes the
+// processor only through its commands and parameter gestures. Audio files dropped on it load
+// into pads.
+class QuarnelEditor : public juce::AudioProcessorEditor,
+                      public juce::Timer,
+                      public juce::FileDragAndDropTarget
 {
 public:
     static constexpr int kWidth = 1180;
     static constexpr int kHeight = 842;
 
+    // The window's look: LookAndFeel_V4 in the panel's colours, with its own button faces and
+    // slider tracks. Everything else is LookAndFeel_V4's own drawing.
+    class PanelLook : public juce::LookAndFeel_V4
+    {
+    public:
+        PanelLook();
+
+        void drawButtonBackground(juce::Graphics& g, juce::Button& button,
+                                  const juce::Colour& backgroundColour, bool shouldDrawButtonAsHighlighted,
+                                  bool shouldDrawButtonAsDown) override;
+
+        void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                              float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                              juce::Slider& slider) override;
+    };
+
     explicit QuarnelEditor(Quarnel& owner);
     ~QuarnelEditor() override;
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // The pad keys "asdfghjk" play pads 1 to 8 of the current bank, in either case; space works
+    // RUN / STOP. Every other key is passed on.
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    // The periodic refresh: stores a finished input capture, re-attaches the per-pad controls
+    // when needed, lights the buttons, names the pads and repaints the panel.
+    void timerCallback() override;
+
+    // A hit on pad k + 1 (k = 0..7) of the current bank, as its button or key plays it.
+    void playPad(int k);
+
+    // Whatever is offered is taken: the import reports what it cannot read.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    // Loads the files into consecutive pads, from the pad under (x, y) or else the selected pad,
+    // while slots remain; the last one loaded becomes the selected pad.
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    // The LOAD SAMPLE dialog; the file chosen goes to the pad selected now.
+    void launchSampleChooser();
+    // The SAVE KIT (save true) and OPEN KIT (save false) dialogs.
+    void launchKitChooser(bool save);
+
+    // Re-attaches the faders when the bank or fader mode changed since the last call, the
+    // selected pad's sliders and REVERSE when the selected pad changed, and shows the selected
+    // pad's output.
+    void refreshPadControls();
 
 private:
-    Quarnel& processor;
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
 
+    void setUpCommandButtons();
+    void setUpGlobalControls();
+    void setUpPadControls();
+    void setUpSelectors();
+    void setUpActions();
+    void setUpCommands();
+    void showLights();
+
+    void toggleStep(int stepButton);
+    void updateSongChain();
+    void deleteSelectedSample();
+    void commitSelectedTrim();
+    void armInput();
+    void recordInput();
+
+    // What a dialog does when it closes, with the file it returns (empty when cancelled). The
+    // dialog may close after the editor is gone; then nothing happens.
+    static void sampleDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, int targetSlot,
+                                   const juce::File& chosen);
+    static void kitDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, bool save,
+                                const juce::File& chosen);
+
+    PanelLook panelLook;
+    // The owning processor with its own type: the same object as the base class's `processor`,
+    // which it hides on purpose.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wshadow-field")
+    Quarnel& processor;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    std::array<juce::TextButton, 8> padButtons;
+    std::array<juce::TextButton, 4> bankButtons;
+    std::array<juce::TextButton, 16> stepButtons;
+    std::array<juce::Slider, 8> padFaders;
+    std::array<juce::Label, 8> padNameLabels;
+    std::array<juce::Slider, 6> padSliders;
+    std::array<juce::Label, 6> padSliderLabels;
+    juce::Slider masterSlider, tempoSlider, inputSlider, cutoffSlider, resonanceSlider, speedSlider;
+    juce::ComboBox faderModeBox, padModeBox, outputBox, segmentBox, barsBox, swingBox, barPageBox;
+    juce::TextButton runStopButton{"RUN / STOP"};
+    juce::TextButton recButton{"REC"};
+    juce::TextButton loadSampleButton{"LOAD SAMPLE"};
+    juce::TextButton deleteButton{"DELETE"};
+    juce::TextButton commitTrimButton{"COMMIT TRIM"};
+    juce::TextButton armInputButton{"ARM INPUT"};
+    juce::TextButton recInputButton{"REC INPUT"};
+    juce::TextButton saveKitButton{"SAVE KIT"};
+    juce::TextButton openKitButton{"OPEN KIT"};
+    juce::TextButton allStopButton{"ALL STOP"};
+    juce::TextButton clearSegButton{"CLEAR SEG"};
+    juce::TextButton reverseButton{"REVERSE"};
+    juce::ToggleButton hostToggle{"HOST"};
+    juce::ToggleButton filtersToggle{"FILTERS"};
+    juce::ToggleButton pairAllocToggle{"PAIR ALLOC"};
+    juce::ToggleButton songToggle{"SONG"};
+    juce::TextEditor songChainEditor;
+
+    std::vector<std::unique_ptr<SliderAttachment>> mainAttachments;
+    std::vector<std::unique_ptr<SliderAttachment>> faderAttachments;
+    std::vector<std::unique_ptr<SliderAttachment>> padSliderAttachments;
+    std::vector<std::unique_ptr<ButtonAttachment>> toggleAttachments;
+    std::unique_ptr<ButtonAttachment> reverseAttachment;
+    std::vector<std::unique_ptr<ComboBoxAttachment>> comboAttachments;
+
+    // The file dialog that is open, at most one: a new one replaces it.
+    std::unique_ptr<juce::FileChooser> chooser;
+
+    // The bank, selected pad and fader mode the rebuilt attachments were last made for.
+    int shownBank = -1;
+    int shownPad = -1;
+    int shownFaderMode = -1;
+
+    // Refilled by every paint and every refresh; kept as a member so that neither allocates.
+    EditorSnapshot snapshot;
+
+    friend struct QuarnelEditorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuarnelEditor)
 };

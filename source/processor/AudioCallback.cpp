@@ -9,7 +9,6 @@
 namespace
 {
 constexpr float kMeterFallPerBlock = 0.8f;
-constexpr int kFirstPadNote = 36; // notes 36..67 play pad slots 0..31
 constexpr int kAllSoundOff = 120;
 constexpr int kAllNotesOff = 123;
 

@@ -15,6 +15,17 @@ void Quarnel::beginCapture(int slot, bool recordNow)
     captureState.exchange(static_cast<int>(recordNow ? CaptureState::Recording : CaptureState::Armed));
 }
 
+void Quarnel::cancelInputArm() noexcept
+{
+    captureState.exchange(static_cast<int>(CaptureState::Idle));
+}
+
+void Quarnel::stopInputRecording() noexcept
+{
+    // The audio thread stops storing at its next sample; finishCapture stores what it has.
+    captureState.exchange(static_cast<int>(CaptureState::Done));
+}
+
 void Quarnel::captureStep(double x) noexcept
 {
     captureRecorder.step(x, sampleRate, captureState, captureCount);

@@ -7,12 +7,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/PadPlayMode.h"
 #include "engine/PadSettings.h"
 #include "engine/SoundEngine.h"
 #include "memory/CaptureRecorder.h"
 #include "memory/CaptureState.h"
 #include "memory/MemoryLayout.h"
 #include "processor/AudioHoldOff.h"
+#include "processor/EditorSnapshot.h"
 #include "processor/ParameterRefs.h"
 #include "sequencer/Segment.h"
 #include "sequencer/StepClock.h"
@@ -23,6 +25,8 @@
 class Quarnel : public juce::AudioProcessor
 {
 public:
+    static constexpr int kFirstPadNote = 36; // MIDI notes 36..67 play pad slots 0..31
+
     Quarnel();
     ~Quarnel() override;
 
@@ -70,12 +74,22 @@ public:
     juce::String importAudioFile(int slot, const juce::File& file);
     void beginCapture(int slot, bool recordNow);
     juce::String finishCapture();
+    // The panel's ARM INPUT and REC INPUT switches: an armed capture goes back to idle, a running
+    // recording is marked done for the editor's next refresh to store. Lock-free.
+    void cancelInputArm() noexcept;
+    void stopInputRecording() noexcept;
 
     // --- Voices (source/engine) -------------------------------------------------------------
     // Audio thread: plays a pad from the block's settings snapshot.
     void triggerPad(int slot, float velocity, bool record) noexcept;
     // The common part of a trigger; the editor's multi-pad modes call it with the lock held.
     void startVoice(int slot, const PadSettings& settings, float amplitude) noexcept;
+    // Message thread, from the panel's pads (PadPlaying.cpp). A NORMAL hit: `slot` becomes the
+    // selected pad and is queued for the next block at full velocity.
+    void postPadHit(int slot) noexcept;
+    // A multi-mode hit on pad `padIndex` (0..7): the selected pad plays at once, under the lock,
+    // with the mode's tuning or level; an empty slot plays nothing.
+    void playSelectedPadAs(int padIndex, PadPlayMode mode);
 
     // --- Sequencer (source/sequencer) -------------------------------------------------------
     void advanceClock(double position, double bps, bool playing) noexcept; // audio thread
@@ -87,6 +101,17 @@ public:
     void parseSongChain(const juce::String& text);
     juce::String songChainText() const;
     Segment& segmentChosenForEditing() noexcept; // message thread, caller holds the callback lock
+
+    // --- Editor face (EditorFace.cpp), message thread -----------------------------------------
+    // What the panel paints, filled under the callback lock; drawing happens after it is released.
+    void fillPanelSnapshot(EditorSnapshot::Panel& panel);
+    // What the periodic refresh shows for `bank` and the step grid's bar page (1..4).
+    void fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage);
+    void selectBank(int bank) noexcept;
+    void selectPad(int slot) noexcept;
+    void selectPadMode(int mode) noexcept;
+    void toggleRun() noexcept;
+    void toggleStepRecord() noexcept;
 
     // --- Kit files (source/persistence) -----------------------------------------------------
     bool saveKit(const juce::File& target);

@@ -1,0 +1,114 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "editor/QuarnelEditor.h"
+#include "memory/SampleMemory.h"
+#include "processor/Quarnel.h"
+#include "support/JuceBenchmarkMain.h"
+
+// One full paint of the editor (panel and all 86 widgets) with a full-zone slot selected, and
+// the part of it during which the callback lock is held: the copy into the panel snapshot. The
+// audio callback waits for exactly that part, so it is reported in microseconds and as a share
+// of the paint.
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// A 65100-sample slot (one whole zone) selected, with a loop, so the view draws every mark.
+void selectFullZoneSlot(Quarnel& processor)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(kZoneCapacity));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(std::lround(2047.0 * std::sin(0.004 * static_cast<double>(i))));
+    {
+        const juce::ScopedLock lock(processor.getCallbackLock());
+        storeSample(processor.engine, 12, samples, "Full zone");
+    }
+    processor.setParameterWithGesture("p12_loop", 0.5f);
+    processor.selectedPad.exchange(12);
+}
+} // namespace
+
+static void PaintEditorWithFullZoneSlot(benchmark::State& state)
+{
+    Quarnel processor;
+    selectFullZoneSlot(processor);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+    juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    EditorSnapshot snapshot;
+
+    double lockSeconds = 0.0;
+    double paintSeconds = 0.0;
+    for (auto _ : state)
+    {
+        // The critical section exactly as a paint runs it, timed on its own.
+        state.PauseTiming();
+        const auto lockStart = Clock::now();
+        processor.fillPanelSnapshot(snapshot.panel);
+        lockSeconds += secondsBetween(lockStart, Clock::now());
+        state.ResumeTiming();
+
+        const auto paintStart = Clock::now();
+        {
+            juce::Graphics g(image);
+            editor->paintEntireComponent(g, true);
+        }
+        paintSeconds += secondsBetween(paintStart, Clock::now());
+        benchmark::DoNotOptimize(image.getPixelAt(100, 300));
+    }
+
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["lockHeldMicroseconds"] = lockSeconds / n * 1.0e6;
+    state.counters["paintMicroseconds"] = paintSeconds / n * 1.0e6;
+    state.counters["lockShareOfPaint"] = lockSeconds / paintSeconds;
+}
+BENCHMARK(PaintEditorWithFullZoneSlot)->Unit(benchmark::kMillisecond);
+
+// The editor's own paint alone (the panel without the widgets). Holding the lock through the
+// waveform and memory drawing, as a paint that reads the slots directly must, would block the
+// audio callback for most of this.
+static void PaintPanelOnly(benchmark::State& state)
+{
+    Quarnel processor;
+    selectFullZoneSlot(processor);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+    juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        editor->paint(g);
+        benchmark::DoNotOptimize(image.getPixelAt(100, 300));
+    }
+}
+BENCHMARK(PaintPanelOnly)->Unit(benchmark::kMicrosecond);
+
+// The copy alone, for a finer figure of the lock hold with a full zone and with an empty slot.
+static void FillPanelSnapshot(benchmark::State& state)
+{
+    Quarnel processor;
+    if (state.range(0) != 0)
+        selectFullZoneSlot(processor);
+    else
+        processor.selectedPad.exchange(30);
+    EditorSnapshot snapshot;
+    for (auto _ : state)
+    {
+        processor.fillPanelSnapshot(snapshot.panel);
+        benchmark::DoNotOptimize(snapshot.panel.columnHighest.data());
+    }
+}
+BENCHMARK(FillPanelSnapshot)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksWithJuce(argc, argv);
+}

@@ -1,0 +1,168 @@
+#include "editor/QuarnelEditor.h"
+
+#include "processor/Quarnel.h"
+
+// The commands that change the sample memory and the kit, their file dialogs, and files
+// dropped on the panel. Each command acts on the pad selected at the click and leaves its
+// message in the status line; imports and captures leave the message the processor returns.
+
+namespace
+{
+using SafeEditor = juce::Component::SafePointer<QuarnelEditor>;
+
+namespace Message
+{
+const juce::String sampleDeleted{"Selected sample deleted."};
+const juce::String trimCommitted{"Trim committed; unused sample memory released."};
+const juce::String armCancelled{"Input arm cancelled."};
+const juce::String inputArmed{"Input armed at -36 dB threshold. Enable Sample input bus in host."};
+const juce::String recordingInput{"Recording Sample input (up to 2.5s). Press REC INPUT to stop."};
+const juce::String kitSaved{"Saved kit with embedded samples and sequences."};
+const juce::String kitOpened{"Opened kit."};
+const juce::String kitFailed{"Kit operation failed."};
+} // namespace Message
+
+const juce::String sampleDialogTitle{"Load sample into selected pad"};
+const juce::String sampleFilePatterns{"*.wav;*.aif;*.aiff;*.flac;*.ogg"};
+const juce::String saveKitDialogTitle{"Save self-contained Quarnel kit"};
+const juce::String openKitDialogTitle{"Open Quarnel kit"};
+const juce::String kitFilePattern{"*.qrnkit"};
+const juce::String kitExtension{"qrnkit"};
+const juce::String initialKitName{"My Kit.qrnkit"};
+
+constexpr bool useNativeDialog = true;
+} // namespace
+
+void QuarnelEditor::setUpCommands()
+{
+    loadSampleButton.onClick = [this] { launchSampleChooser(); };
+    deleteButton.onClick = [this] { deleteSelectedSample(); };
+    commitTrimButton.onClick = [this] { commitSelectedTrim(); };
+    armInputButton.onClick = [this] { armInput(); };
+    recInputButton.onClick = [this] { recordInput(); };
+    saveKitButton.onClick = [this] { launchKitChooser(true); };
+    openKitButton.onClick = [this] { launchKitChooser(false); };
+}
+
+void QuarnelEditor::deleteSelectedSample()
+{
+    processor.deleteSample(processor.selectedPad.load());
+    // Said whatever the slot held.
+    processor.statusText = Message::sampleDeleted;
+}
+
+void QuarnelEditor::commitSelectedTrim()
+{
+    processor.commitTrim(processor.selectedPad.load());
+    processor.statusText = Message::trimCommitted;
+}
+
+void QuarnelEditor::armInput()
+{
+    if (processor.captureState.load() == static_cast<int>(CaptureState::Armed))
+    {
+        processor.cancelInputArm();
+        processor.statusText = Message::armCancelled;
+        return;
+    }
+
+    // From any other state the capture starts over, dropping whatever was captured.
+    processor.beginCapture(processor.selectedPad.load(), false);
+    processor.statusText = Message::inputArmed;
+}
+
+void QuarnelEditor::recordInput()
+{
+    if (processor.captureState.load() == static_cast<int>(CaptureState::Recording))
+    {
+        // The next refresh stores the capture and shows its message.
+        processor.stopInputRecording();
+        return;
+    }
+
+    processor.beginCapture(processor.selectedPad.load(), true);
+    processor.statusText = Message::recordingInput;
+}
+
+void QuarnelEditor::launchSampleChooser()
+{
+    // Replacing the chooser deletes the one before and abandons its dialog.
+    chooser = std::make_unique<juce::FileChooser>(sampleDialogTitle, juce::File(), sampleFilePatterns,
+                                                  useNativeDialog);
+
+    // The file goes to the pad selected now, whatever is selected while the dialog is open.
+    const int target = processor.selectedPad.load();
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [editor = SafeEditor(this), target](const juce::FileChooser& closed)
+                         { sampleDialogClosed(editor, target, closed.getResult()); });
+}
+
+void QuarnelEditor::sampleDialogClosed(SafeEditor editor, int targetSlot, const juce::File& chosen)
+{
+    // Cancelled, or a file that has gone meanwhile: nothing happens and the status stays.
+    if (editor == nullptr || !chosen.existsAsFile())
+        return;
+
+    auto& processor = editor->processor;
+    processor.statusText = processor.importAudioFile(targetSlot, chosen);
+    editor->repaint();
+}
+
+void QuarnelEditor::launchKitChooser(bool save)
+{
+    const auto initialFile =
+        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(initialKitName);
+    chooser = std::make_unique<juce::FileChooser>(save ? saveKitDialogTitle : openKitDialogTitle, initialFile,
+                                                  kitFilePattern, useNativeDialog);
+
+    const int dialogFlags =
+        save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                   juce::FileBrowserComponent::warnAboutOverwriting
+             : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    chooser->launchAsync(dialogFlags, [editor = SafeEditor(this), save](const juce::FileChooser& closed)
+                         { kitDialogClosed(editor, save, closed.getResult()); });
+}
+
+void QuarnelEditor::kitDialogClosed(SafeEditor editor, bool save, const juce::File& chosen)
+{
+    if (editor == nullptr || chosen == juce::File())
+        return;
+
+    auto& processor = editor->processor;
+    // A saved kit always carries the kit extension, whatever was typed.
+    const bool ok =
+        save ? processor.saveKit(chosen.withFileExtension(kitExtension)) : processor.openKit(chosen);
+    processor.statusText = !ok ? Message::kitFailed : save ? Message::kitSaved : Message::kitOpened;
+
+    // The pad's sliders and REVERSE are attached afresh even when the selected pad number stayed
+    // the same, and the song field shows the chain the processor now holds.
+    editor->shownPad = -1;
+    editor->refreshPadControls();
+    editor->songChainEditor.setText(processor.songChainText(), false);
+}
+
+bool QuarnelEditor::isInterestedInFileDrag(const juce::StringArray&)
+{
+    return true;
+}
+
+void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
+{
+    int target = processor.selectedPad.load();
+    for (int k = 0; k < static_cast<int>(padButtons.size()); ++k)
+        if (padButtons[static_cast<size_t>(k)].getBounds().contains(x, y))
+            target = processor.currentBank.load() * kPadsPerBank + k;
+
+    // Consecutive slots, running on into the following banks; what remains after the last slot
+    // is ignored.
+    for (const auto& path : files)
+    {
+        if (target >= kSlotCount)
+            break;
+        processor.statusText = processor.importAudioFile(target, juce::File(path));
+        processor.selectPad(target);
+        ++target;
+    }
+
+    refreshPadControls();
+}

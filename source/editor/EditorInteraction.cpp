@@ -1,0 +1,107 @@
+#include "editor/QuarnelEditor.h"
+
+#include "processor/Quarnel.h"
+
+// The panel's live behaviour: the periodic refresh, the pads and their keys, the step grid and
+// the song-chain field.
+
+namespace
+{
+// Pads 1..8 of the current bank, in this order.
+const juce::String padKeys{"asdfghjk"};
+
+const juce::String songChainUpdated{"Song chain updated (segments 0-99)."};
+} // namespace
+
+void QuarnelEditor::timerCallback()
+{
+    // A capture that has finished recording is stored before anything else is shown, so the
+    // panel below already shows the new sample and its message.
+    if (processor.captureState.load() == static_cast<int>(CaptureState::Done))
+        processor.statusText = processor.finishCapture();
+
+    refreshPadControls();
+
+    const int bank = processor.currentBank.load();
+    processor.fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
+    showLights();
+
+    repaint();
+}
+
+void QuarnelEditor::showLights()
+{
+    const auto& lights = snapshot.lights;
+
+    for (int i = 0; i < static_cast<int>(bankButtons.size()); ++i)
+        bankButtons[static_cast<size_t>(i)].setToggleState(i == lights.currentBank,
+                                                           juce::dontSendNotification);
+
+    for (int i = 0; i < static_cast<int>(padButtons.size()); ++i)
+    {
+        const auto index = static_cast<size_t>(i);
+        padNameLabels[index].setText(lights.padNames[index].substring(0, 15), juce::dontSendNotification);
+        padButtons[index].setToggleState(lights.selectedPad == lights.bank * kPadsPerBank + i,
+                                         juce::dontSendNotification);
+    }
+
+    barsBox.setSelectedId(lights.segmentBars, juce::dontSendNotification);
+
+    for (size_t j = 0; j < stepButtons.size(); ++j)
+        stepButtons[j].setToggleState(lights.stepsLit[j], juce::dontSendNotification);
+
+    runStopButton.setToggleState(lights.runLit, juce::dontSendNotification);
+    recButton.setToggleState(lights.recordLit, juce::dontSendNotification);
+    armInputButton.setToggleState(lights.armInputLit, juce::dontSendNotification);
+    recInputButton.setToggleState(lights.recInputLit, juce::dontSendNotification);
+}
+
+void QuarnelEditor::playPad(int k)
+{
+    const int slot = k + processor.currentBank.load() * kPadsPerBank;
+    const auto mode = static_cast<PadPlayMode>(processor.padMode.load());
+
+    if (mode == PadPlayMode::multiPitch || mode == PadPlayMode::multiLevel)
+        processor.playSelectedPadAs(k, mode);
+    else
+        processor.postPadHit(slot);
+
+    refreshPadControls();
+    // After a click the pad keys work at once.
+    grabKeyboardFocus();
+}
+
+bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
+{
+    const auto c = juce::CharacterFunctions::toLowerCase(key.getTextCharacter());
+    const int k = c == 0 ? -1 : padKeys.indexOfChar(c);
+    if (k >= 0)
+    {
+        playPad(k);
+        return true;
+    }
+
+    if (key.getKeyCode() == juce::KeyPress::spaceKey)
+    {
+        processor.toggleRun();
+        return true;
+    }
+
+    return false;
+}
+
+void QuarnelEditor::toggleStep(int stepButton)
+{
+    const int page = barPageBox.getSelectedId();
+    processor.toggleStep(processor.selectedPad.load(), (page - 1) * kStepsPerBar + stepButton);
+    // The button's light follows at the next refresh.
+    repaint();
+}
+
+void QuarnelEditor::updateSongChain()
+{
+    processor.parseSongChain(songChainEditor.getText());
+    // The chain as the processor understood it.
+    songChainEditor.setText(processor.songChainText(), false);
+    processor.statusText = songChainUpdated;
+}

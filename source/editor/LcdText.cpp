@@ -1,0 +1,26 @@
+#include "editor/LcdText.h"
+
+#include "engine/MachineConstants.h"
+#include "memory/MemoryLayout.h"
+#include "processor/Quarnel.h"
+
+namespace LcdText
+{
+juce::String titleLine(int slot, const juce::String& name)
+{
+    const auto bankLetter = static_cast<juce::juce_wchar>('A' + slot / kPadsPerBank);
+    return juce::String::charToString(bankLetter) + juce::String(slot % kPadsPerBank + 1) + " " +
+           name.substring(0, 22);
+}
+
+juce::String formatLine(int length)
+{
+    return "12 BIT  26.04 kHz   " + juce::String(static_cast<double>(length) / kMemoryRate, 3) + " s";
+}
+
+juce::String zoneLine(int slot, int zone)
+{
+    return "ZONE " + juce::String(zone + 1) + " / " + juce::String(kZoneCount) + "   MIDI " +
+           juce::String(slot + Quarnel::kFirstPadNote);
+}
+} // namespace LcdText

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "processor/EditorSnapshot.h"
+
+// The step grid: one bar of 16 buttons; the playing-step mark sits just above its button.
+namespace StepGrid
+{
+inline constexpr int left = 30;
+inline constexpr int pitch = 70;
+inline constexpr int buttonWidth = 62;
+} // namespace StepGrid
+
+// The monospaced face of the LCD lines, from the fonts-dejavu-core package.
+inline constexpr const char* kLcdTypeface = "DejaVu Sans Mono";
+
+// Everything of the panel that is not a widget, drawn from a snapshot only: header, screws,
+// captions, the LCD, the waveform with its play range, the memory zones, the separator, the
+// playing-step mark, the meter and the status line. `barPage` is the step grid's page (1..4);
+// `width` the window's width.
+void paintPanel(juce::Graphics& g, const EditorSnapshot::Panel& panel, int barPage, int width);

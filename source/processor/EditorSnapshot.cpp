@@ -1,0 +1,26 @@
+#include "processor/EditorSnapshot.h"
+
+#include <algorithm>
+
+void computeWaveformColumns(const int16_t* samples, int length, EditorSnapshot::WaveformColumns& lowest,
+                            EditorSnapshot::WaveformColumns& highest) noexcept
+{
+    constexpr int64_t columns = EditorSnapshot::waveformColumns;
+    const auto n = static_cast<int64_t>(length);
+
+    for (int64_t i = 0; i < columns; ++i)
+    {
+        const int64_t first = i * n / columns;
+        const int64_t last = std::min(n, std::max(first + 1, (i + 1) * n / columns));
+
+        int16_t lo = 0;
+        int16_t hi = 0;
+        for (int64_t k = first; k < last; ++k)
+        {
+            lo = std::min(lo, samples[k]);
+            hi = std::max(hi, samples[k]);
+        }
+        lowest[static_cast<size_t>(i)] = lo;
+        highest[static_cast<size_t>(i)] = hi;
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <juce_core/juce_core.h>
+
+#include "engine/MachineConstants.h"
+#include "engine/PlayRange.h"
+#include "memory/MemoryLayout.h"
+#include "sequencer/Segment.h"
+
+// Everything the editor shows of the processor, copied out in one short critical section. The
+// editor draws and lights its widgets from this copy, so the audio thread never waits for a
+// paint. Fixed-size: filling it again allocates nothing beyond the strings' shared buffers.
+struct EditorSnapshot
+{
+    static constexpr int waveformColumns = 1118;
+
+    using WaveformColumns = std::array<int16_t, waveformColumns>;
+
+    // What one paint of the panel draws.
+    struct Panel
+    {
+        int slot = 0; // the selected pad
+        juce::String name;
+        int zone = -1;
+        int length = 0; // samples; 0 for an empty slot
+        // Per column of the waveform view, the smallest and the largest sample it covers, each
+        // taken together with 0 so that every column reaches the centre line. Valid up to
+        // `length` > 0 only.
+        WaveformColumns columnLowest{};
+        WaveformColumns columnHighest{};
+        PlayRange playRange; // what the pad plays, valid when length > 0
+        bool reverse = false;
+        std::array<int, kZoneCount> zoneUsage{};
+        int currentStep = -1;
+        float mixPeak = 0.0f;
+        juce::String statusText;
+    };
+
+    // What the periodic refresh lights and names.
+    struct Lights
+    {
+        int bank = 0;        // the bank the refresh asked for: its pads are named and lit
+        int currentBank = 0; // lights the bank buttons
+        int selectedPad = 0;
+        std::array<juce::String, kPadsPerBank> padNames;
+        int segmentBars = 1; // of the selected segment
+        // The selected pad's cells on the shown bar page of the selected segment, not 0.
+        std::array<bool, kStepsPerBar> stepsLit{};
+        bool runLit = false;
+        bool recordLit = false;
+        bool armInputLit = false; // the capture waits for the threshold
+        bool recInputLit = false; // the capture is recording
+    };
+
+    Panel panel;
+    Lights lights;
+};
+
+// The waveform view's columns over a sample of `length` >= 1 values: column i covers the
+// samples [i L / C, max(that + 1, (i + 1) L / C)), at most L, with C columns (64-bit integer
+// arithmetic), so every column covers at least one sample even when the sample is short.
+void computeWaveformColumns(const int16_t* samples, int length, EditorSnapshot::WaveformColumns& lowest,
+                            EditorSnapshot::WaveformColumns& highest) noexcept;

@@ -1,0 +1,304 @@
+#include "support/EditorRig.h"
+
+namespace
+{
+juce::String padId(int slot, const char* suffix)
+{
+    return "p" + juce::String(slot) + "_" + suffix;
+}
+
+// Counts what a host hears about one parameter: gestures and value changes.
+struct HostObserver final : juce::AudioProcessorListener
+{
+    HostObserver(juce::AudioProcessor& p, const juce::String& id)
+        : processor(p)
+    {
+        index = dynamic_cast<juce::AudioProcessorParameterWithID*>(
+                    static_cast<Quarnel&>(p).parameters.getParameter(id))
+                    ->getParameterIndex();
+        processor.addListener(this);
+    }
+    ~HostObserver() override { processor.removeListener(this); }
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int i, float) override
+    {
+        changes += i == index;
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int i) override
+    {
+        begins += i == index;
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int i) override
+    {
+        ends += i == index;
+    }
+
+    juce::AudioProcessor& processor;
+    int index = -1;
+    int begins = 0;
+    int ends = 0;
+    int changes = 0;
+};
+} // namespace
+
+class EditorAttachments : public EditorRig
+{
+protected:
+    // Moves a slider as a user does and returns the parameters that changed.
+    std::vector<juce::String> parametersMovedBy(juce::Slider& slider, double newValue)
+    {
+        std::vector<std::pair<juce::String, float>> before;
+        for (auto* p : processor.getParameters())
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(p))
+                before.emplace_back(withId->paramID, p->getValue());
+
+        slider.setValue(newValue, juce::sendNotificationSync);
+
+        std::vector<juce::String> moved;
+        for (const auto& [id, old] : before)
+            if (processor.parameters.getParameter(id)->getValue() != old)
+                moved.push_back(id);
+        return moved;
+    }
+
+    juce::Slider& fader(int k) { return Access::padFaders(*editor)[static_cast<size_t>(k)]; }
+    juce::Slider& padSlider(int i) { return Access::padSliders(*editor)[static_cast<size_t>(i)]; }
+};
+
+TEST_F(EditorAttachments, GlobalControlsMoveTheirParameters)
+{
+    auto& e = *editor;
+    EXPECT_EQ(parametersMovedBy(Access::masterSlider(e), -20.0), std::vector<juce::String>{"master"});
+    EXPECT_EQ(parametersMovedBy(Access::tempoSlider(e), 120.0), std::vector<juce::String>{"tempo"});
+    EXPECT_EQ(parametersMovedBy(Access::inputSlider(e), 3.0), std::vector<juce::String>{"input"});
+    EXPECT_EQ(parametersMovedBy(Access::cutoffSlider(e), 2000.0), std::vector<juce::String>{"cutoff"});
+    EXPECT_EQ(parametersMovedBy(Access::resonanceSlider(e), 0.5), std::vector<juce::String>{"resonance"});
+    EXPECT_EQ(parametersMovedBy(Access::speedSlider(e), 1.5), std::vector<juce::String>{"speed"});
+
+    struct ToggleCase
+    {
+        juce::ToggleButton& toggle;
+        const char* id;
+    };
+    for (const auto& c :
+         {ToggleCase{Access::hostToggle(e), "sync"}, ToggleCase{Access::filtersToggle(e), "filters"},
+          ToggleCase{Access::pairAllocToggle(e), "allocate"}, ToggleCase{Access::songToggle(e), "song"}})
+    {
+        SCOPED_TRACE(c.id);
+        const float before = value(c.id);
+        click(c.toggle);
+        EXPECT_EQ(value(c.id), 1.0f - before);
+        set(c.id, before);
+        EXPECT_EQ(c.toggle.getToggleState(), before > 0.5f);
+    }
+}
+
+TEST_F(EditorAttachments, FadersFollowTheBankAndTheFaderMode)
+{
+    processor.selectedPad.exchange(5);
+    set(padId(19, "tune"), 3.5f);
+
+    choose(Access::faderModeBox(*editor), 2); // "TUNE"
+    click(Access::bankButtons(*editor)[2]);   // bank C
+    EXPECT_EQ(processor.currentBank.load(), 2);
+    EXPECT_EQ(processor.selectedPad.load(), 5) << "a bank button does not select a pad";
+
+    EXPECT_EQ(fader(3).getValue(), 3.5) << "the fader shows its parameter at once";
+    EXPECT_EQ(fader(3).getMinimum(), -7.0);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(parametersMovedBy(fader(k), -1.0 - k * 0.5),
+                  std::vector<juce::String>{padId(16 + k, "tune")});
+
+    click(Access::bankButtons(*editor)[3]); // bank D
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(parametersMovedBy(fader(k), 2.0 + k * 0.25),
+                  std::vector<juce::String>{padId(24 + k, "tune")});
+
+    // The selected pad's sliders stayed on pad 5 through both bank changes.
+    EXPECT_EQ(parametersMovedBy(padSlider(4), 6.0), std::vector<juce::String>{padId(5, "tune")});
+
+    choose(Access::faderModeBox(*editor), 3); // "DECAY"
+    EXPECT_EQ(parametersMovedBy(fader(0), 1.0), std::vector<juce::String>{padId(24, "decay")});
+    choose(Access::faderModeBox(*editor), 1); // "MIX"
+    EXPECT_EQ(parametersMovedBy(fader(7), 0.25), std::vector<juce::String>{padId(31, "level")});
+}
+
+TEST_F(EditorAttachments, PadControlsFollowTheSelectedPadAndNotTheBank)
+{
+    const char* suffixes[] = {"start", "end", "loop", "decay", "tune", "level"};
+    const double newValues[] = {0.25, 0.5, 0.75, 1.25, -2.0, 0.5};
+
+    set(padId(13, "out"), 6.0f);
+    processor.selectedPad.exchange(13);
+    editor->timerCallback();
+
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(parametersMovedBy(padSlider(i), newValues[i]),
+                  std::vector<juce::String>{padId(13, suffixes[i])})
+            << suffixes[i];
+    EXPECT_EQ(Access::outputBox(*editor).getText(), "Output 6");
+
+    click(Access::reverseButton(*editor));
+    EXPECT_EQ(value(padId(13, "reverse")), 1.0f);
+    click(Access::reverseButton(*editor));
+    EXPECT_EQ(value(padId(13, "reverse")), 0.0f);
+
+    // A bank change leaves all of them on pad 13.
+    click(Access::bankButtons(*editor)[0]);
+    EXPECT_EQ(parametersMovedBy(padSlider(0), 0.125), std::vector<juce::String>{padId(13, "start")});
+    EXPECT_EQ(Access::outputBox(*editor).getText(), "Output 6");
+    click(Access::reverseButton(*editor));
+    EXPECT_EQ(value(padId(13, "reverse")), 1.0f);
+}
+
+TEST_F(EditorAttachments, ChoosingAnOutputIsOneHostGesture)
+{
+    set(padId(5, "out"), 3.0f);
+    processor.selectedPad.exchange(5);
+    editor->refreshPadControls();
+    EXPECT_EQ(Access::outputBox(*editor).getText(), "Output 3");
+
+    HostObserver host(processor, padId(5, "out"));
+    choose(Access::outputBox(*editor), 8);
+
+    EXPECT_EQ(value(padId(5, "out")), 8.0f);
+    EXPECT_EQ(host.begins, 1);
+    EXPECT_EQ(host.ends, 1);
+    EXPECT_EQ(host.changes, 1);
+    EXPECT_EQ(value(padId(13, "out")), 6.0f) << "no other pad's output moved";
+}
+
+TEST_F(EditorAttachments, SegmentBoxAndPatternAgreeBothWays)
+{
+    auto& box = Access::segmentBox(*editor);
+    set("pattern", 7.0f);
+    EXPECT_EQ(box.getText(), "SEG 07");
+
+    HostObserver host(processor, "pattern");
+    choose(box, 43);
+    EXPECT_EQ(value("pattern"), 42.0f);
+    EXPECT_EQ(host.begins, 1);
+    EXPECT_EQ(host.ends, 1);
+
+    auto& swing = Access::swingBox(*editor);
+    choose(swing, 6);
+    EXPECT_EQ(value("swing"), 5.0f);
+    set("swing", 1.0f);
+    EXPECT_EQ(swing.getText(), "54%");
+}
+
+TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
+{
+    // A new attachment sets its widget from the parameter at once, so a widget moved aside
+    // without telling anyone shows whether its attachment was made anew.
+    auto& reverse = Access::reverseButton(*editor);
+    auto moveAside = [&]
+    {
+        fader(0).setValue(0.123, juce::dontSendNotification);
+        padSlider(5).setValue(0.321, juce::dontSendNotification);
+        reverse.setToggleState(true, juce::dontSendNotification);
+    };
+
+    moveAside();
+    for (int i = 0; i < 5; ++i)
+        editor->timerCallback();
+    EXPECT_NEAR(fader(0).getValue(), 0.123, 1e-6);
+    EXPECT_NEAR(padSlider(5).getValue(), 0.321, 1e-6);
+    EXPECT_TRUE(reverse.getToggleState());
+
+    // A new selected pad re-attaches the pad sliders and REVERSE but not the faders.
+    processor.selectedPad.exchange(3);
+    editor->timerCallback();
+    EXPECT_NEAR(fader(0).getValue(), 0.123, 1e-6);
+    EXPECT_NEAR(padSlider(5).getValue(), value(padId(3, "level")), 1e-6);
+    EXPECT_FALSE(reverse.getToggleState());
+
+    // A new bank re-attaches the faders only.
+    moveAside();
+    processor.currentBank.exchange(1);
+    editor->timerCallback();
+    EXPECT_NEAR(fader(0).getValue(), value(padId(8, "level")), 1e-6);
+    EXPECT_NEAR(padSlider(5).getValue(), 0.321, 1e-6);
+    EXPECT_TRUE(reverse.getToggleState());
+}
+
+TEST_F(EditorAttachments, OpeningTheEditorPutsThePadsBackIntoNormalMode)
+{
+    closeEditor();
+    processor.padMode.exchange(1); // MULTI PITCH
+    openEditor();
+    EXPECT_EQ(Access::padModeBox(*editor).getText(), "NORMAL");
+    EXPECT_EQ(processor.padMode.load(), 0);
+
+    choose(Access::padModeBox(*editor), 3);
+    EXPECT_EQ(processor.padMode.load(), 2);
+}
+
+TEST_F(EditorAttachments, SequencerButtonsAct)
+{
+    set("pattern", 4.0f);
+    auto& segment = processor.segments[4];
+    segment.cell(2, 5) = 100;
+    segment.cell(30, 63) = 7;
+
+    choose(Access::barsBox(*editor), 4);
+    EXPECT_EQ(segment.bars, 4);
+
+    click(Access::clearSegButton(*editor));
+    EXPECT_EQ(segment.cell(2, 5), 0);
+    EXPECT_EQ(segment.cell(30, 63), 0);
+    EXPECT_EQ(segment.bars, 4) << "clearing keeps the length";
+
+    const bool run = processor.runRequested.load();
+    click(Access::runStopButton(*editor));
+    EXPECT_EQ(processor.runRequested.load(), !run);
+    click(Access::runStopButton(*editor));
+    EXPECT_EQ(processor.runRequested.load(), run);
+
+    click(Access::recButton(*editor));
+    EXPECT_TRUE(processor.stepRecord.load());
+    click(Access::runStopButton(*editor));
+    click(Access::allStopButton(*editor));
+    EXPECT_FALSE(processor.runRequested.load());
+    EXPECT_FALSE(processor.stepRecord.load());
+}
+
+TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
+{
+    {
+        const juce::ScopedLock lock(processor.getCallbackLock());
+        processor.engine.slots[9].name = "A name of thirty characters ok";
+    }
+    processor.currentBank.exchange(1);
+    processor.selectedPad.exchange(10);
+    set("pattern", 2.0f);
+    processor.segments[2].bars = 3;
+    processor.segments[2].cell(10, 16 + 4) = 90; // bar 2, step 5
+    processor.segments[2].cell(11, 16 + 6) = 90; // another pad
+    choose(Access::barPageBox(*editor), 2);
+    processor.stepRecord.exchange(true);
+
+    editor->timerCallback();
+    auto& e = *editor;
+
+    EXPECT_EQ(Access::padNameLabels(e)[1].getText(), "A name of thirt");
+    EXPECT_EQ(Access::padNameLabels(e)[0].getText(), "EMPTY");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Access::padButtons(e)[static_cast<size_t>(i)].getToggleState(), i == 2) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Access::bankButtons(e)[static_cast<size_t>(i)].getToggleState(), i == 1) << i;
+    for (int j = 0; j < 16; ++j)
+        EXPECT_EQ(Access::stepButtons(e)[static_cast<size_t>(j)].getToggleState(), j == 4) << j;
+    EXPECT_EQ(Access::barsBox(e).getText(), "3 BARS");
+    EXPECT_FALSE(Access::runStopButton(e).getToggleState());
+    EXPECT_TRUE(Access::recButton(e).getToggleState());
+
+    processor.currentStep.exchange(0); // the clock is playing
+    editor->timerCallback();
+    EXPECT_TRUE(Access::runStopButton(e).getToggleState());
+
+    // The refresh sets the bar count without notification: the segment keeps its length.
+    MessagePump::dispatchPending();
+    EXPECT_EQ(processor.segments[2].bars, 3);
+}

@@ -1,0 +1,309 @@
+#include <sys/stat.h>
+
+#include "support/AudioFileFixtures.h"
+#include "support/EditorRig.h"
+
+namespace
+{
+namespace Files = AudioFileFixtures;
+
+// What a slot holds, to see that it changed or did not.
+struct SlotContent
+{
+    std::vector<int16_t> samples;
+    juce::String name;
+    int zone = -1;
+
+    bool operator==(const SlotContent&) const = default;
+};
+
+// A short sine, stereo, at 44100 Hz: what a user drops.
+juce::File writeHit(const Files::ScratchFolder& scratch, const juce::String& name, float amplitude = 0.5f)
+{
+    return Files::write(
+        scratch, Files::Kind::wav16, name, 44100.0,
+        Files::makeAudio(2, 4410, [=](int, int i) { return Files::sine(i, 220.0, 44100.0, amplitude); }));
+}
+} // namespace
+
+class EditorCommands : public EditorRig
+{
+protected:
+    SlotContent slot(int s)
+    {
+        const juce::ScopedLock lock(processor.getCallbackLock());
+        const auto& held = processor.engine.slots[static_cast<size_t>(s)];
+        return {held.samples, held.name, held.zone};
+    }
+
+    std::vector<SlotContent> allSlots()
+    {
+        std::vector<SlotContent> slots;
+        for (int s = 0; s < 32; ++s)
+            slots.push_back(slot(s));
+        return slots;
+    }
+
+    CaptureState capture() const { return static_cast<CaptureState>(processor.captureState.load()); }
+
+    // A drop at the centre of pad button k of the current bank.
+    void dropOnPad(int k, const juce::StringArray& paths)
+    {
+        const auto centre = Access::padButtons(*editor)[static_cast<size_t>(k)].getBounds().getCentre();
+        editor->filesDropped(paths, centre.x, centre.y);
+    }
+
+    Files::ScratchFolder scratch;
+};
+
+TEST_F(EditorCommands, DeleteAndCommitTrimShowTheirMessagesWhateverTheSlotHeld)
+{
+    struct Case
+    {
+        juce::TextButton& (*button)(QuarnelEditor&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](QuarnelEditor& e) -> juce::TextButton& { return Access::deleteButton(e); },
+         "Selected sample deleted."},
+        {[](QuarnelEditor& e) -> juce::TextButton& { return Access::commitTrimButton(e); },
+         "Trim committed; unused sample memory released."},
+    };
+
+    // On an empty slot: the message, and nothing else changes.
+    processor.selectedPad.exchange(20);
+    const auto before = allSlots();
+    for (const auto& c : cases)
+    {
+        processor.statusText = "something else";
+        click(c.button(*editor));
+        EXPECT_EQ(processor.statusText, c.message);
+        EXPECT_EQ(allSlots(), before);
+    }
+
+    // On a demo sound: COMMIT TRIM keeps the played half, DELETE empties the slot.
+    processor.selectedPad.exchange(1);
+    const auto length = static_cast<int>(slot(1).samples.size());
+    set("p1_start", 0.5f);
+    click(cases[1].button(*editor));
+    EXPECT_EQ(slot(1).samples.size(), static_cast<size_t>(length - static_cast<int>(length * 0.5f)));
+    EXPECT_EQ(value("p1_start"), 0.0f);
+
+    click(cases[0].button(*editor));
+    EXPECT_TRUE(slot(1).samples.empty());
+    EXPECT_EQ(slot(1).zone, -1);
+    EXPECT_EQ(processor.statusText, "Selected sample deleted.");
+}
+
+TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
+{
+    processor.selectedPad.exchange(6);
+    auto& arm = Access::armInputButton(*editor);
+
+    click(arm);
+    EXPECT_EQ(capture(), CaptureState::Armed);
+    EXPECT_EQ(processor.captureSlot.load(), 6);
+    EXPECT_EQ(processor.statusText, "Input armed at -36 dB threshold. Enable Sample input bus in host.");
+    editor->timerCallback();
+    EXPECT_TRUE(arm.getToggleState());
+    EXPECT_FALSE(Access::recInputButton(*editor).getToggleState());
+
+    click(arm);
+    EXPECT_EQ(capture(), CaptureState::Idle);
+    EXPECT_EQ(processor.statusText, "Input arm cancelled.");
+    editor->timerCallback();
+    EXPECT_FALSE(arm.getToggleState());
+
+    // While recording, ARM INPUT starts over as armed and drops what was recorded.
+    prepareWithSampleInput();
+    click(Access::recInputButton(*editor));
+    render(4800, 0.5f);
+    ASSERT_GT(processor.captureCount.load(), 0);
+    processor.selectedPad.exchange(7);
+    click(arm);
+    EXPECT_EQ(capture(), CaptureState::Armed);
+    EXPECT_EQ(processor.captureCount.load(), 0);
+    EXPECT_EQ(processor.captureSlot.load(), 7);
+    EXPECT_EQ(processor.statusText, "Input armed at -36 dB threshold. Enable Sample input bus in host.");
+}
+
+TEST_F(EditorCommands, RecInputWhileRecordingIsStoredByTheNextRefresh)
+{
+    prepareWithSampleInput();
+    processor.selectedPad.exchange(3);
+    auto& rec = Access::recInputButton(*editor);
+
+    click(rec);
+    EXPECT_EQ(capture(), CaptureState::Recording);
+    EXPECT_EQ(processor.statusText, "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
+    editor->timerCallback();
+    EXPECT_TRUE(rec.getToggleState());
+    EXPECT_FALSE(Access::armInputButton(*editor).getToggleState());
+
+    processor.selectedPad.exchange(9); // the capture stays with the pad selected at its start
+    render(48000, 0.25f);              // one second of host time
+
+    click(rec);
+    EXPECT_EQ(capture(), CaptureState::Done);
+    EXPECT_EQ(processor.statusText, "Recording Sample input (up to 2.5s). Press REC INPUT to stop.")
+        << "unchanged until the capture is stored";
+
+    editor->timerCallback(); // one refresh
+    EXPECT_EQ(capture(), CaptureState::Idle);
+    EXPECT_EQ(processor.statusText, "Captured 1.000 seconds.");
+    EXPECT_EQ(slot(3).name, "Recorded input");
+    EXPECT_EQ(slot(3).samples.size(), 26040u);
+    EXPECT_FALSE(rec.getToggleState());
+}
+
+TEST_F(EditorCommands, RecInputTwiceBeforeAnyBlockReportsNoInput)
+{
+    const auto before = allSlots();
+    click(Access::recInputButton(*editor));
+    click(Access::recInputButton(*editor));
+    editor->timerCallback();
+    EXPECT_EQ(capture(), CaptureState::Idle);
+    EXPECT_EQ(processor.statusText,
+              "No input captured. Enable the instrument's Sample input bus in your host.");
+    EXPECT_EQ(allSlots(), before);
+}
+
+TEST_F(EditorCommands, ACaptureFinishedWhileClosedIsStoredWhenAnEditorOpens)
+{
+    prepareWithSampleInput();
+    processor.selectedPad.exchange(12);
+    click(Access::recInputButton(*editor));
+    closeEditor();
+
+    render(9600, 0.5f);
+    processor.stopInputRecording();
+    ASSERT_EQ(capture(), CaptureState::Done);
+    EXPECT_EQ(processor.statusText, "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
+
+    openEditor();
+    EXPECT_EQ(capture(), CaptureState::Idle);
+    EXPECT_EQ(processor.statusText, "Captured 0.200 seconds.");
+    EXPECT_EQ(slot(12).samples.size(), 5208u);
+}
+
+TEST_F(EditorCommands, ThreeFilesDroppedOnPad7OfBankDFillTheLastTwoSlots)
+{
+    const juce::StringArray paths{writeHit(scratch, "first").getFullPathName(),
+                                  writeHit(scratch, "second").getFullPathName(),
+                                  writeHit(scratch, "third").getFullPathName()};
+    const auto before = allSlots();
+
+    click(Access::bankButtons(*editor)[3]);
+    dropOnPad(6, paths);
+
+    EXPECT_EQ(slot(30).name, "first");
+    EXPECT_EQ(slot(31).name, "second");
+    EXPECT_EQ(slot(30).samples.size(), 2604u);
+    EXPECT_EQ(processor.selectedPad.load(), 31);
+    EXPECT_EQ(processor.statusText, "Imported second.wav.") << "the message of the last import";
+    for (int s = 0; s < 30; ++s)
+        EXPECT_EQ(slot(s), before[static_cast<size_t>(s)]) << "slot " << s;
+
+    // The pad controls followed: the panel shows slot 31.
+    editor->timerCallback();
+    EXPECT_TRUE(Access::padButtons(*editor)[7].getToggleState());
+}
+
+TEST_F(EditorCommands, DroppedFilesRunOnIntoTheNextBank)
+{
+    const juce::StringArray paths{writeHit(scratch, "a").getFullPathName(),
+                                  writeHit(scratch, "b").getFullPathName(),
+                                  writeHit(scratch, "c").getFullPathName()};
+    dropOnPad(6, paths); // bank A, pad 7
+    EXPECT_EQ(slot(6).name, "a");
+    EXPECT_EQ(slot(7).name, "b");
+    EXPECT_EQ(slot(8).name, "c");
+    EXPECT_EQ(processor.selectedPad.load(), 8);
+}
+
+TEST_F(EditorCommands, FilesDroppedBesideThePadsGoToTheSelectedPad)
+{
+    processor.selectedPad.exchange(19);
+    click(Access::bankButtons(*editor)[0]);
+    const auto file = writeHit(scratch, "beside");
+
+    // Just outside pad 1's button, and on the waveform view.
+    const auto pad1 = Access::padButtons(*editor)[0].getBounds();
+    editor->filesDropped({file.getFullPathName()}, pad1.getX() - 1, pad1.getCentreY());
+    EXPECT_EQ(slot(19).name, "beside");
+    EXPECT_EQ(processor.selectedPad.load(), 19);
+    EXPECT_EQ(processor.statusText, "Imported beside.wav.");
+    processor.deleteSample(19);
+    editor->filesDropped({file.getFullPathName()}, 600, 290);
+    EXPECT_EQ(slot(19).name, "beside");
+
+    // From slot 31 one file loads and the rest are ignored.
+    processor.selectedPad.exchange(31);
+    const auto before = allSlots();
+    editor->filesDropped({writeHit(scratch, "last").getFullPathName(), file.getFullPathName()}, 600, 290);
+    EXPECT_EQ(slot(31).name, "last");
+    auto after = allSlots();
+    after[31] = before[31];
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(processor.selectedPad.load(), 31);
+}
+
+TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
+{
+    EXPECT_TRUE(editor->isInterestedInFileDrag({}));
+    EXPECT_TRUE(editor->isInterestedInFileDrag({"/tmp/notes.txt", "/tmp/folder"}));
+
+    const auto textAsWav = scratch.file("text.wav");
+    textAsWav.replaceWithText("not audio at all");
+    const auto notes = scratch.file("notes.txt");
+    notes.replaceWithText("1, 2, 3");
+    const auto folder = scratch.file("folder.wav");
+    folder.createDirectory();
+    const auto empty =
+        Files::write(scratch, Files::Kind::wav16, "empty", 44100.0, juce::AudioBuffer<float>(1, 0));
+    const auto noAccess = writeHit(scratch, "locked");
+    ASSERT_EQ(::chmod(noAccess.getFullPathName().toRawUTF8(), 0), 0);
+
+    struct Case
+    {
+        juce::String path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {textAsWav.getFullPathName(), "Cannot read this audio file. Use WAV, AIFF or FLAC."},
+        {notes.getFullPathName(), "Cannot read this audio file. Use WAV, AIFF or FLAC."},
+        {folder.getFullPathName(), "Cannot read this audio file. Use WAV, AIFF or FLAC."},
+        {scratch.file("missing.wav").getFullPathName(),
+         "Cannot read this audio file. Use WAV, AIFF or FLAC."},
+        {empty.getFullPathName(), "Audio file is empty."},
+        {"", "Cannot read this audio file. Use WAV, AIFF or FLAC."},
+    };
+
+    processor.selectedPad.exchange(2);
+    const auto before = allSlots();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        processor.statusText = "something else";
+        editor->filesDropped({c.path}, 600, 290);
+        EXPECT_EQ(processor.statusText, c.message);
+        EXPECT_EQ(allSlots(), before);
+        processor.selectedPad.exchange(2);
+    }
+
+    // A file without read permission, unless the tests run with the rights to read it anyway.
+    if (!noAccess.hasReadAccess())
+    {
+        editor->filesDropped({noAccess.getFullPathName()}, 600, 290);
+        EXPECT_EQ(processor.statusText, "Cannot read this audio file. Use WAV, AIFF or FLAC.");
+        EXPECT_EQ(allSlots(), before);
+    }
+    ::chmod(noAccess.getFullPathName().toRawUTF8(), 0644);
+
+    // A good file after a bad one: each file's own message, the last one stays.
+    processor.selectedPad.exchange(2);
+    editor->filesDropped({notes.getFullPathName(), writeHit(scratch, "good").getFullPathName()}, 600, 290);
+    EXPECT_EQ(slot(2), before[2]) << "the bad file left slot 2 alone";
+    EXPECT_EQ(slot(3).name, "good");
+    EXPECT_EQ(processor.statusText, "Imported good.wav.");
+}

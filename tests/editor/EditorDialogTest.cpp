@@ -1,0 +1,380 @@
+#include "support/AudioFileFixtures.h"
+#include "support/EditorRig.h"
+#include "support/QuietXErrors.h"
+
+namespace
+{
+namespace Files = AudioFileFixtures;
+using SafeEditor = juce::Component::SafePointer<QuarnelEditor>;
+
+juce::File writeHit(const Files::ScratchFolder& scratch, const juce::String& name)
+{
+    return Files::write(
+        scratch, Files::Kind::wav16, name, 44100.0,
+        Files::makeAudio(1, 4410, [](int, int i) { return Files::sine(i, 220.0, 44100.0, 0.5f); }));
+}
+
+template <typename Type>
+Type* findChild(
+    juce::Component& parent, const std::function<bool(Type&)>& wanted = [](Type&) { return true; })
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<Type*>(child); typed != nullptr && wanted(*typed))
+            return typed;
+        if (auto* inner = findChild<Type>(*child, wanted))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The file dialogs on the desktop. Without a platform dialog program (this machine has none),
+// the framework shows its own dialog window; these tests drive that one.
+std::vector<juce::FileChooserDialogBox*> openDialogs()
+{
+    std::vector<juce::FileChooserDialogBox*> dialogs;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
+            dialogs.push_back(dialog);
+    return dialogs;
+}
+} // namespace
+
+class EditorDialogs : public EditorRig
+{
+protected:
+    struct Slot
+    {
+        juce::String name;
+        size_t length = 0;
+        bool operator==(const Slot&) const = default;
+    };
+
+    Slot slot(int s)
+    {
+        const juce::ScopedLock lock(processor.getCallbackLock());
+        const auto& held = processor.engine.slots[static_cast<size_t>(s)];
+        return {held.name, held.samples.size()};
+    }
+
+    juce::MemoryBlock stateBlock()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation(block);
+        return block;
+    }
+
+    SafeEditor safeEditor() { return SafeEditor(editor); }
+
+    Files::ScratchFolder scratch;
+};
+
+TEST_F(EditorDialogs, AChosenSampleLoadsIntoTheTargetSlot)
+{
+    const auto file = writeHit(scratch, "chosen hit");
+    processor.selectedPad.exchange(9); // the dialog's target was fixed at its launch, not now
+
+    Access::sampleDialogClosed(safeEditor(), 12, file);
+    EXPECT_EQ(slot(12).name, "chosen hit");
+    EXPECT_EQ(slot(12).length, 2604u);
+    EXPECT_EQ(processor.statusText, "Imported chosen hit.wav.");
+    EXPECT_EQ(processor.selectedPad.load(), 9);
+
+    // The import's own failures end in its message.
+    const auto text = scratch.file("text.wav");
+    text.replaceWithText("text");
+    Access::sampleDialogClosed(safeEditor(), 13, text);
+    EXPECT_EQ(processor.statusText, "Cannot read this audio file. Use WAV, AIFF or FLAC.");
+}
+
+TEST_F(EditorDialogs, ACancelledOrVanishedSampleChangesNothing)
+{
+    const auto before = slot(12);
+    processor.statusText = "as it was";
+    const auto folder = scratch.file("folder.wav");
+    folder.createDirectory();
+
+    for (const auto& chosen : {juce::File(), scratch.file("gone.wav"), folder})
+    {
+        Access::sampleDialogClosed(safeEditor(), 12, chosen);
+        EXPECT_EQ(processor.statusText, "as it was") << chosen.getFullPathName();
+        EXPECT_EQ(slot(12), before);
+    }
+}
+
+TEST_F(EditorDialogs, CallbacksAfterTheEditorIsGoneDoNothing)
+{
+    const auto file = writeHit(scratch, "late");
+    const auto kit = scratch.file("late.qrnkit");
+    ASSERT_TRUE(processor.saveKit(kit));
+
+    SafeEditor gone = safeEditor();
+    closeEditor();
+    ASSERT_EQ(gone.getComponent(), nullptr);
+
+    processor.statusText = "as it was";
+    processor.parseSongChain("4");
+    const auto before = stateBlock();
+
+    Access::sampleDialogClosed(gone, 12, file);
+    Access::kitDialogClosed(gone, true, scratch.file("late save"));
+    Access::kitDialogClosed(gone, false, kit);
+
+    EXPECT_EQ(processor.statusText, "as it was");
+    EXPECT_EQ(stateBlock(), before) << "no import, no kit opened";
+    EXPECT_FALSE(scratch.file("late save.qrnkit").exists());
+}
+
+TEST_F(EditorDialogs, AKitSavedAsDrumsBecomesDrumsQrnkit)
+{
+    for (const juce::String typed : {"drums", "drums.wav", "drums.qrnkit"})
+    {
+        SCOPED_TRACE(typed);
+        const auto written = scratch.file("drums.qrnkit");
+        written.deleteFile();
+        processor.statusText = "before";
+
+        Access::kitDialogClosed(safeEditor(), true, scratch.file(typed));
+
+        EXPECT_EQ(processor.statusText, "Saved kit with embedded samples and sequences.");
+        juce::MemoryBlock content;
+        ASSERT_TRUE(written.loadFileAsData(content));
+        EXPECT_EQ(content, stateBlock()) << "a kit file holds exactly the state block";
+        if (typed != "drums.qrnkit")
+        {
+            EXPECT_FALSE(scratch.file(typed).exists());
+        }
+    }
+
+    // A folder that does not exist cannot take a kit.
+    Access::kitDialogClosed(safeEditor(), true, scratch.file("no such folder").getChildFile("drums"));
+    EXPECT_EQ(processor.statusText, "Kit operation failed.");
+}
+
+TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
+{
+    processor.selectedPad.exchange(5);
+    editor->timerCallback();
+    set("p5_level", 0.25f);
+    processor.parseSongChain("1 2");
+    const auto kit = scratch.file("kit.qrnkit");
+    Access::kitDialogClosed(safeEditor(), true, kit);
+    ASSERT_TRUE(kit.existsAsFile());
+
+    // Changed after saving: the chain, and a half-typed text in the song field.
+    processor.parseSongChain("5");
+    auto& field = Access::songChainEditor(*editor);
+    field.setText("9 9", false);
+
+    // Pad 5's level slider moved aside without telling anyone: only a new attachment puts it
+    // back to the parameter, whose value the kit does not change.
+    auto& level = Access::padSliders(*editor)[5];
+    level.setValue(0.9, juce::dontSendNotification);
+    auto& reverse = Access::reverseButton(*editor);
+    reverse.setToggleState(true, juce::dontSendNotification);
+
+    Access::kitDialogClosed(safeEditor(), false, kit);
+
+    EXPECT_EQ(processor.statusText, "Opened kit.");
+    EXPECT_EQ(processor.selectedPad.load(), 5);
+    EXPECT_EQ(processor.songChain, (std::vector<int>{1, 2}));
+    EXPECT_EQ(field.getText(), "1, 2");
+    EXPECT_NEAR(level.getValue(), 0.25, 1e-6);
+    EXPECT_FALSE(reverse.getToggleState());
+}
+
+TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
+{
+    processor.parseSongChain("2 4");
+    auto& field = Access::songChainEditor(*editor);
+    field.setText("2, 4", false);
+    const auto before = stateBlock();
+
+    const auto garbage = scratch.file("garbage.qrnkit");
+    garbage.replaceWithText("not a kit");
+    const auto empty = scratch.file("empty.qrnkit");
+    empty.create();
+    auto truncated = before;
+    truncated.setSize(before.getSize() / 2);
+    const auto cut = scratch.file("cut.qrnkit");
+    cut.replaceWithData(truncated.getData(), truncated.getSize());
+
+    for (const auto& file : {garbage, empty, cut, scratch.file("missing.qrnkit"), scratch.folder})
+    {
+        SCOPED_TRACE(file.getFileName());
+        processor.statusText = "before";
+        Access::kitDialogClosed(safeEditor(), false, file);
+        EXPECT_EQ(processor.statusText, "Kit operation failed.");
+        EXPECT_EQ(stateBlock(), before);
+        EXPECT_EQ(field.getText(), "2, 4");
+    }
+}
+
+TEST_F(EditorDialogs, ACancelledKitDialogSaysNothing)
+{
+    processor.statusText = "as it was";
+    const auto before = stateBlock();
+    Access::kitDialogClosed(safeEditor(), true, juce::File());
+    Access::kitDialogClosed(safeEditor(), false, juce::File());
+    EXPECT_EQ(processor.statusText, "as it was");
+    EXPECT_EQ(stateBlock(), before);
+}
+
+// The buttons open the framework's dialog with the titles, patterns, initial files and modes
+// the commands ask for, and what the dialog returns reaches the same handlers.
+class EditorDialogWindows : public EditorDialogs
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::FileChooser::isPlatformDialogAvailable())
+            GTEST_SKIP() << "a platform file dialog program is installed; it cannot be driven here";
+        ASSERT_TRUE(handleXErrorsAsAHostDoes());
+        EditorDialogs::SetUp();
+    }
+
+    void TearDown() override
+    {
+        EditorDialogs::TearDown();
+        EXPECT_TRUE(openDialogs().empty()) << "closing the editor closes its dialog";
+    }
+
+    // The one dialog on the desktop, once the click that opens it has been delivered.
+    juce::FileChooserDialogBox* dialog()
+    {
+        MessagePump::dispatchPending();
+        const auto dialogs = openDialogs();
+        EXPECT_EQ(dialogs.size(), 1u);
+        return dialogs.size() == 1 ? dialogs.front() : nullptr;
+    }
+
+    static juce::FileBrowserComponent& browser(juce::FileChooserDialogBox& box)
+    {
+        return *findChild<juce::FileBrowserComponent>(box);
+    }
+
+    static bool shows(juce::FileChooserDialogBox& box, const juce::String& fileName)
+    {
+        const auto* filter = browser(box).getDisplayComponent()->directoryContentsList.getFilter();
+        return filter != nullptr && filter->isFileSuitable(juce::File("/tmp").getChildFile(fileName));
+    }
+
+    // A kit dialog: its title and mode, "My Kit.qrnkit" in the documents folder to begin with,
+    // and only kit files listed.
+    static void expectKitDialog(juce::FileChooserDialogBox& box, const char* title, bool saving)
+    {
+        EXPECT_EQ(box.getName(), title);
+        EXPECT_EQ(browser(box).isSaveMode(), saving);
+        EXPECT_EQ(
+            browser(box).getSelectedFile(0),
+            juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("My Kit.qrnkit"));
+        EXPECT_TRUE(shows(box, "kit.qrnkit"));
+        EXPECT_FALSE(shows(box, "kit.wav"));
+        EXPECT_FALSE(shows(box, "kit"));
+    }
+
+    // Picks `file` in the dialog and presses its Open or Save button.
+    void pick(juce::FileChooserDialogBox& box, const juce::File& file)
+    {
+        auto& files = browser(box);
+        files.setRoot(file.getParentDirectory());
+        files.setFileName(file.getFileName());
+        const auto verb = files.getActionVerb();
+        auto* ok =
+            findChild<juce::TextButton>(box, [&](juce::TextButton& b) { return b.getButtonText() == verb; });
+        ASSERT_NE(ok, nullptr);
+        ok->triggerClick();
+        MessagePump::dispatchPending();
+    }
+
+    void cancel(juce::FileChooserDialogBox& box)
+    {
+        auto* button = findChild<juce::TextButton>(box, [](juce::TextButton& b)
+                                                   { return b.getButtonText() == "Cancel"; });
+        ASSERT_NE(button, nullptr);
+        button->triggerClick();
+        MessagePump::dispatchPending();
+    }
+};
+
+TEST_F(EditorDialogWindows, LoadSampleOpensAudioFilesIntoThePadSelectedAtTheClick)
+{
+    const auto file = writeHit(scratch, "picked");
+    processor.selectedPad.exchange(5);
+    click(Access::loadSampleButton(*editor));
+
+    auto* box = dialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getName(), "Load sample into selected pad");
+    EXPECT_FALSE(browser(*box).isSaveMode());
+    EXPECT_EQ(browser(*box).getRoot(), juce::File::getCurrentWorkingDirectory())
+        << "no initial file or folder";
+    for (const char* name : {"a.wav", "a.aif", "a.aiff", "a.flac", "a.ogg"})
+        EXPECT_TRUE(shows(*box, name)) << name;
+    for (const char* name : {"a.txt", "a.qrnkit", "a.mp3", "a"})
+        EXPECT_FALSE(shows(*box, name)) << name;
+
+    processor.selectedPad.exchange(9);
+    processor.statusText = "before";
+    pick(*box, file);
+
+    EXPECT_EQ(slot(5).name, "picked");
+    EXPECT_EQ(processor.statusText, "Imported picked.wav.");
+    EXPECT_TRUE(openDialogs().empty());
+}
+
+TEST_F(EditorDialogWindows, SaveKitSavesWithTheKitExtension)
+{
+    click(Access::saveKitButton(*editor));
+    auto* box = dialog();
+    ASSERT_NE(box, nullptr);
+    expectKitDialog(*box, "Save self-contained Quarnel kit", true);
+
+    pick(*box, scratch.file("drums"));
+    EXPECT_EQ(processor.statusText, "Saved kit with embedded samples and sequences.");
+    EXPECT_TRUE(scratch.file("drums.qrnkit").existsAsFile());
+    EXPECT_FALSE(scratch.file("drums").exists());
+}
+
+TEST_F(EditorDialogWindows, OpenKitOpensAKitFileAndCancelSaysNothing)
+{
+    const auto kit = scratch.file("saved.qrnkit");
+    processor.parseSongChain("7 8");
+    ASSERT_TRUE(processor.saveKit(kit));
+    processor.parseSongChain("1");
+
+    click(Access::openKitButton(*editor));
+    auto* box = dialog();
+    ASSERT_NE(box, nullptr);
+    expectKitDialog(*box, "Open Quarnel kit", false);
+
+    processor.statusText = "as it was";
+    cancel(*box);
+    EXPECT_EQ(processor.statusText, "as it was");
+    EXPECT_EQ(processor.songChain, std::vector<int>{1});
+
+    click(Access::openKitButton(*editor));
+    box = dialog();
+    ASSERT_NE(box, nullptr);
+    pick(*box, kit);
+    EXPECT_EQ(processor.statusText, "Opened kit.");
+    EXPECT_EQ(Access::songChainEditor(*editor).getText(), "7, 8");
+}
+
+TEST_F(EditorDialogWindows, ANewDialogReplacesTheOpenOneAndClosingTheEditorAbandonsIt)
+{
+    click(Access::loadSampleButton(*editor));
+    click(Access::openKitButton(*editor));
+    auto* box = dialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getName(), "Open Quarnel kit");
+
+    processor.statusText = "as it was";
+    const auto before = slot(0);
+    closeEditor();
+    MessagePump::runFor(100);
+    EXPECT_TRUE(openDialogs().empty());
+    EXPECT_EQ(processor.statusText, "as it was");
+    EXPECT_EQ(slot(0), before);
+}

@@ -1,0 +1,84 @@
+#include "host/XScreen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace XScreen
+{
+namespace
+{
+Display* display = nullptr;
+
+struct Found
+{
+    WindowId window = 0;
+    int depth = -1;
+};
+
+void search(WindowId window, int width, int height, int depth, Found& found)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return;
+    if (attributes.width == width && attributes.height == height && depth > found.depth)
+        found = {window, depth};
+
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        search(children[i], width, height, depth + 1, found);
+    if (children != nullptr)
+        XFree(children);
+}
+} // namespace
+
+bool connect()
+{
+    if (display == nullptr)
+        display = XOpenDisplay(nullptr);
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor) != 0;
+}
+
+WindowId findMappedWindow(WindowId ancestor, int width, int height)
+{
+    Found found;
+    search(ancestor, width, height, 0, found);
+    return found.window;
+}
+
+void movePointer(WindowId window, int x, int y)
+{
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XSync(display, False);
+}
+
+void clickLeftButton()
+{
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+uint32_t pixel(WindowId window, int x, int y)
+{
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    const auto value = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xffffffu;
+    XDestroyImage(image);
+    return value;
+}
+} // namespace XScreen

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// The X server as a user meets it: windows found on the screen, real pointer clicks sent
+// through the server's test extension, and pixels read back from a window. Kept apart from the
+// framework's headers, which do not mix with Xlib's macros.
+namespace XScreen
+{
+using WindowId = unsigned long;
+
+// Opens this test's own connection to the display; false when there is none or the server
+// lacks the test extension.
+bool connect();
+
+// The deepest mapped window under `ancestor` (itself included) of exactly this size; 0 when
+// there is none.
+WindowId findMappedWindow(WindowId ancestor, int width, int height);
+
+// Moves the pointer to (x, y) of `window` and presses and releases the left button there, as a
+// user's hand does.
+void movePointer(WindowId window, int x, int y);
+void clickLeftButton();
+
+// The colour of pixel (x, y) of `window` as 0xRRGGBB.
+uint32_t pixel(WindowId window, int x, int y);
+} // namespace XScreen
