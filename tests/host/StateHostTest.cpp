@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/HostState.h"
 #include "host/HostedOstravel.h"
 
 namespace
@@ -14,69 +15,6 @@ juce::MemoryBlock hostStateOf(juce::AudioPluginInstance& plugin)
 void setHostState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
 {
     plugin.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-}
-
-// The host keeps the component's state (our state block, followed by the VST3 client's own
-// private data) as text inside a document of its own.
-struct HostState
-{
-    std::unique_ptr<juce::XmlElement> outer;
-    juce::MemoryBlock componentState;
-    size_t kitSize = 0;
-
-    explicit HostState(const juce::MemoryBlock& block)
-        : outer(juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize())))
-    {
-        if (outer == nullptr || outer->getChildByName("IComponent") == nullptr)
-            return;
-        componentState.fromBase64Encoding(outer->getChildByName("IComponent")->getAllSubText());
-        if (componentState.getSize() > 8)
-            kitSize = 9 + juce::ByteOrder::littleEndianInt(componentState.begin() + 4);
-    }
-
-    std::unique_ptr<juce::XmlElement> kit() const
-    {
-        if (kitSize == 0 || kitSize > componentState.getSize())
-            return {};
-        return juce::AudioProcessor::getXmlFromBinary(componentState.getData(), static_cast<int>(kitSize));
-    }
-
-    juce::MemoryBlock withKit(const juce::XmlElement& kit) const
-    {
-        juce::MemoryBlock edited;
-        juce::AudioProcessor::copyXmlToBinary(kit, edited);
-        edited.append(componentState.begin() + kitSize, componentState.getSize() - kitSize);
-        auto* component = outer->getChildByName("IComponent");
-        component->deleteAllTextElements();
-        component->addTextElement(edited.toBase64Encoding());
-
-        juce::MemoryBlock result;
-        juce::AudioProcessor::copyXmlToBinary(*outer, result);
-        return result;
-    }
-};
-
-// Pad slot 0 (MIDI note 36) struck once, rendered on the "Mix" bus.
-juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin)
-{
-    constexpr int blockSize = 512;
-    constexpr int blocks = 24;
-    plugin.prepareToPlay(48000.0, blockSize);
-    juce::AudioBuffer<float> rendered(2, blockSize * blocks);
-    juce::AudioBuffer<float> buffer(plugin.getTotalNumOutputChannels(), blockSize);
-
-    for (int b = 0; b < blocks; ++b)
-    {
-        juce::MidiBuffer midi;
-        if (b == 0)
-            midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(100)), 0);
-        buffer.clear();
-        plugin.processBlock(buffer, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            rendered.copyFrom(channel, b * blockSize, buffer, channel, 0, blockSize);
-    }
-    plugin.releaseResources();
-    return rendered;
 }
 
 bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -131,9 +69,9 @@ TEST(HostedState, AFreshInstanceReproducesTheKitOfAnother)
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(hostStateOf(*fresh), saved) << "the edited kit did not take";
 
-    const auto originalNote = renderNote(*original);
-    const auto copiedNote = renderNote(*copy);
-    const auto freshNote = renderNote(*fresh);
+    const auto originalNote = HostedOstravel::renderNote(*original);
+    const auto copiedNote = HostedOstravel::renderNote(*copy);
+    const auto freshNote = HostedOstravel::renderNote(*fresh);
     EXPECT_GT(originalNote.getMagnitude(0, 0, originalNote.getNumSamples()), 0.01f) << "the note is silent";
     EXPECT_TRUE(sameSamples(copiedNote, originalNote));
     EXPECT_FALSE(sameSamples(freshNote, originalNote)) << "the note does not depend on the kit";
