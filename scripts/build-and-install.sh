@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main job: install what is needed, build the VST3 and the standalone application, and
-# install Ostravel.vst3 into the user's VST3 folder.
+# The main job: install what is needed, build the plug-in (VST3, LV2, standalone application)
+# and ostravel-render, install them for the user, and render the demo to a WAV file, so that a
+# machine without a DAW or a display shows the instrument working.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,13 +9,12 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DOSTRAVEL_BUILD_TESTS=OFF -DOSTRAVEL_BUILD_STANDALONE=ON
+    -DOSTRAVEL_BUILD_TESTS=OFF -DOSTRAVEL_BUILD_STANDALONE=ON -DOSTRAVEL_BUILD_TOOLS=ON
 cmake --build "$build" -j2
 
-bundle="$build/Ostravel_artefacts/Release/VST3/Ostravel.vst3"
-target="$HOME/.vst3/Ostravel.vst3"
-mkdir -p "$HOME/.vst3"
-rm -rf "$target"
-cp -R "$bundle" "$target"
-echo "Installed $target"
+"$root/scripts/install-user.sh" "$build"
+
+demo="$build/ostravel-demo.wav"
+"$HOME/.local/bin/ostravel-render" --segment 0 --bars 4 -o "$demo"
+echo "Demo render (the demo kit's demo segment, 4 bars): $demo"
 echo "Standalone application: $build/Ostravel_artefacts/Release/Standalone/Ostravel"

@@ -2,7 +2,7 @@
 
 #include "engine/MachineConstants.h"
 #include "memory/MemoryLayout.h"
-#include "processor/Quarnel.h"
+#include "processor/MidiNoteMap.h"
 
 namespace LcdText
 {
@@ -21,6 +21,6 @@ juce::String formatLine(int length)
 juce::String zoneLine(int slot, int zone)
 {
     return "ZONE " + juce::String(zone + 1) + " / " + juce::String(kZoneCount) + "   MIDI " +
-           juce::String(slot + Quarnel::kFirstPadNote);
+           juce::String(slot + kFirstPadNote);
 }
 } // namespace LcdText

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "engine/Rounding.h"
+#include "processor/MidiNoteMap.h"
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 
 namespace
 {
 constexpr float kMeterFallPerBlock = 0.8f;
-constexpr int kAllSoundOff = 120;
-constexpr int kAllNotesOff = 123;
 
 bool isOn(const std::atomic<float>* value) noexcept
 {
@@ -150,7 +149,8 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
                 if (slot >= 0 && slot < kSlotCount)
                     triggerPad(slot, event.data[2] * (1.0f / 127.0f), true);
             }
-            else if (status == 0xb0 && (event.data[1] == kAllNotesOff || event.data[1] == kAllSoundOff))
+            else if (status == 0xb0 &&
+                     (event.data[1] == kAllNotesOffController || event.data[1] == kAllSoundOffController))
             {
                 engine.stopAllVoices();
             }

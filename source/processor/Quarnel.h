@@ -25,7 +25,6 @@
 class Quarnel : public juce::AudioProcessor
 {
 public:
-    static constexpr int kFirstPadNote = 36; // MIDI notes 36..67 play pad slots 0..31
 
     Quarnel();
     ~Quarnel() override;

@@ -13,7 +13,8 @@ inline juce::MemoryBlock hostStateOf(juce::AudioPluginInstance& plugin)
 }
 
 // The host keeps the component's state (our state block, followed by the VST3 client's own
-// private data) as text inside a document of its own.
+// private data) as text inside a document of its own. The state block is exactly what a kit
+// file holds.
 struct HostState
 {
     std::unique_ptr<juce::XmlElement> outer;
@@ -30,6 +31,14 @@ struct HostState
             kitSize = 9 + juce::ByteOrder::littleEndianInt(componentState.begin() + 4);
     }
 
+    // The state block: the bytes of a kit file.
+    juce::MemoryBlock kitBytes() const
+    {
+        if (kitSize == 0 || kitSize > componentState.getSize())
+            return {};
+        return juce::MemoryBlock(componentState.getData(), kitSize);
+    }
+
     std::unique_ptr<juce::XmlElement> kit() const
     {
         if (kitSize == 0 || kitSize > componentState.getSize())
@@ -37,10 +46,10 @@ struct HostState
         return juce::AudioProcessor::getXmlFromBinary(componentState.getData(), static_cast<int>(kitSize));
     }
 
-    juce::MemoryBlock withKit(const juce::XmlElement& kit) const
+    // This host state with another state block in place of the plug-in's own.
+    juce::MemoryBlock withKitBytes(const juce::MemoryBlock& kitBlock) const
     {
-        juce::MemoryBlock edited;
-        juce::AudioProcessor::copyXmlToBinary(kit, edited);
+        juce::MemoryBlock edited(kitBlock);
         edited.append(componentState.begin() + kitSize, componentState.getSize() - kitSize);
         auto* component = outer->getChildByName("IComponent");
         component->deleteAllTextElements();
@@ -49,5 +58,12 @@ struct HostState
         juce::MemoryBlock result;
         juce::AudioProcessor::copyXmlToBinary(*outer, result);
         return result;
+    }
+
+    juce::MemoryBlock withKit(const juce::XmlElement& kitDocument) const
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(kitDocument, block);
+        return withKitBytes(block);
     }
 };

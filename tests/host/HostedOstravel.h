@@ -15,6 +15,10 @@ juce::OwnedArray<juce::PluginDescription> describe();
 // A fresh instance, with its buses set up as the host's defaults leave them.
 std::unique_ptr<juce::AudioPluginInstance> create(double sampleRate = 48000.0, int blockSize = 512);
 
+// One MIDI note (at sample 0, velocity 100) and what follows it for 24 blocks of 512 samples at
+// 48 kHz, on the two "Mix" channels.
+juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin, int note = 36);
+
 // The hosted parameter shown under this name; a test failure when there is none.
 juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& plugin, const juce::String& name);
 } // namespace HostedOstravel

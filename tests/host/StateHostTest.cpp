@@ -10,29 +10,6 @@ void setHostState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& bl
     plugin.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 }
 
-// Pad slot 0 (MIDI note 36) struck once, rendered on the "Mix" bus.
-juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin)
-{
-    constexpr int blockSize = 512;
-    constexpr int blocks = 24;
-    plugin.prepareToPlay(48000.0, blockSize);
-    juce::AudioBuffer<float> rendered(2, blockSize * blocks);
-    juce::AudioBuffer<float> buffer(plugin.getTotalNumOutputChannels(), blockSize);
-
-    for (int b = 0; b < blocks; ++b)
-    {
-        juce::MidiBuffer midi;
-        if (b == 0)
-            midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(100)), 0);
-        buffer.clear();
-        plugin.processBlock(buffer, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            rendered.copyFrom(channel, b * blockSize, buffer, channel, 0, blockSize);
-    }
-    plugin.releaseResources();
-    return rendered;
-}
-
 bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     for (int channel = 0; channel < 2; ++channel)
@@ -85,9 +62,9 @@ TEST(HostedState, AFreshInstanceReproducesTheKitOfAnother)
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(hostStateOf(*fresh), saved) << "the edited kit did not take";
 
-    const auto originalNote = renderNote(*original);
-    const auto copiedNote = renderNote(*copy);
-    const auto freshNote = renderNote(*fresh);
+    const auto originalNote = HostedOstravel::renderNote(*original);
+    const auto copiedNote = HostedOstravel::renderNote(*copy);
+    const auto freshNote = HostedOstravel::renderNote(*fresh);
     EXPECT_GT(originalNote.getMagnitude(0, 0, originalNote.getNumSamples()), 0.01f) << "the note is silent";
     EXPECT_TRUE(sameSamples(copiedNote, originalNote));
     EXPECT_FALSE(sameSamples(freshNote, originalNote)) << "the note does not depend on the kit";

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "RenderRig.h"
+#include "support/AudioFileFixtures.h"
+#include "support/StateTestKit.h"
+
+using AudioFileFixtures::Kind;
+
+namespace
+{
+// Every file below a folder, hidden ones included, as paths relative to it.
+std::set<juce::String> filesBelow(const juce::File& folder)
+{
+    std::set<juce::String> names;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFilesAndDirectories))
+        names.insert(entry.getFile().getRelativePathFrom(folder));
+    return names;
+}
+
+juce::MemoryBlock bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
+struct BadInput
+{
+    juce::String commandLine; // "$" stands for the scratch folder
+    int exitCode;
+    juce::String message; // the one line on stderr after "ostravel-render: "; "$" as above
+};
+} // namespace
+
+// Each bad command line says what is wrong in one line and changes no file: the existing
+// out.wav keeps its bytes and no temporary file stays behind.
+TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto& dir = scratch.folder;
+    const auto out = scratch.file("out.wav");
+    out.replaceWithText("the previous render");
+    scratch.file("not-a-kit.qrnkit").replaceWithText("this is no kit");
+    scratch.file("not-midi.mid").replaceWithText("MThd but not really");
+    scratch.file("a-file").replaceWithText("a plain file");
+    scratch.file("text.wav").replaceWithText("no audio in here");
+    scratch.file("folder.wav").createDirectory();
+    {
+        juce::MidiMessageSequence low;
+        low.addEvent(juce::MidiMessage::noteOn(1, 30, static_cast<juce::uint8>(100)), 0);
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote(96);
+        file.addTrack(low);
+        juce::FileOutputStream stream(scratch.file("no-pads.mid"));
+        ASSERT_TRUE(file.writeTo(stream));
+    }
+    {
+        // A header that asks for 0 ticks per quarter note.
+        const juce::uint8 header[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0, 0,    1,    0,
+                                      0,   'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xff, 0x2f, 0};
+        scratch.writeBytes("no-division.mid", juce::MemoryBlock(header, sizeof(header)));
+    }
+
+    const BadInput table[] = {
+        {"--kit missing.qrnkit -o out.wav", 1, "$/missing.qrnkit: no such kit file"},
+        {"--kit not-a-kit.qrnkit -o out.wav", 1, "$/not-a-kit.qrnkit: not a valid kit file"},
+        {"--kit a-file -o out.wav", 1, "$/a-file: not a valid kit file"},
+        {"--midi missing.mid -o out.wav", 1, "$/missing.mid: no such MIDI file"},
+        {"--midi not-midi.mid -o out.wav", 1, "$/not-midi.mid: not a valid Standard MIDI File"},
+        {"--midi no-division.mid -o out.wav", 1, "$/no-division.mid: not a valid Standard MIDI File"},
+        {"--midi no-pads.mid -o out.wav", 1, "$/no-pads.mid: the file plays no notes from 36 to 67"},
+        {"--segment 100 -o out.wav", 2, "--segment must be a whole number from 0 to 99, not \"100\""},
+        {"--segment -1 -o out.wav", 2, "--segment must be a whole number from 0 to 99, not \"-1\""},
+        {"--bars 0 -o out.wav", 2, "--bars must be a whole number from 1 to 1000, not \"0\""},
+        {"--bars 1001 -o out.wav", 2, "--bars must be a whole number from 1 to 1000, not \"1001\""},
+        {"--bars 2.5 -o out.wav", 2, "--bars must be a whole number from 1 to 1000, not \"2.5\""},
+        {"--tempo 39.9 -o out.wav", 2,
+         "--tempo must be a number of beats per minute from 40 to 240, not \"39.9\""},
+        {"--tempo 240.01 -o out.wav", 2,
+         "--tempo must be a number of beats per minute from 40 to 240, not \"240.01\""},
+        {"--tempo fast -o out.wav", 2,
+         "--tempo must be a number of beats per minute from 40 to 240, not \"fast\""},
+        {"--rate 7999 -o out.wav", 2,
+         "--rate must be a whole number of hertz from 8000 to 384000, not \"7999\""},
+        {"--rate 384001 -o out.wav", 2,
+         "--rate must be a whole number of hertz from 8000 to 384000, not \"384001\""},
+        {"--block 0 -o out.wav", 2, "--block must be a whole number of samples from 1 to 16384, not \"0\""},
+        {"--block 16385 -o out.wav", 2,
+         "--block must be a whole number of samples from 1 to 16384, not \"16385\""},
+        {"-o out.mp3", 2, "-o needs a file name ending in .wav or .flac, not \"out.mp3\""},
+        {"-o nowhere/out.wav", 1, "cannot write $/nowhere/out.wav: no such folder"},
+        {"-o a-file/out.wav", 1, "cannot write $/a-file/out.wav: no such folder"},
+        {"-o folder.wav", 1, "$/folder.wav: is a folder"},
+        {"--stems a-file -o out.wav", 1, "$/a-file: is a file, not a folder for the stems"},
+        {"--stems . -o \"Channel 3.wav\"", 2, "-o names a file that --stems writes: \"$/Channel 3.wav\""},
+        {"--import 32=text.wav --save-kit k.qrnkit", 2,
+         "--import needs SLOT=FILE with a SLOT from 0 to 31, not \"32=text.wav\""},
+        {"--import text.wav --save-kit k.qrnkit", 2,
+         "--import needs SLOT=FILE with a SLOT from 0 to 31, not \"text.wav\""},
+        {"--import 0=missing.wav -o out.wav", 1, "$/missing.wav: no such audio file"},
+        {"--import 0=text.wav -o out.wav", 1, "slot 0: Cannot read this audio file. Use WAV, AIFF or FLAC."},
+        {"--save-kit nowhere/k.qrnkit -o out.wav", 1, "cannot write the kit $/nowhere/k.qrnkit"},
+        {"--save-kit k.kit", 2, "--save-kit needs a file name ending in .qrnkit, not \"k.kit\""},
+        {"--segment 1 --song -o out.wav", 2, "--segment and --song exclude each other"},
+        {"--midi no-pads.mid --tempo 100 -o out.wav", 2,
+         "--tempo sets the tempo of the sequencer: add --segment, --song or --bars"},
+        {"--segment 2 --save-kit k.qrnkit", 2,
+         "nothing to write the render to: add -o FILE or --stems FOLDER"},
+        {"", 2, "nothing to do: give -o FILE, --stems FOLDER or --save-kit FILE (see --help)"},
+        {"--frobnicate -o out.wav", 2, "unknown option --frobnicate (see --help)"},
+        {"-x -o out.wav", 2, "unknown option -x (see --help)"},
+        {"stray -o out.wav", 2, "unexpected argument \"stray\" (see --help)"},
+        {"-o out.wav --bars", 2, "--bars needs a value (see --help)"},
+        {"--bars 2 --bars 3 -o out.wav", 2, "--bars is given more than once"},
+        {"--song=yes -o out.wav", 2, "--song takes no value"},
+    };
+
+    const auto before = filesBelow(dir);
+    const auto previous = bytesOf(out);
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.commandLine);
+        juce::StringArray arguments;
+        for (const auto& token : juce::StringArray::fromTokens(row.commandLine, " ", "\""))
+            arguments.add(token.unquoted());
+        const auto run = RenderRig::runTool(arguments, dir);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_EQ(run.errLines(),
+                  juce::StringArray("ostravel-render: " + row.message.replace("$", dir.getFullPathName())));
+        EXPECT_TRUE(run.out.isEmpty()) << run.out;
+        EXPECT_EQ(bytesOf(out), previous) << "out.wav changed";
+        EXPECT_EQ(filesBelow(dir), before) << "a file was left behind";
+    }
+}
+
+TEST(RenderTool, HelpIsShownAndNothingElseHappens)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto run = RenderRig::runTool({"--help", "-o", "out.wav"}, scratch.folder);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("Usage: ostravel-render [options]"));
+    EXPECT_TRUE(run.err.isEmpty());
+    EXPECT_FALSE(scratch.file("out.wav").exists());
+}
+
+TEST(RenderTool, ARenderReplacesAnExistingFileAndSummarisesInOneLine)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    scratch.file("demo.flac").replaceWithText("an older render");
+
+    const auto run = RenderRig::runTool({"--bars", "1", "--tempo", "120", "-o", "demo.flac"}, scratch.folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.err.isEmpty()) << "no progress bar when stderr is no terminal";
+
+    const auto flac = RenderRig::readAudioFile(scratch.file("demo.flac"));
+    ASSERT_EQ(flac.audio.getNumChannels(), 2);
+    EXPECT_EQ(flac.bitsPerSample, 24u);
+    EXPECT_EQ(flac.sampleRate, 48000.0);
+    const int length = flac.audio.getNumSamples();
+    EXPECT_GT(length, 96000) << "one bar at 120 BPM and a tail";
+    EXPECT_LE(length, 96000 + 5 * 48000);
+
+    const float peak = flac.audio.getMagnitude(0, 0, length);
+    ASSERT_GT(peak, 0.0f);
+    const auto expected = "Rendered " + juce::String(length / 48000.0, 3) + " s at 48000 Hz, peak " +
+                          juce::String(20.0 * std::log10(peak), 1) + " dBFS; wrote " +
+                          scratch.file("demo.flac").getFullPathName();
+    EXPECT_EQ(run.out.trimEnd(), expected);
+    EXPECT_EQ(filesBelow(scratch.folder), std::set<juce::String>{"demo.flac"});
+}
+
+// The tool imports through the same code as the editor: the same messages, and a kit whose
+// bytes are those of the instrument that imported the same files itself. The instrument opens
+// that kit to exactly that state.
+TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchanged)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto tone = [](int channel, int i)
+    { return AudioFileFixtures::sine(i, 220.0 + 110.0 * channel, 44100.0, 0.5f); };
+    const std::pair<int, juce::File> files[] = {
+        {0, AudioFileFixtures::write(scratch, Kind::wav24, "kick", 44100.0,
+                                     AudioFileFixtures::makeAudio(1, 30000, tone))},
+        {1, AudioFileFixtures::write(scratch, Kind::aiff, "snare", 48000.0,
+                                     AudioFileFixtures::makeAudio(2, 20000, tone))},
+        {2, AudioFileFixtures::write(scratch, Kind::flac, "hat", 96000.0,
+                                     AudioFileFixtures::makeAudio(2, 9000, tone))},
+        {9, AudioFileFixtures::write(scratch, Kind::ogg, "pad", 44100.0,
+                                     AudioFileFixtures::makeAudio(2, 150000, tone))},
+        {0, AudioFileFixtures::write(scratch, Kind::wav16, "kick2", 22050.0,
+                                     AudioFileFixtures::makeAudio(1, 5000, tone))},
+    };
+
+    juce::StringArray arguments;
+    Quarnel reference;
+    juce::StringArray expectedLines;
+    for (const auto& [slot, file] : files)
+    {
+        ASSERT_TRUE(file.existsAsFile());
+        arguments.addArray({"--import", juce::String(slot) + "=" + file.getFileName()});
+        expectedLines.add("slot " + juce::String(slot) + ": " + reference.importAudioFile(slot, file));
+    }
+    ASSERT_TRUE(expectedLines[3].endsWith("(trimmed to 2.5s capture limit).")) << expectedLines[3];
+    arguments.addArray({"--save-kit", "built.qrnkit"});
+
+    const auto run = RenderRig::runTool(arguments, scratch.folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto lines = juce::StringArray::fromLines(run.out.trimEnd());
+    ASSERT_EQ(lines.size(), expectedLines.size() + 1);
+    EXPECT_EQ(lines[lines.size() - 1], "Saved kit " + scratch.file("built.qrnkit").getFullPathName());
+    lines.remove(lines.size() - 1);
+    EXPECT_EQ(lines, expectedLines);
+
+    const auto kit = bytesOf(scratch.file("built.qrnkit"));
+    EXPECT_EQ(kit, StateTestKit::stateOf(reference))
+        << "the kit holds other values than the instrument's import";
+
+    Quarnel reopened;
+    ASSERT_TRUE(reopened.openKit(scratch.file("built.qrnkit")));
+    EXPECT_EQ(StateTestKit::stateOf(reopened), kit);
+}
+
+TEST(RenderTool, ImportsGoOnTopOfAGivenKit)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    Quarnel reference;
+    StateTestKit::fillDistinctKit(reference);
+    ASSERT_TRUE(reference.saveKit(scratch.file("start.qrnkit")));
+    const auto file = AudioFileFixtures::write(
+        scratch, Kind::wav16, "click", 48000.0,
+        AudioFileFixtures::makeAudio(1, 2000, [](int, int i) { return i < 10 ? 0.9f : 0.0f; }));
+    const auto message = reference.importAudioFile(20, file);
+    ASSERT_TRUE(message.startsWith("Imported ")) << message;
+
+    const auto run = RenderRig::runTool(
+        {"--kit", "start.qrnkit", "--import", "20=click.wav", "--save-kit", "start.qrnkit"}, scratch.folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(bytesOf(scratch.file("start.qrnkit")), StateTestKit::stateOf(reference));
+}

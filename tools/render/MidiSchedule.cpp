@@ -1,0 +1,97 @@
+#include "MidiSchedule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "persistence/KitFile.h"
+#include "processor/MidiNoteMap.h"
+
+namespace
+{
+bool instrumentActsOn(const juce::MidiMessage& message)
+{
+    if (message.isNoteOn(false))
+        return message.getNoteNumber() >= kFirstPadNote && message.getNoteNumber() <= kLastPadNote;
+    return message.isControllerOfType(kAllSoundOffController) ||
+           message.isControllerOfType(kAllNotesOffController);
+}
+
+// The framework converts ticks to seconds with the time division of the header. A division of 0
+// (no ticks per quarter note) or an SMPTE division without subframes leaves nothing to convert
+// with: the times would stay ticks or become infinite.
+bool hasUsableTimeDivision(short timeFormat)
+{
+    if (timeFormat == 0)
+        return false;
+    if (timeFormat < 0)
+        return (timeFormat & 0xff) != 0;
+    return true;
+}
+} // namespace
+
+MidiSchedule readMidiSchedule(const juce::File& file, double sampleRate)
+{
+    MidiSchedule schedule;
+    const auto name = file.getFullPathName();
+
+    if (!file.existsAsFile())
+    {
+        schedule.error = name + ": no such MIDI file";
+        return schedule;
+    }
+    if (file.getSize() > static_cast<juce::int64>(MidiScheduleLimits::largestFile))
+    {
+        schedule.error = name + ": too large for a MIDI file (more than 16 MB)";
+        return schedule;
+    }
+
+    juce::MemoryBlock bytes;
+    if (!readFileUpTo(file, MidiScheduleLimits::largestFile, bytes))
+    {
+        schedule.error = name + ": cannot read the file";
+        return schedule;
+    }
+
+    juce::MemoryInputStream stream(bytes, false);
+    juce::MidiFile midiFile;
+    if (!midiFile.readFrom(stream, false) || !hasUsableTimeDivision(midiFile.getTimeFormat()))
+    {
+        schedule.error = name + ": not a valid Standard MIDI File";
+        return schedule;
+    }
+    midiFile.convertTimestampTicksToSeconds();
+
+    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+    {
+        const auto& sequence = *midiFile.getTrack(track);
+        for (const auto* holder : sequence)
+        {
+            const auto& message = holder->message;
+            if (!instrumentActsOn(message))
+                continue;
+
+            const double seconds = message.getTimeStamp();
+            if (!std::isfinite(seconds) || seconds < 0.0 || seconds > MidiScheduleLimits::longestSeconds)
+            {
+                schedule.error = name + ": a note lies beyond the longest render (6000 seconds)";
+                schedule.events.clear();
+                return schedule;
+            }
+            schedule.events.push_back({std::llround(seconds * sampleRate), message});
+        }
+    }
+
+    const bool playsNotes =
+        std::any_of(schedule.events.begin(), schedule.events.end(),
+                    [](const ScheduledMidi& event) { return event.message.isNoteOn(false); });
+    if (!playsNotes)
+    {
+        schedule.error = name + ": the file plays no notes from 36 to 67";
+        return schedule;
+    }
+
+    // Tracks are merged in their order; within a sample the file's order stays.
+    std::stable_sort(schedule.events.begin(), schedule.events.end(),
+                     [](const ScheduledMidi& a, const ScheduledMidi& b) { return a.sample < b.sample; });
+    return schedule;
+}

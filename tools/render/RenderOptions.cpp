@@ -1,0 +1,262 @@
+#include "RenderOptions.h"
+
+#include <map>
+
+namespace
+{
+bool isWholeNumber(const juce::String& text)
+{
+    const auto digits = text.startsWithChar('-') ? text.substring(1) : text;
+    return digits.isNotEmpty() && digits.length() <= 9 && digits.containsOnly("0123456789");
+}
+
+bool isDecimalNumber(const juce::String& text)
+{
+    const auto unsignedPart = text.startsWithChar('-') ? text.substring(1) : text;
+    const auto whole = unsignedPart.upToFirstOccurrenceOf(".", false, false);
+    const auto fraction = unsignedPart.fromFirstOccurrenceOf(".", false, false);
+    const bool hasPoint = unsignedPart.containsChar('.');
+    return whole.length() <= 9 && fraction.length() <= 9 && (whole.isNotEmpty() || fraction.isNotEmpty()) &&
+           whole.containsOnly("0123456789") && fraction.containsOnly("0123456789") &&
+           (!hasPoint || fraction.isNotEmpty());
+}
+
+juce::String quoted(const juce::String& text)
+{
+    return "\"" + text + "\"";
+}
+
+// A whole number within [lowest, highest], or the message that says what is wanted.
+std::optional<int> wholeNumberIn(const juce::String& option, const juce::String& value, int lowest,
+                                 int highest, const juce::String& unit, juce::String& error)
+{
+    if (isWholeNumber(value))
+    {
+        const int number = value.getIntValue();
+        if (number >= lowest && number <= highest)
+            return number;
+    }
+    error = option + " must be a whole number" + unit + " from " + juce::String(lowest) + " to " +
+            juce::String(highest) + ", not " + quoted(value);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<AudioFileKind> audioFileKindOf(const juce::File& file)
+{
+    if (file.hasFileExtension("wav"))
+        return AudioFileKind::wav24;
+    if (file.hasFileExtension("flac"))
+        return AudioFileKind::flac24;
+    return std::nullopt;
+}
+
+AudioFileKind stemKindOf(const RenderOptions& options)
+{
+    if (options.output.has_value())
+        return audioFileKindOf(*options.output).value_or(AudioFileKind::wav24);
+    return AudioFileKind::wav24;
+}
+
+juce::File stemFile(const RenderOptions& options, int channel)
+{
+    const char* extension = stemKindOf(options) == AudioFileKind::flac24 ? ".flac" : ".wav";
+    return options.stems.value_or(juce::File()).getChildFile("Channel " + juce::String(channel) + extension);
+}
+
+ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const juce::File& workingDirectory)
+{
+    ParsedArguments parsed;
+    auto& options = parsed.options;
+
+    for (const auto& argument : arguments)
+        if (argument == "-h" || argument == "--help")
+        {
+            options.help = true;
+            return parsed;
+        }
+
+    std::map<juce::String, int> seen;
+    auto fail = [&parsed](const juce::String& message)
+    {
+        parsed.error = message;
+        return parsed;
+    };
+
+    for (int index = 0; index < arguments.size(); ++index)
+    {
+        auto argument = arguments[index];
+
+        // Long options also take their value after "=".
+        juce::String name = argument;
+        std::optional<juce::String> attached;
+        if (argument.startsWith("--") && argument.containsChar('='))
+        {
+            name = argument.upToFirstOccurrenceOf("=", false, false);
+            attached = argument.fromFirstOccurrenceOf("=", false, false);
+        }
+        if (name == "--output")
+            name = "-o";
+
+        static const juce::StringArray withValue{"--kit",   "--segment", "--bars",     "--tempo",
+                                                 "--midi",  "--import",  "--save-kit", "--rate",
+                                                 "--block", "-o",        "--stems"};
+        static const juce::StringArray switches{"--song"};
+
+        if (!withValue.contains(name) && !switches.contains(name))
+        {
+            if (argument.startsWithChar('-') && argument != "-")
+                return fail("unknown option " + name + " (see --help)");
+            return fail("unexpected argument " + quoted(argument) + " (see --help)");
+        }
+
+        if (name != "--import" && ++seen[name] > 1)
+            return fail(name + " is given more than once");
+
+        if (switches.contains(name))
+        {
+            if (attached.has_value())
+                return fail(name + " takes no value");
+            options.song = true;
+            continue;
+        }
+
+        juce::String value;
+        if (attached.has_value())
+            value = *attached;
+        else if (index + 1 < arguments.size())
+            value = arguments[++index];
+        else
+            return fail(name + " needs a value (see --help)");
+
+        juce::String error;
+        auto fileNamed = [&](const juce::String& what) -> std::optional<juce::File>
+        {
+            if (value.isEmpty())
+            {
+                error = name + " needs " + what;
+                return std::nullopt;
+            }
+            return workingDirectory.getChildFile(value);
+        };
+
+        if (name == "--kit")
+            options.kit = fileNamed("a kit file");
+        else if (name == "--midi")
+            options.midi = fileNamed("a MIDI file");
+        else if (name == "--save-kit")
+        {
+            options.saveKit = fileNamed("a kit file name");
+            if (options.saveKit.has_value() && !options.saveKit->hasFileExtension("qrnkit"))
+                error = "--save-kit needs a file name ending in .qrnkit, not " + quoted(value);
+        }
+        else if (name == "-o")
+        {
+            options.output = fileNamed("a file name");
+            if (options.output.has_value() && !audioFileKindOf(*options.output).has_value())
+                error = "-o needs a file name ending in .wav or .flac, not " + quoted(value);
+        }
+        else if (name == "--stems")
+            options.stems = fileNamed("a folder");
+        else if (name == "--segment")
+            options.segment = wholeNumberIn(name, value, 0, RenderLimits::highestSegment, "", error);
+        else if (name == "--bars")
+            options.bars =
+                wholeNumberIn(name, value, RenderLimits::fewestBars, RenderLimits::mostBars, "", error);
+        else if (name == "--rate")
+            options.sampleRate = wholeNumberIn(name, value, RenderLimits::lowestRate,
+                                               RenderLimits::highestRate, " of hertz", error)
+                                     .value_or(0);
+        else if (name == "--block")
+            options.blockSize = wholeNumberIn(name, value, RenderLimits::smallestBlock,
+                                              RenderLimits::largestBlock, " of samples", error)
+                                    .value_or(0);
+        else if (name == "--tempo")
+        {
+            const double bpm = isDecimalNumber(value) ? value.getDoubleValue() : -1.0;
+            if (bpm >= RenderLimits::slowestTempo && bpm <= RenderLimits::fastestTempo)
+                options.tempo = bpm;
+            else
+                error = "--tempo must be a number of beats per minute from " +
+                        juce::String(static_cast<int>(RenderLimits::slowestTempo)) + " to " +
+                        juce::String(static_cast<int>(RenderLimits::fastestTempo)) + ", not " + quoted(value);
+        }
+        else if (name == "--import")
+        {
+            const auto slotText = value.upToFirstOccurrenceOf("=", false, false);
+            const auto fileText = value.fromFirstOccurrenceOf("=", false, false);
+            const bool wellFormed = value.containsChar('=') && fileText.isNotEmpty() &&
+                                    isWholeNumber(slotText) && slotText.getIntValue() >= 0 &&
+                                    slotText.getIntValue() < kSlotCount;
+            if (wellFormed)
+                options.imports.push_back({slotText.getIntValue(), workingDirectory.getChildFile(fileText)});
+            else
+                error = "--import needs SLOT=FILE with a SLOT from 0 to 31, not " + quoted(value);
+        }
+
+        if (error.isNotEmpty())
+            return fail(error);
+    }
+
+    if (options.segment.has_value() && options.song)
+        return fail("--segment and --song exclude each other");
+
+    const bool asksForRender = options.segment.has_value() || options.song || options.bars.has_value() ||
+                               options.tempo.has_value() || options.midi.has_value();
+    if (!options.rendersAudio() && asksForRender)
+        return fail("nothing to write the render to: add -o FILE or --stems FOLDER");
+    if (!options.rendersAudio() && !options.saveKit.has_value())
+        return fail("nothing to do: give -o FILE, --stems FOLDER or --save-kit FILE (see --help)");
+
+    if (options.tempo.has_value() && !options.playsSequence())
+        return fail("--tempo sets the tempo of the sequencer: add --segment, --song or --bars");
+
+    if (options.output.has_value() && options.stems.has_value())
+        for (int channel = 1; channel <= kDirectOutputCount; ++channel)
+            if (*options.output == stemFile(options, channel))
+                return fail("-o names a file that --stems writes: " +
+                            quoted(options.output->getFullPathName()));
+
+    return parsed;
+}
+
+juce::String renderUsage()
+{
+    return R"(Usage: ostravel-render [options]
+
+Renders the instrument offline: the built-in demo kit or a kit file, its sequencer in host sync
+from the start of bar 1 and/or a MIDI file, into audio files. Also builds kit files from audio
+files without rendering.
+
+What plays:
+  --kit FILE.qrnkit     open a kit file (default: the built-in demo kit)
+  --segment N           play segment N (0 to 99)
+  --song                play the kit's song chain
+  --bars N              play N bars (1 to 1000; default: one pass of the segment or the chain)
+  --tempo BPM           tempo of the sequencer (40 to 240; default: the kit's tempo)
+  --midi FILE.mid       play the notes 36 to 67 of a Standard MIDI File at their times, by the
+                        file's own tempo map
+  Without --segment, --song and --bars the sequencer plays only when no MIDI file is given,
+  and then as the kit left it (its selected segment, or its chain when SONG is on).
+
+Building a kit:
+  --import SLOT=FILE    load an audio file (WAV, AIFF, FLAC, Ogg) into pad SLOT (0 to 31) as
+                        the editor's import does; may be repeated
+  --save-kit FILE.qrnkit
+                        write the kit (after the imports) as SAVE KIT does
+
+Output:
+  -o, --output FILE     write the stereo Mix as 24-bit WAV (.wav) or FLAC (.flac)
+  --stems FOLDER        also write "Channel 1" to "Channel 8" as mono files into FOLDER
+                        (in the format of -o, else WAV)
+  --rate HZ             sample rate (8000 to 384000; default 48000)
+  --block N             block size in samples (1 to 16384; default 512)
+  -h, --help            show this text
+
+After the last note or bar the render goes on until the output falls silent, for at most the
+instrument's tail of 5 seconds. An existing output file is replaced only when its new content
+is complete. Exit status: 0 on success, 1 when a file cannot be read or written or an import is
+refused, 2 for a bad command line.
+)";
+}

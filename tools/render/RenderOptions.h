@@ -1,0 +1,87 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "processor/BusLayout.h"
+#include "sequencer/Segment.h"
+
+// The command line of ostravel-render, checked for form and range. Whether the named files
+// exist and what they hold is found out later, when they are read.
+
+// One --import SLOT=FILE.
+struct ImportRequest
+{
+    int slot = 0;
+    juce::File file;
+};
+
+// The kinds of audio file the renderer writes, chosen by the target's extension.
+enum class AudioFileKind
+{
+    wav24,
+    flac24
+};
+
+struct RenderOptions
+{
+    bool help = false;
+
+    std::optional<juce::File> kit;      // --kit: else the built-in demo kit
+    std::optional<int> segment;         // --segment 0..99
+    bool song = false;                  // --song
+    std::optional<int> bars;            // --bars 1..1000
+    std::optional<double> tempo;        // --tempo 40..240: else the kit's "tempo"
+    std::optional<juce::File> midi;     // --midi
+    std::vector<ImportRequest> imports; // --import, in the order given
+    std::optional<juce::File> saveKit;  // --save-kit
+    int sampleRate = 48000;             // --rate 8000..384000
+    int blockSize = 512;                // --block 1..16384
+    std::optional<juce::File> output;   // -o: the stereo Mix
+    std::optional<juce::File> stems;    // --stems: a folder for "Channel 1".."Channel 8"
+
+    // Whether the sequencer plays: asked for with --segment, --song or --bars, and the default
+    // when there is no MIDI file to play instead.
+    bool playsSequence() const
+    {
+        return segment.has_value() || song || bars.has_value() || !midi.has_value();
+    }
+    bool rendersAudio() const { return output.has_value() || stems.has_value(); }
+};
+
+// Limits of the command line. The tempo range is the one of the instrument's "tempo" parameter.
+namespace RenderLimits
+{
+inline constexpr int highestSegment = kHighestSegment;
+inline constexpr int fewestBars = 1;
+inline constexpr int mostBars = 1000;
+inline constexpr double slowestTempo = 40.0;
+inline constexpr double fastestTempo = 240.0;
+inline constexpr int lowestRate = 8000;
+inline constexpr int highestRate = 384000;
+inline constexpr int smallestBlock = 1;
+inline constexpr int largestBlock = 16384;
+} // namespace RenderLimits
+
+struct ParsedArguments
+{
+    RenderOptions options;
+    juce::String error; // empty when the command line is good
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// `arguments` without the program name; relative paths are taken from `workingDirectory`.
+ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const juce::File& workingDirectory);
+
+// The kind of audio file a name asks for, or none for an unknown extension.
+std::optional<AudioFileKind> audioFileKindOf(const juce::File& file);
+
+// The stems: "Channel 1".."Channel 8" (the direct outputs), in the format of -o, else WAV.
+AudioFileKind stemKindOf(const RenderOptions& options);
+juce::File stemFile(const RenderOptions& options, int channel); // channel 1..8
+
+// The text of --help.
+juce::String renderUsage();

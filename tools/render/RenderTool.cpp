@@ -1,0 +1,216 @@
+#include "RenderTool.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "AudioFileTarget.h"
+#include "MidiSchedule.h"
+#include "OfflineRender.h"
+#include "RenderOptions.h"
+#include "processor/ParameterIds.h"
+#include "processor/Quarnel.h"
+
+namespace
+{
+constexpr const char* kProgramName = "ostravel-render";
+
+int fail(ToolConsole& console, const juce::String& message, int code = ToolExit::failed)
+{
+    console.err << kProgramName << ": " << message << std::endl;
+    return code;
+}
+
+// The audio files of one render: the Mix and the stems, written in step.
+class FileSink final : public RenderSink
+{
+public:
+    std::unique_ptr<AudioFileTarget> mix;
+    std::vector<std::unique_ptr<AudioFileTarget>> stems;
+    juce::String error;
+
+    bool write(const juce::AudioBuffer<float>& audio, int numSamples) override
+    {
+        bool ok = mix == nullptr || mix->write(audio, 0, numSamples);
+        for (size_t k = 0; ok && k < stems.size(); ++k)
+            ok = stems[k]->write(audio, 2 + static_cast<int>(k), numSamples);
+        if (!ok)
+            error = "cannot write the audio files: the disk may be full";
+        return ok;
+    }
+
+    bool commit()
+    {
+        if (mix != nullptr && !mix->commit(error))
+            return false;
+        for (auto& stem : stems)
+            if (!stem->commit(error))
+                return false;
+        return true;
+    }
+};
+
+// "[#########-----------]  45%" on one line of the terminal, redrawn when the percentage moves.
+class ProgressBar
+{
+public:
+    explicit ProgressBar(std::ostream& stream)
+        : err(stream)
+    {
+    }
+
+    void show(double fraction)
+    {
+        const int percent = juce::jlimit(0, 100, static_cast<int>(fraction * 100.0));
+        if (percent == shown)
+            return;
+        shown = percent;
+        constexpr int width = 40;
+        const int filled = percent * width / 100;
+        err << "\rrendering [" << std::string(static_cast<size_t>(filled), '#')
+            << std::string(static_cast<size_t>(width - filled), '-') << "] " << percent << "%" << std::flush;
+    }
+
+    void clear()
+    {
+        if (shown >= 0)
+            err << "\r" << std::string(60, ' ') << "\r" << std::flush;
+        shown = -1;
+    }
+
+private:
+    std::ostream& err;
+    int shown = -1;
+};
+
+juce::String decibelsText(float peak)
+{
+    if (peak <= 0.0f)
+        return "-inf dBFS";
+    return juce::String(20.0 * std::log10(static_cast<double>(peak)), 1) + " dBFS";
+}
+} // namespace
+
+int runRenderTool(const juce::StringArray& arguments, const juce::File& workingDirectory,
+                  ToolConsole& console)
+{
+    const auto parsed = parseRenderArguments(arguments, workingDirectory);
+    if (!parsed.ok())
+        return fail(console, parsed.error, ToolExit::badArguments);
+    const auto& options = parsed.options;
+    if (options.help)
+    {
+        console.out << renderUsage();
+        return ToolExit::success;
+    }
+
+    // Everything that is read is checked before anything is written.
+    if (options.kit.has_value() && !options.kit->existsAsFile())
+        return fail(console, options.kit->getFullPathName() + ": no such kit file");
+    for (const auto& request : options.imports)
+        if (!request.file.existsAsFile())
+            return fail(console, request.file.getFullPathName() + ": no such audio file");
+
+    MidiSchedule midi;
+    if (options.midi.has_value())
+    {
+        midi = readMidiSchedule(*options.midi, options.sampleRate);
+        if (!midi.ok())
+            return fail(console, midi.error);
+    }
+
+    // The outputs are opened next, as temporary files beside their targets, so that an
+    // unwritable place is found before the work starts.
+    FileSink sink;
+    juce::String error;
+    if (options.output.has_value())
+    {
+        sink.mix = AudioFileTarget::open(*options.output, *audioFileKindOf(*options.output),
+                                         options.sampleRate, 2, error);
+        if (sink.mix == nullptr)
+            return fail(console, error);
+    }
+    if (options.stems.has_value())
+    {
+        const auto& folder = *options.stems;
+        if (folder.existsAsFile())
+            return fail(console, folder.getFullPathName() + ": is a file, not a folder for the stems");
+        if (!folder.isDirectory() && folder.createDirectory().failed())
+            return fail(console, "cannot create the folder " + folder.getFullPathName());
+        for (int channel = 1; channel <= kDirectOutputCount; ++channel)
+        {
+            auto stem = AudioFileTarget::open(stemFile(options, channel), stemKindOf(options),
+                                              options.sampleRate, 1, error);
+            if (stem == nullptr)
+                return fail(console, error);
+            sink.stems.push_back(std::move(stem));
+        }
+    }
+
+    Quarnel processor;
+    if (options.kit.has_value() && !processor.openKit(*options.kit))
+        return fail(console, options.kit->getFullPathName() + ": not a valid kit file");
+
+    for (const auto& request : options.imports)
+    {
+        const auto message = processor.importAudioFile(request.slot, request.file);
+        const auto line = "slot " + juce::String(request.slot) + ": " + message;
+        // Only a stored sample gives "Imported ..."; every refusal says why in its own words.
+        if (!message.startsWith("Imported "))
+            return fail(console, line);
+        console.out << line << std::endl;
+    }
+
+    if (options.saveKit.has_value() && !processor.saveKit(*options.saveKit))
+        return fail(console, "cannot write the kit " + options.saveKit->getFullPathName());
+
+    if (!options.rendersAudio())
+    {
+        console.out << "Saved kit " << options.saveKit->getFullPathName() << std::endl;
+        return ToolExit::success;
+    }
+
+    RenderPlan plan;
+    plan.sampleRate = options.sampleRate;
+    plan.blockSize = options.blockSize;
+    plan.stems = options.stems.has_value();
+    plan.midi = midi.events;
+    if (options.playsSequence())
+    {
+        SequencePlan sequence;
+        sequence.source = options.segment.has_value() ? SequencePlan::Source::segment
+                          : options.song              ? SequencePlan::Source::song
+                                                      : SequencePlan::Source::kitSelection;
+        sequence.segment = options.segment.value_or(0);
+        sequence.bpm =
+            options.tempo.value_or(static_cast<double>(processor.getParameterValue(ParameterIds::tempo)));
+        sequence.bars = options.bars.value_or(barsOfOnePass(processor, sequence.source, sequence.segment));
+        plan.sequence = sequence;
+    }
+
+    ProgressBar bar(console.err);
+    const auto result = renderOffline(processor, plan, sink,
+                                      [&](double fraction)
+                                      {
+                                          if (console.showProgress)
+                                              bar.show(fraction);
+                                      });
+    bar.clear();
+    if (!result.written)
+        return fail(console, sink.error);
+    if (!sink.commit())
+        return fail(console, sink.error);
+
+    juce::StringArray written;
+    if (options.output.has_value())
+        written.add(options.output->getFullPathName());
+    if (options.stems.has_value())
+        written.add(juce::String(kDirectOutputCount) + " stems in " + options.stems->getFullPathName());
+    if (options.saveKit.has_value())
+        written.add("kit " + options.saveKit->getFullPathName());
+
+    const double seconds = static_cast<double>(result.length) / plan.sampleRate;
+    console.out << "Rendered " << juce::String(seconds, 3) << " s at " << options.sampleRate << " Hz, peak "
+                << decibelsText(result.peak) << "; wrote " << written.joinIntoString(", ") << std::endl;
+    return ToolExit::success;
+}
