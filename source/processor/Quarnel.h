@@ -25,7 +25,6 @@
 class Quarnel : public juce::AudioProcessor
 {
 public:
-
     Quarnel();
     ~Quarnel() override;
 

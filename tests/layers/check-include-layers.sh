@@ -8,38 +8,42 @@
 set -euo pipefail
 
 source_dir="${1:?usage: $0 SOURCE_DIR}"
-
-declare -A allowed=(
-    [engine]="engine"
-    [memory]="memory engine"
-    [sequencer]="sequencer engine"
-    [persistence]="persistence sequencer memory engine"
-    [processor]="processor persistence sequencer memory engine"
-    [editor]="editor processor persistence sequencer memory engine"
-)
+cd "$source_dir"
 
 failures=0
-for layer in "${!allowed[@]}"; do
-    [[ -d "$source_dir/$layer" ]] || continue
-    while IFS= read -r -d '' file; do
-        while IFS=: read -r line text; do
-            target="$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' <<<"$text")"
-            [[ "$target" == */* ]] || continue
-            folder="${target%%/*}"
-            if [[ " ${allowed[$layer]} " != *" $folder "* ]]; then
-                echo "${file#"$source_dir"/}:$line: $layer/ may not include $target"
-                failures=$((failures + 1))
-            fi
-        done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
 
-        if [[ "$layer" != processor ]]; then
-            while IFS=: read -r line _; do
-                echo "${file#"$source_dir"/}:$line: Quarnel's members are defined in processor/ only"
-                failures=$((failures + 1))
-            done < <(grep -nE '^[A-Za-z_][A-Za-z0-9_:<>,&* ]*[ &*]Quarnel::~?[A-Za-z_][A-Za-z0-9_]*\(' "$file" || true)
-        fi
-    done < <(find "$source_dir/$layer" -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
-done
+# Every quoted include with a folder, as "layer/file:line:folder/header".
+violations="$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/' --include='*.h' --include='*.cpp' . |
+    sed -E 's#^\./##; s#^([^:]+):([0-9]+):[[:space:]]*\#[[:space:]]*include[[:space:]]*"([^"]+)".*#\1:\2:\3#' |
+    awk -F: '
+        BEGIN {
+            allowed["engine"] = " engine "
+            allowed["memory"] = " memory engine "
+            allowed["sequencer"] = " sequencer engine "
+            allowed["persistence"] = " persistence sequencer memory engine "
+            allowed["processor"] = " processor persistence sequencer memory engine "
+            allowed["editor"] = " editor processor persistence sequencer memory engine "
+        }
+        {
+            split($1, path, "/"); layer = path[1]
+            split($3, target, "/"); folder = target[1]
+            if (!(layer in allowed))
+                next
+            if (index(allowed[layer], " " folder " ") == 0)
+                print $1 ":" $2 ": " layer "/ may not include " $3
+        }')"
+if [[ -n "$violations" ]]; then
+    echo "$violations"
+    failures=$((failures + $(wc -l <<<"$violations")))
+fi
+
+# A definition of a Quarnel member outside processor/.
+definitions="$(grep -rnE '^[A-Za-z_][A-Za-z0-9_:<>,&* ]*[ &*]Quarnel::~?[A-Za-z_][A-Za-z0-9_]*\(' \
+    --include='*.h' --include='*.cpp' --exclude-dir=processor . || true)"
+if [[ -n "$definitions" ]]; then
+    sed 's#$#: Quarnel'"'"'s members are defined in processor/ only#' <<<"$definitions"
+    failures=$((failures + $(wc -l <<<"$definitions")))
+fi
 
 if ((failures > 0)); then
     echo "$failures layering violation(s)"
