@@ -12,6 +12,7 @@
 #include "memory/CaptureRecorder.h"
 #include "memory/CaptureState.h"
 #include "memory/MemoryLayout.h"
+#include "processor/PadParameterWatch.h"
 #include "processor/ParameterRefs.h"
 #include "sequencer/Segment.h"
 #include "sequencer/StepClock.h"
@@ -148,6 +149,7 @@ private:
     bool stateRestored = false;
 
     std::array<PadSettings, kSlotCount> padSettings{};
+    PadParameterWatch padWatch{parameters}; // padSettings is rebuilt only after a pad parameter changed
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
 
     friend struct QuarnelTestAccess;
