@@ -45,7 +45,7 @@ void SoundEngine::runOutputStage() noexcept
             ladderCoefficients[o].update(
                 sweepFollowers[o].stageGain(voices[o].time, cutoffHz, filterDecay, sampleRate, sweepTable),
                 resonance);
-        runShortChainLadders(ladder, {rawOut[0], rawOut[1]}, ladderCoefficients, ladderCarries, dynamicOut);
+        runShortChainLadders(ladder, {rawOut[0], rawOut[1]}, ladderCoefficients, dynamicOut);
     }
     filteredOut[0] = dynamicOut[0];
     filteredOut[1] = dynamicOut[1];

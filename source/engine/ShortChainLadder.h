@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include "engine/DynamicFilter.h"
 
@@ -100,36 +99,12 @@ struct ShortChainCoefficients
     }
 };
 
-// What one sample leaves for the next, so that the next sample's first tanh argument is, like
-// the second one's, a multiply and a subtraction after the last tanh. The new states are
-// p + g u, with p = M s and g = 2 (G, G^2, G^3, G^4) of that sample and u its second tanh; the
-// next sample's feedback estimate S(p + g u) = S(p) + S(g) u then needs only the next sample's own
-// G to finish, whether or not it differs. Used only while the states are still exactly those it
-// produced.
-struct ShortChainCarry
-{
-    std::array<double, 4> p{};
-    std::array<double, 4> g{};
-    double u = 0.0;
-    LadderState produced{};
-    bool valid = false;
-
-    bool carries(const LadderState& s) const noexcept
-    {
-        return valid && sameBits(produced.s1, s.s1) && sameBits(produced.s2, s.s2) &&
-               sameBits(produced.s3, s.s3) && sameBits(produced.s4, s.s4);
-    }
-
-private:
-    static bool sameBits(double a, double b) noexcept { return std::memcmp(&a, &b, sizeof(double)) == 0; }
-};
-
 // One host sample of N dynamic filters in this form. Like runDynamicFilters it runs them in
 // lockstep: each filter's tanh calls stand next to the others', so the processor can overlap them.
 template <size_t N>
 void runShortChainLadders(std::array<LadderState, N>& states, const std::array<float, N>& inputs,
                           const std::array<ShortChainCoefficients, N>& coefficients,
-                          std::array<ShortChainCarry, N>& carries, std::array<float, N>& outputs) noexcept
+                          std::array<float, N>& outputs) noexcept
 {
     std::array<double, N> S0, T, firstArgument, secondBase, u1, u2;
     std::array<std::array<double, 4>, N> p;
@@ -139,24 +114,9 @@ void runShortChainLadders(std::array<LadderState, N>& states, const std::array<f
         const auto& s = states[o];
         const double scaledInput = static_cast<double>(inputs[o]) * c.inputScale;
 
-        // First pass: its feedback estimate S from the states, taken apart into what the last
-        // sample knew before its second tanh and that tanh's share when the states are still
-        // those it left.
-        auto& carry = carries[o];
-        if (carry.carries(s))
-        {
-            const auto& cp = carry.p;
-            const auto& cg = carry.g;
-            const double Sp = (c.w3 * cp[0] + c.w2 * cp[1]) + (c.w1 * cp[2] + cp[3]);
-            const double Sg = (c.w3 * cg[0] + c.w2 * cg[1]) + (c.w1 * cg[2] + cg[3]);
-            S0[o] = Sp + Sg * carry.u;
-            firstArgument[o] = (scaledInput - c.feedbackScale * Sp) - (c.feedbackScale * Sg) * carry.u;
-        }
-        else
-        {
-            S0[o] = (c.w3 * s.s1 + c.w2 * s.s2) + (c.w1 * s.s3 + s.s4);
-            firstArgument[o] = scaledInput - c.feedbackScale * S0[o];
-        }
+        // First pass: its feedback estimate from the states alone.
+        S0[o] = (c.w3 * s.s1 + c.w2 * s.s2) + (c.w1 * s.s3 + s.s4);
+        firstArgument[o] = scaledInput - c.feedbackScale * S0[o];
 
         // The states after the first pass without u1's share (M s), and from them everything of
         // the second pass's argument except u1's term.
@@ -178,7 +138,6 @@ void runShortChainLadders(std::array<LadderState, N>& states, const std::array<f
     {
         const auto& c = coefficients[o];
         auto& s = states[o];
-        auto& carry = carries[o];
 
         const double q1 = p[o][0] + c.g1 * u1[o];
         const double q2 = p[o][1] + c.g2 * u1[o];
@@ -186,16 +145,10 @@ void runShortChainLadders(std::array<LadderState, N>& states, const std::array<f
         const double q4 = p[o][3] + c.g4 * u1[o];
         const double S1 = T[o] + c.uInSum * u1[o];
 
-        carry.p = {c.m0 * q1, c.m1 * q1 + c.m0 * q2, (c.m2 * q1 + c.m1 * q2) + c.m0 * q3,
-                   (c.m3 * q1 + c.m2 * q2) + (c.m1 * q3 + c.m0 * q4)};
-        carry.g = {c.g1, c.g2, c.g3, c.g4};
-        carry.u = u2[o];
-        s.s1 = settled(carry.p[0] + c.g1 * u2[o]);
-        s.s2 = settled(carry.p[1] + c.g2 * u2[o]);
-        s.s3 = settled(carry.p[2] + c.g3 * u2[o]);
-        s.s4 = settled(carry.p[3] + c.g4 * u2[o]);
-        carry.produced = s;
-        carry.valid = true;
+        s.s1 = settled(c.m0 * q1 + c.g1 * u2[o]);
+        s.s2 = settled((c.m1 * q1 + c.m0 * q2) + c.g2 * u2[o]);
+        s.s3 = settled(((c.m2 * q1 + c.m1 * q2) + c.m0 * q3) + c.g3 * u2[o]);
+        s.s4 = settled(((c.m3 * q1 + c.m2 * q2) + (c.m1 * q3 + c.m0 * q4)) + c.g4 * u2[o]);
 
         // Each pass's last stage: y4 = G^4 u + (1 - G) S; the two are averaged.
         const double y4first = c.outputU * u1[o] + c.outputS * S0[o];

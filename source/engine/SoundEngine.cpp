@@ -10,7 +10,6 @@ void SoundEngine::resetEngine()
     ladder.fill(LadderState{});
     sweepFollowers.fill(SweepFollower{});
     ladderCoefficients.fill(ShortChainCoefficients{});
-    ladderCarries.fill(ShortChainCarry{});
     outputFilters.fill(BiquadSection{});
     allocatePairs.fill(false);
     cutoffHz = 9000.0f;
@@ -32,7 +31,6 @@ void SoundEngine::prepareEngine(double newSampleRate)
     ladder.fill(LadderState{});
     sweepFollowers.fill(SweepFollower{});
     ladderCoefficients.fill(ShortChainCoefficients{});
-    ladderCarries.fill(ShortChainCarry{});
     designOutputFilters(outputFilters, sampleRate);
 }
 

@@ -41,7 +41,6 @@ struct SoundEngine
     SweepGainTable sweepTable;
     std::array<SweepFollower, 2> sweepFollowers{};
     std::array<ShortChainCoefficients, 2> ladderCoefficients{};
-    std::array<ShortChainCarry, 2> ladderCarries{};
 
     // Everything back to a newly built engine (empty slots, idle voices, pass-through
     // sections, default filter settings), then prepared for 48000 Hz.

@@ -53,7 +53,6 @@ TEST(ShortChainLadder, StaysWithinAMillionthOfTheWrittenLadderOverLongSweeps)
     {
         std::array<LadderState, 2> plain{}, fast{};
         std::array<ShortChainCoefficients, 2> coefficients{};
-        std::array<ShortChainCarry, 2> carries{};
         std::array<double, 2> sweepTime{0.0, 0.0};
         uint32_t noise = 12345u;
         int sweep = 0;
@@ -78,7 +77,7 @@ TEST(ShortChainLadder, StaysWithinAMillionthOfTheWrittenLadderOverLongSweeps)
             }
             std::array<float, 2> expected{}, actual{};
             runDynamicFilters(plain, x, stageGains, resonance, expected);
-            runShortChainLadders(fast, x, coefficients, carries, actual);
+            runShortChainLadders(fast, x, coefficients, actual);
             for (size_t o = 0; o < 2; ++o)
             {
                 const double difference = std::abs(static_cast<double>(actual[o]) - expected[o]);
@@ -101,10 +100,9 @@ TEST(ShortChainLadder, SilenceSettlesEverySignOfZeroToPositiveZero)
             std::array<LadderState, 1> plain{{{a, b, a, b}}}, fast = plain;
             std::array<ShortChainCoefficients, 1> coefficients{};
             coefficients[0].update(dynamicStageGain(700.0, kRate), 0.9f);
-            std::array<ShortChainCarry, 1> carries{};
             std::array<float, 1> expected{}, actual{};
             runDynamicFilters(plain, {0.0f}, {dynamicStageGain(700.0, kRate)}, 0.9f, expected);
-            runShortChainLadders(fast, {0.0f}, coefficients, carries, actual);
+            runShortChainLadders(fast, {0.0f}, coefficients, actual);
             const LadderState rest{};
             EXPECT_TRUE(sameBits(&plain[0], &rest, sizeof rest));
             EXPECT_TRUE(sameBits(&fast[0], &rest, sizeof rest));
