@@ -8,9 +8,12 @@
 #include "support/JuceBenchmarkMain.h"
 
 // The audio callback at 48 kHz with all eight voices sounding, against a floor loop that makes
-// only the transcendental calls the engine cannot avoid per host sample. Reported as a real-time
-// factor (audio seconds rendered per CPU second) and, at the end, as the engine's cost relative
-// to two floors for the same block size and filter setting.
+// only the transcendental calls the engine cannot avoid per host sample, and against the same
+// callback rendering the plain per-sample form of the arithmetic (SoundEngine::plainRendering).
+// Also the callback idle: demo kit loaded, nothing playing. Reported as a real-time factor
+// (audio seconds rendered per CPU second) and, at the end, as ratios for the same block size and
+// filter setting: the engine's cost over each floor, the plain form's over the engine's (the
+// speed-up) and the idle cost over the busy one.
 
 namespace
 {
@@ -69,7 +72,7 @@ void setParameter(Quarnel& processor, const juce::String& id, float value)
     processor.setParameterWithGesture(id, value);
 }
 
-void EngineBlock(benchmark::State& state)
+void runBusyBlocks(benchmark::State& state, bool plain)
 {
     const int blockSize = static_cast<int>(state.range(0));
     const bool filtersOn = state.range(1) != 0;
@@ -87,6 +90,7 @@ void EngineBlock(benchmark::State& state)
             setParameter(processor, pad + "reverse", 1.0f);
     }
     processor.prepareToPlay(kRate, blockSize);
+    processor.engine.plainRendering = plain;
 
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
@@ -112,6 +116,42 @@ void EngineBlock(benchmark::State& state)
     if (sounding != 8)
         state.SkipWithError("not all eight voices were sounding");
 
+    reportRealTimeFactor(state, blockSize);
+}
+
+void EngineBlock(benchmark::State& state)
+{
+    runBusyBlocks(state, false);
+}
+
+// The same callback rendering the dynamic filters exactly as their arithmetic is written:
+// exp and tan every host sample, the ladder stage after stage.
+void PlainEngineBlock(benchmark::State& state)
+{
+    runBusyBlocks(state, true);
+}
+
+// The callback with the demo kit loaded and nothing playing (the clock stopped, no notes), after
+// the filters have come to rest.
+void IdleEngineBlock(benchmark::State& state)
+{
+    const int blockSize = static_cast<int>(state.range(0));
+    const bool filtersOn = state.range(1) != 0;
+
+    Quarnel processor;
+    setParameter(processor, "filters", filtersOn ? 1.0f : 0.0f);
+    processor.prepareToPlay(kRate, blockSize);
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        processor.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+        benchmark::ClobberMemory();
+    }
+    if (processor.engine.slots[0].samples.empty())
+        state.SkipWithError("the demo kit is not loaded");
     reportRealTimeFactor(state, blockSize);
 }
 
@@ -195,6 +235,8 @@ void blockArguments(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(EngineBlock)->Apply(blockArguments);
+BENCHMARK(PlainEngineBlock)->Apply(blockArguments);
+BENCHMARK(IdleEngineBlock)->Apply(blockArguments);
 BENCHMARK(TranscendentalFloor)->Apply(blockArguments);
 BENCHMARK(ChainedFloor)->Apply(blockArguments);
 
@@ -220,20 +262,25 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const char* floorName : {"TranscendentalFloor", "ChainedFloor"})
-        {
-            const auto& floor = times[floorName];
-            for (const auto& [arguments, engineTime] : times["EngineBlock"])
-            {
-                const auto match = floor.find(arguments);
-                if (match != floor.end() && match->second > 0.0)
-                    GetOutputStream() << "EngineBlock / " << floorName << arguments << ": "
-                                      << engineTime / match->second << "\n";
-            }
-        }
+        printRatios("EngineBlock", "TranscendentalFloor");
+        printRatios("EngineBlock", "ChainedFloor");
+        printRatios("PlainEngineBlock", "EngineBlock"); // the speed-up over the plain form
+        printRatios("IdleEngineBlock", "EngineBlock");  // idle as a fraction of busy
     }
 
 private:
+    void printRatios(const std::string& numerator, const std::string& denominator)
+    {
+        const auto& below = times[denominator];
+        for (const auto& [arguments, time] : times[numerator])
+        {
+            const auto match = below.find(arguments);
+            if (match != below.end() && match->second > 0.0)
+                GetOutputStream() << numerator << " / " << denominator << arguments << ": "
+                                  << time / match->second << "\n";
+        }
+    }
+
     std::map<std::string, std::map<std::string, double>> times;
 };
 } // namespace

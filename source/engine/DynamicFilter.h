@@ -40,41 +40,14 @@ inline double dynamicStageGain(double fc, double sampleRate) noexcept
     return g / (1.0 + g);
 }
 
-// A dynamic filter's stage gain together with the values it was computed from. A voice's sweep
-// time only moves on memory ticks, so on the host samples between ticks the gain is taken over
-// instead of repeating the same exp and tan; the result is the same to the last bit.
-struct SweepStageGain
-{
-    double time = 0.0;
-    float cutoffHz = 0.0f;
-    float filterDecay = 0.0f;
-    double sampleRate = 0.0;
-    double stageGain = 0.0;
-    bool valid = false;
-
-    double update(double newTime, float newCutoffHz, float newFilterDecay, double newSampleRate) noexcept
-    {
-        if (!(valid && time == newTime && cutoffHz == newCutoffHz && filterDecay == newFilterDecay &&
-              sampleRate == newSampleRate))
-        {
-            time = newTime;
-            cutoffHz = newCutoffHz;
-            filterDecay = newFilterDecay;
-            sampleRate = newSampleRate;
-            stageGain = dynamicStageGain(dynamicCutoff(newTime, newCutoffHz, newFilterDecay, newSampleRate),
-                                         newSampleRate);
-            valid = true;
-        }
-        return stageGain;
-    }
-};
-
 // One host sample of N resonant four-pole low-passes, each with its own state, input and stage
 // gain (dynamicStageGain): four trapezoidal one-pole stages with global negative feedback, a tanh
 // at the input of the first stage and an instantaneous estimate of the feedback path. Each runs
 // at twice the host rate by processing its held input twice and averaging the two outputs. All in
 // double; each result is rounded to float.
 //
+// This is the filter exactly as its equations are written, the reference for the faster
+// arrangement the engine plays with (ShortChainLadder.h); SoundEngine::plainRendering selects it.
 // The filters are independent, but within one filter every step waits for the one before it.
 // Running them in lockstep lets the processor overlap their transcendental calls; the
 // arithmetic of each filter is exactly that of a filter run on its own.

@@ -7,3 +7,4 @@ inline constexpr int kPadsPerBank = 8;
 inline constexpr int kSlotCount = kBankCount * kPadsPerBank; // pad slots 0..31, one sample slot each
 inline constexpr int kVoiceCount = 8;                        // voice v feeds output v + 1
 inline constexpr double kMemoryRate = 26040.0;               // Hz: every stored sample plays at this rate
+inline constexpr double kTickSeconds = 1.0 / kMemoryRate;    // one memory tick, 3.840245775729647e-05 s

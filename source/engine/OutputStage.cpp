@@ -30,11 +30,23 @@ void SoundEngine::runOutputStage() noexcept
     }
 
     // Outputs 1 and 2: the dynamic filters, whose sweeps restart with every start of their voice.
-    std::array<double, 2> stageGains;
-    for (size_t o = 0; o < stageGains.size(); ++o)
-        stageGains[o] = sweepGains[o].update(voices[o].time, cutoffHz, filterDecay, sampleRate);
     std::array<float, 2> dynamicOut;
-    runDynamicFilters(ladder, {rawOut[0], rawOut[1]}, stageGains, resonance, dynamicOut);
+    if (plainRendering)
+    {
+        std::array<double, 2> stageGains;
+        for (size_t o = 0; o < stageGains.size(); ++o)
+            stageGains[o] = dynamicStageGain(dynamicCutoff(voices[o].time, cutoffHz, filterDecay, sampleRate),
+                                             sampleRate);
+        runDynamicFilters(ladder, {rawOut[0], rawOut[1]}, stageGains, resonance, dynamicOut);
+    }
+    else
+    {
+        for (size_t o = 0; o < ladderCoefficients.size(); ++o)
+            ladderCoefficients[o].update(
+                sweepFollowers[o].stageGain(voices[o].time, cutoffHz, filterDecay, sampleRate, sweepTable),
+                resonance);
+        runShortChainLadders(ladder, {rawOut[0], rawOut[1]}, ladderCoefficients, dynamicOut);
+    }
     filteredOut[0] = dynamicOut[0];
     filteredOut[1] = dynamicOut[1];
 

@@ -8,7 +8,8 @@ void SoundEngine::resetEngine()
     rawOut.fill(0.0f);
     filteredOut.fill(0.0f);
     ladder.fill(LadderState{});
-    sweepGains.fill(SweepStageGain{});
+    sweepFollowers.fill(SweepFollower{});
+    ladderCoefficients.fill(ShortChainCoefficients{});
     outputFilters.fill(BiquadSection{});
     allocatePairs.fill(false);
     cutoffHz = 9000.0f;
@@ -28,7 +29,8 @@ void SoundEngine::prepareEngine(double newSampleRate)
     filteredOut.fill(0.0f);
     voices.fill(Voice{});
     ladder.fill(LadderState{});
-    sweepGains.fill(SweepStageGain{});
+    sweepFollowers.fill(SweepFollower{});
+    ladderCoefficients.fill(ShortChainCoefficients{});
     designOutputFilters(outputFilters, sampleRate);
 }
 

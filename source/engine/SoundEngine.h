@@ -8,6 +8,8 @@
 #include "engine/OutputStage.h"
 #include "engine/PadSettings.h"
 #include "engine/SampleSlot.h"
+#include "engine/ShortChainLadder.h"
+#include "engine/SweepGainTable.h"
 #include "engine/Voice.h"
 
 // All real-time sound data of the instrument in one plain record: the sample memory, the eight
@@ -20,7 +22,6 @@ struct SoundEngine
     std::array<float, kVoiceCount> rawOut{};
     std::array<float, kVoiceCount> filteredOut{};
     std::array<LadderState, 2> ladder{};
-    std::array<SweepStageGain, 2> sweepGains{}; // the ladders' coefficients between memory ticks
     std::array<BiquadSection, 4> outputFilters{};
     std::array<bool, 4> allocatePairs{};
     float cutoffHz = 9000.0f;
@@ -29,6 +30,17 @@ struct SoundEngine
     bool filtersOn = true;
     double sampleRate = 48000.0;
     double tickPhase = 1.0;
+
+    // Renders exactly as the arithmetic is written, sample by sample: each dynamic filter's exp
+    // and tan every host sample, its ladder in the written order, no shortcut when idle. Tests
+    // and the benchmark compare the engine's faster forms against it.
+    bool plainRendering = false;
+
+    // Working state of the faster forms: sweep gains by memory tick, each filter's place in its
+    // sweep, and each filter's ladder coefficients for its present stage gain.
+    SweepGainTable sweepTable;
+    std::array<SweepFollower, 2> sweepFollowers{};
+    std::array<ShortChainCoefficients, 2> ladderCoefficients{};
 
     // Everything back to a newly built engine (empty slots, idle voices, pass-through
     // sections, default filter settings), then prepared for 48000 Hz.
@@ -54,4 +66,14 @@ struct SoundEngine
     // rawOut through the output filters (or unchanged when they are off).
     void tickVoices() noexcept;
     void runOutputStage() noexcept;
+
+    // True when rendering would only advance the memory clock: no voice sounds, every held
+    // output is +0 and (with the filters on) every filter state is exactly at rest. Where the
+    // platform reads subnormal numbers as zero (processBlock runs with denormals off), a
+    // subnormal state counts as rest, because the filters then treat it as exactly zero.
+    bool isAtRest() const noexcept;
+
+    // What `count` calls of renderSample do to an engine at rest: the memory clock advances
+    // sample by sample, the filter states settle to +0 and every output is +0.
+    void renderRestingSamples(int count) noexcept;
 };

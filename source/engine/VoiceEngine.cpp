@@ -7,14 +7,13 @@
 
 namespace
 {
-constexpr double kTickSeconds = 1.0 / kMemoryRate; // one memory tick, 3.840245775729647e-05 s
-constexpr float kSampleScale = 1.0f / 2048.0f;     // 12-bit values to -1..1
-constexpr double kDecayFactor = -6.907755;         // ln(0.001): decay is the time to -60 dB
-constexpr double kShortestDecay = 0.005;           // seconds
-constexpr float kHoldingDecay = 2.499f;            // this long or longer: no decay at all
-constexpr double kSilenceLevel = 3e-5;             // a decaying voice ends below this envelope
-constexpr float kTuneLimit = 7.0f;                 // semitones either way
-constexpr double kPitchQuantum = 128.0;            // pitch steps are multiples of 1/128
+constexpr float kSampleScale = 1.0f / 2048.0f; // 12-bit values to -1..1
+constexpr double kDecayFactor = -6.907755;     // ln(0.001): decay is the time to -60 dB
+constexpr double kShortestDecay = 0.005;       // seconds
+constexpr float kHoldingDecay = 2.499f;        // this long or longer: no decay at all
+constexpr double kSilenceLevel = 3e-5;         // a decaying voice ends below this envelope
+constexpr float kTuneLimit = 7.0f;             // semitones either way
+constexpr double kPitchQuantum = 128.0;        // pitch steps are multiples of 1/128
 } // namespace
 
 void SoundEngine::startVoice(int slot, const PadSettings& settings, float amplitude) noexcept

@@ -57,8 +57,11 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
         return;
     }
 
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        padSettings[static_cast<size_t>(slot)] = readPadSettings(slot);
+    // The snapshot is rebuilt from the parameters only when one of them has changed: what it
+    // would be rebuilt from is then exactly what it already holds.
+    if (padWatch.takeChange())
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            padSettings[static_cast<size_t>(slot)] = readPadSettings(slot);
 
     // Parameters are read once per block, in this order.
     engine.filtersOn = isOn(refs.filters);
@@ -107,38 +110,38 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     const auto lastEvent = midi.cend();
     float peak = 0.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Sample i's sequencer clock step.
+    const auto stepClockAt = [&](int i)
     {
-        // The input shares its channels with the Mix: read it before anything is written here.
-        double inputSample = 0.0;
-        if (inputChannels > 0)
-        {
-            for (int ch = 0; ch < inputChannels; ++ch)
-                inputSample += static_cast<double>(input.getSample(ch, i));
-            inputSample /= inputChannels;
-        }
-
-        const auto capture = static_cast<CaptureState>(captureState.load());
-        if (capture == CaptureState::Armed || capture == CaptureState::Recording)
-            captureStep(static_cast<double>(inputGain) * inputSample);
-
         const double position = clockBlock.sync ? host.ppq + i * bps : stepClock.state().beatPosition;
         advanceClock(position, bps, running);
+    };
 
-        if (i == 0)
+    // The editor's pad hits, played at the first sample. Only a slot holding something is
+    // exchanged: a post that lands after the load is played in the next block, exactly as one
+    // landing after the exchange would be.
+    const auto playQueuedPads = [&]
+    {
+        for (int slot = 0; slot < kSlotCount; ++slot)
         {
-            for (int slot = 0; slot < kSlotCount; ++slot)
-            {
-                const float velocity = padTriggerQueue[static_cast<size_t>(slot)].exchange(0.0f);
-                if (velocity > 0.0f)
-                    triggerPad(slot, velocity, true);
-            }
+            auto& entry = padTriggerQueue[static_cast<size_t>(slot)];
+            if (entry.load() == 0.0f)
+                continue;
+            const float velocity = entry.exchange(0.0f);
+            if (velocity > 0.0f)
+                triggerPad(slot, velocity, true);
         }
+    };
 
-        // MIDI takes effect at its own sample. The raw bytes are read directly: building a
-        // MidiMessage could allocate for long system-exclusive events.
+    // MIDI takes effect at its own sample. The raw bytes are read directly: building a
+    // MidiMessage could allocate for long system-exclusive events. Returns whether any event
+    // was due.
+    const auto playMidiAt = [&](int i)
+    {
+        bool any = false;
         for (; nextEvent != lastEvent && (*nextEvent).samplePosition <= i; ++nextEvent)
         {
+            any = true;
             const auto event = *nextEvent;
             if (event.numBytes < 3)
                 continue;
@@ -155,6 +158,83 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
                 engine.stopAllVoices();
             }
         }
+        return any;
+    };
+
+    int i = 0;
+    bool sampleBegun = false; // the steps before rendering have already run for sample i
+
+    // Idle: no voice sounds, the capture path is off and every filter is exactly at rest, so
+    // rendering would give +0 on every output. Only the clock, the pad queue and MIDI can start
+    // a voice; until one does, the engine's work shrinks to moving its memory clock and the
+    // outputs are written as silence. Capture cannot start within the block: only its own step
+    // changes its state while the callback holds the lock.
+    const auto captureAtStart = static_cast<CaptureState>(captureState.load());
+    const bool capturing = captureAtStart == CaptureState::Armed || captureAtStart == CaptureState::Recording;
+    if (numSamples > 0 && !engine.plainRendering && !capturing && engine.isAtRest())
+    {
+        const auto anyVoiceActive = [this] {
+            return std::any_of(engine.voices.begin(), engine.voices.end(),
+                               [](const Voice& v) { return v.active; });
+        };
+        for (; i < numSamples; ++i)
+        {
+            // Stopped, the clock's first call of the block leaves it in its stopped state and every
+            // later call repeats the same assignments.
+            if (i == 0 || running)
+                stepClockAt(i);
+            if (i == 0)
+                playQueuedPads();
+            const bool midiDue = playMidiAt(i);
+            if ((i == 0 || running || midiDue) && anyVoiceActive())
+            {
+                sampleBegun = true;
+                break;
+            }
+        }
+
+        const int resting = i;
+        engine.renderRestingSamples(resting);
+        // The mix and each direct output are g x 0 at every resting sample, g the ramp's value.
+        for (int j = 0; j < resting;)
+        {
+            const bool rampStill = !masterGain.isSmoothing();
+            const int end = rampStill ? resting : j + 1;
+            const float silent = (rampStill ? masterGain.getTargetValue() : masterGain.getNextValue()) * 0.0f;
+            for (float* channel : {mixLeft, mixRight})
+                if (channel != nullptr)
+                    std::fill(channel + j, channel + end, silent);
+            for (float* channel : direct)
+                if (channel != nullptr)
+                    std::fill(channel + j, channel + end, silent);
+            peak = std::max(peak, std::abs(silent));
+            j = end;
+        }
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        if (!sampleBegun)
+        {
+            // The input shares its channels with the Mix: read it before anything is written here.
+            double inputSample = 0.0;
+            if (inputChannels > 0)
+            {
+                for (int ch = 0; ch < inputChannels; ++ch)
+                    inputSample += static_cast<double>(input.getSample(ch, i));
+                inputSample /= inputChannels;
+            }
+
+            const auto capture = static_cast<CaptureState>(captureState.load());
+            if (capture == CaptureState::Armed || capture == CaptureState::Recording)
+                captureStep(static_cast<double>(inputGain) * inputSample);
+
+            stepClockAt(i);
+            if (i == 0)
+                playQueuedPads();
+            playMidiAt(i);
+        }
+        sampleBegun = false;
 
         engine.renderSample();
 

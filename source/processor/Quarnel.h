@@ -15,6 +15,7 @@
 #include "memory/MemoryLayout.h"
 #include "processor/AudioHoldOff.h"
 #include "processor/EditorSnapshot.h"
+#include "processor/PadParameterWatch.h"
 #include "processor/ParameterRefs.h"
 #include "sequencer/Segment.h"
 #include "sequencer/StepClock.h"
@@ -175,6 +176,7 @@ private:
     bool stateRestored = false;
 
     std::array<PadSettings, kSlotCount> padSettings{};
+    PadParameterWatch padWatch{parameters}; // padSettings is rebuilt only after a pad parameter changed
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
 
     friend struct QuarnelTestAccess;

@@ -172,6 +172,40 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
     EXPECT_GT(loudest, 0.05f);
 }
 
+// Idle blocks take a shortcut of their own (nothing sounds, the filters are at rest): it must
+// not touch the heap either, nor must waking from it by MIDI, the pad queue or the clock.
+TEST(AudioCallbackAllocation, NoHeapTrafficWhileIdleOrWakingUp)
+{
+    ProcessorRig rig;
+    ASSERT_TRUE(rig.setLayout({1, 2, 3, 8}));
+    rig.prepare(48000.0, 512);
+    auto& processor = rig.processor;
+    juce::AudioBuffer<float> buffer(processor.getTotalNumOutputChannels(), 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize(1024);
+
+    int idleBlocks = 0;
+    for (int block = 0; block < 3000; ++block)
+    {
+        {
+            const juce::ScopedNoDenormals noDenormals;
+            idleBlocks += processor.engine.isAtRest() ? 1 : 0;
+        }
+        midi.clear();
+        if (block % 500 == 100)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 36 + block % 4, static_cast<juce::uint8>(100)), 200);
+        AllocationCounter::arm();
+        if (block % 500 == 300)
+            processor.padTriggerQueue[2].exchange(0.5f);
+        processor.runRequested.exchange(block % 1000 > 800);
+        processor.processBlock(buffer, midi);
+        const auto counts = AllocationCounter::disarm();
+        ASSERT_EQ(counts.allocations, 0) << "block " << block;
+        ASSERT_EQ(counts.releases, 0) << "block " << block;
+    }
+    EXPECT_GT(idleBlocks, 100);
+}
+
 // The capture path through every state it can be in while audio runs, fed from an enabled
 // "Sample input" bus: armed on silence, armed as a signal crosses the threshold, recording,
 // running into the limit, done, stopped by the editor and idle, with blocks of every size.

@@ -437,3 +437,43 @@ TEST_F(AudioCallback, EveryAcceptedLayoutAndBlockSizeGivesTheSameMix)
     EXPECT_EQ(renderWith({8}, Set::stereo(), 333), reference);
     EXPECT_TRUE(renderWith({1, 8}, Set::stereo(), 0).empty());
 }
+
+TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
+{
+    // The snapshot is only rebuilt after a pad parameter changed, so every route a change can
+    // take must be noticed: a gesture from the program, the host setting a value, a state restore.
+    render(8);
+    auto& snapshot = QuarnelTestAccess::padSettings(processor);
+    EXPECT_EQ(snapshot[5].level, 0.8f);
+
+    set("p5_level", 0.5f);
+    render(8);
+    EXPECT_EQ(snapshot[5].level, 0.5f);
+
+    auto* tune = processor.parameters.getParameter("p31_tune");
+    tune->setValue(tune->convertTo0to1(-3.0f));
+    tune->sendValueChangedMessageToListeners(tune->getValue());
+    render(8);
+    EXPECT_EQ(snapshot[31].tune, -3.0f);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    set("p5_level", 0.1f);
+    set("p0_out", 4.0f);
+    render(8);
+    EXPECT_EQ(snapshot[5].level, 0.1f);
+    EXPECT_EQ(snapshot[0].output, 3);
+    processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    render(8);
+    EXPECT_EQ(snapshot[5].level, 0.5f);
+    EXPECT_EQ(snapshot[0].output, 0);
+
+    // Blocks without a change keep what the parameters say.
+    for (int block = 0; block < 3; ++block)
+    {
+        render(8);
+        EXPECT_EQ(snapshot[5].level, processor.readPadSettings(5).level);
+        EXPECT_EQ(snapshot[31].tune, processor.readPadSettings(31).tune);
+    }
+}

@@ -260,39 +260,42 @@ TEST(DynamicFilter, BothFiltersInLockstepMatchEachRunAlone)
     }
 }
 
-TEST(DynamicFilter, CoefficientsTakenOverBetweenTicksAreThoseRecomputedEverySample)
+TEST(DynamicFilter, SweepGainsTakenFromTheTableAreThoseComputedDirectly)
 {
-    // One engine keeps its stage gains between memory ticks; the other forgets them before
-    // every sample. Sweeps, retriggers and parameter changes between ticks must not tell them apart.
-    auto kept = preparedEngine();
-    auto recomputed = preparedEngine();
-    for (auto* engine : {&kept, &recomputed})
-    {
-        engine->slots[0].samples.assign(20000, 1200);
-        engine->slots[1].samples.assign(20000, -900);
-        engine->slots[0].zone = engine->slots[1].zone = 0;
-    }
+    // The engine keeps the stage gain between memory ticks and shares one value per tick of the
+    // sweep between hits and between both filters. Sweeps, retriggers, settings changed mid-sweep,
+    // a filter switched off while its voice plays on and a new rate must not tell that apart from
+    // the exp and tan made afresh every sample.
+    auto engine = preparedEngine();
+    engine.slots[0].samples.assign(60000, 1200);
+    engine.slots[1].samples.assign(60000, -900);
+    engine.slots[0].zone = engine.slots[1].zone = 0;
     PadSettings first, second;
     second.output = 1;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 120000; ++i)
     {
-        for (auto* engine : {&kept, &recomputed})
+        if (i % 4000 == 0)
+            engine.startVoice(0, first, 1.0f);
+        if (i % 7000 == 10)
+            engine.startVoice(1, second, 0.5f);
+        if (i == 9001)
+            engine.cutoffHz = 4000.0f;
+        if (i == 12003)
+            engine.filterDecay = 1.5f;
+        if (i == 15001)
+            engine.prepareEngine(44100.0);
+        engine.filtersOn = !(i >= 30000 && i < 31000);
+        if (i >= 60000 && i < 100000)
+            engine.voices[0].time = 0.0; // held at the start of its sweep: the same tick every sample
+        engine.renderSample();
+        if (!engine.filtersOn)
+            continue;
+        for (size_t o = 0; o < 2; ++o)
         {
-            if (i % 4000 == 0)
-                engine->startVoice(0, first, 1.0f);
-            if (i % 7000 == 10)
-                engine->startVoice(1, second, 0.5f);
-            if (i == 9001)
-                engine->cutoffHz = 4000.0f;
-            if (i == 12003)
-                engine->filterDecay = 1.5f;
-            if (i == 15001)
-                engine->prepareEngine(44100.0);
+            const double expected = dynamicStageGain(
+                dynamicCutoff(engine.voices[o].time, engine.cutoffHz, engine.filterDecay, engine.sampleRate),
+                engine.sampleRate);
+            ASSERT_EQ(engine.ladderCoefficients[o].stageGain, expected) << i << " " << o;
         }
-        recomputed.sweepGains.fill(SweepStageGain{});
-        kept.renderSample();
-        recomputed.renderSample();
-        ASSERT_EQ(kept.filteredOut[0], recomputed.filteredOut[0]) << i;
-        ASSERT_EQ(kept.filteredOut[1], recomputed.filteredOut[1]) << i;
     }
 }
