@@ -81,7 +81,6 @@ std::vector<KeptParameter> addEntriesForMissingParameters(juce::AudioProcessorVa
 std::unique_ptr<StateSnapshot> captureStateSnapshot(Quarnel& processor)
 {
     auto snapshot = std::make_unique<StateSnapshot>();
-    snapshot->parameters = processor.parameters.copyState();
     for (size_t slot = 0; slot < processor.engine.slots.size(); ++slot)
     {
         const auto& source = processor.engine.slots[slot];
@@ -96,12 +95,16 @@ std::unique_ptr<StateSnapshot> captureStateSnapshot(Quarnel& processor)
 
 void Quarnel::getStateInformation(juce::MemoryBlock& destination)
 {
-    // Only the copy holds the audio callback off; the encoding runs after the lock is released.
+    // Only the copy of the kit and the sequences holds the audio callback off. The parameter
+    // tree has its own lock and the audio thread never writes a parameter, so its copy (a
+    // flush and a deep copy of some 270 values) is taken before, and the encoding runs after.
+    auto parameterCopy = parameters.copyState();
     std::unique_ptr<StateSnapshot> snapshot;
     {
         const juce::ScopedLock lock(getCallbackLock());
         snapshot = captureStateSnapshot(*this);
     }
+    snapshot->parameters = std::move(parameterCopy);
     copyXmlToBinary(*buildStateDocument(*snapshot), destination);
 }
 

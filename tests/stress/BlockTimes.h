@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <time.h>
+
 // The time of every audio block, kept without allocating on the audio thread: a histogram of
 // microseconds for the percentiles, and the start and length of every block slower than a
 // fiftieth of the 64-sample budget, so that slow blocks can be laid beside what the message
@@ -16,6 +18,14 @@ public:
     static double now()
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    // The processor time the calling thread has used, in seconds.
+    static double threadCpuNow()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
     }
 
     // seconds: how long the run lasts (0 keeps nothing but the count).

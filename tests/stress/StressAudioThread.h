@@ -11,10 +11,16 @@
 class StressAudioThread final : public juce::Thread, private juce::AudioPlayHead
 {
 public:
-    StressAudioThread(Quarnel& processorIn, BlockTimes& timesIn, juce::int64 seed)
+    // times: each whole block, the wait for the lock included; waits: the wait alone; work: the
+    // processor time this thread spent in processBlock, which leaves out the time the thread
+    // was not running (on two busy cores the scheduler takes it off for milliseconds at times).
+    StressAudioThread(Quarnel& processorIn, BlockTimes& timesIn, BlockTimes& waitsIn, BlockTimes& workIn,
+                      juce::int64 seed)
         : juce::Thread("stress audio")
         , processor(processorIn)
         , times(timesIn)
+        , waits(waitsIn)
+        , work(workIn)
         , random(seed + 1)
     {
         processor.setPlayHead(this);
@@ -60,7 +66,10 @@ public:
             const double start = BlockTimes::now();
             {
                 const juce::ScopedLock lock(processor.getCallbackLock());
+                waits.add(start, BlockTimes::now() - start);
+                const double cpuStart = BlockTimes::threadCpuNow();
                 processor.processBlock(buffer, midi);
+                work.add(start, BlockTimes::threadCpuNow() - cpuStart);
             }
             times.add(start, BlockTimes::now() - start);
             ++blocks;
@@ -94,6 +103,8 @@ private:
 
     Quarnel& processor;
     BlockTimes& times;
+    BlockTimes& waits;
+    BlockTimes& work;
     juce::Random random;
     std::atomic<juce::int64> blocks{0};
 

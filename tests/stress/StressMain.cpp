@@ -330,21 +330,40 @@ private:
 
 // Every block time as a fraction of the 64-sample budget, and the worst block that ran while
 // each kind of command was in progress.
-void report(const BlockTimes& times, const StressDriver& driver)
+void report(const BlockTimes& times, const BlockTimes& waits, const BlockTimes& work,
+            const StressDriver& driver)
 {
     const double budget = 64.0 / 48000.0;
     std::printf("blocks: %lld\n", static_cast<long long>(times.count()));
     std::printf(
         "block time / 64-sample budget (1.333 ms): median %.4f, 99.9th percentile %.4f, maximum %.4f\n",
         times.percentile(0.5) / budget, times.percentile(0.999) / budget, times.maximum() / budget);
+    std::printf(
+        "of which the wait for the callback lock:  median %.4f, 99.9th percentile %.4f, maximum %.4f\n",
+        waits.percentile(0.5) / budget, waits.percentile(0.999) / budget, waits.maximum() / budget);
+    std::printf(
+        "processor time in processBlock:           median %.4f, 99.9th percentile %.4f, maximum %.4f\n",
+        work.percentile(0.5) / budget, work.percentile(0.999) / budget, work.maximum() / budget);
 
-    std::map<Action, double> worst;
+    // Per command: the worst whole block, the worst wait for the lock and the worst processor
+    // time in processBlock of any block that overlapped it.
+    struct Worst
+    {
+        double block = 0.0, wait = 0.0, cpu = 0.0;
+    };
+    std::map<Action, Worst> worst;
     for (const auto& span : driver.spans)
-        worst[span.action] = std::max(worst[span.action], times.worstBetween(span.start, span.end));
-    std::printf("worst block while the message thread did each command (fraction of the budget):\n");
-    for (const auto& [action, seconds] : worst)
-        std::printf("  %-26s %8.4f  (%d times)\n", nameOf(action), seconds / budget,
-                    driver.performed[static_cast<size_t>(action)]);
+    {
+        auto& w = worst[span.action];
+        w.block = std::max(w.block, times.worstBetween(span.start, span.end));
+        w.wait = std::max(w.wait, waits.worstBetween(span.start, span.end));
+        w.cpu = std::max(w.cpu, work.worstBetween(span.start, span.end));
+    }
+    std::printf("worst block while the message thread did each command (fractions of the budget):\n");
+    std::printf("  %-26s %8s %8s %8s\n", "", "block", "wait", "cpu");
+    for (const auto& [action, w] : worst)
+        std::printf("  %-26s %8.4f %8.4f %8.4f  (%d times)\n", nameOf(action), w.block / budget,
+                    w.wait / budget, w.cpu / budget, driver.performed[static_cast<size_t>(action)]);
 }
 } // namespace
 
@@ -372,7 +391,9 @@ int main(int argc, char** argv)
         processor.stepRecord.exchange(true);
 
         BlockTimes times(options.report ? options.seconds : 0.0);
-        StressAudioThread audio(processor, times, options.seed);
+        BlockTimes waits(options.report ? options.seconds : 0.0);
+        BlockTimes work(options.report ? options.seconds : 0.0);
+        StressAudioThread audio(processor, times, waits, work, options.seed);
         StressDriver driver(options, processor);
         audio.startThread(juce::Thread::Priority::high);
         driver.startTimer(2);
@@ -404,7 +425,7 @@ int main(int argc, char** argv)
         std::printf("%lld audio blocks, %zu commands\n", static_cast<long long>(audio.blocksRun()),
                     driver.spans.size());
         if (options.report)
-            report(times, driver);
+            report(times, waits, work, driver);
     }
     return result;
 }

@@ -1,0 +1,187 @@
+// How long each message-thread command keeps the audio thread waiting for the callback lock.
+// A second thread stands in for the host's audio thread with no work of its own: it takes and
+// releases the lock back to back and records how long each acquisition waited, while the
+// benchmark runs one command per iteration. The counters give each command's longest wait (its
+// median over the iterations, the 95th percentile and the maximum) as fractions of the 64-sample
+// budget at 48 kHz, 1.333 ms. Unlike the stress program's report
+// nothing else runs, so the figures are those of the commands themselves, not of the scheduler.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "processor/Quarnel.h"
+#include "support/JuceBenchmarkMain.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr double kBudgetSeconds = 64.0 / 48000.0;
+
+// The audio thread's stand-in.
+class LockSpinner
+{
+public:
+    explicit LockSpinner(Quarnel& processorIn)
+        : processor(processorIn)
+        , thread([this] { run(); })
+    {
+    }
+
+    ~LockSpinner()
+    {
+        stop.store(true);
+        thread.join();
+    }
+
+    // The longest wait since the last call, in seconds.
+    double takeLongestWait() { return longestWait.exchange(0.0); }
+
+private:
+    void run()
+    {
+        while (!stop.load())
+        {
+            const auto start = Clock::now();
+            const juce::ScopedLock lock(processor.getCallbackLock());
+            const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+            if (waited > longestWait.load())
+                longestWait.store(waited);
+        }
+    }
+
+    Quarnel& processor;
+    std::atomic<bool> stop{false};
+    std::atomic<double> longestWait{0.0};
+    std::thread thread;
+};
+
+juce::File benchFolder()
+{
+    auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("ostravel-lock-bench");
+    folder.createDirectory();
+    return folder;
+}
+
+// A two-second 44.1 kHz sine, long enough to fill most of a zone at the default speed.
+juce::File writeTestWave()
+{
+    const auto file = benchFolder().getChildFile("tone.wav");
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::OutputStream> stream(file.createOutputStream().release());
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), 44100.0, 1, 16, {}, 0));
+    if (writer != nullptr)
+    {
+        stream.release();
+        juce::AudioBuffer<float> tone(1, 88200);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample(0, i, 0.5f * std::sin(0.05f * static_cast<float>(i)));
+        writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
+    }
+    return file;
+}
+
+template <typename Command>
+void measure(benchmark::State& state, Quarnel& processor, Command&& command)
+{
+    processor.prepareToPlay(48000.0, 64);
+    LockSpinner spinner(processor);
+    std::vector<double> worst;
+    worst.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state)
+    {
+        spinner.takeLongestWait();
+        command(processor);
+        // Let the spinner get the lock at least once after the command.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        worst.push_back(spinner.takeLongestWait());
+    }
+    std::sort(worst.begin(), worst.end());
+    // The typical command's longest wait is what the command itself costs; the maximum adds
+    // whatever the machine did meanwhile (on a shared virtual machine, milliseconds at times).
+    state.counters["median / budget"] = worst[worst.size() / 2] / kBudgetSeconds;
+    state.counters["95% / budget"] = worst[worst.size() * 95 / 100] / kBudgetSeconds;
+    state.counters["max / budget"] = worst.back() / kBudgetSeconds;
+}
+
+void openKit(benchmark::State& state)
+{
+    Quarnel processor;
+    const auto kit = benchFolder().getChildFile("demo.qrnkit");
+    processor.saveKit(kit);
+    measure(state, processor, [&](Quarnel& p) { p.openKit(kit); });
+}
+
+void restoreState(benchmark::State& state)
+{
+    Quarnel processor;
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    measure(state, processor,
+            [&](Quarnel& p) { p.setStateInformation(saved.getData(), static_cast<int>(saved.getSize())); });
+}
+
+void saveState(benchmark::State& state)
+{
+    Quarnel processor;
+    measure(state, processor,
+            [&](Quarnel& p)
+            {
+                juce::MemoryBlock saved;
+                p.getStateInformation(saved);
+                benchmark::DoNotOptimize(saved.getData());
+            });
+}
+
+void importFile(benchmark::State& state)
+{
+    Quarnel processor;
+    const auto wave = writeTestWave();
+    measure(state, processor, [&](Quarnel& p) { benchmark::DoNotOptimize(p.importAudioFile(5, wave)); });
+}
+
+void commitTrim(benchmark::State& state)
+{
+    Quarnel processor;
+    measure(state, processor, [&](Quarnel& p) { p.commitTrim(0); });
+}
+
+// An import into an empty slot followed by its delete.
+void importAndDelete(benchmark::State& state)
+{
+    Quarnel processor;
+    const auto wave = writeTestWave();
+    measure(state, processor,
+            [&](Quarnel& p)
+            {
+                benchmark::DoNotOptimize(p.importAudioFile(12, wave));
+                p.deleteSample(12);
+            });
+}
+
+void toggleStep(benchmark::State& state)
+{
+    Quarnel processor;
+    measure(state, processor, [&](Quarnel& p) { p.toggleStep(3, 5); });
+}
+} // namespace
+
+BENCHMARK(openKit)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(restoreState)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(saveState)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(importFile)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(commitTrim)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(importAndDelete)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(toggleStep)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksWithJuce(argc, argv);
+}
