@@ -34,6 +34,10 @@ bool sameBlock(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 }
 } // namespace
 
+// The entry points libFuzzer looks up by name.
+extern "C" int LLVMFuzzerInitialize(int*, char***);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     instances();
