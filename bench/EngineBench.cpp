@@ -241,7 +241,7 @@ BENCHMARK(TranscendentalFloor)->Apply(blockArguments);
 BENCHMARK(ChainedFloor)->Apply(blockArguments);
 
 // Prints the usual table, then the engine's CPU time per block over each floor's for the same
-// block size and filter setting (with repetitions, the mean of each).
+// block size and filter setting (with repetitions, the median of each).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -250,9 +250,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
         {
-            // With repetitions only their mean counts, otherwise the single run.
+            // With repetitions only their median counts (robust against a busy moment of the machine),
+            // otherwise the single run.
             const bool wanted = run.repetitions > 1
-                                    ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean"
+                                    ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
                                     : run.run_type == Run::RT_Iteration;
             if (wanted && !run.error_occurred)
                 times[run.run_name.function_name]["/" + run.run_name.args] = run.GetAdjustedCPUTime();
