@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -29,11 +30,15 @@ bool isPositiveZero(float value) noexcept
 }
 } // namespace
 
+bool SoundEngine::anyVoiceSounds() const noexcept
+{
+    return std::any_of(voices.begin(), voices.end(), [](const Voice& voice) { return voice.active; });
+}
+
 bool SoundEngine::isAtRest() const noexcept
 {
-    for (const auto& voice : voices)
-        if (voice.active)
-            return false;
+    if (anyVoiceSounds())
+        return false;
     // The held outputs reach the direct outputs unfiltered: they must be +0 already, as every
     // memory tick leaves them once no voice sounds.
     for (const float out : rawOut)

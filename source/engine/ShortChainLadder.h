@@ -68,6 +68,19 @@ struct ShortChainCoefficients
     double uFeedback = 0.0;                        // feedbackScale x uInSum
     double outputU = 0.0, outputS = 0.0;           // y4 = G^4 u + (1 - G) S
 
+    // The feedback estimate S of a state vector x.
+    double feedbackSum(const std::array<double, 4>& x) const noexcept
+    {
+        return (w3 * x[0] + w2 * x[1]) + (w1 * x[2] + x[3]);
+    }
+
+    // M x: what a pass makes of the states before its saturated input is added.
+    std::array<double, 4> carried(const std::array<double, 4>& x) const noexcept
+    {
+        return {m0 * x[0], m1 * x[0] + m0 * x[1], (m2 * x[0] + m1 * x[1]) + m0 * x[2],
+                (m3 * x[0] + m2 * x[1]) + (m1 * x[2] + m0 * x[3])};
+    }
+
     void update(double G, float newResonance) noexcept
     {
         if (G == stageGain && newResonance == resonance)
@@ -111,20 +124,17 @@ void runShortChainLadders(std::array<LadderState, N>& states, const std::array<f
     for (size_t o = 0; o < N; ++o)
     {
         const auto& c = coefficients[o];
-        const auto& s = states[o];
+        const std::array<double, 4> s{states[o].s1, states[o].s2, states[o].s3, states[o].s4};
         const double scaledInput = static_cast<double>(inputs[o]) * c.inputScale;
 
         // First pass: its feedback estimate from the states alone.
-        S0[o] = (c.w3 * s.s1 + c.w2 * s.s2) + (c.w1 * s.s3 + s.s4);
+        S0[o] = c.feedbackSum(s);
         firstArgument[o] = scaledInput - c.feedbackScale * S0[o];
 
         // The states after the first pass without u1's share (M s), and from them everything of
         // the second pass's argument except u1's term.
-        p[o][0] = c.m0 * s.s1;
-        p[o][1] = c.m1 * s.s1 + c.m0 * s.s2;
-        p[o][2] = (c.m2 * s.s1 + c.m1 * s.s2) + c.m0 * s.s3;
-        p[o][3] = (c.m3 * s.s1 + c.m2 * s.s2) + (c.m1 * s.s3 + c.m0 * s.s4);
-        T[o] = (c.w3 * p[o][0] + c.w2 * p[o][1]) + (c.w1 * p[o][2] + p[o][3]);
+        p[o] = c.carried(s);
+        T[o] = c.feedbackSum(p[o]);
         secondBase[o] = scaledInput - c.feedbackScale * T[o];
     }
 
@@ -139,16 +149,16 @@ void runShortChainLadders(std::array<LadderState, N>& states, const std::array<f
         const auto& c = coefficients[o];
         auto& s = states[o];
 
-        const double q1 = p[o][0] + c.g1 * u1[o];
-        const double q2 = p[o][1] + c.g2 * u1[o];
-        const double q3 = p[o][2] + c.g3 * u1[o];
-        const double q4 = p[o][3] + c.g4 * u1[o];
+        // The states after the first pass, and what the second pass makes of them before u2.
+        const std::array<double, 4> q{p[o][0] + c.g1 * u1[o], p[o][1] + c.g2 * u1[o], p[o][2] + c.g3 * u1[o],
+                                      p[o][3] + c.g4 * u1[o]};
         const double S1 = T[o] + c.uInSum * u1[o];
+        const auto r = c.carried(q);
 
-        s.s1 = settled(c.m0 * q1 + c.g1 * u2[o]);
-        s.s2 = settled((c.m1 * q1 + c.m0 * q2) + c.g2 * u2[o]);
-        s.s3 = settled(((c.m2 * q1 + c.m1 * q2) + c.m0 * q3) + c.g3 * u2[o]);
-        s.s4 = settled(((c.m3 * q1 + c.m2 * q2) + (c.m1 * q3 + c.m0 * q4)) + c.g4 * u2[o]);
+        s.s1 = settled(r[0] + c.g1 * u2[o]);
+        s.s2 = settled(r[1] + c.g2 * u2[o]);
+        s.s3 = settled(r[2] + c.g3 * u2[o]);
+        s.s4 = settled(r[3] + c.g4 * u2[o]);
 
         // Each pass's last stage: y4 = G^4 u + (1 - G) S; the two are averaged.
         const double y4first = c.outputU * u1[o] + c.outputS * S0[o];

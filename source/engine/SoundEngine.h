@@ -67,6 +67,9 @@ struct SoundEngine
     void tickVoices() noexcept;
     void runOutputStage() noexcept;
 
+    // True while any voice plays.
+    bool anyVoiceSounds() const noexcept;
+
     // True when rendering would only advance the memory clock: no voice sounds, every held
     // output is +0 and (with the filters on) every filter state is exactly at rest. Where the
     // platform reads subnormal numbers as zero (processBlock runs with denormals off), a

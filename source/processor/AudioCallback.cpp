@@ -173,10 +173,6 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     const bool capturing = captureAtStart == CaptureState::Armed || captureAtStart == CaptureState::Recording;
     if (numSamples > 0 && !engine.plainRendering && !capturing && engine.isAtRest())
     {
-        const auto anyVoiceActive = [this] {
-            return std::any_of(engine.voices.begin(), engine.voices.end(),
-                               [](const Voice& v) { return v.active; });
-        };
         for (; i < numSamples; ++i)
         {
             // Stopped, the clock's first call of the block leaves it in its stopped state and every
@@ -186,7 +182,7 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
             if (i == 0)
                 playQueuedPads();
             const bool midiDue = playMidiAt(i);
-            if ((i == 0 || running || midiDue) && anyVoiceActive())
+            if ((i == 0 || running || midiDue) && engine.anyVoiceSounds())
             {
                 sampleBegun = true;
                 break;

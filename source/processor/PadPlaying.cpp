@@ -19,8 +19,8 @@ void Quarnel::playSelectedPadAs(int padIndex, PadPlayMode mode)
     if (slot < 0 || slot >= kSlotCount)
         return;
 
-    const juce::ScopedLock lock(getCallbackLock());
+    // An empty slot starts no voice.
     const auto settings = multiModeSettings(readPadSettings(slot), mode, padIndex);
-    if (!engine.slots[static_cast<size_t>(slot)].samples.empty())
-        startVoice(slot, settings, 1.0f);
+    const juce::ScopedLock lock(getCallbackLock());
+    startVoice(slot, settings, 1.0f);
 }
