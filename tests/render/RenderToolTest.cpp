@@ -96,6 +96,10 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"-o folder.wav", 1, "$/folder.wav: is a folder"},
         {"--stems a-file -o out.wav", 1, "$/a-file: is a file, not a folder for the stems"},
         {"--stems . -o \"Channel 3.wav\"", 2, "-o names a file that --stems writes: \"$/Channel 3.wav\""},
+        {"--stems same.wav -o same.wav", 2, "-o names the folder that --stems writes into: \"$/same.wav\""},
+        {"--kit not-a-kit.qrnkit --stems new -o out.wav", 1, "$/not-a-kit.qrnkit: not a valid kit file"},
+        {"--import 0=text.wav --stems new -o out.wav", 1,
+         "slot 0: Cannot read this audio file. Use WAV, AIFF or FLAC."},
         {"--import 32=text.wav --save-kit k.qrnkit", 2,
          "--import needs SLOT=FILE with a SLOT from 0 to 31, not \"32=text.wav\""},
         {"--import text.wav --save-kit k.qrnkit", 2,
@@ -163,7 +167,7 @@ TEST(RenderTool, ARenderReplacesAnExistingFileAndSummarisesInOneLine)
     EXPECT_GT(length, 96000) << "one bar at 120 BPM and a tail";
     EXPECT_LE(length, 96000 + 5 * 48000);
 
-    const float peak = flac.audio.getMagnitude(0, 0, length);
+    const float peak = flac.audio.getMagnitude(0, length); // the louder channel, as the summary says
     ASSERT_GT(peak, 0.0f);
     const auto expected = "Rendered " + juce::String(length / 48000.0, 3) + " s at 48000 Hz, peak " +
                           juce::String(20.0 * std::log10(peak), 1) + " dBFS; wrote " +

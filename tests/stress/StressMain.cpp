@@ -14,8 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -187,8 +185,11 @@ private:
                 processor.beginCapture(slot, true);
                 break;
             case Action::stopOrCancelCapture:
-                processor.captureState.exchange(random.nextBool() ? static_cast<int>(CaptureState::Done)
-                                                                  : static_cast<int>(CaptureState::Idle));
+                // What REC INPUT does to a recording and ARM INPUT to an armed capture.
+                if (processor.captureState.load() == static_cast<int>(CaptureState::Recording))
+                    processor.stopInputRecording();
+                else if (processor.captureState.load() == static_cast<int>(CaptureState::Armed))
+                    processor.cancelInputArm();
                 break;
             case Action::toggleStep:
                 processor.toggleStep(slot, random.nextInt(Segment::maxSteps));

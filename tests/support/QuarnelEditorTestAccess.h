@@ -49,8 +49,6 @@ struct QuarnelEditorTestAccess
     static auto& songToggle(E& e) { return e.songToggle; }
     static auto& songChainEditor(E& e) { return e.songChainEditor; }
 
-    static auto& chooser(E& e) { return e.chooser; }
-
     // Exactly what the LOAD SAMPLE and kit dialogs call when they close, with the file they
     // return (an empty one when cancelled).
     static void sampleDialogClosed(juce::Component::SafePointer<E> editor, int targetSlot,

@@ -104,8 +104,7 @@ TEST(AudioHoldOff, CommandsAnnounceNewParameterValuesWithoutTheLockWhileTheCallb
                                      ASSERT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo()));
                                      rig.processor.beginCapture(0, true);
                                      rig.render(4800, 0.5f);
-                                     rig.processor.captureState.exchange(
-                                         static_cast<int>(CaptureState::Done));
+                                     rig.processor.stopInputRecording();
                                      EXPECT_EQ(rig.processor.finishCapture(), "Captured 0.100 seconds.");
                                  });
 

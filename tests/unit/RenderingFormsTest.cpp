@@ -347,6 +347,8 @@ struct IdleAndRendered
         SCOPED_TRACE(where);
         auto& a = idle.processor;
         auto& b = rendered.processor;
+        // The reference only renders every sample while its capture stays armed.
+        ASSERT_EQ(b.captureState.load(), static_cast<int>(CaptureState::Armed));
         ASSERT_EQ(idle.buffer.getNumSamples(), rendered.buffer.getNumSamples());
         for (int ch = 0; ch < idle.buffer.getNumChannels(); ++ch)
             ASSERT_TRUE(sameBits(idle.buffer.getReadPointer(ch), rendered.buffer.getReadPointer(ch),

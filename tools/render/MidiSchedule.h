@@ -21,8 +21,6 @@ struct MidiSchedule
     juce::String error;                // empty when the file was read
 
     bool ok() const { return error.isEmpty(); }
-    // One past the sample of the last event; 0 without events.
-    int64_t end() const { return events.empty() ? 0 : events.back().sample + 1; }
 };
 
 namespace MidiScheduleLimits

@@ -212,6 +212,9 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
     if (options.tempo.has_value() && !options.playsSequence())
         return fail("--tempo sets the tempo of the sequencer: add --segment, --song or --bars");
 
+    if (options.output.has_value() && options.stems.has_value() && *options.output == *options.stems)
+        return fail("-o names the folder that --stems writes into: " +
+                    quoted(options.output->getFullPathName()));
     if (options.output.has_value() && options.stems.has_value())
         for (int channel = 1; channel <= kDirectOutputCount; ++channel)
             if (*options.output == stemFile(options, channel))

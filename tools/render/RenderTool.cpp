@@ -119,8 +119,23 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
             return fail(console, midi.error);
     }
 
+    Quarnel processor;
+    if (options.kit.has_value() && !processor.openKit(*options.kit))
+        return fail(console, options.kit->getFullPathName() + ": not a valid kit file");
+
+    for (const auto& request : options.imports)
+    {
+        const auto message = processor.importAudioFile(request.slot, request.file);
+        const auto line = "slot " + juce::String(request.slot) + ": " + message;
+        // Only a stored sample gives "Imported ..."; every refusal says why in its own words.
+        if (!message.startsWith("Imported "))
+            return fail(console, line);
+        console.out << line << std::endl;
+    }
+
     // The outputs are opened next, as temporary files beside their targets, so that an
-    // unwritable place is found before the work starts.
+    // unwritable place is found before the render starts. The kit and the imports come first:
+    // a refused one then leaves no stems folder behind.
     FileSink sink;
     juce::String error;
     if (options.output.has_value())
@@ -145,20 +160,6 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
                 return fail(console, error);
             sink.stems.push_back(std::move(stem));
         }
-    }
-
-    Quarnel processor;
-    if (options.kit.has_value() && !processor.openKit(*options.kit))
-        return fail(console, options.kit->getFullPathName() + ": not a valid kit file");
-
-    for (const auto& request : options.imports)
-    {
-        const auto message = processor.importAudioFile(request.slot, request.file);
-        const auto line = "slot " + juce::String(request.slot) + ": " + message;
-        // Only a stored sample gives "Imported ..."; every refusal says why in its own words.
-        if (!message.startsWith("Imported "))
-            return fail(console, line);
-        console.out << line << std::endl;
     }
 
     if (options.saveKit.has_value() && !processor.saveKit(*options.saveKit))
