@@ -6,36 +6,11 @@
 namespace
 {
 namespace Files = AudioFileFixtures;
-
-// What a slot holds, to see that it changed or did not.
-struct SlotContent
-{
-    std::vector<int16_t> samples;
-    juce::String name;
-    int zone = -1;
-
-    bool operator==(const SlotContent&) const = default;
-};
-
-// A short sine, stereo, at 44100 Hz: what a user drops.
-juce::File writeHit(const Files::ScratchFolder& scratch, const juce::String& name, float amplitude = 0.5f)
-{
-    return Files::write(
-        scratch, Files::Kind::wav16, name, 44100.0,
-        Files::makeAudio(2, 4410, [=](int, int i) { return Files::sine(i, 220.0, 44100.0, amplitude); }));
-}
 } // namespace
 
 class EditorCommands : public EditorRig
 {
 protected:
-    SlotContent slot(int s)
-    {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        const auto& held = processor.engine.slots[static_cast<size_t>(s)];
-        return {held.samples, held.name, held.zone};
-    }
-
     std::vector<SlotContent> allSlots()
     {
         std::vector<SlotContent> slots;

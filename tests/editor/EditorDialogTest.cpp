@@ -7,13 +7,6 @@ namespace
 namespace Files = AudioFileFixtures;
 using SafeEditor = juce::Component::SafePointer<QuarnelEditor>;
 
-juce::File writeHit(const Files::ScratchFolder& scratch, const juce::String& name)
-{
-    return Files::write(
-        scratch, Files::Kind::wav16, name, 44100.0,
-        Files::makeAudio(1, 4410, [](int, int i) { return Files::sine(i, 220.0, 44100.0, 0.5f); }));
-}
-
 template <typename Type>
 Type* findChild(
     juce::Component& parent, const std::function<bool(Type&)>& wanted = [](Type&) { return true; })
@@ -44,20 +37,6 @@ std::vector<juce::FileChooserDialogBox*> openDialogs()
 class EditorDialogs : public EditorRig
 {
 protected:
-    struct Slot
-    {
-        juce::String name;
-        size_t length = 0;
-        bool operator==(const Slot&) const = default;
-    };
-
-    Slot slot(int s)
-    {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        const auto& held = processor.engine.slots[static_cast<size_t>(s)];
-        return {held.name, held.samples.size()};
-    }
-
     juce::MemoryBlock stateBlock()
     {
         juce::MemoryBlock block;
@@ -77,7 +56,7 @@ TEST_F(EditorDialogs, AChosenSampleLoadsIntoTheTargetSlot)
 
     Access::sampleDialogClosed(safeEditor(), 12, file);
     EXPECT_EQ(slot(12).name, "chosen hit");
-    EXPECT_EQ(slot(12).length, 2604u);
+    EXPECT_EQ(slot(12).samples.size(), 2604u);
     EXPECT_EQ(processor.statusText, "Imported chosen hit.wav.");
     EXPECT_EQ(processor.selectedPad.load(), 9);
 

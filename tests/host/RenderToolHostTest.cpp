@@ -73,19 +73,6 @@ juce::AudioBuffer<float> playLikeTheRenderer(juce::AudioPluginInstance& plugin, 
     return rendered;
 }
 
-juce::AudioBuffer<float> readAudio(const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    juce::AudioBuffer<float> audio;
-    if (reader == nullptr)
-        return audio;
-    audio.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
-    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
-}
-
 // The channels `first`.. of `audio` through the 24-bit WAV writer the renderer uses, read back.
 juce::AudioBuffer<float> asTwentyFourBitWav(const AudioFileFixtures::ScratchFolder& scratch,
                                             const juce::AudioBuffer<float>& audio, int first, int count)
@@ -104,7 +91,7 @@ juce::AudioBuffer<float> asTwentyFourBitWav(const AudioFileFixtures::ScratchFold
         stream.release();
         writer->writeFromAudioSampleBuffer(part, 0, part.getNumSamples());
     }
-    return readAudio(file);
+    return AudioFileFixtures::read(file).audio;
 }
 
 bool sameAudio(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -158,7 +145,7 @@ TEST(HostedRenderTool, AKitSavedByThePluginRendersThroughTheToolAsThePluginPlays
                               "tool.wav", "--stems", "stems"},
                              scratch.folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto toolMix = readAudio(scratch.file("tool.wav"));
+    const auto toolMix = AudioFileFixtures::read(scratch.file("tool.wav")).audio;
     const int length = toolMix.getNumSamples();
     ASSERT_GT(length, 2 * 96000);
     ASSERT_GT(toolMix.getMagnitude(0, 0, length), 0.01f);
@@ -166,8 +153,9 @@ TEST(HostedRenderTool, AKitSavedByThePluginRendersThroughTheToolAsThePluginPlays
     const auto hosted = playLikeTheRenderer(*plugin, 120.0, 2, 512, {{5000, 40}, {50000, 45}}, length);
     EXPECT_TRUE(sameAudio(toolMix, asTwentyFourBitWav(scratch, hosted, 0, 2))) << "the Mix differs";
     for (int k = 1; k <= 8; ++k)
-        EXPECT_TRUE(sameAudio(readAudio(scratch.file("stems/Channel " + juce::String(k) + ".wav")),
-                              asTwentyFourBitWav(scratch, hosted, 1 + k, 1)))
+        EXPECT_TRUE(sameAudio(
+            AudioFileFixtures::read(scratch.file("stems/Channel " + juce::String(k) + ".wav")).audio,
+            asTwentyFourBitWav(scratch, hosted, 1 + k, 1)))
             << "Channel " << k << " differs";
 }
 

@@ -91,13 +91,13 @@ TEST(MidiRender, TheToolPlaysTheNotesOfAMidiFileAtTheirSamples)
     for (int pad = 0; pad < 4; ++pad)
     {
         const auto stem =
-            RenderRig::readAudioFile(scratch.file("stems/Channel " + juce::String(pad + 1) + ".wav"));
+            AudioFileFixtures::read(scratch.file("stems/Channel " + juce::String(pad + 1) + ".wav"));
         ASSERT_EQ(stem.audio.getNumChannels(), 1);
         EXPECT_EQ(stem.sampleRate, 26040.0);
         EXPECT_EQ(RenderRig::firstSound(stem.channel(0)), std::llround(kNoteSeconds[pad] * 26040.0))
             << "pad " << pad << " (the sequencer must stay still with only a MIDI file to play)";
     }
-    const auto mix = RenderRig::readAudioFile(scratch.file("mix.wav"));
+    const auto mix = AudioFileFixtures::read(scratch.file("mix.wav"));
     EXPECT_EQ(mix.audio.getNumChannels(), 2);
     EXPECT_EQ(mix.bitsPerSample, 24u);
     EXPECT_GT(mix.audio.getNumSamples(), 62496);

@@ -7,6 +7,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "OfflineRender.h"
+#include "support/AudioFileFixtures.h"
 #include "support/ToolProcess.h"
 
 // What the renderer tests share: the built tool, a sink that keeps the audio in memory, and
@@ -69,35 +70,6 @@ inline MemorySink render(const RenderPlan& plan, const std::function<void(Quarne
     MemorySink sink;
     renderOffline(processor, plan, sink);
     return sink;
-}
-
-// An audio file as floats, and its rate.
-struct AudioFile
-{
-    juce::AudioBuffer<float> audio;
-    double sampleRate = 0.0;
-    unsigned int bitsPerSample = 0;
-
-    std::vector<float> channel(int index) const
-    {
-        const auto* data = audio.getReadPointer(index);
-        return {data, data + audio.getNumSamples()};
-    }
-};
-
-inline AudioFile readAudioFile(const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    AudioFile result;
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr)
-        return result;
-    result.sampleRate = reader->sampleRate;
-    result.bitsPerSample = reader->bitsPerSample;
-    result.audio.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
-    reader->read(&result.audio, 0, static_cast<int>(reader->lengthInSamples), 0, true, true);
-    return result;
 }
 
 // The first sample at which a channel is not silent, or -1.

@@ -159,7 +159,7 @@ TEST(RenderTool, ARenderReplacesAnExistingFileAndSummarisesInOneLine)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.err.isEmpty()) << "no progress bar when stderr is no terminal";
 
-    const auto flac = RenderRig::readAudioFile(scratch.file("demo.flac"));
+    const auto flac = AudioFileFixtures::read(scratch.file("demo.flac"));
     ASSERT_EQ(flac.audio.getNumChannels(), 2);
     EXPECT_EQ(flac.bitsPerSample, 24u);
     EXPECT_EQ(flac.sampleRate, 48000.0);

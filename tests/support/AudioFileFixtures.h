@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -153,6 +154,35 @@ inline juce::File write(const ScratchFolder& scratch, Kind kind, const juce::Str
     if (audio.getNumSamples() > 0 && !writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
         return {};
     return target;
+}
+
+// An audio file as floats, with its rate and sample size; no channels when it cannot be read.
+struct ReadBack
+{
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 0.0;
+    unsigned int bitsPerSample = 0;
+
+    std::vector<float> channel(int index) const
+    {
+        const auto* data = audio.getReadPointer(index);
+        return {data, data + audio.getNumSamples()};
+    }
+};
+
+inline ReadBack read(const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    ReadBack result;
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr)
+        return result;
+    result.sampleRate = reader->sampleRate;
+    result.bitsPerSample = reader->bitsPerSample;
+    result.audio.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+    reader->read(&result.audio, 0, static_cast<int>(reader->lengthInSamples), 0, true, true);
+    return result;
 }
 
 // --- Hand-made headers, for files no writer would produce ------------------------------------

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "processor/Quarnel.h"
+#include "support/AudioFileFixtures.h"
 #include "support/MessagePump.h"
 #include "support/QuarnelEditorTestAccess.h"
 
@@ -73,6 +75,32 @@ protected:
             processor.processBlock(audio, midi);
             done += n;
         }
+    }
+
+    // What a slot holds, to see that it changed or did not.
+    struct SlotContent
+    {
+        std::vector<int16_t> samples;
+        juce::String name;
+        int zone = -1;
+
+        bool operator==(const SlotContent&) const = default;
+    };
+
+    SlotContent slot(int s)
+    {
+        const juce::ScopedLock lock(processor.getCallbackLock());
+        const auto& held = processor.engine.slots[static_cast<size_t>(s)];
+        return {held.samples, held.name, held.zone};
+    }
+
+    // A short sine, stereo, at 44100 Hz: what a user drops or picks.
+    static juce::File writeHit(const AudioFileFixtures::ScratchFolder& scratch, const juce::String& name)
+    {
+        namespace Files = AudioFileFixtures;
+        return Files::write(
+            scratch, Files::Kind::wav16, name, 44100.0,
+            Files::makeAudio(2, 4410, [](int, int i) { return Files::sine(i, 220.0, 44100.0, 0.5f); }));
     }
 
     float value(const juce::String& id) const { return processor.getParameterValue(id); }
