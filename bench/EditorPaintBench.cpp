@@ -8,6 +8,7 @@
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
 #include "support/JuceBenchmarkMain.h"
+#include "support/QuarnelTestAccess.h"
 
 // One full paint of the editor (panel and all 86 widgets) with a full-zone slot selected, and
 // the part of it during which the callback lock is held: the copy into the panel snapshot. The
@@ -31,10 +32,10 @@ void selectFullZoneSlot(Quarnel& processor)
         samples[i] = static_cast<int16_t>(std::lround(2047.0 * std::sin(0.004 * static_cast<double>(i))));
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        storeSample(processor.engine, 12, samples, "Full zone");
+        storeSample(QuarnelTestAccess::engine(processor), 12, samples, "Full zone");
     }
     processor.setParameterWithGesture("p12_loop", 0.5f);
-    processor.selectedPad.exchange(12);
+    processor.selectPad(12);
 }
 } // namespace
 
@@ -98,7 +99,7 @@ static void FillPanelSnapshot(benchmark::State& state)
     if (state.range(0) != 0)
         selectFullZoneSlot(processor);
     else
-        processor.selectedPad.exchange(30);
+        processor.selectPad(30);
     EditorSnapshot snapshot;
     for (auto _ : state)
     {

@@ -6,6 +6,7 @@
 
 #include "processor/Quarnel.h"
 #include "support/JuceBenchmarkMain.h"
+#include "support/QuarnelTestAccess.h"
 
 // The audio callback at 48 kHz with all eight voices sounding, against a floor loop that makes
 // only the transcendental calls the engine cannot avoid per host sample, and against the same
@@ -90,7 +91,7 @@ void runBusyBlocks(benchmark::State& state, bool plain)
             setParameter(processor, pad + "reverse", 1.0f);
     }
     processor.prepareToPlay(kRate, blockSize);
-    processor.engine.plainRendering = plain;
+    QuarnelTestAccess::engine(processor).plainRendering = plain;
 
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
@@ -102,7 +103,7 @@ void runBusyBlocks(benchmark::State& state, bool plain)
         if (sinceHit >= kRetriggerEvery)
         {
             for (size_t slot = 0; slot < 8; ++slot)
-                processor.padTriggerQueue[slot].exchange(1.0f);
+                processor.queuePadHit(slot, 1.0f);
             sinceHit = 0;
         }
         processor.processBlock(buffer, midi);
@@ -111,7 +112,7 @@ void runBusyBlocks(benchmark::State& state, bool plain)
         benchmark::ClobberMemory();
     }
 
-    for (const auto& voice : processor.engine.voices)
+    for (const auto& voice : processor.copyVoices())
         sounding += voice.active ? 1 : 0;
     if (sounding != 8)
         state.SkipWithError("not all eight voices were sounding");
@@ -150,7 +151,7 @@ void IdleEngineBlock(benchmark::State& state)
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
         benchmark::ClobberMemory();
     }
-    if (processor.engine.slots[0].samples.empty())
+    if (processor.copySlot(0).samples.empty())
         state.SkipWithError("the demo kit is not loaded");
     reportRealTimeFactor(state, blockSize);
 }

@@ -7,8 +7,8 @@
 #include <chrono>
 
 #include "processor/Quarnel.h"
-#include "processor/StateCapture.h"
 #include "support/JuceBenchmarkMain.h"
+#include "support/QuarnelTestAccess.h"
 
 namespace
 {
@@ -17,7 +17,7 @@ void fillMemory(Quarnel& processor)
     const juce::ScopedLock lock(processor.getCallbackLock());
     for (int slot = 0; slot < 32; ++slot)
     {
-        auto& target = processor.engine.slots[static_cast<size_t>(slot)];
+        auto& target = QuarnelTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
         // Slots 0..3 fill one zone each; the other 28 slots share nothing and stay empty.
         target = SampleSlot{};
         if (slot < 4)
@@ -32,7 +32,7 @@ void fillMemory(Quarnel& processor)
     }
     for (size_t index = 0; index < processor.segments.size(); ++index)
     {
-        auto& segment = processor.segments[index];
+        auto& segment = SequencerTestAccess::segment(processor, index);
         segment.bars = 4;
         for (size_t cell = 0; cell < segment.cells.size(); ++cell)
             segment.cells[cell] = static_cast<uint8_t>((cell * 7 + index) % 128);
@@ -64,7 +64,7 @@ void saveFullMemory(benchmark::State& state)
         const auto lockStart = Clock::now();
         {
             const juce::ScopedLock lock(processor.getCallbackLock());
-            auto snapshot = captureStateSnapshot(processor);
+            auto snapshot = QuarnelTestAccess::captureStateSnapshot(processor);
             benchmark::DoNotOptimize(snapshot.get());
             lockSeconds += std::chrono::duration<double>(Clock::now() - lockStart).count();
         }

@@ -46,42 +46,39 @@ void QuarnelEditor::setUpCommands()
 
 void QuarnelEditor::deleteSelectedSample()
 {
-    processor.deleteSample(processor.selectedPad.load());
+    processor.deleteSample(processor.selectedPad());
     // Said whatever the slot held.
-    processor.statusText = Message::sampleDeleted;
+    processor.setStatusText(Message::sampleDeleted);
 }
 
 void QuarnelEditor::commitSelectedTrim()
 {
-    processor.commitTrim(processor.selectedPad.load());
-    processor.statusText = Message::trimCommitted;
+    processor.commitTrim(processor.selectedPad());
+    processor.setStatusText(Message::trimCommitted);
 }
 
 void QuarnelEditor::armInput()
 {
-    if (processor.captureState.load() == static_cast<int>(CaptureState::Armed))
+    // Only an arm still waiting is cancelled: one that has just started recording starts over.
+    if (processor.cancelInputArm())
     {
-        processor.cancelInputArm();
-        processor.statusText = Message::armCancelled;
+        processor.setStatusText(Message::armCancelled);
         return;
     }
 
     // From any other state the capture starts over, dropping whatever was captured.
-    processor.beginCapture(processor.selectedPad.load(), false);
-    processor.statusText = Message::inputArmed;
+    processor.beginCapture(processor.selectedPad(), false);
+    processor.setStatusText(Message::inputArmed);
 }
 
 void QuarnelEditor::recordInput()
 {
-    if (processor.captureState.load() == static_cast<int>(CaptureState::Recording))
-    {
-        // The next refresh stores the capture and shows its message.
-        processor.stopInputRecording();
+    // The next refresh stores the capture and shows its message.
+    if (processor.stopInputRecording())
         return;
-    }
 
-    processor.beginCapture(processor.selectedPad.load(), true);
-    processor.statusText = Message::recordingInput;
+    processor.beginCapture(processor.selectedPad(), true);
+    processor.setStatusText(Message::recordingInput);
 }
 
 void QuarnelEditor::launchSampleChooser()
@@ -91,7 +88,7 @@ void QuarnelEditor::launchSampleChooser()
                                                   useNativeDialog);
 
     // The file goes to the pad selected now, whatever is selected while the dialog is open.
-    const int target = processor.selectedPad.load();
+    const int target = processor.selectedPad();
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [editor = SafeEditor(this), target](const juce::FileChooser& closed)
                          { sampleDialogClosed(editor, target, closed.getResult()); });
@@ -104,7 +101,7 @@ void QuarnelEditor::sampleDialogClosed(SafeEditor editor, int targetSlot, const 
         return;
 
     auto& processor = editor->processor;
-    processor.statusText = processor.importAudioFile(targetSlot, chosen);
+    processor.setStatusText(processor.importAudioFile(targetSlot, chosen));
     editor->repaint();
 }
 
@@ -132,7 +129,7 @@ void QuarnelEditor::kitDialogClosed(SafeEditor editor, bool save, const juce::Fi
     // A saved kit always carries the kit extension, whatever was typed.
     const bool ok =
         save ? processor.saveKit(chosen.withFileExtension(kitExtension)) : processor.openKit(chosen);
-    processor.statusText = !ok ? Message::kitFailed : save ? Message::kitSaved : Message::kitOpened;
+    processor.setStatusText(!ok ? Message::kitFailed : save ? Message::kitSaved : Message::kitOpened);
 
     // The pad's sliders and REVERSE are attached afresh even when the selected pad number stayed
     // the same, and the song field shows the chain the processor now holds.
@@ -148,10 +145,10 @@ bool QuarnelEditor::isInterestedInFileDrag(const juce::StringArray&)
 
 void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
 {
-    int target = processor.selectedPad.load();
+    int target = processor.selectedPad();
     for (int k = 0; k < static_cast<int>(padButtons.size()); ++k)
         if (padButtons[static_cast<size_t>(k)].getBounds().contains(x, y))
-            target = processor.currentBank.load() * kPadsPerBank + k;
+            target = processor.currentBank() * kPadsPerBank + k;
 
     // Consecutive slots, running on into the following banks; what remains after the last slot
     // is ignored.
@@ -159,7 +156,7 @@ void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
     {
         if (target >= kSlotCount)
             break;
-        processor.statusText = processor.importAudioFile(target, juce::File(path));
+        processor.setStatusText(processor.importAudioFile(target, juce::File(path)));
         processor.selectPad(target);
         ++target;
     }

@@ -17,12 +17,12 @@ void QuarnelEditor::timerCallback()
 {
     // A capture that has finished recording is stored before anything else is shown, so the
     // panel below already shows the new sample and its message.
-    if (processor.captureState.load() == static_cast<int>(CaptureState::Done))
-        processor.statusText = processor.finishCapture();
+    if (processor.captureState() == CaptureState::Done)
+        processor.setStatusText(processor.finishCapture());
 
     refreshPadControls();
 
-    const int bank = processor.currentBank.load();
+    const int bank = processor.currentBank();
     processor.fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
     showLights();
 
@@ -58,8 +58,8 @@ void QuarnelEditor::showLights()
 
 void QuarnelEditor::playPad(int k)
 {
-    const int slot = k + processor.currentBank.load() * kPadsPerBank;
-    const auto mode = static_cast<PadPlayMode>(processor.padMode.load());
+    const int slot = k + processor.currentBank() * kPadsPerBank;
+    const auto mode = processor.padMode();
 
     if (mode == PadPlayMode::multiPitch || mode == PadPlayMode::multiLevel)
         processor.playSelectedPadAs(k, mode);
@@ -93,7 +93,7 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
 void QuarnelEditor::toggleStep(int stepButton)
 {
     const int page = barPageBox.getSelectedId();
-    processor.toggleStep(processor.selectedPad.load(), (page - 1) * kStepsPerBar + stepButton);
+    processor.toggleStep(processor.selectedPad(), (page - 1) * kStepsPerBar + stepButton);
     // The button's light follows at the next refresh.
     repaint();
 }
@@ -103,5 +103,5 @@ void QuarnelEditor::updateSongChain()
     processor.parseSongChain(songChainEditor.getText());
     // The chain as the processor understood it.
     songChainEditor.setText(processor.songChainText(), false);
-    processor.statusText = songChainUpdated;
+    processor.setStatusText(songChainUpdated);
 }

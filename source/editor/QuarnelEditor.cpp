@@ -109,7 +109,8 @@ void QuarnelEditor::setUpGlobalControls()
     {
         addAndMakeVisible(*slider);
         styleSlider(*slider, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 60, 22);
-        mainAttachments.push_back(std::make_unique<SliderAttachment>(processor.parameters, id, *slider));
+        mainAttachments.push_back(
+            std::make_unique<SliderAttachment>(processor.parameterState(), id, *slider));
     }
 
     const std::array<std::pair<juce::Button*, const char*>, 4> toggles{{
@@ -119,7 +120,8 @@ void QuarnelEditor::setUpGlobalControls()
         {&songToggle, ParameterIds::song},
     }};
     for (const auto& [toggle, id] : toggles)
-        toggleAttachments.push_back(std::make_unique<ButtonAttachment>(processor.parameters, id, *toggle));
+        toggleAttachments.push_back(
+            std::make_unique<ButtonAttachment>(processor.parameterState(), id, *toggle));
 }
 
 void QuarnelEditor::setUpPadControls()
@@ -198,9 +200,9 @@ void QuarnelEditor::setUpSelectors()
     barPageBox.setSelectedId(1, juce::sendNotificationAsync);
 
     comboAttachments.push_back(
-        std::make_unique<ComboBoxAttachment>(processor.parameters, ParameterIds::pattern, segmentBox));
+        std::make_unique<ComboBoxAttachment>(processor.parameterState(), ParameterIds::pattern, segmentBox));
     comboAttachments.push_back(
-        std::make_unique<ComboBoxAttachment>(processor.parameters, ParameterIds::swing, swingBox));
+        std::make_unique<ComboBoxAttachment>(processor.parameterState(), ParameterIds::swing, swingBox));
 }
 
 void QuarnelEditor::setUpActions()
@@ -209,7 +211,7 @@ void QuarnelEditor::setUpActions()
     padModeBox.onChange = [this] { processor.selectPadMode(padModeBox.getSelectedId() - 1); };
     outputBox.onChange = [this]
     {
-        processor.setParameterWithGesture(padParameterId(processor.selectedPad.load(), PadMember::out),
+        processor.setParameterWithGesture(padParameterId(processor.selectedPad(), PadMember::out),
                                           static_cast<float>(outputBox.getSelectedId()));
     };
     barsBox.onChange = [this] { processor.setSegmentBars(barsBox.getSelectedId()); };
@@ -283,8 +285,8 @@ void QuarnelEditor::resized()
 
 void QuarnelEditor::refreshPadControls()
 {
-    const int bank = processor.currentBank.load();
-    const int pad = processor.selectedPad.load();
+    const int bank = processor.currentBank();
+    const int pad = processor.selectedPad();
     const int mode = faderModeBox.getSelectedId();
 
     if (bank != shownBank || mode != shownFaderMode)
@@ -293,7 +295,7 @@ void QuarnelEditor::refreshPadControls()
         const auto member = mode == 2 ? PadMember::tune : mode == 3 ? PadMember::decay : PadMember::level;
         for (int k = 0; k < static_cast<int>(padFaders.size()); ++k)
             faderAttachments.push_back(std::make_unique<SliderAttachment>(
-                processor.parameters, padParameterId(bank * kPadsPerBank + k, member),
+                processor.parameterState(), padParameterId(bank * kPadsPerBank + k, member),
                 padFaders[static_cast<size_t>(k)]));
         shownBank = bank;
         shownFaderMode = mode;
@@ -304,10 +306,10 @@ void QuarnelEditor::refreshPadControls()
         padSliderAttachments.clear();
         for (size_t i = 0; i < padSliders.size(); ++i)
             padSliderAttachments.push_back(std::make_unique<SliderAttachment>(
-                processor.parameters, padParameterId(pad, padSliderMembers[i]), padSliders[i]));
+                processor.parameterState(), padParameterId(pad, padSliderMembers[i]), padSliders[i]));
         reverseAttachment.reset();
         reverseAttachment = std::make_unique<ButtonAttachment>(
-            processor.parameters, padParameterId(pad, PadMember::reverse), reverseButton);
+            processor.parameterState(), padParameterId(pad, PadMember::reverse), reverseButton);
         shownPad = pad;
     }
 

@@ -12,26 +12,35 @@ void CaptureRecorder::prepare(double hostRate) noexcept
     designAntiAliasFilter(antiAliasCutoff(hostRate, 1.0), hostRate, filter);
 }
 
-void CaptureRecorder::restart() noexcept
+void CaptureRecorder::start(int slot, bool recordNow) noexcept
 {
     phase = 1.0;
     limit = kZoneCapacity;
     for (auto& section : filter)
         section.clearState();
+    slotValue.store(slot);
+    countValue.store(0);
+    stateValue.store(recordNow ? CaptureState::Recording : CaptureState::Armed);
 }
 
-void CaptureRecorder::step(double x, double hostRate, std::atomic<int>& state,
-                           std::atomic<int>& count) noexcept
+int CaptureRecorder::finish() noexcept
+{
+    if (!transition(CaptureState::Done, CaptureState::Idle))
+        return 0;
+    return countValue.load();
+}
+
+void CaptureRecorder::step(double x, double hostRate) noexcept
 {
     double y = x;
     for (auto& section : filter)
         y = section.process(y);
 
-    if (state.load() == static_cast<int>(CaptureState::Armed) &&
-        std::abs(y) >= static_cast<double>(threshold))
-        state.exchange(static_cast<int>(CaptureState::Recording));
+    // A cancel that lands between the load and the exchange wins: the exchange then fails.
+    if (state() == CaptureState::Armed && std::abs(y) >= static_cast<double>(threshold))
+        transition(CaptureState::Armed, CaptureState::Recording);
 
-    if (state.load() != static_cast<int>(CaptureState::Recording))
+    if (state() != CaptureState::Recording)
         return;
 
     // Drop-sample decimation: the value stored is the filtered input at the host sample where
@@ -39,14 +48,14 @@ void CaptureRecorder::step(double x, double hostRate, std::atomic<int>& state,
     if (phase >= 1.0)
     {
         phase -= 1.0;
-        const int stored = count.load();
+        const int stored = countValue.load();
         if (stored >= 0 && stored < limit)
         {
             buffer[static_cast<size_t>(stored)] = quantizeTo12Bit(y);
-            count.exchange(stored + 1);
+            countValue.store(stored + 1);
         }
-        if (count.load() >= limit)
-            state.exchange(static_cast<int>(CaptureState::Done));
+        if (countValue.load() >= limit)
+            transition(CaptureState::Recording, CaptureState::Done);
     }
     phase += kMemoryRate / hostRate;
 }

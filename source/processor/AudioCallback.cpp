@@ -59,6 +59,9 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
 
     // The snapshot is rebuilt from the parameters only when one of them has changed: what it
     // would be rebuilt from is then exactly what it already holds.
+    auto& engine = kit.engine();
+    const double rate = sampleRate.load();
+
     if (padWatch.takeChange())
         for (int slot = 0; slot < kSlotCount; ++slot)
             padSettings[static_cast<size_t>(slot)] = readPadSettings(slot);
@@ -69,23 +72,23 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     engine.resonance = refs.resonance->load();
     engine.filterDecay = refs.fdecay->load();
     engine.allocatePairs.fill(isOn(refs.allocate));
-    clockBlock.sync = isOn(refs.sync);
-    clockBlock.song = isOn(refs.song);
+    const bool sync = isOn(refs.sync);
+    const bool song = isOn(refs.song);
     dynamicsFlag = isOn(refs.dynamics);
     directRawFlag = isOn(refs.directRaw);
-    clockBlock.selectedSegment = std::clamp(roundHalfEven(refs.pattern->load()), 0, kHighestSegment);
+    const int selectedSegment = std::clamp(roundHalfEven(refs.pattern->load()), 0, kHighestSegment);
     inputGain = juce::Decibels::decibelsToGain(refs.input->load());
     const int swingIndex =
         std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(swingTable.size()) - 1);
-    clockBlock.swing = swingTable[static_cast<size_t>(swingIndex)];
+    sequencer.beginBlock(sync, song, selectedSegment, swingTable[static_cast<size_t>(swingIndex)]);
     masterGain.setTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
     const float tempo = refs.tempo->load();
 
     // Time base of the step clock: the host's transport in sync, else the internal tempo and
     // the clock's own running position.
     const auto host = readHostPosition(getPlayHead(), static_cast<double>(tempo));
-    const double bps = (clockBlock.sync ? host.bpm : static_cast<double>(tempo)) / (sampleRate * 60.0);
-    const bool running = clockBlock.sync ? host.playing : runRequested.load();
+    const double bps = (sync ? host.bpm : static_cast<double>(tempo)) / (rate * 60.0);
+    const bool running = sync ? host.playing : sequencer.runRequested();
 
     const auto input = getBusBuffer(buffer, true, 0);
     auto mix = getBusBuffer(buffer, false, 0);
@@ -113,7 +116,7 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     // Sample i's sequencer clock step.
     const auto stepClockAt = [&](int i)
     {
-        const double position = clockBlock.sync ? host.ppq + i * bps : stepClock.state().beatPosition;
+        const double position = sync ? host.ppq + i * bps : sequencer.clockState().beatPosition;
         advanceClock(position, bps, running);
     };
 
@@ -169,9 +172,7 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     // a voice; until one does, the engine's work shrinks to moving its memory clock and the
     // outputs are written as silence. Capture cannot start within the block: only its own step
     // changes its state while the callback holds the lock.
-    const auto captureAtStart = static_cast<CaptureState>(captureState.load());
-    const bool capturing = captureAtStart == CaptureState::Armed || captureAtStart == CaptureState::Recording;
-    if (numSamples > 0 && !engine.plainRendering && !capturing && engine.isAtRest())
+    if (numSamples > 0 && !engine.plainRendering && !capture.isListening() && engine.isAtRest())
     {
         for (; i < numSamples; ++i)
         {
@@ -221,9 +222,8 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
                 inputSample /= inputChannels;
             }
 
-            const auto capture = static_cast<CaptureState>(captureState.load());
-            if (capture == CaptureState::Armed || capture == CaptureState::Recording)
-                captureStep(static_cast<double>(inputGain) * inputSample);
+            if (capture.isListening())
+                capture.step(static_cast<double>(inputGain) * inputSample, rate);
 
             stepClockAt(i);
             if (i == 0)
@@ -250,6 +250,6 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
                 direct[k][i] = g * directSource[k];
     }
 
-    mixPeak.exchange(std::max(peak, mixPeak.load() * kMeterFallPerBlock));
+    meterPeak.exchange(std::max(peak, meterPeak.load() * kMeterFallPerBlock));
     midi.clear();
 }

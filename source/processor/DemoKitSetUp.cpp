@@ -3,29 +3,27 @@
 
 #include "memory/DemoKit.h"
 #include "memory/MemoryFormat.h"
-#include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
-#include "sequencer/DemoSegment.h"
 
 // A new instrument is never silent: the eight synthesized sounds go into bank A and the demo
 // rhythm into segment 0.
 void Quarnel::buildDemoKit()
 {
-    // Whatever the slots held is released after the lock.
-    std::array<std::vector<int16_t>, kSlotCount> released;
-    const juce::ScopedLock lock(getCallbackLock());
-
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        released[static_cast<size_t>(slot)] = clearSlot(engine, slot);
-
+    // Synthesis and conversion run before the lock; whatever the slots held is released after it.
     const auto sounds = synthesizeDemoSounds();
+    std::array<std::vector<int16_t>, kDemoSounds.size()> converted;
     for (size_t sound = 0; sound < sounds.size(); ++sound)
-    {
-        auto converted = convertToMemory(sounds[sound], kDemoSourceRate, 1.0, 1.0);
-        // A refused placement drops the sound; the rest of the kit still loads.
-        storeSample(engine, static_cast<int>(sound), converted, kDemoSounds[sound].name);
-    }
+        converted[sound] = convertToMemory(sounds[sound], kDemoSourceRate, 1.0, 1.0);
 
-    resetSegmentsWithDemo(segments);
-    statusText = "Original synthesized demo kit. Banks B-D are ready for your samples.";
+    std::array<std::vector<int16_t>, kSlotCount> released;
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            released[static_cast<size_t>(slot)] = kit.clear(slot);
+        for (size_t sound = 0; sound < converted.size(); ++sound)
+            // A refused placement drops the sound; the rest of the kit still loads.
+            kit.store(static_cast<int>(sound), converted[sound], kDemoSounds[sound].name);
+        sequencer.resetWithDemo();
+    }
+    statusLine.set("Original synthesized demo kit. Banks B-D are ready for your samples.");
 }

@@ -1,16 +1,15 @@
-#include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
 
 // The editor's whole view of the processor: two snapshot fills that each take the callback
 // lock once, and the switches the editor's selectors and transport buttons flip.
 
-void Quarnel::fillPanelSnapshot(EditorSnapshot::Panel& panel)
+void Quarnel::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
 {
     {
         const juce::ScopedLock lock(getCallbackLock());
 
-        const int s = selectedPad.load();
-        const auto& slot = engine.slots[static_cast<size_t>(s)];
+        const int s = selection.pad();
+        const auto& slot = kit.slot(s);
         panel.slot = s;
         panel.name = slot.name;
         panel.zone = slot.zone;
@@ -26,61 +25,40 @@ void Quarnel::fillPanelSnapshot(EditorSnapshot::Panel& panel)
         }
 
         for (int zone = 0; zone < kZoneCount; ++zone)
-            panel.zoneUsage[static_cast<size_t>(zone)] = ::zoneUsage(engine, zone, -1);
+            panel.zoneUsage[static_cast<size_t>(zone)] = kit.zoneUsage(zone);
     }
 
-    // Atomics and a message-thread string: no lock needed.
-    panel.currentStep = currentStep.load();
-    panel.mixPeak = mixPeak.load();
-    panel.statusText = statusText;
+    // Atomics and the status line's own lock: no callback lock needed.
+    panel.currentStep = sequencer.currentStep();
+    panel.mixPeak = meterPeak.load();
+    panel.statusText = statusLine.get();
 }
 
-void Quarnel::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage)
+void Quarnel::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage) const
 {
     const juce::ScopedLock lock(getCallbackLock());
 
     lights.bank = bank;
-    lights.currentBank = currentBank.load();
-    lights.selectedPad = selectedPad.load();
+    lights.currentBank = selection.bank();
+    lights.selectedPad = selection.pad();
     for (int i = 0; i < kPadsPerBank; ++i)
-        lights.padNames[static_cast<size_t>(i)] =
-            engine.slots[static_cast<size_t>(bank * kPadsPerBank + i)].name;
+        lights.padNames[static_cast<size_t>(i)] = kit.slot(bank * kPadsPerBank + i).name;
 
-    const auto& segment = segmentChosenForEditing();
+    const auto& segment = sequencer.segment(segmentChosenForEditing());
     lights.segmentBars = segment.bars;
     for (int j = 0; j < kStepsPerBar; ++j)
         lights.stepsLit[static_cast<size_t>(j)] =
             segment.cell(lights.selectedPad, (barPage - 1) * kStepsPerBar + j) != 0;
 
-    lights.runLit = runRequested.load() || currentStep.load() >= 0;
-    lights.recordLit = stepRecord.load();
+    lights.runLit = sequencer.runRequested() || sequencer.currentStep() >= 0;
+    lights.recordLit = sequencer.stepRecordOn();
 
-    const auto capture = static_cast<CaptureState>(captureState.load());
-    lights.armInputLit = capture == CaptureState::Armed;
-    lights.recInputLit = capture == CaptureState::Recording;
-}
-
-void Quarnel::selectBank(int bank) noexcept
-{
-    currentBank.exchange(bank);
-}
-
-void Quarnel::selectPad(int slot) noexcept
-{
-    selectedPad.exchange(slot);
+    const auto state = capture.state();
+    lights.armInputLit = state == CaptureState::Armed;
+    lights.recInputLit = state == CaptureState::Recording;
 }
 
 void Quarnel::selectPadMode(int mode) noexcept
 {
-    padMode.exchange(mode);
-}
-
-void Quarnel::toggleRun() noexcept
-{
-    runRequested.exchange(!runRequested.load());
-}
-
-void Quarnel::toggleStepRecord() noexcept
-{
-    stepRecord.exchange(!stepRecord.load());
+    selection.selectMode(static_cast<PadPlayMode>(juce::jlimit(0, 2, mode)));
 }

@@ -1,23 +1,27 @@
-#include <array>
+#include <algorithm>
 #include <vector>
 
 #include "engine/PlayRange.h"
-#include "memory/SampleMemory.h"
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 
-int Quarnel::zoneUsage(int zone, int excludedSlot) const
+void Quarnel::resetPlayRegion(int slot)
 {
-    return ::zoneUsage(engine, zone, excludedSlot);
+    setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::start), 0.0f);
+    setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::end), 1.0f);
+    setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::loop), 0.0f);
 }
 
 void Quarnel::deleteSample(int slot)
 {
     std::vector<int16_t> released;
-    {
-        const juce::ScopedLock lock(getCallbackLock());
-        released = clearSlot(engine, slot);
-    }
+    changeKit(
+        [&]
+        {
+            released = kit.clear(slot);
+            return true;
+        },
+        [] {});
     // `released` is freed here, after the audio callback may run again.
 }
 
@@ -30,29 +34,56 @@ void Quarnel::commitTrim(int slot)
     const float start = pad.start->load();
     const float end = pad.end->load();
 
-    // Slots change only on this thread, so the kept part is copied before the lock is taken;
-    // the lock covers the exchange alone.
-    auto& target = engine.slots[static_cast<size_t>(slot)];
-    if (target.isEmpty())
-        return;
-
-    // Exactly the samples the pad was playing: the same range the voices compute.
-    const auto range = computePlayRange(start, end, 0.0f, static_cast<int>(target.samples.size()));
-    std::vector<int16_t> kept(target.samples.begin() + range.start, target.samples.begin() + range.end);
-
-    AudioHoldOff::Scope holdOff;
-    {
-        const juce::ScopedLock lock(getCallbackLock());
-        engine.stopAllVoices();
-        target.samples.swap(kept);
-        holdOff = AudioHoldOff::Scope(audioHoldOff);
-    }
-
-    // The loop fraction stays: the played region keeps its length, so the same samples loop.
-    // The host and the editor hear of the new region after the lock is released; until then
-    // the audio callback is held off.
-    setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::start), 0.0f);
-    setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::end), 1.0f);
-    holdOff.release();
+    // The kept part is copied under the lock (a restore on another thread may replace the slot at
+    // any time), into a buffer allocated before it.
+    std::vector<int16_t> kept;
+    kept.reserve(static_cast<size_t>(kZoneCapacity));
+    changeKit(
+        [&]
+        {
+            const int length = static_cast<int>(kit.slot(slot).samples.size());
+            if (length == 0)
+                return false;
+            // Exactly the samples the pad was playing: the same range the voices compute.
+            const auto range = computePlayRange(start, end, 0.0f, length);
+            return kit.keepRange(slot, range.start, range.end, kept);
+        },
+        [&]
+        {
+            // The loop fraction stays: the played region keeps its length, so the same samples loop.
+            setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::start), 0.0f);
+            setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::end), 1.0f);
+        });
     // `kept` now holds the untrimmed buffer; it is released on return.
+}
+
+SampleSlot Quarnel::copySlot(int slot) const
+{
+    // The samples are copied into a buffer allocated before the lock.
+    SampleSlot copy;
+    copy.samples.reserve(static_cast<size_t>(kZoneCapacity));
+    const juce::ScopedLock lock(getCallbackLock());
+    const auto& source = kit.slot(slot);
+    copy.samples.assign(source.samples.begin(), source.samples.end());
+    copy.name = source.name;
+    copy.zone = source.zone;
+    return copy;
+}
+
+int Quarnel::zoneUsage(int zone) const
+{
+    const juce::ScopedLock lock(getCallbackLock());
+    return kit.zoneUsage(zone);
+}
+
+bool Quarnel::anyVoiceSounds() const
+{
+    const juce::ScopedLock lock(getCallbackLock());
+    return kit.engine().anyVoiceSounds();
+}
+
+std::array<Voice, kVoiceCount> Quarnel::copyVoices() const
+{
+    const juce::ScopedLock lock(getCallbackLock());
+    return kit.engine().voices;
 }

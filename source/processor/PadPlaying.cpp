@@ -9,18 +9,31 @@ void Quarnel::postPadHit(int slot) noexcept
     if (slot < 0 || slot >= kSlotCount)
         return;
 
-    selectedPad.exchange(slot);
-    padTriggerQueue[static_cast<size_t>(slot)].exchange(1.0f);
+    selection.selectPad(slot);
+    queuePadHit(slot, 1.0f);
+}
+
+void Quarnel::queuePadHit(int slot, float velocity) noexcept
+{
+    if (slot >= 0 && slot < kSlotCount)
+        padTriggerQueue[static_cast<size_t>(slot)].exchange(velocity);
+}
+
+float Quarnel::queuedPadHit(int slot) const noexcept
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return 0.0f;
+    return padTriggerQueue[static_cast<size_t>(slot)].load();
 }
 
 void Quarnel::playSelectedPadAs(int padIndex, PadPlayMode mode)
 {
-    const int slot = selectedPad.load();
+    const int slot = selection.pad();
     if (slot < 0 || slot >= kSlotCount)
         return;
 
     // An empty slot starts no voice.
     const auto settings = multiModeSettings(readPadSettings(slot), mode, padIndex);
     const juce::ScopedLock lock(getCallbackLock());
-    startVoice(slot, settings, 1.0f);
+    kit.engine().startVoice(slot, settings, 1.0f);
 }

@@ -12,8 +12,6 @@ Quarnel::Quarnel()
     , parameters(*this, nullptr, "QuarnelState", createParameterLayout())
     , refs(parameters)
 {
-    engine.resetEngine();
-
     // Inside the standalone application the side input is the only way to reach the capture
     // path, so it starts enabled there; plug-in hosts decide for themselves.
     if (wrapperType == wrapperType_Standalone)
@@ -36,13 +34,13 @@ void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
     // around this call (the standalone player holds only its own), so take it: a message-thread
     // command holding it must never see the engine change under it.
     const juce::ScopedLock lock(getCallbackLock());
-    sampleRate = newSampleRate;
-    engine.prepareEngine(sampleRate);
+    sampleRate.store(newSampleRate);
+    kit.engine().prepareEngine(newSampleRate);
 
-    stepClock.reset();
-    captureRecorder.prepare(sampleRate);
+    sequencer.resetClock();
+    capture.prepare(newSampleRate);
 
-    masterGain.reset(sampleRate, 0.02);
+    masterGain.reset(newSampleRate, 0.02);
     masterGain.setCurrentAndTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
 }
 

@@ -9,20 +9,32 @@
 
 #include "engine/PadPlayMode.h"
 #include "engine/PadSettings.h"
-#include "engine/SoundEngine.h"
+#include "engine/SampleSlot.h"
+#include "engine/Voice.h"
 #include "memory/CaptureRecorder.h"
 #include "memory/CaptureState.h"
 #include "memory/MemoryLayout.h"
+#include "memory/SampleKit.h"
 #include "processor/AudioHoldOff.h"
 #include "processor/EditorSnapshot.h"
 #include "processor/PadParameterWatch.h"
+#include "processor/PanelSelection.h"
 #include "processor/ParameterRefs.h"
+#include "processor/StatusLine.h"
 #include "sequencer/Segment.h"
-#include "sequencer/StepClock.h"
+#include "sequencer/Sequencer.h"
 
-// The instrument: owns the parameters, the sample memory and voices, the segments and song
-// chain, the capture path and the status text. One lock, the framework's callback lock,
-// serialises the audio callback with every message-thread change of that data.
+// The instrument. It wires its owned parts together and owns the parameter tree and the one
+// lock, the framework's callback lock, which serialises the audio callback with every change of
+// the kit's sound, the sequences and the capture buffer:
+// - `kit`: the sample slots and the engine that plays them (SampleKit);
+// - `sequencer`: the segments, the song chain, the step clock and the transport switches;
+// - `capture`: the input capture and its state;
+// - `selection` and `statusLine`: what the panel has selected and the message it shows.
+// Everything public is a framework override, a command or a snapshot: each command takes the
+// lock itself for as long as its change needs, each snapshot copies under it. Any thread but the
+// audio thread may call them (the editor's message thread, a host's own thread for a save or a
+// restore).
 class Quarnel : public juce::AudioProcessor
 {
 public:
@@ -48,7 +60,16 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
 
-    // --- Parameters -------------------------------------------------------------------------
+    // --- State ------------------------------------------------------------------------------------
+    // Restores a state document; true when it was accepted and installed, false when it was
+    // refused and nothing changed. The framework's setStateInformation calls this.
+    bool restoreState(const void* data, size_t sizeInBytes);
+    bool saveKit(const juce::File& target);
+    bool openKit(const juce::File& source);
+
+    // --- Parameters -------------------------------------------------------------------------------
+    // The parameter tree, for the editor's attachments.
+    juce::AudioProcessorValueTreeState& parameterState() noexcept { return parameters; }
     // A change from the program, sent to the host as one gesture; unknown IDs do nothing.
     void setParameterWithGesture(const juce::String& parameterId, float plainValue);
     // The current plain value of a parameter, or 0 for an unknown ID.
@@ -56,129 +77,151 @@ public:
     // One pad's parameters, read through the pointers resolved at construction: no strings,
     // no look-ups, safe on any thread.
     PadSettings readPadSettings(int slot) const noexcept;
-
     const ParameterRefs& parameterRefs() const noexcept { return refs; }
-    double getCurrentSampleRate() const noexcept { return sampleRate; }
+    double getCurrentSampleRate() const noexcept { return sampleRate.load(); }
 
-    // --- Sample memory (source/memory) ------------------------------------------------------
-    // Message thread. Each takes the callback lock itself unless it says otherwise.
-    void buildDemoKit();
+    // --- Sample memory ----------------------------------------------------------------------------
     void deleteSample(int slot);
     void commitTrim(int slot);
-    int zoneUsage(int zone, int excludedSlot) const; // caller holds the callback lock
-
-    // --- Sampling (file import and input capture) -------------------------------------------
-    // Message thread; each takes the callback lock itself. The import and the finish return the
-    // status message for the user.
+    // Reads, converts and stores an audio file; returns the message for the user.
     juce::String importAudioFile(int slot, const juce::File& file);
-    void beginCapture(int slot, bool recordNow);
-    juce::String finishCapture();
-    // The panel's ARM INPUT and REC INPUT switches: an armed capture goes back to idle, a running
-    // recording is marked done for the editor's next refresh to store. Lock-free.
-    void cancelInputArm() noexcept;
-    void stopInputRecording() noexcept;
+    // A copy of one slot (samples, name, zone), and the samples charged to a zone.
+    SampleSlot copySlot(int slot) const;
+    int zoneUsage(int zone) const;
+    // Whether any voice plays, and a copy of the eight voices.
+    bool anyVoiceSounds() const;
+    std::array<Voice, kVoiceCount> copyVoices() const;
 
-    // --- Voices (source/engine) -------------------------------------------------------------
-    // Audio thread: plays a pad from the block's settings snapshot.
-    void triggerPad(int slot, float velocity, bool record) noexcept;
-    // The common part of a trigger; the editor's multi-pad modes call it with the lock held.
-    void startVoice(int slot, const PadSettings& settings, float amplitude) noexcept;
-    // Message thread, from the panel's pads (PadPlaying.cpp). A NORMAL hit: `slot` becomes the
-    // selected pad and is queued for the next block at full velocity.
+    // --- Input capture ----------------------------------------------------------------------------
+    // A new capture into `slot`: armed (waits for the threshold) or recording at once.
+    void beginCapture(int slot, bool recordNow);
+    // The panel's ARM INPUT and REC INPUT switches, lock-free: an armed capture goes back to
+    // idle, a running recording is marked done for the editor's next refresh to store. Each
+    // says whether it found the capture in the state it leaves.
+    bool cancelInputArm() noexcept;
+    bool stopInputRecording() noexcept;
+    // Stores a finished recording; returns the message for the user.
+    juce::String finishCapture();
+    CaptureState captureState() const noexcept { return capture.state(); }
+    int capturedCount() const noexcept { return capture.storedCount(); }
+
+    // --- Pads played from the panel ---------------------------------------------------------------
+    // A NORMAL hit: `slot` becomes the selected pad and is queued for the next block at full
+    // velocity.
     void postPadHit(int slot) noexcept;
+    // A hit of `slot` at `velocity` (0..1] for the next block, played and recorded like a MIDI
+    // note; the selection stays. A second hit before that block replaces the first.
+    void queuePadHit(int slot, float velocity) noexcept;
+    // The velocity waiting for the next block, 0 for none.
+    float queuedPadHit(int slot) const noexcept;
     // A multi-mode hit on pad `padIndex` (0..7): the selected pad plays at once, under the lock,
     // with the mode's tuning or level; an empty slot plays nothing.
     void playSelectedPadAs(int padIndex, PadPlayMode mode);
 
-    // --- Sequencer (source/sequencer) -------------------------------------------------------
-    void advanceClock(double position, double bps, bool playing) noexcept; // audio thread
-    void recordHit(int slot, float velocity) noexcept;                     // audio thread
+    // --- Sequencer --------------------------------------------------------------------------------
+    // Each edits the segment the "pattern" parameter names right now.
     void toggleStep(int slot, int step);
     void clearSegment();
     void setSegmentBars(int bars);
     void allStop();
     void parseSongChain(const juce::String& text);
     juce::String songChainText() const;
-    Segment& segmentChosenForEditing() noexcept; // message thread, caller holds the callback lock
+    Segment copySegment(int segment) const;
+    std::vector<int> copySongChain() const;
+    // The segment the "pattern" parameter names right now.
+    int segmentChosenForEditing() const noexcept;
+    void toggleRun() noexcept { sequencer.toggleRun(); }
+    void toggleStepRecord() noexcept { sequencer.toggleStepRecord(); }
+    void setRunRequested(bool on) noexcept { sequencer.setRunRequested(on); }
+    void setStepRecord(bool on) noexcept { sequencer.setStepRecord(on); }
+    bool runRequested() const noexcept { return sequencer.runRequested(); }
+    bool stepRecordOn() const noexcept { return sequencer.stepRecordOn(); }
+    int currentStep() const noexcept { return sequencer.currentStep(); }
 
-    // --- Editor face (EditorFace.cpp), message thread -----------------------------------------
+    // --- Editor face ------------------------------------------------------------------------------
     // What the panel paints, filled under the callback lock; drawing happens after it is released.
-    void fillPanelSnapshot(EditorSnapshot::Panel& panel);
+    void fillPanelSnapshot(EditorSnapshot::Panel& panel) const;
     // What the periodic refresh shows for `bank` and the step grid's bar page (1..4).
-    void fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage);
-    void selectBank(int bank) noexcept;
-    void selectPad(int slot) noexcept;
+    void fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage) const;
+    void selectBank(int bank) noexcept { selection.selectBank(bank); }
+    void selectPad(int slot) noexcept { selection.selectPad(slot); }
     void selectPadMode(int mode) noexcept;
-    void toggleRun() noexcept;
-    void toggleStepRecord() noexcept;
-
-    // --- Kit files (source/persistence) -----------------------------------------------------
-    bool saveKit(const juce::File& target);
-    bool openKit(const juce::File& source);
-
-    juce::AudioProcessorValueTreeState parameters;
+    int currentBank() const noexcept { return selection.bank(); }
+    int selectedPad() const noexcept { return selection.pad(); }
+    PadPlayMode padMode() const noexcept { return selection.mode(); }
+    float mixPeak() const noexcept { return meterPeak.load(); }
+    void setStatusText(juce::String message) { statusLine.set(std::move(message)); }
+    juce::String statusText() const { return statusLine.get(); }
 
 private:
     // The stereo "Sample input" side bus (off by default), the stereo "Mix" output and the mono
     // direct outputs "Channel 1".."Channel 8" (off by default).
     static BusesProperties makeBusesProperties();
 
+    // A new instrument: the demo sounds in bank A, the demo rhythm in segment 0.
+    void buildDemoKit();
+
+    // The one way to change the kit. `commit` runs under the callback lock and returns whether it
+    // changed anything; after the lock is released, `announce` sends the parameter values that
+    // go with the change to the host and the editor, with the audio callback held off (silent,
+    // as when the lock is busy) until it returns, so no block plays the new kit with old pad
+    // settings and the audio thread never waits for a listener. Whatever the commit handed back
+    // (old buffers) belongs to the caller and is released after this returns.
+    template <typename Commit, typename Announce>
+    bool changeKit(Commit&& commit, Announce&& announce)
+    {
+        AudioHoldOff::Scope holdOff;
+        {
+            const juce::ScopedLock lock(getCallbackLock());
+            if (!commit())
+                return false;
+            holdOff = AudioHoldOff::Scope(audioHoldOff);
+        }
+        announce();
+        return true;
+    }
+
+    // Start 0, end 1 and loop 0 for a newly placed sample, each a gesture of its own.
+    void resetPlayRegion(int slot);
+
+    // --- Audio thread ------------------------------------------------------------------------------
+    // Plays a pad from the block's settings snapshot; a live hit is recorded while REC runs.
+    void triggerPad(int slot, float velocity, bool record) noexcept;
+    void advanceClock(double position, double bps, bool playing) noexcept;
+    class ClockVoices; // where the step clock sends its hits
+
+    juce::AudioProcessorValueTreeState parameters;
     ParameterRefs refs;
 
-public:
-    SoundEngine engine;
+    // --- Owned parts (see the class comment for their threads) -----------------------------------
+    SampleKit kit;
+    Sequencer sequencer;
+    CaptureRecorder capture;
+    PanelSelection selection;
+    StatusLine statusLine{"Ready. Play pads or press RUN for the original demo kit."};
 
-    // --- Shared with the editor (atomics, sequentially consistent) -------------------------
+    // The panel's pad hits waiting for the next block, a velocity per slot (0: none). Written by
+    // any thread, taken by the audio thread; lock-free.
     std::array<std::atomic<float>, kSlotCount> padTriggerQueue{};
-    std::atomic<int> currentBank{0};
-    std::atomic<int> selectedPad{0};
-    std::atomic<int> padMode{0};
-    std::atomic<int> currentStep{-1};
-    std::atomic<bool> runRequested{false};
-    std::atomic<bool> stepRecord{false};
-    std::atomic<float> mixPeak{0.0f};
-    std::atomic<int> captureState{static_cast<int>(CaptureState::Idle)};
-    std::atomic<int> captureCount{0};
-    std::atomic<int> captureSlot{0};
-
-    // --- Sequencer --------------------------------------------------------------------------
-    SegmentStore segments{};
-    std::vector<int> songChain{0};
-
-    // Written and read on the message thread only.
-    juce::String statusText{"Ready. Play pads or press RUN for the original demo kit."};
-
-private:
-    // --- Capture path -----------------------------------------------------------------------
-    // The capture buffer, limit, threshold, decimation phase and anti-alias filter.
-    CaptureRecorder captureRecorder;
-    // One host sample of the capture path (audio thread), fed while armed or recording.
-    void captureStep(double x) noexcept;
+    // The Mix peak for the meter: written by the audio thread, read by any.
+    std::atomic<float> meterPeak{0.0f};
 
     // Set by a command between its change under the lock and its parameter notifications.
     AudioHoldOff audioHoldOff;
 
-    // --- Audio-thread state -----------------------------------------------------------------
-    double sampleRate = 48000.0;
+    // The host rate: written by prepareToPlay under the lock, read by any thread.
+    std::atomic<double> sampleRate{48000.0};
 
-    // Per-block snapshots of the parameters. The clock's part (host sync, song chain, selected
-    // segment, swing) travels with the segment store and the chain in one record.
-    StepClockBlock clockBlock{false, false, 0, 0.58, &segments, &songChain};
+    // --- Audio-thread state (under the callback lock) ------------------------------------------
     bool dynamicsFlag = true;
     bool directRawFlag = false;
     float inputGain = 1.0f;
-
-    // The sequencer's clock owns its position; its last step is published to the editor
-    // through `currentStep` whenever it changes.
-    StepClock stepClock;
-    int publishedStep = -1;
-
-    bool stateRestored = false;
-
     std::array<PadSettings, kSlotCount> padSettings{};
     PadParameterWatch padWatch{parameters}; // padSettings is rebuilt only after a pad parameter changed
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
 
+    // Tests read the audio thread's block snapshot and switch the engine's rendering form,
+    // neither of which a user can reach; see tests/support/QuarnelTestAccess.h.
     friend struct QuarnelTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Quarnel)
 };

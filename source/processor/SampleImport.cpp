@@ -2,8 +2,6 @@
 
 #include "memory/AudioFileExcerpt.h"
 #include "memory/MemoryFormat.h"
-#include "memory/SampleMemory.h"
-#include "processor/NewSampleRegion.h"
 #include "processor/Quarnel.h"
 
 juce::String Quarnel::importAudioFile(int slot, const juce::File& file)
@@ -20,19 +18,8 @@ juce::String Quarnel::importAudioFile(int slot, const juce::File& file)
     auto converted = convertToMemory(excerpt.mono, excerpt.sampleRate, speed, static_cast<double>(gain));
     const juce::String name = file.getFileNameWithoutExtension();
 
-    bool placed = false;
-    AudioHoldOff::Scope holdOff;
-    {
-        const juce::ScopedLock lock(getCallbackLock());
-        placed = storeSample(engine, slot, converted, name);
-        if (placed)
-            holdOff = AudioHoldOff::Scope(audioHoldOff);
-    }
-    // The host and the editor hear of the new play region after the lock is released; until
-    // then the audio callback is held off.
-    if (placed)
-        resetPlayRegionForNewSample(*this, slot);
-    holdOff.release();
+    const bool placed =
+        changeKit([&] { return kit.store(slot, converted, name); }, [&] { resetPlayRegion(slot); });
     // `converted` now holds the slot's previous buffer (or the refused sample); it is released
     // on return, after the audio callback may run again.
 

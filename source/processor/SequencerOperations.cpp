@@ -3,83 +3,58 @@
 #include "engine/Rounding.h"
 #include "sequencer/SongChain.h"
 
-namespace
-{
-// The clock plays its steps through the processor's voices; step hits are never recorded again.
-class VoiceOutput final : public StepClockOutput
+// The clock plays its steps through the kit's voices; step hits are never recorded again.
+class Quarnel::ClockVoices final : public StepClockOutput
 {
 public:
-    explicit VoiceOutput(Quarnel& owner) noexcept
-        : processor(owner)
+    explicit ClockVoices(Quarnel& instrument) noexcept
+        : owner(instrument)
     {
     }
 
-    void playStepHit(int slot, float velocity) noexcept override
-    {
-        processor.triggerPad(slot, velocity, false);
-    }
-    void stopAllVoices() noexcept override { processor.engine.stopAllVoices(); }
+    void playStepHit(int slot, float velocity) noexcept override { owner.triggerPad(slot, velocity, false); }
+    void stopAllVoices() noexcept override { owner.kit.engine().stopAllVoices(); }
 
 private:
-    Quarnel& processor;
+    Quarnel& owner;
 };
-} // namespace
 
 void Quarnel::advanceClock(double position, double bps, bool playing) noexcept
 {
-    VoiceOutput output(*this);
-    stepClock.advance(clockBlock, position, bps, playing, output);
-
-    // The editor sees the last step played; the shared value is only touched when it changes.
-    if (const int step = stepClock.state().currentStep; step != publishedStep)
-    {
-        publishedStep = step;
-        currentStep.exchange(step);
-    }
+    ClockVoices output(*this);
+    sequencer.advance(position, bps, playing, output);
 }
 
-void Quarnel::recordHit(int slot, float velocity) noexcept
-{
-    stepClock.recordHit(clockBlock, slot, velocity);
-}
-
-Segment& Quarnel::segmentChosenForEditing() noexcept
+int Quarnel::segmentChosenForEditing() const noexcept
 {
     // The segment the "pattern" parameter names right now: the one the audio callback will
     // snapshot at its next block, without waiting for that block.
-    const int chosen = juce::jlimit(0, kHighestSegment, roundHalfEven(refs.pattern->load()));
-    return segments[static_cast<size_t>(chosen)];
+    return juce::jlimit(0, kHighestSegment, roundHalfEven(refs.pattern->load()));
 }
 
 void Quarnel::toggleStep(int slot, int step)
 {
-    if (slot < 0 || slot >= kSlotCount || step < 0 || step >= Segment::maxSteps)
-        return;
-
     const juce::ScopedLock lock(getCallbackLock());
-    auto& cell = segmentChosenForEditing().cell(slot, step);
-    cell = cell == 0 ? uint8_t{110} : uint8_t{0};
+    sequencer.toggleStep(segmentChosenForEditing(), slot, step);
 }
 
 void Quarnel::clearSegment()
 {
     const juce::ScopedLock lock(getCallbackLock());
-    segmentChosenForEditing().cells.fill(0);
+    sequencer.clearSegment(segmentChosenForEditing());
 }
 
 void Quarnel::setSegmentBars(int bars)
 {
     const juce::ScopedLock lock(getCallbackLock());
-    // The clock reads the cell grid up to bars x 16 steps: a length beyond 4 bars must never be stored.
-    segmentChosenForEditing().bars = juce::jlimit(1, kMaxBars, bars);
+    sequencer.setSegmentBars(segmentChosenForEditing(), bars);
 }
 
 void Quarnel::allStop()
 {
     const juce::ScopedLock lock(getCallbackLock());
-    engine.stopAllVoices();
-    runRequested.exchange(false);
-    stepRecord.exchange(false);
+    kit.engine().stopAllVoices();
+    sequencer.stopTransport();
 }
 
 void Quarnel::parseSongChain(const juce::String& text)
@@ -88,14 +63,30 @@ void Quarnel::parseSongChain(const juce::String& text)
     auto chain = SongChain::parse(text);
     {
         const juce::ScopedLock lock(getCallbackLock());
-        songChain.swap(chain);
-        stepClock.restartChain();
+        sequencer.swapSongChain(chain);
     }
     // `chain` now holds the previous list and is freed here, after the lock is released.
 }
 
+std::vector<int> Quarnel::copySongChain() const
+{
+    // A restore on another thread may replace the chain: copy it under the lock into room made
+    // before it.
+    std::vector<int> chain;
+    chain.reserve(SongChain::maxEntries);
+    const juce::ScopedLock lock(getCallbackLock());
+    const auto& current = sequencer.songChain();
+    chain.assign(current.begin(), current.end());
+    return chain;
+}
+
 juce::String Quarnel::songChainText() const
 {
-    // The chain is only replaced on this thread, so reading it needs no lock.
-    return SongChain::format(songChain);
+    return SongChain::format(copySongChain());
+}
+
+Segment Quarnel::copySegment(int segment) const
+{
+    const juce::ScopedLock lock(getCallbackLock());
+    return sequencer.segment(segment);
 }

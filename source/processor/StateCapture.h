@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "memory/SampleKit.h"
 #include "persistence/StateSnapshot.h"
+#include "sequencer/Sequencer.h"
 
-class Quarnel;
-
-// Copies what a document holds of the kit out of the processor: the slots (the samples already
-// in document byte order), the segments, the chain text, bank and selection; the parameter tree
-// is the caller's to add. The caller holds the processor's callback lock, so the copy is one
-// consistent moment.
-std::unique_ptr<StateSnapshot> captureStateSnapshot(Quarnel& processor);
+// Copies what a document holds of the kit: the slots (the samples already in document byte
+// order), the segments, the chain text, bank and selection; the parameter tree is the caller's
+// to add. The caller holds the callback lock, so the copy is one consistent moment.
+std::unique_ptr<StateSnapshot> captureStateSnapshot(const SampleKit& kit, const Sequencer& sequencer,
+                                                    int bank, int selectedPad);

@@ -11,6 +11,7 @@
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 #include "processor/StateCapture.h"
+#include "sequencer/SongChain.h"
 
 namespace
 {
@@ -78,18 +79,21 @@ std::vector<KeptParameter> addEntriesForMissingParameters(juce::AudioProcessorVa
 }
 } // namespace
 
-std::unique_ptr<StateSnapshot> captureStateSnapshot(Quarnel& processor)
+std::unique_ptr<StateSnapshot> captureStateSnapshot(const SampleKit& kit, const Sequencer& sequencer,
+                                                    int bank, int selectedPad)
 {
     auto snapshot = std::make_unique<StateSnapshot>();
-    for (size_t slot = 0; slot < processor.engine.slots.size(); ++slot)
+    for (int slot = 0; slot < kSlotCount; ++slot)
     {
-        const auto& source = processor.engine.slots[slot];
-        snapshot->slots[slot] = {StateSnapshot::sampleBytesOf(source), source.name, source.zone};
+        const auto& source = kit.slot(slot);
+        snapshot->slots[static_cast<size_t>(slot)] = {StateSnapshot::sampleBytesOf(source), source.name,
+                                                      source.zone};
     }
-    snapshot->segments = processor.segments;
-    snapshot->chainText = processor.songChainText();
-    snapshot->bank = processor.currentBank.load();
-    snapshot->selected = processor.selectedPad.load();
+    for (int segment = 0; segment < kSegmentCount; ++segment)
+        snapshot->segments[static_cast<size_t>(segment)] = sequencer.segment(segment);
+    snapshot->chainText = SongChain::format(sequencer.songChain());
+    snapshot->bank = bank;
+    snapshot->selected = selectedPad;
     return snapshot;
 }
 
@@ -102,7 +106,7 @@ void Quarnel::getStateInformation(juce::MemoryBlock& destination)
     std::unique_ptr<StateSnapshot> snapshot;
     {
         const juce::ScopedLock lock(getCallbackLock());
-        snapshot = captureStateSnapshot(*this);
+        snapshot = captureStateSnapshot(kit, sequencer, selection.bank(), selection.pad());
     }
     snapshot->parameters = std::move(parameterCopy);
     copyXmlToBinary(*buildStateDocument(*snapshot), destination);
@@ -110,49 +114,51 @@ void Quarnel::getStateInformation(juce::MemoryBlock& destination)
 
 void Quarnel::setStateInformation(const void* data, int sizeInBytes)
 {
-    stateRestored = false;
-    if (sizeInBytes <= 0)
-        return;
+    // A negative size is no document at all.
+    if (sizeInBytes > 0)
+        restoreState(data, static_cast<size_t>(sizeInBytes));
+}
+
+bool Quarnel::restoreState(const void* data, size_t sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes == 0)
+        return false;
 
     // Parsing and every check run without the lock, on temporaries only.
-    auto restored = readStateBlock(data, static_cast<size_t>(sizeInBytes), catalogueOf(parameters));
+    auto restored = readStateBlock(data, sizeInBytes, catalogueOf(parameters));
     if (restored == nullptr)
-        return;
+        return false;
 
     auto kept = addEntriesForMissingParameters(parameters, restored->parameters);
-    juce::String message{"Kit and sequences restored; all samples are embedded."};
     juce::ValueTree previousParameters = parameters.state; // released after the lock, not under it
-    AudioHoldOff::Scope holdOff;
-    {
-        const juce::ScopedLock lock(getCallbackLock());
-        runRequested.exchange(false);
-        stepRecord.exchange(false);
-        captureState.exchange(static_cast<int>(CaptureState::Idle));
+    changeKit(
+        [&]
+        {
+            sequencer.stopTransport();
+            capture.abandon();
 
-        // The new slots come in with a freshly reset engine, so every voice stops; the old
-        // sample buffers leave with the temporary and are released after the lock.
-        std::swap(engine, restored->engine);
-        engine.prepareEngine(sampleRate);
-        segments = restored->segments;
+            // The new slots come in with a freshly reset engine, so every voice stops; the old
+            // sample buffers leave with the temporary and are released after the lock.
+            kit.exchange(restored->engine, sampleRate.load());
+            sequencer.swapSegments(restored->segments);
+            // What parseSongChain does, with the text already parsed before the lock.
+            sequencer.swapSongChain(restored->songChain);
 
-        currentBank.exchange(restored->bank);
-        selectedPad.exchange(restored->selected);
-        padMode.exchange(0);
-        // What parseSongChain does, with the text already parsed before the lock.
-        songChain.swap(restored->songChain);
-        stepClock.restartChain();
-        holdOff = AudioHoldOff::Scope(audioHoldOff);
-    }
-
-    // Installing the parameter tree notifies every parameter's listeners: the host's and the
-    // editor's. That runs after the lock is released, with the audio callback held off until
-    // the kit and its parameters are complete again.
-    for (auto& parameter : kept)
-        parameter.entry.setProperty("value", parameter.value->load(), nullptr);
-    parameters.replaceState(restored->parameters);
-    stateRestored = true;
-    statusText.swapWith(message);
-    holdOff.release();
+            selection.selectBank(restored->bank);
+            selection.selectPad(restored->selected);
+            selection.selectMode(PadPlayMode::normal);
+            return true;
+        },
+        [&]
+        {
+            // Installing the parameter tree notifies every parameter's listeners: the host's
+            // and the editor's.
+            for (auto& parameter : kept)
+                parameter.entry.setProperty("value", parameter.value->load(), nullptr);
+            parameters.replaceState(restored->parameters);
+            statusLine.set("Kit and sequences restored; all samples are embedded.");
+        });
+    return true;
 }
 
 bool Quarnel::saveKit(const juce::File& target)
@@ -170,6 +176,5 @@ bool Quarnel::openKit(const juce::File& source)
     if (unwrapStateBlock(block.getData(), block.getSize()) == nullptr)
         return false;
 
-    setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-    return stateRestored;
+    return restoreState(block.getData(), block.getSize());
 }

@@ -6,14 +6,9 @@ void Quarnel::triggerPad(int slot, float velocity, bool record) noexcept
         return;
 
     const float amplitude = dynamicsFlag ? velocity : 1.0f;
-    engine.startVoice(slot, padSettings[static_cast<size_t>(slot)], amplitude);
+    kit.engine().startVoice(slot, padSettings[static_cast<size_t>(slot)], amplitude);
 
     // Hits played live are written into the running segment, even on an empty pad.
-    if (record && stepRecord.load() && stepClock.state().running)
-        recordHit(slot, velocity);
-}
-
-void Quarnel::startVoice(int slot, const PadSettings& settings, float amplitude) noexcept
-{
-    engine.startVoice(slot, settings, amplitude);
+    if (record)
+        sequencer.recordLiveHit(slot, velocity);
 }

@@ -10,6 +10,18 @@
 
 namespace
 {
+// Puts the input capture into `state` the way the panel and the audio thread would.
+void setCaptureState(Quarnel& processor, CaptureState state)
+{
+    auto& capture = QuarnelTestAccess::capture(processor);
+    capture.abandon();
+    if (state == CaptureState::Idle)
+        return;
+    capture.start(0, state != CaptureState::Armed);
+    if (state == CaptureState::Done)
+        capture.stopRecording();
+}
+
 // A transport that plays from a moving position, as a host's would.
 struct MovingPlayHead : juce::AudioPlayHead
 {
@@ -85,9 +97,9 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
     processor.parseSongChain("0, 3, 3, 1, 2");
     for (int segment = 0; segment < 4; ++segment)
     {
-        processor.segments[static_cast<size_t>(segment)].bars = segment + 1;
+        SequencerTestAccess::segment(processor, segment).bars = segment + 1;
         for (int step = 0; step < 64; step += 3)
-            processor.segments[static_cast<size_t>(segment)].cell(segment * 2, step) = 100;
+            SequencerTestAccess::segment(processor, segment).cell(segment * 2, step) = 100;
     }
 
     // The parameters a user would move, resolved before any audio runs.
@@ -95,7 +107,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
     for (const char* id :
          {"master", "cutoff", "resonance", "fdecay", "filters", "directRaw", "allocate", "dynamics", "sync",
           "song", "swing", "pattern", "tempo", "input", "p0_level", "p3_tune", "p5_out"})
-        moving.add(processor.parameters.getParameter(id));
+        moving.add(processor.parameterState().getParameter(id));
 
     constexpr int kMaxBlock = 4096;
     const int channels =
@@ -143,11 +155,10 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
         AllocationCounter::arm();
         // Things the editor and the sequencer switches do while audio runs.
         for (int slot = block % 4; slot < 32; slot += 4)
-            processor.padTriggerQueue[static_cast<size_t>(slot)].exchange(0.25f +
-                                                                          0.01f * static_cast<float>(slot));
-        processor.runRequested.exchange(block % 3 != 0);
-        processor.stepRecord.exchange(block % 2 == 0);
-        processor.captureState.exchange(block % 4); // idle, armed, recording, done in turn
+            processor.queuePadHit(slot, 0.25f + 0.01f * static_cast<float>(slot));
+        processor.setRunRequested(block % 3 != 0);
+        processor.setStepRecord(block % 2 == 0);
+        setCaptureState(processor, static_cast<CaptureState>(block % 4)); // each state in turn
         processor.processBlock(buffer, midi);
         const auto counts = AllocationCounter::disarm();
 
@@ -157,7 +168,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
         ASSERT_EQ(counts.releases, 0) << "block " << block << " of " << n << " samples";
 
         int sounding = 0;
-        for (const auto& voice : processor.engine.voices)
+        for (const auto& voice : processor.copyVoices())
             sounding += voice.active ? 1 : 0;
         mostVoices = std::max(mostVoices, sounding);
         if (n > 0)
@@ -189,15 +200,15 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileIdleOrWakingUp)
     {
         {
             const juce::ScopedNoDenormals noDenormals;
-            idleBlocks += processor.engine.isAtRest() ? 1 : 0;
+            idleBlocks += QuarnelTestAccess::engine(processor).isAtRest() ? 1 : 0;
         }
         midi.clear();
         if (block % 500 == 100)
             midi.addEvent(juce::MidiMessage::noteOn(1, 36 + block % 4, static_cast<juce::uint8>(100)), 200);
         AllocationCounter::arm();
         if (block % 500 == 300)
-            processor.padTriggerQueue[2].exchange(0.5f);
-        processor.runRequested.exchange(block % 1000 > 800);
+            processor.queuePadHit(2, 0.5f);
+        processor.setRunRequested(block % 1000 > 800);
         processor.processBlock(buffer, midi);
         const auto counts = AllocationCounter::disarm();
         ASSERT_EQ(counts.allocations, 0) << "block " << block;
@@ -249,7 +260,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficInAnyCaptureState)
             midi.clear();
             if (n > 0)
                 midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(90)), n / 2);
-            const auto stateBefore = processor.captureState.load();
+            const auto stateBefore = static_cast<int>(processor.captureState());
 
             AllocationCounter::arm();
             processor.processBlock(buffer, midi);
@@ -262,23 +273,23 @@ TEST(AudioCallbackAllocation, NoHeapTrafficInAnyCaptureState)
         }
     };
     const auto stateIs = [&](CaptureState s)
-    { return [&processor, s] { return processor.captureState.load() == static_cast<int>(s); }; };
+    { return [&processor, s] { return static_cast<int>(processor.captureState()) == static_cast<int>(s); }; };
     const auto never = [] { return false; };
 
     run(0.0f, 20, never); // idle
     processor.beginCapture(3, false);
     run(0.0f, 20, never); // armed, hearing nothing above the threshold
-    ASSERT_EQ(processor.captureState.load(), static_cast<int>(CaptureState::Armed));
+    ASSERT_EQ(static_cast<int>(processor.captureState()), static_cast<int>(CaptureState::Armed));
     run(0.2f, 200, stateIs(CaptureState::Recording)); // the tone arms the recording
-    ASSERT_EQ(processor.captureState.load(), static_cast<int>(CaptureState::Recording));
+    ASSERT_EQ(static_cast<int>(processor.captureState()), static_cast<int>(CaptureState::Recording));
     run(0.2f, 1000, stateIs(CaptureState::Done)); // on to the limit
-    ASSERT_EQ(processor.captureCount.load(), 65100);
+    ASSERT_EQ(processor.capturedCount(), 65100);
     run(0.2f, 20, never); // done, waiting to be stored
     EXPECT_EQ(processor.finishCapture(), "Captured 2.500 seconds.");
 
     processor.beginCapture(3, true);
-    run(0.5f, 20, never);                                                  // recording at once
-    processor.captureState.exchange(static_cast<int>(CaptureState::Done)); // stopped from the editor
+    run(0.5f, 20, never);                        // recording at once
+    EXPECT_TRUE(processor.stopInputRecording()); // stopped from the editor
     run(0.5f, 20, never);
     EXPECT_TRUE(processor.finishCapture().startsWith("Captured "));
     run(0.5f, 20, never); // idle again

@@ -14,7 +14,7 @@ struct HostObserver final : juce::AudioProcessorListener
         : processor(p)
     {
         index = dynamic_cast<juce::AudioProcessorParameterWithID*>(
-                    static_cast<Quarnel&>(p).parameters.getParameter(id))
+                    static_cast<Quarnel&>(p).parameterState().getParameter(id))
                     ->getParameterIndex();
         processor.addListener(this);
     }
@@ -57,7 +57,7 @@ protected:
 
         std::vector<juce::String> moved;
         for (const auto& [id, old] : before)
-            if (processor.parameters.getParameter(id)->getValue() != old)
+            if (processor.parameterState().getParameter(id)->getValue() != old)
                 moved.push_back(id);
         return moved;
     }
@@ -96,13 +96,13 @@ TEST_F(EditorAttachments, GlobalControlsMoveTheirParameters)
 
 TEST_F(EditorAttachments, FadersFollowTheBankAndTheFaderMode)
 {
-    processor.selectedPad.exchange(5);
+    processor.selectPad(5);
     set(padId(19, "tune"), 3.5f);
 
     choose(Access::faderModeBox(*editor), 2); // "TUNE"
     click(Access::bankButtons(*editor)[2]);   // bank C
-    EXPECT_EQ(processor.currentBank.load(), 2);
-    EXPECT_EQ(processor.selectedPad.load(), 5) << "a bank button does not select a pad";
+    EXPECT_EQ(processor.currentBank(), 2);
+    EXPECT_EQ(processor.selectedPad(), 5) << "a bank button does not select a pad";
 
     EXPECT_EQ(fader(3).getValue(), 3.5) << "the fader shows its parameter at once";
     EXPECT_EQ(fader(3).getMinimum(), -7.0);
@@ -130,7 +130,7 @@ TEST_F(EditorAttachments, PadControlsFollowTheSelectedPadAndNotTheBank)
     const double newValues[] = {0.25, 0.5, 0.75, 1.25, -2.0, 0.5};
 
     set(padId(13, "out"), 6.0f);
-    processor.selectedPad.exchange(13);
+    processor.selectPad(13);
     editor->timerCallback();
 
     for (int i = 0; i < 6; ++i)
@@ -155,7 +155,7 @@ TEST_F(EditorAttachments, PadControlsFollowTheSelectedPadAndNotTheBank)
 TEST_F(EditorAttachments, ChoosingAnOutputIsOneHostGesture)
 {
     set(padId(5, "out"), 3.0f);
-    processor.selectedPad.exchange(5);
+    processor.selectPad(5);
     editor->refreshPadControls();
     EXPECT_EQ(Access::outputBox(*editor).getText(), "Output 3");
 
@@ -208,7 +208,7 @@ TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
     EXPECT_TRUE(reverse.getToggleState());
 
     // A new selected pad re-attaches the pad sliders and REVERSE but not the faders.
-    processor.selectedPad.exchange(3);
+    processor.selectPad(3);
     editor->timerCallback();
     EXPECT_NEAR(fader(0).getValue(), 0.123, 1e-6);
     EXPECT_NEAR(padSlider(5).getValue(), value(padId(3, "level")), 1e-6);
@@ -216,7 +216,7 @@ TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
 
     // A new bank re-attaches the faders only.
     moveAside();
-    processor.currentBank.exchange(1);
+    processor.selectBank(1);
     editor->timerCallback();
     EXPECT_NEAR(fader(0).getValue(), value(padId(8, "level")), 1e-6);
     EXPECT_NEAR(padSlider(5).getValue(), 0.321, 1e-6);
@@ -226,19 +226,19 @@ TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
 TEST_F(EditorAttachments, OpeningTheEditorPutsThePadsBackIntoNormalMode)
 {
     closeEditor();
-    processor.padMode.exchange(1); // MULTI PITCH
+    processor.selectPadMode(1); // MULTI PITCH
     openEditor();
     EXPECT_EQ(Access::padModeBox(*editor).getText(), "NORMAL");
-    EXPECT_EQ(processor.padMode.load(), 0);
+    EXPECT_EQ(static_cast<int>(processor.padMode()), 0);
 
     choose(Access::padModeBox(*editor), 3);
-    EXPECT_EQ(processor.padMode.load(), 2);
+    EXPECT_EQ(static_cast<int>(processor.padMode()), 2);
 }
 
 TEST_F(EditorAttachments, SequencerButtonsAct)
 {
     set("pattern", 4.0f);
-    auto& segment = processor.segments[4];
+    auto& segment = SequencerTestAccess::segment(processor, 4);
     segment.cell(2, 5) = 100;
     segment.cell(30, 63) = 7;
 
@@ -250,34 +250,34 @@ TEST_F(EditorAttachments, SequencerButtonsAct)
     EXPECT_EQ(segment.cell(30, 63), 0);
     EXPECT_EQ(segment.bars, 4) << "clearing keeps the length";
 
-    const bool run = processor.runRequested.load();
+    const bool run = processor.runRequested();
     click(Access::runStopButton(*editor));
-    EXPECT_EQ(processor.runRequested.load(), !run);
+    EXPECT_EQ(processor.runRequested(), !run);
     click(Access::runStopButton(*editor));
-    EXPECT_EQ(processor.runRequested.load(), run);
+    EXPECT_EQ(processor.runRequested(), run);
 
     click(Access::recButton(*editor));
-    EXPECT_TRUE(processor.stepRecord.load());
+    EXPECT_TRUE(processor.stepRecordOn());
     click(Access::runStopButton(*editor));
     click(Access::allStopButton(*editor));
-    EXPECT_FALSE(processor.runRequested.load());
-    EXPECT_FALSE(processor.stepRecord.load());
+    EXPECT_FALSE(processor.runRequested());
+    EXPECT_FALSE(processor.stepRecordOn());
 }
 
 TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
 {
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        processor.engine.slots[9].name = "A name of thirty characters ok";
+        QuarnelTestAccess::engine(processor).slots[9].name = "A name of thirty characters ok";
     }
-    processor.currentBank.exchange(1);
-    processor.selectedPad.exchange(10);
+    processor.selectBank(1);
+    processor.selectPad(10);
     set("pattern", 2.0f);
-    processor.segments[2].bars = 3;
-    processor.segments[2].cell(10, 16 + 4) = 90; // bar 2, step 5
-    processor.segments[2].cell(11, 16 + 6) = 90; // another pad
+    SequencerTestAccess::segment(processor, 2).bars = 3;
+    SequencerTestAccess::segment(processor, 2).cell(10, 16 + 4) = 90; // bar 2, step 5
+    SequencerTestAccess::segment(processor, 2).cell(11, 16 + 6) = 90; // another pad
     choose(Access::barPageBox(*editor), 2);
-    processor.stepRecord.exchange(true);
+    processor.setStepRecord(true);
 
     editor->timerCallback();
     auto& e = *editor;
@@ -294,11 +294,11 @@ TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
     EXPECT_FALSE(Access::runStopButton(e).getToggleState());
     EXPECT_TRUE(Access::recButton(e).getToggleState());
 
-    processor.currentStep.exchange(0); // the clock is playing
+    SequencerTestAccess::publishStep(processor, 0); // the clock is playing
     editor->timerCallback();
     EXPECT_TRUE(Access::runStopButton(e).getToggleState());
 
     // The refresh sets the bar count without notification: the segment keeps its length.
     MessagePump::dispatchPending();
-    EXPECT_EQ(processor.segments[2].bars, 3);
+    EXPECT_EQ(processor.copySegment(2).bars, 3);
 }

@@ -19,7 +19,10 @@ protected:
         return slots;
     }
 
-    CaptureState capture() const { return static_cast<CaptureState>(processor.captureState.load()); }
+    CaptureState capture() const
+    {
+        return static_cast<CaptureState>(static_cast<int>(processor.captureState()));
+    }
 
     // A drop at the centre of pad button k of the current bank.
     void dropOnPad(int k, const juce::StringArray& paths)
@@ -46,18 +49,18 @@ TEST_F(EditorCommands, DeleteAndCommitTrimShowTheirMessagesWhateverTheSlotHeld)
     };
 
     // On an empty slot: the message, and nothing else changes.
-    processor.selectedPad.exchange(20);
+    processor.selectPad(20);
     const auto before = allSlots();
     for (const auto& c : cases)
     {
-        processor.statusText = "something else";
+        processor.setStatusText("something else");
         click(c.button(*editor));
-        EXPECT_EQ(processor.statusText, c.message);
+        EXPECT_EQ(processor.statusText(), c.message);
         EXPECT_EQ(allSlots(), before);
     }
 
     // On a demo sound: COMMIT TRIM keeps the played half, DELETE empties the slot.
-    processor.selectedPad.exchange(1);
+    processor.selectPad(1);
     const auto length = static_cast<int>(slot(1).samples.size());
     set("p1_start", 0.5f);
     click(cases[1].button(*editor));
@@ -67,25 +70,25 @@ TEST_F(EditorCommands, DeleteAndCommitTrimShowTheirMessagesWhateverTheSlotHeld)
     click(cases[0].button(*editor));
     EXPECT_TRUE(slot(1).samples.empty());
     EXPECT_EQ(slot(1).zone, -1);
-    EXPECT_EQ(processor.statusText, "Selected sample deleted.");
+    EXPECT_EQ(processor.statusText(), "Selected sample deleted.");
 }
 
 TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
 {
-    processor.selectedPad.exchange(6);
+    processor.selectPad(6);
     auto& arm = Access::armInputButton(*editor);
 
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Armed);
-    EXPECT_EQ(processor.captureSlot.load(), 6);
-    EXPECT_EQ(processor.statusText, "Input armed at -36 dB threshold. Enable Sample input bus in host.");
+    EXPECT_EQ(QuarnelTestAccess::capture(processor).targetSlot(), 6);
+    EXPECT_EQ(processor.statusText(), "Input armed at -36 dB threshold. Enable Sample input bus in host.");
     editor->timerCallback();
     EXPECT_TRUE(arm.getToggleState());
     EXPECT_FALSE(Access::recInputButton(*editor).getToggleState());
 
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.statusText, "Input arm cancelled.");
+    EXPECT_EQ(processor.statusText(), "Input arm cancelled.");
     editor->timerCallback();
     EXPECT_FALSE(arm.getToggleState());
 
@@ -93,39 +96,39 @@ TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
     prepareWithSampleInput();
     click(Access::recInputButton(*editor));
     render(4800, 0.5f);
-    ASSERT_GT(processor.captureCount.load(), 0);
-    processor.selectedPad.exchange(7);
+    ASSERT_GT(processor.capturedCount(), 0);
+    processor.selectPad(7);
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Armed);
-    EXPECT_EQ(processor.captureCount.load(), 0);
-    EXPECT_EQ(processor.captureSlot.load(), 7);
-    EXPECT_EQ(processor.statusText, "Input armed at -36 dB threshold. Enable Sample input bus in host.");
+    EXPECT_EQ(processor.capturedCount(), 0);
+    EXPECT_EQ(QuarnelTestAccess::capture(processor).targetSlot(), 7);
+    EXPECT_EQ(processor.statusText(), "Input armed at -36 dB threshold. Enable Sample input bus in host.");
 }
 
 TEST_F(EditorCommands, RecInputWhileRecordingIsStoredByTheNextRefresh)
 {
     prepareWithSampleInput();
-    processor.selectedPad.exchange(3);
+    processor.selectPad(3);
     auto& rec = Access::recInputButton(*editor);
 
     click(rec);
     EXPECT_EQ(capture(), CaptureState::Recording);
-    EXPECT_EQ(processor.statusText, "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
+    EXPECT_EQ(processor.statusText(), "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
     editor->timerCallback();
     EXPECT_TRUE(rec.getToggleState());
     EXPECT_FALSE(Access::armInputButton(*editor).getToggleState());
 
-    processor.selectedPad.exchange(9); // the capture stays with the pad selected at its start
-    render(48000, 0.25f);              // one second of host time
+    processor.selectPad(9); // the capture stays with the pad selected at its start
+    render(48000, 0.25f);   // one second of host time
 
     click(rec);
     EXPECT_EQ(capture(), CaptureState::Done);
-    EXPECT_EQ(processor.statusText, "Recording Sample input (up to 2.5s). Press REC INPUT to stop.")
+    EXPECT_EQ(processor.statusText(), "Recording Sample input (up to 2.5s). Press REC INPUT to stop.")
         << "unchanged until the capture is stored";
 
     editor->timerCallback(); // one refresh
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.statusText, "Captured 1.000 seconds.");
+    EXPECT_EQ(processor.statusText(), "Captured 1.000 seconds.");
     EXPECT_EQ(slot(3).name, "Recorded input");
     EXPECT_EQ(slot(3).samples.size(), 26040u);
     EXPECT_FALSE(rec.getToggleState());
@@ -138,7 +141,7 @@ TEST_F(EditorCommands, RecInputTwiceBeforeAnyBlockReportsNoInput)
     click(Access::recInputButton(*editor));
     editor->timerCallback();
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.statusText,
+    EXPECT_EQ(processor.statusText(),
               "No input captured. Enable the instrument's Sample input bus in your host.");
     EXPECT_EQ(allSlots(), before);
 }
@@ -146,18 +149,18 @@ TEST_F(EditorCommands, RecInputTwiceBeforeAnyBlockReportsNoInput)
 TEST_F(EditorCommands, ACaptureFinishedWhileClosedIsStoredWhenAnEditorOpens)
 {
     prepareWithSampleInput();
-    processor.selectedPad.exchange(12);
+    processor.selectPad(12);
     click(Access::recInputButton(*editor));
     closeEditor();
 
     render(9600, 0.5f);
     processor.stopInputRecording();
     ASSERT_EQ(capture(), CaptureState::Done);
-    EXPECT_EQ(processor.statusText, "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
+    EXPECT_EQ(processor.statusText(), "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
 
     openEditor();
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.statusText, "Captured 0.200 seconds.");
+    EXPECT_EQ(processor.statusText(), "Captured 0.200 seconds.");
     EXPECT_EQ(slot(12).samples.size(), 5208u);
 }
 
@@ -174,8 +177,8 @@ TEST_F(EditorCommands, ThreeFilesDroppedOnPad7OfBankDFillTheLastTwoSlots)
     EXPECT_EQ(slot(30).name, "first");
     EXPECT_EQ(slot(31).name, "second");
     EXPECT_EQ(slot(30).samples.size(), 2604u);
-    EXPECT_EQ(processor.selectedPad.load(), 31);
-    EXPECT_EQ(processor.statusText, "Imported second.wav.") << "the message of the last import";
+    EXPECT_EQ(processor.selectedPad(), 31);
+    EXPECT_EQ(processor.statusText(), "Imported second.wav.") << "the message of the last import";
     for (int s = 0; s < 30; ++s)
         EXPECT_EQ(slot(s), before[static_cast<size_t>(s)]) << "slot " << s;
 
@@ -193,12 +196,12 @@ TEST_F(EditorCommands, DroppedFilesRunOnIntoTheNextBank)
     EXPECT_EQ(slot(6).name, "a");
     EXPECT_EQ(slot(7).name, "b");
     EXPECT_EQ(slot(8).name, "c");
-    EXPECT_EQ(processor.selectedPad.load(), 8);
+    EXPECT_EQ(processor.selectedPad(), 8);
 }
 
 TEST_F(EditorCommands, FilesDroppedBesideThePadsGoToTheSelectedPad)
 {
-    processor.selectedPad.exchange(19);
+    processor.selectPad(19);
     click(Access::bankButtons(*editor)[0]);
     const auto file = writeHit(scratch, "beside");
 
@@ -206,21 +209,21 @@ TEST_F(EditorCommands, FilesDroppedBesideThePadsGoToTheSelectedPad)
     const auto pad1 = Access::padButtons(*editor)[0].getBounds();
     editor->filesDropped({file.getFullPathName()}, pad1.getX() - 1, pad1.getCentreY());
     EXPECT_EQ(slot(19).name, "beside");
-    EXPECT_EQ(processor.selectedPad.load(), 19);
-    EXPECT_EQ(processor.statusText, "Imported beside.wav.");
+    EXPECT_EQ(processor.selectedPad(), 19);
+    EXPECT_EQ(processor.statusText(), "Imported beside.wav.");
     processor.deleteSample(19);
     editor->filesDropped({file.getFullPathName()}, 600, 290);
     EXPECT_EQ(slot(19).name, "beside");
 
     // From slot 31 one file loads and the rest are ignored.
-    processor.selectedPad.exchange(31);
+    processor.selectPad(31);
     const auto before = allSlots();
     editor->filesDropped({writeHit(scratch, "last").getFullPathName(), file.getFullPathName()}, 600, 290);
     EXPECT_EQ(slot(31).name, "last");
     auto after = allSlots();
     after[31] = before[31];
     EXPECT_EQ(after, before);
-    EXPECT_EQ(processor.selectedPad.load(), 31);
+    EXPECT_EQ(processor.selectedPad(), 31);
 }
 
 TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
@@ -254,31 +257,31 @@ TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
         {"", "Cannot read this audio file. Use WAV, AIFF or FLAC."},
     };
 
-    processor.selectedPad.exchange(2);
+    processor.selectPad(2);
     const auto before = allSlots();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path);
-        processor.statusText = "something else";
+        processor.setStatusText("something else");
         editor->filesDropped({c.path}, 600, 290);
-        EXPECT_EQ(processor.statusText, c.message);
+        EXPECT_EQ(processor.statusText(), c.message);
         EXPECT_EQ(allSlots(), before);
-        processor.selectedPad.exchange(2);
+        processor.selectPad(2);
     }
 
     // A file without read permission, unless the tests run with the rights to read it anyway.
     if (!noAccess.hasReadAccess())
     {
         editor->filesDropped({noAccess.getFullPathName()}, 600, 290);
-        EXPECT_EQ(processor.statusText, "Cannot read this audio file. Use WAV, AIFF or FLAC.");
+        EXPECT_EQ(processor.statusText(), "Cannot read this audio file. Use WAV, AIFF or FLAC.");
         EXPECT_EQ(allSlots(), before);
     }
     ::chmod(noAccess.getFullPathName().toRawUTF8(), 0644);
 
     // A good file after a bad one: each file's own message, the last one stays.
-    processor.selectedPad.exchange(2);
+    processor.selectPad(2);
     editor->filesDropped({notes.getFullPathName(), writeHit(scratch, "good").getFullPathName()}, 600, 290);
     EXPECT_EQ(slot(2), before[2]) << "the bad file left slot 2 alone";
     EXPECT_EQ(slot(3).name, "good");
-    EXPECT_EQ(processor.statusText, "Imported good.wav.");
+    EXPECT_EQ(processor.statusText(), "Imported good.wav.");
 }

@@ -52,32 +52,32 @@ protected:
 TEST_F(EditorDialogs, AChosenSampleLoadsIntoTheTargetSlot)
 {
     const auto file = writeHit(scratch, "chosen hit");
-    processor.selectedPad.exchange(9); // the dialog's target was fixed at its launch, not now
+    processor.selectPad(9); // the dialog's target was fixed at its launch, not now
 
     Access::sampleDialogClosed(safeEditor(), 12, file);
     EXPECT_EQ(slot(12).name, "chosen hit");
     EXPECT_EQ(slot(12).samples.size(), 2604u);
-    EXPECT_EQ(processor.statusText, "Imported chosen hit.wav.");
-    EXPECT_EQ(processor.selectedPad.load(), 9);
+    EXPECT_EQ(processor.statusText(), "Imported chosen hit.wav.");
+    EXPECT_EQ(processor.selectedPad(), 9);
 
     // The import's own failures end in its message.
     const auto text = scratch.file("text.wav");
     text.replaceWithText("text");
     Access::sampleDialogClosed(safeEditor(), 13, text);
-    EXPECT_EQ(processor.statusText, "Cannot read this audio file. Use WAV, AIFF or FLAC.");
+    EXPECT_EQ(processor.statusText(), "Cannot read this audio file. Use WAV, AIFF or FLAC.");
 }
 
 TEST_F(EditorDialogs, ACancelledOrVanishedSampleChangesNothing)
 {
     const auto before = slot(12);
-    processor.statusText = "as it was";
+    processor.setStatusText("as it was");
     const auto folder = scratch.file("folder.wav");
     folder.createDirectory();
 
     for (const auto& chosen : {juce::File(), scratch.file("gone.wav"), folder})
     {
         Access::sampleDialogClosed(safeEditor(), 12, chosen);
-        EXPECT_EQ(processor.statusText, "as it was") << chosen.getFullPathName();
+        EXPECT_EQ(processor.statusText(), "as it was") << chosen.getFullPathName();
         EXPECT_EQ(slot(12), before);
     }
 }
@@ -92,7 +92,7 @@ TEST_F(EditorDialogs, CallbacksAfterTheEditorIsGoneDoNothing)
     closeEditor();
     ASSERT_EQ(gone.getComponent(), nullptr);
 
-    processor.statusText = "as it was";
+    processor.setStatusText("as it was");
     processor.parseSongChain("4");
     const auto before = stateBlock();
 
@@ -100,7 +100,7 @@ TEST_F(EditorDialogs, CallbacksAfterTheEditorIsGoneDoNothing)
     Access::kitDialogClosed(gone, true, scratch.file("late save"));
     Access::kitDialogClosed(gone, false, kit);
 
-    EXPECT_EQ(processor.statusText, "as it was");
+    EXPECT_EQ(processor.statusText(), "as it was");
     EXPECT_EQ(stateBlock(), before) << "no import, no kit opened";
     EXPECT_FALSE(scratch.file("late save.qrnkit").exists());
 }
@@ -112,11 +112,11 @@ TEST_F(EditorDialogs, AKitSavedAsDrumsBecomesDrumsQrnkit)
         SCOPED_TRACE(typed);
         const auto written = scratch.file("drums.qrnkit");
         written.deleteFile();
-        processor.statusText = "before";
+        processor.setStatusText("before");
 
         Access::kitDialogClosed(safeEditor(), true, scratch.file(typed));
 
-        EXPECT_EQ(processor.statusText, "Saved kit with embedded samples and sequences.");
+        EXPECT_EQ(processor.statusText(), "Saved kit with embedded samples and sequences.");
         juce::MemoryBlock content;
         ASSERT_TRUE(written.loadFileAsData(content));
         EXPECT_EQ(content, stateBlock()) << "a kit file holds exactly the state block";
@@ -128,12 +128,12 @@ TEST_F(EditorDialogs, AKitSavedAsDrumsBecomesDrumsQrnkit)
 
     // A folder that does not exist cannot take a kit.
     Access::kitDialogClosed(safeEditor(), true, scratch.file("no such folder").getChildFile("drums"));
-    EXPECT_EQ(processor.statusText, "Kit operation failed.");
+    EXPECT_EQ(processor.statusText(), "Kit operation failed.");
 }
 
 TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
 {
-    processor.selectedPad.exchange(5);
+    processor.selectPad(5);
     editor->timerCallback();
     set("p5_level", 0.25f);
     processor.parseSongChain("1 2");
@@ -155,9 +155,9 @@ TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
 
     Access::kitDialogClosed(safeEditor(), false, kit);
 
-    EXPECT_EQ(processor.statusText, "Opened kit.");
-    EXPECT_EQ(processor.selectedPad.load(), 5);
-    EXPECT_EQ(processor.songChain, (std::vector<int>{1, 2}));
+    EXPECT_EQ(processor.statusText(), "Opened kit.");
+    EXPECT_EQ(processor.selectedPad(), 5);
+    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{1, 2}));
     EXPECT_EQ(field.getText(), "1, 2");
     EXPECT_NEAR(level.getValue(), 0.25, 1e-6);
     EXPECT_FALSE(reverse.getToggleState());
@@ -182,9 +182,9 @@ TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
     for (const auto& file : {garbage, empty, cut, scratch.file("missing.qrnkit"), scratch.folder})
     {
         SCOPED_TRACE(file.getFileName());
-        processor.statusText = "before";
+        processor.setStatusText("before");
         Access::kitDialogClosed(safeEditor(), false, file);
-        EXPECT_EQ(processor.statusText, "Kit operation failed.");
+        EXPECT_EQ(processor.statusText(), "Kit operation failed.");
         EXPECT_EQ(stateBlock(), before);
         EXPECT_EQ(field.getText(), "2, 4");
     }
@@ -192,11 +192,11 @@ TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
 
 TEST_F(EditorDialogs, ACancelledKitDialogSaysNothing)
 {
-    processor.statusText = "as it was";
+    processor.setStatusText("as it was");
     const auto before = stateBlock();
     Access::kitDialogClosed(safeEditor(), true, juce::File());
     Access::kitDialogClosed(safeEditor(), false, juce::File());
-    EXPECT_EQ(processor.statusText, "as it was");
+    EXPECT_EQ(processor.statusText(), "as it was");
     EXPECT_EQ(stateBlock(), before);
 }
 
@@ -280,7 +280,7 @@ protected:
 TEST_F(EditorDialogWindows, LoadSampleOpensAudioFilesIntoThePadSelectedAtTheClick)
 {
     const auto file = writeHit(scratch, "picked");
-    processor.selectedPad.exchange(5);
+    processor.selectPad(5);
     click(Access::loadSampleButton(*editor));
 
     auto* box = dialog();
@@ -294,12 +294,12 @@ TEST_F(EditorDialogWindows, LoadSampleOpensAudioFilesIntoThePadSelectedAtTheClic
     for (const char* name : {"a.txt", "a.qrnkit", "a.mp3", "a"})
         EXPECT_FALSE(shows(*box, name)) << name;
 
-    processor.selectedPad.exchange(9);
-    processor.statusText = "before";
+    processor.selectPad(9);
+    processor.setStatusText("before");
     pick(*box, file);
 
     EXPECT_EQ(slot(5).name, "picked");
-    EXPECT_EQ(processor.statusText, "Imported picked.wav.");
+    EXPECT_EQ(processor.statusText(), "Imported picked.wav.");
     EXPECT_TRUE(openDialogs().empty());
 }
 
@@ -311,7 +311,7 @@ TEST_F(EditorDialogWindows, SaveKitSavesWithTheKitExtension)
     expectKitDialog(*box, "Save self-contained Quarnel kit", true);
 
     pick(*box, scratch.file("drums"));
-    EXPECT_EQ(processor.statusText, "Saved kit with embedded samples and sequences.");
+    EXPECT_EQ(processor.statusText(), "Saved kit with embedded samples and sequences.");
     EXPECT_TRUE(scratch.file("drums.qrnkit").existsAsFile());
     EXPECT_FALSE(scratch.file("drums").exists());
 }
@@ -328,16 +328,16 @@ TEST_F(EditorDialogWindows, OpenKitOpensAKitFileAndCancelSaysNothing)
     ASSERT_NE(box, nullptr);
     expectKitDialog(*box, "Open Quarnel kit", false);
 
-    processor.statusText = "as it was";
+    processor.setStatusText("as it was");
     cancel(*box);
-    EXPECT_EQ(processor.statusText, "as it was");
-    EXPECT_EQ(processor.songChain, std::vector<int>{1});
+    EXPECT_EQ(processor.statusText(), "as it was");
+    EXPECT_EQ(processor.copySongChain(), std::vector<int>{1});
 
     click(Access::openKitButton(*editor));
     box = dialog();
     ASSERT_NE(box, nullptr);
     pick(*box, kit);
-    EXPECT_EQ(processor.statusText, "Opened kit.");
+    EXPECT_EQ(processor.statusText(), "Opened kit.");
     EXPECT_EQ(Access::songChainEditor(*editor).getText(), "7, 8");
 }
 
@@ -349,11 +349,11 @@ TEST_F(EditorDialogWindows, ANewDialogReplacesTheOpenOneAndClosingTheEditorAband
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getName(), "Open Quarnel kit");
 
-    processor.statusText = "as it was";
+    processor.setStatusText("as it was");
     const auto before = slot(0);
     closeEditor();
     MessagePump::runFor(100);
     EXPECT_TRUE(openDialogs().empty());
-    EXPECT_EQ(processor.statusText, "as it was");
+    EXPECT_EQ(processor.statusText(), "as it was");
     EXPECT_EQ(slot(0), before);
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "support/EditorRig.h"
+#include "support/QuarnelTestAccess.h"
 #include "support/SyntheticSamples.h"
 
 namespace
@@ -29,28 +30,25 @@ protected:
     {
         std::vector<std::pair<int, float>> hits;
         for (int slot = 0; slot < 32; ++slot)
-            if (const float v = processor.padTriggerQueue[static_cast<size_t>(slot)].load(); v != 0.0f)
+            if (const float v = processor.queuedPadHit(slot); v != 0.0f)
                 hits.emplace_back(slot, v);
         return hits;
     }
 
     void clearQueue()
     {
-        for (auto& entry : processor.padTriggerQueue)
-            entry.exchange(0.0f);
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            processor.queuePadHit(slot, 0.0f);
     }
 
     // The voice a pad plays on: the one of its output (pair allocation is off by default).
     Voice& voiceOf(int slot)
     {
         const int output = static_cast<int>(std::lround(value(padId(slot, "out"))));
-        return processor.engine.voices[static_cast<size_t>(output - 1)];
+        return QuarnelTestAccess::engine(processor).voices[static_cast<size_t>(output - 1)];
     }
 
-    Segment selectedSegment()
-    {
-        return processor.segments[static_cast<size_t>(std::lround(value("pattern")))];
-    }
+    Segment selectedSegment() { return processor.copySegment(std::lround(value("pattern"))); }
 
     // RUN and REC switched on from the panel, and the clock running.
     void runAndRecord()
@@ -58,21 +56,21 @@ protected:
         click(Access::recButton(*editor));
         click(Access::runStopButton(*editor));
         render(512);
-        ASSERT_GE(processor.currentStep.load(), 0) << "the clock runs";
+        ASSERT_GE(processor.currentStep(), 0) << "the clock runs";
     }
 };
 
 TEST_F(EditorInteraction, NormalModeSelectsAndQueuesTheBanksSlot)
 {
     prepareWithSampleInput();
-    SyntheticSamples::load(processor.engine, 10, SyntheticSamples::constant(4000, 1000));
+    SyntheticSamples::load(QuarnelTestAccess::engine(processor), 10, SyntheticSamples::constant(4000, 1000));
     const auto before = selectedSegment();
     runAndRecord();
 
     click(Access::bankButtons(*editor)[1]); // bank B
     click(pad(2));                          // pad 3
 
-    EXPECT_EQ(processor.selectedPad.load(), 10);
+    EXPECT_EQ(processor.selectedPad(), 10);
     EXPECT_EQ(queuedHits(), (std::vector<std::pair<int, float>>{{10, 1.0f}}));
     editor->timerCallback();
     EXPECT_TRUE(pad(2).getToggleState());
@@ -95,12 +93,12 @@ TEST_F(EditorInteraction, NormalModeSelectsAndQueuesTheBanksSlot)
 TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
 {
     prepareWithSampleInput();
-    processor.selectedPad.exchange(2); // a demo sound
+    processor.selectPad(2); // a demo sound
     set(padId(2, "level"), 0.6f);
     click(Access::bankButtons(*editor)[1]); // another bank: the multi modes ignore it
     runAndRecord();
     const auto segmentBefore = selectedSegment();
-    const auto status = processor.statusText;
+    const auto status = processor.statusText();
 
     struct Case
     {
@@ -132,7 +130,7 @@ TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
                 EXPECT_EQ(voice.step, pitchStep(value(padId(2, "tune"))));
                 EXPECT_EQ(voice.gain, 0.6f * static_cast<float>(k + 1) * 0.125f);
             }
-            EXPECT_EQ(processor.selectedPad.load(), 2);
+            EXPECT_EQ(processor.selectedPad(), 2);
             EXPECT_TRUE(queuedHits().empty()) << "nothing goes through the queue";
         }
     }
@@ -140,15 +138,15 @@ TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
 
     render(2048);
     EXPECT_EQ(selectedSegment().cells, segmentBefore.cells) << "multi-mode hits are never recorded";
-    EXPECT_EQ(processor.statusText, status);
+    EXPECT_EQ(processor.statusText(), status);
 }
 
 TEST_F(EditorInteraction, MultiModeOnAnEmptySlotPlaysNothing)
 {
     prepareWithSampleInput();
-    ASSERT_TRUE(processor.engine.slots[20].samples.empty());
-    processor.selectedPad.exchange(20);
-    const auto status = processor.statusText;
+    ASSERT_TRUE(processor.copySlot(20).samples.empty());
+    processor.selectPad(20);
+    const auto status = processor.statusText();
 
     for (int mode : {2, 3})
     {
@@ -156,13 +154,13 @@ TEST_F(EditorInteraction, MultiModeOnAnEmptySlotPlaysNothing)
         for (int k = 0; k < 8; ++k)
         {
             click(pad(k));
-            for (const auto& voice : processor.engine.voices)
+            for (const auto& voice : processor.copyVoices())
                 EXPECT_FALSE(voice.active) << "mode " << mode << " pad " << k + 1;
         }
     }
-    EXPECT_EQ(processor.selectedPad.load(), 20);
+    EXPECT_EQ(processor.selectedPad(), 20);
     EXPECT_TRUE(queuedHits().empty());
-    EXPECT_EQ(processor.statusText, status);
+    EXPECT_EQ(processor.statusText(), status);
 }
 
 TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
@@ -180,7 +178,7 @@ TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
                 static_cast<int>(c),
                 upper ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys::noModifiers, c);
             EXPECT_TRUE(editor->keyPressed(key));
-            EXPECT_EQ(processor.selectedPad.load(), 16 + k);
+            EXPECT_EQ(processor.selectedPad(), 16 + k);
             EXPECT_EQ(queuedHits(), (std::vector<std::pair<int, float>>{{16 + k, 1.0f}}));
         }
 
@@ -190,20 +188,20 @@ TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
             << static_cast<char>(other);
     EXPECT_TRUE(queuedHits().empty());
 
-    const bool run = processor.runRequested.load();
+    const bool run = processor.runRequested();
     const juce::KeyPress space(juce::KeyPress::spaceKey, {}, ' ');
     EXPECT_TRUE(editor->keyPressed(space));
-    EXPECT_EQ(processor.runRequested.load(), !run);
+    EXPECT_EQ(processor.runRequested(), !run);
     EXPECT_TRUE(editor->keyPressed(space));
-    EXPECT_EQ(processor.runRequested.load(), run);
+    EXPECT_EQ(processor.runRequested(), run);
     EXPECT_TRUE(queuedHits().empty());
 }
 
 TEST_F(EditorInteraction, StepButtonsToggleTheShownBarOfTheSelectedPad)
 {
     set("pattern", 6.0f);
-    processor.selectedPad.exchange(4);
-    auto& segment = processor.segments[6];
+    processor.selectPad(4);
+    auto& segment = SequencerTestAccess::segment(processor, 6);
     segment.cell(4, 5) = 0;
     const auto before = segment;
 
@@ -241,18 +239,18 @@ TEST_F(EditorInteraction, ReturnInTheSongFieldUpdatesTheChain)
     auto& field = Access::songChainEditor(*editor);
     field.setText("3 3 x 7", true);
     MessagePump::dispatchPending();
-    EXPECT_EQ(processor.songChain, std::vector<int>{0}) << "typing alone changes nothing";
+    EXPECT_EQ(processor.copySongChain(), std::vector<int>{0}) << "typing alone changes nothing";
 
     EXPECT_TRUE(field.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     MessagePump::dispatchPending();
 
-    EXPECT_EQ(processor.songChain, (std::vector<int>{3, 3, 7}));
+    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{3, 3, 7}));
     EXPECT_EQ(field.getText(), "3, 3, 7");
-    EXPECT_EQ(processor.statusText, "Song chain updated (segments 0-99).");
+    EXPECT_EQ(processor.statusText(), "Song chain updated (segments 0-99).");
 
     // Leaving the field without Return keeps the chain.
     field.setText("12", true);
     editor->grabKeyboardFocus();
     MessagePump::dispatchPending();
-    EXPECT_EQ(processor.songChain, (std::vector<int>{3, 3, 7}));
+    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{3, 3, 7}));
 }

@@ -85,7 +85,7 @@ protected:
 
     void select(int slot)
     {
-        processor.selectedPad.exchange(slot);
+        processor.selectPad(slot);
         editor->timerCallback();
     }
 
@@ -93,7 +93,7 @@ protected:
     void store(int slot, std::vector<int16_t> samples, const juce::String& name)
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        ASSERT_TRUE(storeSample(processor.engine, slot, samples, name));
+        ASSERT_TRUE(storeSample(QuarnelTestAccess::engine(processor), slot, samples, name));
     }
 
     // The filled width of each zone's bar: the pixels of row 441 that are not the bar's own
@@ -118,7 +118,7 @@ protected:
         std::vector<int> widths;
         const juce::ScopedLock lock(processor.getCallbackLock());
         for (int zone = 0; zone < 4; ++zone)
-            widths.push_back(nearest(static_cast<float>(processor.zoneUsage(zone, -1)) * 65.0f / 65100.0f));
+            widths.push_back(nearest(static_cast<float>(processor.zoneUsage(zone)) * 65.0f / 65100.0f));
         return widths;
     }
 };
@@ -152,7 +152,7 @@ TEST_F(EditorPainting, DemoSlotShowsItsWaveformAndPlayRange)
     int length = 0;
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        length = static_cast<int>(processor.engine.slots[0].samples.size());
+        length = static_cast<int>(processor.copySlot(0).samples.size());
     }
     ASSERT_GT(length, 0);
 
@@ -195,7 +195,7 @@ TEST_F(EditorPainting, FullZoneFillsItsBar)
     int zone = -1;
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        zone = processor.engine.slots[12].zone;
+        zone = processor.copySlot(12).zone;
     }
     ASSERT_GE(zone, 0);
     const auto widths = zoneBarWidths(image);
@@ -241,7 +241,7 @@ TEST_F(EditorPainting, MeterShowsThePeak)
     for (const auto& c : {Case{0.5f, kMeter, 22}, Case{1.3f, kOrangeRed, 44}, Case{-0.2f, kMeter, 0}})
     {
         SCOPED_TRACE(c.peak);
-        processor.mixPeak.store(c.peak);
+        QuarnelTestAccess::publishMixPeak(processor, c.peak);
         const auto image = render(c.peak > 1.0f ? "meter-over" : c.peak > 0.0f ? "meter" : "meter-negative");
         const auto lit = columnsIn(image, 407, 1100, 1160, c.colour);
         ASSERT_EQ(lit.size(), c.width);
@@ -255,7 +255,7 @@ TEST_F(EditorPainting, MeterShowsThePeak)
 
 TEST_F(EditorPainting, PlayingStepMarkFollowsTheBarPage)
 {
-    processor.currentStep.store(20);
+    SequencerTestAccess::publishStep(processor, 20);
     choose(Access::barPageBox(*editor), 2);
     auto image = render("playing-step");
     EXPECT_EQ(columnsIn(image, 749, 0, 1179, kAccent),
@@ -271,7 +271,7 @@ TEST_F(EditorPainting, PlayingStepMarkFollowsTheBarPage)
     image = render("playing-step-other-page");
     EXPECT_TRUE(columnsIn(image, 749, 0, 1179, kAccent).empty());
 
-    processor.currentStep.store(-1);
+    SequencerTestAccess::publishStep(processor, -1);
     choose(Access::barPageBox(*editor), 2);
     image = render("clock-stopped");
     EXPECT_TRUE(columnsIn(image, 749, 0, 1179, kAccent).empty());

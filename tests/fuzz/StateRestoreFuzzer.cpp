@@ -4,7 +4,6 @@
 // gives the same block byte for byte.
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include <juce_events/juce_events.h>
 
@@ -46,19 +45,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
-        return 0;
-
     auto& first = instances().first;
     auto& second = instances().second;
-    first.setStateInformation(data, static_cast<int>(size));
-    if (!QuarnelTestAccess::stateRestored(first))
+    if (!first.restoreState(data, size))
         return 0;
 
     juce::MemoryBlock saved;
     first.getStateInformation(saved);
-    second.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    if (!QuarnelTestAccess::stateRestored(second))
+    if (!second.restoreState(saved.getData(), saved.getSize()))
         __builtin_trap(); // an accepted kit whose own save is refused: lost the next time
 
     juce::MemoryBlock again;

@@ -94,16 +94,14 @@ std::vector<int16_t> expectedCapture(int frames)
 {
     auto recorder = std::make_unique<CaptureRecorder>();
     recorder->prepare(hostRate);
-    recorder->restart();
-    std::atomic<int> state{static_cast<int>(CaptureState::Recording)};
-    std::atomic<int> count{0};
+    recorder->start(0, true);
     for (int i = 0; i < frames; ++i)
     {
         const double mean = (static_cast<double>(left(i)) + static_cast<double>(right(i))) / 2.0;
-        recorder->step(1.0 * mean, hostRate, state, count);
+        recorder->step(1.0 * mean, hostRate);
     }
     const auto& values = recorder->values();
-    return {values.begin(), values.begin() + count.load()};
+    return {values.begin(), values.begin() + recorder->storedCount()};
 }
 } // namespace
 

@@ -74,7 +74,7 @@ TEST(RenderArguments, AMidiFileAloneLeavesTheSequencerStill)
 TEST(RenderArguments, TheTempoRangeIsTheInstrumentsOwn)
 {
     Quarnel processor;
-    const auto range = processor.parameters.getParameterRange(ParameterIds::tempo);
+    const auto range = processor.parameterState().getParameterRange(ParameterIds::tempo);
     EXPECT_EQ(static_cast<double>(range.start), RenderLimits::slowestTempo);
     EXPECT_EQ(static_cast<double>(range.end), RenderLimits::fastestTempo);
 }

@@ -3,6 +3,7 @@
 #include "RenderRig.h"
 #include "processor/ParameterIds.h"
 #include "sequencer/StepClock.h"
+#include "support/QuarnelTestAccess.h"
 #include "support/VoiceRestarts.h"
 
 namespace
@@ -69,7 +70,7 @@ TEST(RenderTiming, DemoKickPlaysOnChannelOneAtTheStepClocksSamples)
         SCOPED_TRACE(timing.rate);
         constexpr int bars = 2;
         Quarnel reference;
-        const auto expected = kickSamples(reference.segments[0], bars, timing.rate, timing.bpm);
+        const auto expected = kickSamples(reference.copySegment(0), bars, timing.rate, timing.bpm);
         ASSERT_EQ(expected.size(), 8u) << "the demo kick plays four steps a bar";
 
         const auto sink =
@@ -114,18 +115,18 @@ void burstAndDrone(Quarnel& processor)
 {
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        processor.engine.stopAllVoices();
-        for (auto& slot : processor.engine.slots)
+        QuarnelTestAccess::engine(processor).stopAllVoices();
+        for (auto& slot : QuarnelTestAccess::engine(processor).slots)
             slot = SampleSlot{};
-        auto& burst = processor.engine.slots[0];
+        auto& burst = QuarnelTestAccess::engine(processor).slots[0];
         burst.samples.assign(100, 1000);
         burst.name = "Burst";
         burst.zone = 0;
-        auto& drone = processor.engine.slots[1];
+        auto& drone = QuarnelTestAccess::engine(processor).slots[1];
         drone.samples.assign(1000, 500);
         drone.name = "Drone";
         drone.zone = 1;
-        auto& segment = processor.segments[5];
+        auto& segment = SequencerTestAccess::segment(processor, 5);
         segment.cells.fill(0);
         segment.bars = 1;
         segment.cell(0, 0) = 127;

@@ -134,8 +134,8 @@ public:
             paintEditor();
 
         // A finished capture is stored by the editor's refresh; with the editor closed, by us.
-        if (editor == nullptr && processor.captureState.load() == static_cast<int>(CaptureState::Done))
-            processor.statusText = processor.finishCapture();
+        if (editor == nullptr && processor.captureState() == CaptureState::Done)
+            processor.setStatusText(processor.finishCapture());
 
         const auto action = static_cast<Action>(random.nextInt(static_cast<int>(Action::count)));
         const double start = BlockTimes::now();
@@ -162,11 +162,11 @@ private:
         switch (action)
         {
             case Action::importFile:
-                processor.statusText =
-                    processor.importAudioFile(slot, audioFiles[static_cast<size_t>(random.nextInt(4))]);
+                processor.setStatusText(
+                    processor.importAudioFile(slot, audioFiles[static_cast<size_t>(random.nextInt(4))]));
                 break;
             case Action::importUnreadable:
-                processor.statusText = processor.importAudioFile(slot, scratch.file("not audio.wav"));
+                processor.setStatusText(processor.importAudioFile(slot, scratch.file("not audio.wav")));
                 break;
             case Action::deleteSample:
                 processor.deleteSample(slot);
@@ -186,9 +186,7 @@ private:
                 break;
             case Action::stopOrCancelCapture:
                 // What REC INPUT does to a recording and ARM INPUT to an armed capture.
-                if (processor.captureState.load() == static_cast<int>(CaptureState::Recording))
-                    processor.stopInputRecording();
-                else if (processor.captureState.load() == static_cast<int>(CaptureState::Armed))
+                if (!processor.stopInputRecording())
                     processor.cancelInputArm();
                 break;
             case Action::toggleStep:
@@ -215,23 +213,22 @@ private:
                 break;
             }
             case Action::switchTransport:
-                processor.runRequested.exchange(random.nextInt(4) != 0);
-                processor.stepRecord.exchange(random.nextInt(3) != 0);
+                processor.setRunRequested(random.nextInt(4) != 0);
+                processor.setStepRecord(random.nextInt(3) != 0);
                 processor.setParameterWithGesture("sync", random.nextBool() ? 1.0f : 0.0f);
                 processor.setParameterWithGesture("song", random.nextBool() ? 1.0f : 0.0f);
                 processor.setParameterWithGesture("pattern", static_cast<float>(random.nextInt(4)));
                 break;
             case Action::postPads:
                 for (int hit = 0; hit < 4; ++hit)
-                    processor.padTriggerQueue[static_cast<size_t>(random.nextInt(kSlotCount))].exchange(
-                        0.2f + 0.8f * random.nextFloat());
+                    processor.queuePadHit(random.nextInt(kSlotCount), 0.2f + 0.8f * random.nextFloat());
                 break;
             case Action::saveAndRestore:
             {
                 juce::MemoryBlock block;
                 processor.getStateInformation(block);
-                processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-                expect(QuarnelTestAccess::stateRestored(processor), "a saved state was refused on restore");
+                expect(processor.restoreState(block.getData(), block.getSize()),
+                       "a saved state was refused on restore");
                 checkInvariants("after a restore");
                 break;
             }
@@ -274,7 +271,7 @@ private:
         std::string problem;
         {
             const juce::ScopedLock lock(processor.getCallbackLock());
-            problem = memoryInvariantViolation(processor.engine);
+            problem = memoryInvariantViolation(QuarnelTestAccess::engine(processor));
         }
         expect(problem.empty(), (juce::String(when) + ": " + problem).toRawUTF8());
     }
@@ -388,8 +385,8 @@ int main(int argc, char** argv)
         if (!processor.setBusesLayout(layout))
             return 1;
         processor.prepareToPlay(48000.0, 64);
-        processor.runRequested.exchange(true);
-        processor.stepRecord.exchange(true);
+        processor.setRunRequested(true);
+        processor.setStepRecord(true);
 
         BlockTimes times(options.report ? options.seconds : 0.0);
         BlockTimes waits(options.report ? options.seconds : 0.0);
@@ -408,15 +405,15 @@ int main(int argc, char** argv)
         std::string problem;
         {
             const juce::ScopedLock lock(processor.getCallbackLock());
-            problem = memoryInvariantViolation(processor.engine);
+            problem = memoryInvariantViolation(QuarnelTestAccess::engine(processor));
         }
         juce::MemoryBlock saved;
         processor.getStateInformation(saved);
         Quarnel reopened;
-        reopened.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        const bool reopenedAccepted = reopened.restoreState(saved.getData(), saved.getSize());
         juce::MemoryBlock again;
         reopened.getStateInformation(again);
-        if (!problem.empty() || !QuarnelTestAccess::stateRestored(reopened) || !(saved == again))
+        if (!problem.empty() || !reopenedAccepted || !(saved == again))
         {
             std::fprintf(stderr, "FAILED at the end: %s%s\n", problem.c_str(),
                          saved == again ? "" : " (the saved state does not restore to itself)");

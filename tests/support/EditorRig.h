@@ -9,6 +9,7 @@
 #include "support/AudioFileFixtures.h"
 #include "support/MessagePump.h"
 #include "support/QuarnelEditorTestAccess.h"
+#include "support/QuarnelTestAccess.h"
 
 // A processor with its editor open, made the way a host makes it (createEditorIfNeeded), and
 // with the editor's construction-time notifications delivered.
@@ -90,7 +91,7 @@ protected:
     SlotContent slot(int s)
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        const auto& held = processor.engine.slots[static_cast<size_t>(s)];
+        const auto& held = processor.copySlot(s);
         return {held.samples, held.name, held.zone};
     }
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "processor/Quarnel.h"
+#include "support/QuarnelTestAccess.h"
 #include "support/SyntheticSamples.h"
 
 // A processor driven the way a host drives it: a bus layout, prepareToPlay, then blocks of
@@ -34,15 +35,16 @@ struct ProcessorRig
     // Every slot empty, whatever the constructor put there.
     void emptyAllSlots()
     {
-        processor.engine.stopAllVoices();
-        for (auto& slot : processor.engine.slots)
+        QuarnelTestAccess::engine(processor).stopAllVoices();
+        for (auto& slot : QuarnelTestAccess::engine(processor).slots)
             slot = SampleSlot{};
     }
 
     // Slot `slot` holds a constant sample at full pad level, looping over its whole range.
     void loadLoop(int slot, int16_t value, int length = 20000)
     {
-        SyntheticSamples::load(processor.engine, slot, SyntheticSamples::constant(length, value));
+        SyntheticSamples::load(QuarnelTestAccess::engine(processor), slot,
+                               SyntheticSamples::constant(length, value));
         const auto pad = "p" + juce::String(slot) + "_";
         set((pad + "level").toRawUTF8(), 1.0f);
         set((pad + "loop").toRawUTF8(), 1.0f);

@@ -1,25 +1,53 @@
 #pragma once
 
 #include "processor/Quarnel.h"
+#include "processor/StateCapture.h"
 #include "support/StepClockTestAccess.h"
 
-// Tests read the processor's private audio-thread state through this one friend.
+// What the tests reach inside the processor, through this one friend, and why:
+// - the kit's engine: tests build kits with exact values, names and zones (synthetic samples, a
+//   zone first fit would not choose) that no import makes, and compare the engine's rendering
+//   forms and filter states, which no user sees;
+// - the sequencer: segments with chosen velocities and lengths, and the clock's own state;
+// - the capture recorder: the allocation test walks every capture state block by block;
+// - the audio thread's per-block snapshot of the parameters, and the copy a save takes under
+//   the lock (timed by a benchmark).
+// Everything else goes through the processor's commands and snapshots.
 struct QuarnelTestAccess
 {
+    static SoundEngine& engine(Quarnel& q) { return q.kit.engine(); }
+    static Sequencer& sequencer(Quarnel& q) { return q.sequencer; }
+    static CaptureRecorder& capture(Quarnel& q) { return q.capture; }
+
     static auto& masterGain(Quarnel& q) { return q.masterGain; }
-    static double sampleRate(const Quarnel& q) { return q.sampleRate; }
+    static double sampleRate(const Quarnel& q) { return q.sampleRate.load(); }
     static auto& padSettings(Quarnel& q) { return q.padSettings; }
-    static int selectedSegment(const Quarnel& q) { return q.clockBlock.selectedSegment; }
-    static double swingAmount(const Quarnel& q) { return q.clockBlock.swing; }
     static float inputGain(const Quarnel& q) { return q.inputGain; }
     static bool directRawFlag(const Quarnel& q) { return q.directRawFlag; }
     static bool dynamicsFlag(const Quarnel& q) { return q.dynamicsFlag; }
-    static int& chainIndex(Quarnel& q) { return StepClockTestAccess::state(q.stepClock).chainIndex; }
-    static bool& clockRunning(Quarnel& q) { return StepClockTestAccess::state(q.stepClock).running; }
-    static double& beatPosition(Quarnel& q) { return StepClockTestAccess::state(q.stepClock).beatPosition; }
-    static int& playingSegment(Quarnel& q) { return StepClockTestAccess::state(q.stepClock).playingSegment; }
-    static bool& syncFlag(Quarnel& q) { return q.clockBlock.sync; }
-    static bool& songFlag(Quarnel& q) { return q.clockBlock.song; }
-    static void setSelectedSegment(Quarnel& q, int segment) { q.clockBlock.selectedSegment = segment; }
-    static bool stateRestored(const Quarnel& q) { return q.stateRestored; }
+    static void advanceClock(Quarnel& q, double position, double bps, bool playing)
+    {
+        q.advanceClock(position, bps, playing);
+    }
+    static void publishMixPeak(Quarnel& q, float peak) { q.meterPeak.store(peak); }
+    // What a save copies under the lock (the caller holds it), for timing that critical section.
+    static std::unique_ptr<StateSnapshot> captureStateSnapshot(const Quarnel& q)
+    {
+        return ::captureStateSnapshot(q.kit, q.sequencer, q.selection.bank(), q.selection.pad());
+    }
+};
+
+// The sequencer's parts that only the audio thread and the commands touch.
+struct SequencerTestAccess
+{
+    static Segment& segment(Sequencer& s, int index) { return s.segments[static_cast<size_t>(index)]; }
+    static Segment& segment(Quarnel& q, int index) { return segment(QuarnelTestAccess::sequencer(q), index); }
+    static SegmentStore& segments(Quarnel& q) { return QuarnelTestAccess::sequencer(q).segments; }
+    static const StepClockBlock& block(const Sequencer& s) { return s.block; }
+    static StepClock::State& clock(Sequencer& s) { return StepClockTestAccess::state(s.clock); }
+    static StepClock::State& clock(Quarnel& q) { return clock(QuarnelTestAccess::sequencer(q)); }
+    static void publishStep(Quarnel& q, int step)
+    {
+        QuarnelTestAccess::sequencer(q).publishedStep.store(step);
+    }
 };

@@ -30,9 +30,10 @@ inline std::unique_ptr<juce::XmlElement> documentOf(Quarnel& processor)
     return juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
 }
 
-inline void restore(Quarnel& processor, const juce::MemoryBlock& block)
+// Whether the processor accepted and installed the document.
+inline bool restore(Quarnel& processor, const juce::MemoryBlock& block)
 {
-    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    return processor.restoreState(block.getData(), block.getSize());
 }
 
 inline std::vector<int16_t> ramp(int length, int seed)
@@ -48,7 +49,7 @@ inline void placeSample(Quarnel& processor, int slot, std::vector<int16_t> sampl
                         int zone)
 {
     const juce::ScopedLock lock(processor.getCallbackLock());
-    auto& target = processor.engine.slots[static_cast<size_t>(slot)];
+    auto& target = QuarnelTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
     target.samples = std::move(samples);
     target.name = name;
     target.zone = zone;
@@ -83,11 +84,11 @@ inline void fillDistinctKit(Quarnel& processor)
     placeSample(processor, 31, {-2048, 2047, 0, -1, 1}, "limits", 1);
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        processor.engine.slots[5] = SampleSlot{}; // an empty slot among filled ones
-        processor.engine.slots[5].name = "EMPTY";
+        QuarnelTestAccess::engine(processor).slots[5] = SampleSlot{}; // an empty slot among filled ones
+        QuarnelTestAccess::engine(processor).slots[5].name = "EMPTY";
         for (int index = 0; index < kSegmentCount; ++index)
         {
-            auto& segment = processor.segments[static_cast<size_t>(index)];
+            auto& segment = SequencerTestAccess::segment(processor, index);
             segment.bars = index % 4 + 1;
             for (int cell = 0; cell < Segment::cellCount; ++cell)
                 segment.cells[static_cast<size_t>(cell)] =
@@ -95,8 +96,8 @@ inline void fillDistinctKit(Quarnel& processor)
         }
     }
     processor.parseSongChain("7, 3, 3, 99, 0");
-    processor.currentBank.exchange(2);
-    processor.selectedPad.exchange(21);
+    processor.selectBank(2);
+    processor.selectPad(21);
 
     const auto& parameters = processor.getParameters();
     for (int i = 0; i < parameters.size(); ++i)
@@ -112,33 +113,31 @@ struct Observed
     int capture;
     int padMode;
     juce::String status;
-    bool restored;
 
     bool operator==(const Observed& other) const
     {
         return state == other.state && run == other.run && rec == other.rec && capture == other.capture &&
-               padMode == other.padMode && status == other.status && restored == other.restored;
+               padMode == other.padMode && status == other.status;
     }
 };
 
 inline Observed observe(Quarnel& processor)
 {
     return {stateOf(processor),
-            processor.runRequested.load(),
-            processor.stepRecord.load(),
-            processor.captureState.load(),
-            processor.padMode.load(),
-            processor.statusText,
-            QuarnelTestAccess::stateRestored(processor)};
+            processor.runRequested(),
+            processor.stepRecordOn(),
+            static_cast<int>(processor.captureState()),
+            static_cast<int>(processor.padMode()),
+            processor.statusText()};
 }
 
 // Switches, capture and pad mode set to values a commit would reset.
 inline void setLiveSwitches(Quarnel& processor)
 {
-    processor.runRequested.exchange(true);
-    processor.stepRecord.exchange(true);
-    processor.captureState.exchange(static_cast<int>(CaptureState::Armed));
-    processor.padMode.exchange(2);
+    processor.setRunRequested(true);
+    processor.setStepRecord(true);
+    processor.beginCapture(0, false);
+    processor.selectPadMode(2);
 }
 
 inline void expectSameSlots(const SoundEngine& actual, const SoundEngine& expected)

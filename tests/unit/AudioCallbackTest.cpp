@@ -22,7 +22,7 @@ struct AudioCallback : testing::Test, ProcessorRig
     std::vector<int> activePads()
     {
         std::vector<int> pads;
-        for (const auto& voice : processor.engine.voices)
+        for (const auto& voice : processor.copyVoices())
             if (voice.active)
                 pads.push_back(voice.pad);
         return pads;
@@ -64,7 +64,7 @@ TEST_F(AudioCallback, OnlyNotesThirtySixToSixtySevenPlayPads)
     };
     for (const auto& c : cases)
     {
-        processor.engine.stopAllVoices();
+        QuarnelTestAccess::engine(processor).stopAllVoices();
         noteOn(c.note, c.velocity, 3, 1 + c.note % 16); // the channel does not matter
         render(16);
         EXPECT_EQ(activePads(), c.pads) << "note " << c.note << " velocity " << c.velocity;
@@ -100,13 +100,13 @@ TEST_F(AudioCallback, VelocityScalesTheLevelOnlyWithDynamicsOn)
     loadLoop(0, 1024);
     noteOn(36, 64, 0);
     render(4);
-    EXPECT_EQ(processor.engine.voices[0].gain, 64 * (1.0f / 127.0f));
+    EXPECT_EQ(processor.copyVoices()[0].gain, 64 * (1.0f / 127.0f));
     EXPECT_EQ(mix(0), 0.5f * (64 * (1.0f / 127.0f)));
 
     set("dynamics", 0.0f);
     noteOn(36, 64, 0);
     render(4);
-    EXPECT_EQ(processor.engine.voices[0].gain, 1.0f);
+    EXPECT_EQ(processor.copyVoices()[0].gain, 1.0f);
 }
 
 TEST_F(AudioCallback, AllNotesOffAndAllSoundOffStopEveryVoiceAtTheirSample)
@@ -143,18 +143,18 @@ TEST_F(AudioCallback, QueuedPadHitsPlayAtSampleZeroBeforeMidiThere)
 {
     loadLoop(0, 100);
     loadLoop(8, 300); // slot 8 also plays on output 1 by default
-    processor.padTriggerQueue[0].exchange(1.0f);
+    processor.queuePadHit(0, 1.0f);
     noteOn(44, 127, 0);
     render(8);
     // The MIDI hit at sample 0 came second and cut the queued one.
     EXPECT_EQ(activePads(), std::vector<int>{8});
-    EXPECT_EQ(processor.padTriggerQueue[0].load(), 0.0f);
+    EXPECT_EQ(processor.queuedPadHit(0), 0.0f);
 
     // A queued hit on its own sounds from sample 0, with its velocity.
-    processor.padTriggerQueue[1].exchange(0.5f);
+    processor.queuePadHit(1, 0.5f);
     loadLoop(1, 1024);
     render(8);
-    EXPECT_EQ(processor.engine.voices[1].gain, 0.5f);
+    EXPECT_EQ(processor.copyVoices()[1].gain, 0.5f);
     EXPECT_EQ(mix(0), 300.0f / 2048.0f + 0.25f);
 }
 
@@ -175,7 +175,7 @@ TEST_F(AudioCallback, MasterGainScalesTheMixAndEveryDirectOutput)
     for (int n = 0; n < 300; ++n)
     {
         render(1);
-        const auto& out = processor.engine.filteredOut;
+        const auto& out = QuarnelTestAccess::engine(processor).filteredOut;
         float sum = 0.0f;
         for (float value : out)
             sum += value;
@@ -184,7 +184,8 @@ TEST_F(AudioCallback, MasterGainScalesTheMixAndEveryDirectOutput)
         for (int k = 1; k <= 8; ++k)
             ASSERT_EQ(buffer.getSample(1 + k, 0), g * out[static_cast<size_t>(k - 1)]) << "Channel " << k;
     }
-    EXPECT_NE(processor.engine.filteredOut[0], processor.engine.rawOut[0]);
+    EXPECT_NE(QuarnelTestAccess::engine(processor).filteredOut[0],
+              QuarnelTestAccess::engine(processor).rawOut[0]);
 }
 
 TEST_F(AudioCallback, AMasterChangeRampsLinearlyOverTwentyMilliseconds)
@@ -224,7 +225,7 @@ TEST_F(AudioCallback, DirectOutputsCanCarryTheUnfilteredVoices)
     for (int n = 0; n < 200; ++n)
     {
         render(1);
-        const auto& e = processor.engine;
+        const auto& e = QuarnelTestAccess::engine(processor);
         ASSERT_EQ(buffer.getSample(2, 0), e.rawOut[0]); // "Channel 1"
         ASSERT_EQ(buffer.getSample(3, 0), e.rawOut[2]); // "Channel 3"
         ASSERT_EQ(mix(0), e.filteredOut[0] + e.filteredOut[2]);
@@ -243,7 +244,7 @@ TEST_F(AudioCallback, EachEnabledDirectOutputCarriesOnlyItsVoice)
 
     for (int slot = 0; slot < 8; ++slot)
     {
-        processor.engine.stopAllVoices();
+        QuarnelTestAccess::engine(processor).stopAllVoices();
         render(4);
         noteOn(36 + slot, 127, 0);
         render(16);
@@ -270,23 +271,23 @@ TEST_F(AudioCallback, PairAllocationSpreadsRepeatedHitsOverBothOutputs)
 
 TEST_F(AudioCallback, TheMeterFallsByAFifthPerBlockAndJumpsToAHigherPeak)
 {
-    SyntheticSamples::load(processor.engine, 7, SyntheticSamples::constant(100, 1024));
+    SyntheticSamples::load(QuarnelTestAccess::engine(processor), 7, SyntheticSamples::constant(100, 1024));
     set("p7_level", 1.0f);
     noteOn(43, 127, 5);
     render(256);
-    EXPECT_EQ(processor.mixPeak.load(), 0.5f);
+    EXPECT_EQ(processor.mixPeak(), 0.5f);
 
     float expected = 0.5f;
     for (int n : {256, 1, 0, 4096, 0})
     {
         render(n);
         expected *= 0.8f;
-        EXPECT_EQ(processor.mixPeak.load(), expected) << "block of " << n;
+        EXPECT_EQ(processor.mixPeak(), expected) << "block of " << n;
     }
 
     noteOn(43, 127, 0);
     render(8);
-    EXPECT_EQ(processor.mixPeak.load(), 0.5f);
+    EXPECT_EQ(processor.mixPeak(), 0.5f);
 }
 
 TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
@@ -307,8 +308,11 @@ TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
         refs.swing->store(c.raw);
         refs.pattern->store(c.raw);
         render(1);
-        EXPECT_EQ(QuarnelTestAccess::swingAmount(processor), c.swing) << c.raw;
-        EXPECT_EQ(QuarnelTestAccess::selectedSegment(processor), c.segment) << c.raw;
+        EXPECT_EQ(SequencerTestAccess::block(QuarnelTestAccess::sequencer(processor)).swing, c.swing)
+            << c.raw;
+        EXPECT_EQ(SequencerTestAccess::block(QuarnelTestAccess::sequencer(processor)).selectedSegment,
+                  c.segment)
+            << c.raw;
     }
 
     set("input", 6.0f);
@@ -322,9 +326,9 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
     loadLoop(1, 512);
     noteOn(36, 127, 0);
     render(32);
-    const float peakBefore = processor.mixPeak.load();
+    const float peakBefore = processor.mixPeak();
 
-    processor.padTriggerQueue[1].exchange(1.0f);
+    processor.queuePadHit(1, 1.0f);
     noteOn(37, 127, 3);
 
     juce::WaitableEvent held, release;
@@ -345,9 +349,9 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
     holder.join();
 
     EXPECT_EQ(buffer.getMagnitude(0, 64), 0.0f);
-    EXPECT_EQ(processor.padTriggerQueue[1].load(), 1.0f);
+    EXPECT_EQ(processor.queuedPadHit(1), 1.0f);
     EXPECT_EQ(midi.getNumEvents(), 1);
-    EXPECT_EQ(processor.mixPeak.load(), peakBefore);
+    EXPECT_EQ(processor.mixPeak(), peakBefore);
     EXPECT_EQ(activePads(), std::vector<int>{0});
 
     // The next block that gets the lock plays the queued hit at its first sample.
@@ -360,11 +364,11 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
 TEST_F(AudioCallback, AnEmptyBlockKeepsPadHitsQueuedAndClearsTheMidi)
 {
     loadLoop(0, 1024);
-    processor.padTriggerQueue[0].exchange(1.0f);
+    processor.queuePadHit(0, 1.0f);
     noteOn(36, 127, 0);
     render(0);
     EXPECT_TRUE(midi.isEmpty());
-    EXPECT_EQ(processor.padTriggerQueue[0].load(), 1.0f);
+    EXPECT_EQ(processor.queuedPadHit(0), 1.0f);
     EXPECT_TRUE(activePads().empty());
 
     render(1);
@@ -380,14 +384,14 @@ TEST_F(AudioCallback, PadSettingsAreTakenOncePerBlockAndReachOnlyTheNextHit)
     set("p0_level", 0.25f);
     set("p0_tune", 7.0f);
     render(16);
-    EXPECT_EQ(processor.engine.voices[0].gain, 1.0f);
-    EXPECT_EQ(processor.engine.voices[0].step, 1.0);
+    EXPECT_EQ(processor.copyVoices()[0].gain, 1.0f);
+    EXPECT_EQ(processor.copyVoices()[0].step, 1.0);
     EXPECT_EQ(QuarnelTestAccess::padSettings(processor)[0].level, 0.25f);
 
     noteOn(36, 127, 0);
     render(16);
-    EXPECT_EQ(processor.engine.voices[0].gain, 0.25f);
-    EXPECT_EQ(processor.engine.voices[0].step, 1.5);
+    EXPECT_EQ(processor.copyVoices()[0].gain, 0.25f);
+    EXPECT_EQ(processor.copyVoices()[0].step, 1.5);
 }
 
 TEST_F(AudioCallback, EveryAcceptedLayoutAndBlockSizeGivesTheSameMix)
@@ -450,7 +454,7 @@ TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
     render(8);
     EXPECT_EQ(snapshot[5].level, 0.5f);
 
-    auto* tune = processor.parameters.getParameter("p31_tune");
+    auto* tune = processor.parameterState().getParameter("p31_tune");
     tune->setValue(tune->convertTo0to1(-3.0f));
     tune->sendValueChangedMessageToListeners(tune->getValue());
     render(8);
@@ -463,8 +467,7 @@ TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
     render(8);
     EXPECT_EQ(snapshot[5].level, 0.1f);
     EXPECT_EQ(snapshot[0].output, 3);
-    processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    ASSERT_TRUE(processor.restoreState(saved.getData(), saved.getSize()));
     render(8);
     EXPECT_EQ(snapshot[5].level, 0.5f);
     EXPECT_EQ(snapshot[0].output, 0);

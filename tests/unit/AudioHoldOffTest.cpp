@@ -39,13 +39,13 @@ struct AnnouncementWatch : juce::AudioProcessorListener
         other.join();
         lockWasFree = lockWasFree && free;
 
-        rig.processor.padTriggerQueue[0].exchange(1.0f);
+        rig.processor.queuePadHit(0, 1.0f);
         rig.noteOn(36, 127, 0);
         const auto& block = rig.render(64);
         for (int i = 0; i < 64; ++i)
             silent = silent && block.getSample(0, i) == 0.0f;
-        pendingHitKept = pendingHitKept && rig.processor.padTriggerQueue[0].load() == 1.0f;
-        rig.processor.padTriggerQueue[0].exchange(0.0f);
+        pendingHitKept = pendingHitKept && rig.processor.queuedPadHit(0) == 1.0f;
+        rig.processor.queuePadHit(0, 0.0f);
         rig.midi.clear();
     }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -76,9 +76,9 @@ void expectHeldOffWhileAnnouncing(const char* command, const std::function<void(
     }
 
     // Afterwards the callback runs again, with the new kit and its parameters together.
-    rig.processor.padTriggerQueue[0].exchange(1.0f);
+    rig.processor.queuePadHit(0, 1.0f);
     rig.render(64);
-    EXPECT_EQ(rig.processor.padTriggerQueue[0].load(), 0.0f);
+    EXPECT_EQ(rig.processor.queuedPadHit(0), 0.0f);
 }
 } // namespace
 
@@ -114,7 +114,7 @@ TEST(AudioHoldOff, CommandsAnnounceNewParameterValuesWithoutTheLockWhileTheCallb
                                      Quarnel other;
                                      other.setParameterWithGesture("p0_start", 0.5f);
                                      other.setParameterWithGesture("master", -20.0f);
-                                     StateTestKit::restore(rig.processor, StateTestKit::stateOf(other));
-                                     EXPECT_TRUE(QuarnelTestAccess::stateRestored(rig.processor));
+                                     EXPECT_TRUE(
+                                         StateTestKit::restore(rig.processor, StateTestKit::stateOf(other)));
                                  });
 }

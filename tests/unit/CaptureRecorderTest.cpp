@@ -9,24 +9,18 @@
 
 namespace
 {
-// A recorder driven on its own, with the atomics the processor would share with the editor.
+// A recorder driven on its own, as the processor's audio thread drives it.
 struct Recorder
 {
     CaptureRecorder recorder;
-    std::atomic<int> state{static_cast<int>(CaptureState::Idle)};
-    std::atomic<int> count{0};
 
-    void begin(CaptureState startIn)
-    {
-        recorder.restart();
-        count = 0;
-        state = static_cast<int>(startIn);
-    }
+    void begin(CaptureState startIn) { recorder.start(0, startIn == CaptureState::Recording); }
     CaptureState step(double x, double rate = 48000.0)
     {
-        recorder.step(x, rate, state, count);
-        return static_cast<CaptureState>(state.load());
+        recorder.step(x, rate);
+        return recorder.state();
     }
+    int count() const { return recorder.storedCount(); }
 };
 } // namespace
 
@@ -39,10 +33,10 @@ TEST(CaptureRecorder, ArmsAtTheThresholdAndStoresTheValueThatCrossedIt)
     for (int i = 0; i < 10000; ++i)
         ASSERT_EQ(r.step(i % 2 ? 0.0149 : -0.0149), CaptureState::Armed);
     EXPECT_EQ(r.step(std::nextafter(static_cast<double>(0.015f), 0.0)), CaptureState::Armed);
-    EXPECT_EQ(r.count.load(), 0);
+    EXPECT_EQ(r.count(), 0);
 
     EXPECT_EQ(r.step(-static_cast<double>(0.015f)), CaptureState::Recording);
-    EXPECT_EQ(r.count.load(), 1);
+    EXPECT_EQ(r.count(), 1);
     EXPECT_EQ(r.recorder.values()[0], quantizeTo12Bit(-0.015)); // -31
     EXPECT_EQ(r.recorder.values()[0], -31);
 }
@@ -55,9 +49,9 @@ TEST(CaptureRecorder, KeepsOneHostSampleInEveryPhaseStepOfTheMemoryRate)
     std::vector<int> keptAt;
     for (int i = 0; i < 14; ++i)
     {
-        const int before = r.count.load();
+        const int before = r.count();
         r.step(i / 2048.0);
-        if (r.count.load() > before)
+        if (r.count() > before)
             keptAt.push_back(i);
     }
     EXPECT_EQ(keptAt, (std::vector<int>{0, 2, 4, 6, 8, 10, 12, 13}));
@@ -68,7 +62,7 @@ TEST(CaptureRecorder, KeepsOneHostSampleInEveryPhaseStepOfTheMemoryRate)
     r.begin(CaptureState::Recording);
     for (int i = 0; i < 100; ++i)
         r.step(0.25, 22050.0);
-    EXPECT_EQ(r.count.load(), 100);
+    EXPECT_EQ(r.count(), 100);
 }
 
 TEST(CaptureRecorder, StopsAtOneZoneAndLeavesTheBufferAloneOnceDone)
@@ -79,7 +73,7 @@ TEST(CaptureRecorder, StopsAtOneZoneAndLeavesTheBufferAloneOnceDone)
     while (r.step(0.5, 26040.0) == CaptureState::Recording)
         ++steps;
     EXPECT_EQ(steps + 1, 65100);
-    EXPECT_EQ(r.count.load(), 65100);
+    EXPECT_EQ(r.count(), 65100);
     EXPECT_EQ(r.recorder.values()[65099], 1024);
 }
 
@@ -91,7 +85,7 @@ TEST(CaptureRecorder, PrepareDesignsTheFilterForTheHostRateAndKeepsTheCapture)
     // A constant input settles at its own level through the low-pass.
     for (int i = 0; i < 4800; ++i)
         r.step(0.25);
-    const int stored = r.count.load();
+    const int stored = r.count();
     EXPECT_EQ(r.recorder.values()[static_cast<size_t>(stored - 1)], 512);
 
     // 20 kHz is far above the 11 kHz cutoff: it barely comes through.
@@ -102,13 +96,40 @@ TEST(CaptureRecorder, PrepareDesignsTheFilterForTheHostRateAndKeepsTheCapture)
         r.step(0.9 * std::sin(2.0 * juce::MathConstants<double>::pi * 20000.0 * i / 48000.0));
         if (i > 480)
             peak = std::max(
-                peak, std::abs(static_cast<int>(r.recorder.values()[static_cast<size_t>(r.count - 1)])));
+                peak, std::abs(static_cast<int>(r.recorder.values()[static_cast<size_t>(r.count() - 1)])));
     }
     EXPECT_LT(peak, 40);
 
     // A new rate restarts the phase but keeps state and count.
-    const int before = r.count.load();
+    const int before = r.count();
     r.recorder.prepare(96000.0);
     EXPECT_EQ(r.step(0.0, 96000.0), CaptureState::Recording);
-    EXPECT_EQ(r.count.load(), before + 1);
+    EXPECT_EQ(r.count(), before + 1);
+}
+
+// Each switch leaves only the state it names, so that the panel and the audio thread can never
+// both win: a cancelled arm stays cancelled even when a loud sample arrives right after, and a
+// switch pressed in the wrong state changes nothing.
+TEST(CaptureRecorder, TransitionsLeaveOnlyTheStateTheyName)
+{
+    Recorder r;
+    r.begin(CaptureState::Armed);
+    EXPECT_TRUE(r.recorder.cancelArm());
+    EXPECT_EQ(r.step(0.9), CaptureState::Idle) << "a cancelled arm never starts recording";
+    EXPECT_EQ(r.count(), 0);
+    EXPECT_FALSE(r.recorder.cancelArm());
+    EXPECT_FALSE(r.recorder.stopRecording());
+    EXPECT_EQ(r.recorder.finish(), 0) << "nothing to store from an idle capture";
+
+    r.begin(CaptureState::Armed);
+    EXPECT_EQ(r.step(0.9), CaptureState::Recording);
+    EXPECT_FALSE(r.recorder.cancelArm()) << "too late to cancel: the recording has begun";
+    EXPECT_EQ(r.recorder.state(), CaptureState::Recording);
+    EXPECT_EQ(r.recorder.finish(), 0) << "a recording still running is not stored";
+    EXPECT_TRUE(r.recorder.stopRecording());
+    EXPECT_EQ(r.step(0.9), CaptureState::Done);
+    const int stored = r.count();
+    EXPECT_GT(stored, 0);
+    EXPECT_EQ(r.recorder.finish(), stored);
+    EXPECT_EQ(r.recorder.state(), CaptureState::Idle);
 }

@@ -15,7 +15,7 @@ TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
 
     for (size_t slot = 0; slot < 8; ++slot)
     {
-        const auto& s = processor.engine.slots[slot];
+        const auto& s = processor.copySlot(slot);
         EXPECT_EQ(s.name, names[slot]);
         EXPECT_EQ(s.samples.size(), lengths[slot]) << slot;
         EXPECT_EQ(s.zone, zones[slot]) << slot;
@@ -24,16 +24,16 @@ TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
     }
     for (size_t slot = 8; slot < 32; ++slot)
     {
-        EXPECT_TRUE(processor.engine.slots[slot].isEmpty());
-        EXPECT_EQ(processor.engine.slots[slot].name, "EMPTY");
-        EXPECT_EQ(processor.engine.slots[slot].zone, -1);
+        EXPECT_TRUE(processor.copySlot(slot).isEmpty());
+        EXPECT_EQ(processor.copySlot(slot).name, "EMPTY");
+        EXPECT_EQ(processor.copySlot(slot).zone, -1);
     }
-    EXPECT_EQ(processor.zoneUsage(0, -1), 61194);
-    EXPECT_EQ(processor.zoneUsage(1, -1), 15624);
-    EXPECT_EQ(processor.zoneUsage(2, -1), 0);
-    EXPECT_EQ(processor.zoneUsage(3, -1), 0);
+    EXPECT_EQ(processor.zoneUsage(0), 61194);
+    EXPECT_EQ(processor.zoneUsage(1), 15624);
+    EXPECT_EQ(processor.zoneUsage(2), 0);
+    EXPECT_EQ(processor.zoneUsage(3), 0);
 
-    EXPECT_EQ(processor.statusText, "Original synthesized demo kit. Banks B-D are ready for your samples.");
+    EXPECT_EQ(processor.statusText(), "Original synthesized demo kit. Banks B-D are ready for your samples.");
 }
 
 TEST(DemoKit, EveryInstanceHoldsIdenticalSamples)
@@ -41,13 +41,13 @@ TEST(DemoKit, EveryInstanceHoldsIdenticalSamples)
     Quarnel first;
     Quarnel second;
     for (size_t slot = 0; slot < 32; ++slot)
-        EXPECT_EQ(first.engine.slots[slot].samples, second.engine.slots[slot].samples) << slot;
+        EXPECT_EQ(first.copySlot(slot).samples, second.copySlot(slot).samples) << slot;
 
     // And the sounds are really there: each one reaches a healthy level.
     for (size_t slot = 0; slot < 8; ++slot)
     {
         int peak = 0;
-        for (auto v : first.engine.slots[slot].samples)
+        for (auto v : first.copySlot(slot).samples)
             peak = std::max(peak, std::abs(static_cast<int>(v)));
         EXPECT_GT(peak, 400) << slot;
     }
@@ -83,7 +83,7 @@ TEST(DemoKit, NoiseIsDrawnOncePerSourceSampleOfEverySound)
 TEST(DemoKit, DemoSegmentHoldsFifteenHits)
 {
     Quarnel processor;
-    const auto& demo = processor.segments[0];
+    const auto& demo = processor.copySegment(0);
     EXPECT_EQ(demo.bars, 1);
 
     std::map<std::pair<int, int>, int> expected;
@@ -107,7 +107,7 @@ TEST(DemoKit, DemoSegmentHoldsFifteenHits)
 
     for (int segment = 1; segment < 100; ++segment)
     {
-        const auto& s = processor.segments[static_cast<size_t>(segment)];
+        const auto& s = processor.copySegment(segment);
         EXPECT_EQ(s.bars, 1);
         EXPECT_TRUE(std::all_of(s.cells.begin(), s.cells.end(), [](uint8_t c) { return c == 0; })) << segment;
     }

@@ -2,6 +2,7 @@
 
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
+#include "support/QuarnelTestAccess.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ ColumnPair columnsOf(const std::vector<int16_t>& samples)
 void store(Quarnel& processor, int slot, std::vector<int16_t> samples, const juce::String& name)
 {
     const juce::ScopedLock lock(processor.getCallbackLock());
-    ASSERT_TRUE(storeSample(processor.engine, slot, samples, name));
+    ASSERT_TRUE(storeSample(QuarnelTestAccess::engine(processor), slot, samples, name));
 }
 } // namespace
 
@@ -83,10 +84,10 @@ TEST(EditorSnapshotFill, PanelCopiesTheSelectedSlotAndItsPlayRange)
     processor.setParameterWithGesture("p13_end", 0.9f);
     processor.setParameterWithGesture("p13_loop", 0.25f);
     processor.setParameterWithGesture("p13_reverse", 1.0f);
-    processor.selectedPad.exchange(13);
-    processor.currentStep.exchange(17);
-    processor.mixPeak.store(0.75f);
-    processor.statusText = "status";
+    processor.selectPad(13);
+    SequencerTestAccess::publishStep(processor, 17);
+    QuarnelTestAccess::publishMixPeak(processor, 0.75f);
+    processor.setStatusText("status");
 
     EditorSnapshot snapshot;
     processor.fillPanelSnapshot(snapshot.panel);
@@ -110,15 +111,15 @@ TEST(EditorSnapshotFill, PanelCopiesTheSelectedSlotAndItsPlayRange)
     EXPECT_EQ(panel.columnHighest, expected.highest);
 
     const juce::ScopedLock lock(processor.getCallbackLock());
-    EXPECT_EQ(panel.zone, processor.engine.slots[13].zone);
+    EXPECT_EQ(panel.zone, processor.copySlot(13).zone);
     for (int zone = 0; zone < 4; ++zone)
-        EXPECT_EQ(panel.zoneUsage[static_cast<size_t>(zone)], processor.zoneUsage(zone, -1));
+        EXPECT_EQ(panel.zoneUsage[static_cast<size_t>(zone)], processor.zoneUsage(zone));
 }
 
 TEST(EditorSnapshotFill, EmptySlotHasNoLength)
 {
     Quarnel processor;
-    processor.selectedPad.exchange(30);
+    processor.selectPad(30);
     EditorSnapshot snapshot;
     processor.fillPanelSnapshot(snapshot.panel);
     EXPECT_EQ(snapshot.panel.slot, 30);
@@ -131,12 +132,12 @@ TEST(EditorSnapshotFill, LightsReadTheSelectedSegmentPage)
 {
     Quarnel processor;
     processor.setParameterWithGesture("pattern", 9.0f);
-    processor.segments[9].bars = 2;
-    processor.segments[9].cell(4, 48 + 15) = 1;
-    processor.segments[9].cell(4, 48) = 127;
-    processor.segments[9].cell(5, 49) = 127;
-    processor.selectedPad.exchange(4);
-    processor.currentBank.exchange(3);
+    SequencerTestAccess::segment(processor, 9).bars = 2;
+    SequencerTestAccess::segment(processor, 9).cell(4, 48 + 15) = 1;
+    SequencerTestAccess::segment(processor, 9).cell(4, 48) = 127;
+    SequencerTestAccess::segment(processor, 9).cell(5, 49) = 127;
+    processor.selectPad(4);
+    processor.selectBank(3);
 
     EditorSnapshot snapshot;
     processor.fillLightsSnapshot(snapshot.lights, 0, 4);
@@ -144,7 +145,7 @@ TEST(EditorSnapshotFill, LightsReadTheSelectedSegmentPage)
     EXPECT_EQ(lights.bank, 0);
     EXPECT_EQ(lights.currentBank, 3);
     EXPECT_EQ(lights.selectedPad, 4);
-    EXPECT_EQ(lights.padNames[0], processor.engine.slots[0].name);
+    EXPECT_EQ(lights.padNames[0], processor.copySlot(0).name);
     EXPECT_EQ(lights.segmentBars, 2);
     for (int j = 0; j < 16; ++j)
         EXPECT_EQ(lights.stepsLit[static_cast<size_t>(j)], j == 0 || j == 15) << j;

@@ -38,20 +38,20 @@ juce::String describe(Quarnel& processor)
     const juce::ScopedLock lock(processor.getCallbackLock());
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
-        const auto& s = processor.engine.slots[static_cast<size_t>(slot)];
+        const auto& s = processor.copySlot(slot);
         lines.add("slot " + juce::String(slot) + " zone " + juce::String(s.zone) + " length " +
                   juce::String(static_cast<int>(s.samples.size())) + " hash " +
                   hexHash(s.samples.data(), s.samples.size() * sizeof(int16_t)) + " name " + s.name);
     }
     for (int index = 0; index < kSegmentCount; ++index)
     {
-        const auto& segment = processor.segments[static_cast<size_t>(index)];
+        const auto& segment = processor.copySegment(index);
         lines.add("segment " + juce::String(index) + " bars " + juce::String(segment.bars) + " hash " +
                   hexHash(segment.cells.data(), segment.cells.size()));
     }
     lines.add("chain " + processor.songChainText());
-    lines.add("bank " + juce::String(processor.currentBank.load()));
-    lines.add("selected " + juce::String(processor.selectedPad.load()));
+    lines.add("bank " + juce::String(processor.currentBank()));
+    lines.add("selected " + juce::String(processor.selectedPad()));
     for (auto* parameter : processor.getParameters())
         if (auto* withId = dynamic_cast<juce::RangedAudioParameter*>(parameter))
             lines.add("parameter " + withId->paramID + " " +
@@ -92,15 +92,15 @@ void buildFrozenKit(Quarnel& processor)
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
         for (int slot = 3; slot < 8; ++slot)
-            (void)clearSlot(processor.engine, slot);
-        auto& segment = processor.segments[5];
+            (void)clearSlot(QuarnelTestAccess::engine(processor), slot);
+        auto& segment = SequencerTestAccess::segment(processor, 5);
         segment.bars = 3;
         for (int step = 0; step < 48; step += 5)
             segment.cell(step % 3, step) = static_cast<uint8_t>(40 + step);
     }
     processor.parseSongChain("0, 5, 5, 2");
-    processor.currentBank.exchange(1);
-    processor.selectedPad.exchange(9);
+    processor.selectBank(1);
+    processor.selectPad(9);
     for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>>{{"master", -3.0f},
                                                                                         {"cutoff", 5000.0f},
                                                                                         {"resonance", 0.5f},

@@ -24,8 +24,11 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo())); }
 
-    CaptureState state() const { return static_cast<CaptureState>(processor.captureState.load()); }
-    int count() const { return processor.captureCount.load(); }
+    CaptureState state() const
+    {
+        return static_cast<CaptureState>(static_cast<int>(processor.captureState()));
+    }
+    int count() const { return processor.capturedCount(); }
 
     // `total` host samples in blocks of `blockSize`; the input channels carry left and right.
     void feed(int total, const Signal& left, const Signal& right, int blockSize = 512)
@@ -56,16 +59,13 @@ protected:
     }
 
     // REC INPUT pressed while recording: the editor's stop.
-    void stop() { processor.captureState.exchange(static_cast<int>(CaptureState::Done)); }
+    void stop() { processor.stopInputRecording(); }
 
-    const std::vector<int16_t>& samplesOf(int slot) const
-    {
-        return processor.engine.slots[static_cast<size_t>(slot)].samples;
-    }
+    std::vector<int16_t> samplesOf(int slot) const { return processor.copySlot(slot).samples; }
 
     void occupy(int slot, int zone, int length, int16_t value = 100)
     {
-        auto& s = processor.engine.slots[static_cast<size_t>(slot)];
+        auto& s = QuarnelTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
         s.samples.assign(static_cast<size_t>(length), value);
         s.name = "Filler";
         s.zone = zone;
@@ -181,7 +181,7 @@ TEST_F(InputCaptureTest, OneSecondOfHostTimeStoresOneSecondOfMemory)
     EXPECT_EQ(processor.finishCapture(), "Captured 1.000 seconds.");
     EXPECT_EQ(state(), CaptureState::Idle);
     EXPECT_EQ(samplesOf(12).size(), 26040u);
-    EXPECT_EQ(processor.engine.slots[12].name, "Recorded input");
+    EXPECT_EQ(processor.copySlot(12).name, "Recorded input");
     EXPECT_EQ(samplesOf(12).back(), 512);
     EXPECT_EQ(log.events, juce::StringArray({"begin p12_start", "value p12_start", "end p12_start",
                                              "begin p12_end", "value p12_end", "end p12_end",
@@ -257,17 +257,17 @@ TEST_F(InputCaptureTest, RecPressedTwiceBeforeAnyBlockCapturesNothing)
 
 TEST_F(InputCaptureTest, TheTargetSlotIsTheOneSelectedWhenTheCaptureBegan)
 {
-    processor.selectedPad.exchange(5);
-    processor.beginCapture(processor.selectedPad.load(), true);
+    processor.selectPad(5);
+    processor.beginCapture(processor.selectedPad(), true);
     const auto otherBefore = samplesOf(9);
     feed(2000, constant(0.3f));
-    processor.selectedPad.exchange(9);
+    processor.selectPad(9);
     feed(2000, constant(0.3f));
     stop();
 
     EXPECT_EQ(processor.finishCapture(), "Captured 0.083 seconds."); // 2170 values
     EXPECT_EQ(samplesOf(5).size(), 2170u);
-    EXPECT_EQ(processor.engine.slots[5].name, "Recorded input");
+    EXPECT_EQ(processor.copySlot(5).name, "Recorded input");
     EXPECT_EQ(samplesOf(9), otherBefore);
 }
 
@@ -338,7 +338,7 @@ TEST_F(InputCaptureTest, WhenNoZoneHasRoomTheTargetKeepsItsSampleUnlessItsOwnSpa
     EXPECT_EQ(capture200(28), kNoZone);
     EXPECT_EQ(state(), CaptureState::Idle);
     EXPECT_EQ(samplesOf(28), std::vector<int16_t>(50, 7));
-    EXPECT_EQ(processor.engine.slots[28].name, "Filler");
+    EXPECT_EQ(processor.copySlot(28).name, "Filler");
     EXPECT_EQ(processor.getParameterValue("p28_start"), 0.25f);
 
     // With 150 of its own in zone 0, the target's old sample makes room for 200.
@@ -346,6 +346,6 @@ TEST_F(InputCaptureTest, WhenNoZoneHasRoomTheTargetKeepsItsSampleUnlessItsOwnSpa
     occupy(28, 0, 150, 7);
     EXPECT_EQ(capture200(28), "Captured 0.008 seconds.");
     EXPECT_EQ(samplesOf(28).size(), 200u);
-    EXPECT_EQ(processor.engine.slots[28].zone, 0);
+    EXPECT_EQ(processor.copySlot(28).zone, 0);
     EXPECT_EQ(processor.getParameterValue("p28_start"), 0.0f);
 }

@@ -64,8 +64,8 @@ TEST_F(KitFolder, AKitFileHoldsExactlyTheHostStateBlock)
     Quarnel opened;
     EXPECT_TRUE(opened.openKit(kit));
     EXPECT_EQ(stateOf(opened), stateOf(processor));
-    expectSameSlots(opened.engine, processor.engine);
-    EXPECT_EQ(opened.statusText, "Kit and sequences restored; all samples are embedded.");
+    expectSameSlots(QuarnelTestAccess::engine(opened), QuarnelTestAccess::engine(processor));
+    EXPECT_EQ(opened.statusText(), "Kit and sequences restored; all samples are embedded.");
 
     // A block a host kept, written to a file, opens as a kit.
     const auto hostFile = folder.getChildFile("from host.qrnkit");
@@ -83,7 +83,7 @@ TEST_F(KitFolder, SavingReplacesAnExistingKitAndLeavesNoTemporaryFile)
 
     ASSERT_TRUE(processor.saveKit(kit));
     EXPECT_EQ(contentOf(kit), stateOf(processor));
-    processor.currentBank.exchange(3);
+    processor.selectBank(3);
     ASSERT_TRUE(processor.saveKit(kit));
     EXPECT_EQ(contentOf(kit), stateOf(processor));
     EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
@@ -118,7 +118,7 @@ TEST_F(KitFolder, FilesThatAreNoKitFailAndChangeNothing)
     Quarnel processor;
     fillDistinctKit(processor);
     setLiveSwitches(processor);
-    processor.statusText = "before";
+    processor.setStatusText("before");
     const auto before = observe(processor);
 
     const auto empty = folder.getChildFile("empty.qrnkit");
@@ -163,10 +163,10 @@ TEST_F(KitFolder, OpeningWhilePlayingStopsPlayback)
     ASSERT_TRUE(saved.saveKit(kit));
 
     Quarnel processor;
-    processor.runRequested.exchange(true);
-    processor.stepRecord.exchange(true);
+    processor.setRunRequested(true);
+    processor.setStepRecord(true);
     EXPECT_TRUE(processor.openKit(kit));
-    EXPECT_FALSE(processor.runRequested.load());
-    EXPECT_FALSE(processor.stepRecord.load());
+    EXPECT_FALSE(processor.runRequested());
+    EXPECT_FALSE(processor.stepRecordOn());
     EXPECT_EQ(stateOf(processor), stateOf(saved));
 }

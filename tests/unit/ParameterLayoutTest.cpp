@@ -123,7 +123,7 @@ TEST_F(ParameterLayoutTest, ParameterKindsAndSpotChecks)
     EXPECT_EQ(ranged(0).getParameterID(), "master");
     EXPECT_EQ(ranged(270).getParameterID(), "p31_reverse");
     EXPECT_EQ(ranged(270).getName(100), "D8 Reverse");
-    EXPECT_EQ(processor.parameters.getParameter("p13_out")->getName(100), "B6 Output");
+    EXPECT_EQ(processor.parameterState().getParameter("p13_out")->getName(100), "B6 Output");
     EXPECT_FLOAT_EQ(processor.getParameterValue("p13_out"), 6.0f);
     EXPECT_FLOAT_EQ(processor.getParameterValue("p7_out"), 8.0f);
     EXPECT_FLOAT_EQ(processor.getParameterValue("p8_out"), 1.0f);
@@ -131,7 +131,7 @@ TEST_F(ParameterLayoutTest, ParameterKindsAndSpotChecks)
 
 TEST_F(ParameterLayoutTest, SwingChoicesDefaultToFiftyEightPercent)
 {
-    auto* swing = dynamic_cast<juce::AudioParameterChoice*>(processor.parameters.getParameter("swing"));
+    auto* swing = dynamic_cast<juce::AudioParameterChoice*>(processor.parameterState().getParameter("swing"));
     ASSERT_NE(swing, nullptr);
     EXPECT_EQ(swing->choices, juce::StringArray({"50%", "54%", "58%", "63%", "67%", "71%"}));
     EXPECT_EQ(swing->getIndex(), 2);

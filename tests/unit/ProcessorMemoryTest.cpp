@@ -3,6 +3,7 @@
 #include "memory/DemoKit.h"
 #include "processor/Quarnel.h"
 #include "support/GestureLog.h"
+#include "support/QuarnelTestAccess.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ protected:
 
     void fillSlot(int slot, int length)
     {
-        auto& s = processor.engine.slots[static_cast<size_t>(slot)];
+        auto& s = QuarnelTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
         s.samples.resize(static_cast<size_t>(length));
         for (int i = 0; i < length; ++i)
             s.samples[static_cast<size_t>(i)] = static_cast<int16_t>(i);
@@ -35,14 +36,11 @@ protected:
         processor.setParameterWithGesture("p" + juce::String(slot) + "_end", end);
         processor.setParameterWithGesture("p" + juce::String(slot) + "_loop", loop);
         log.events.clear();
-        for (auto& v : processor.engine.voices)
+        for (auto& v : QuarnelTestAccess::engine(processor).voices)
             v.active = true;
     }
 
-    std::vector<int16_t> slotSamples(int slot) const
-    {
-        return processor.engine.slots[static_cast<size_t>(slot)].samples;
-    }
+    std::vector<int16_t> slotSamples(int slot) const { return processor.copySlot(slot).samples; }
 };
 
 std::vector<int16_t> rampFrom(int first, int count)
@@ -79,12 +77,12 @@ TEST_F(ProcessorMemoryTest, CommitTrimKeepsWhatThePadPlays)
         processor.commitTrim(12);
 
         EXPECT_EQ(slotSamples(12), c.kept);
-        EXPECT_EQ(processor.engine.slots[12].zone, 2);
-        EXPECT_EQ(processor.engine.slots[12].name, "Ramp");
+        EXPECT_EQ(processor.copySlot(12).zone, 2);
+        EXPECT_EQ(processor.copySlot(12).name, "Ramp");
         EXPECT_FLOAT_EQ(processor.getParameterValue("p12_start"), 0.0f);
         EXPECT_FLOAT_EQ(processor.getParameterValue("p12_end"), 1.0f);
         EXPECT_FLOAT_EQ(processor.getParameterValue("p12_loop"), 0.3f);
-        for (const auto& v : processor.engine.voices)
+        for (const auto& v : processor.copyVoices())
             EXPECT_FALSE(v.active);
         // Start and end are each written as a gesture of their own, even when unchanged.
         EXPECT_EQ(log.events, juce::StringArray({"begin p12_start", "value p12_start", "end p12_start",
@@ -96,10 +94,10 @@ TEST_F(ProcessorMemoryTest, CommitTrimOnAnEmptySlotChangesNothing)
 {
     setTrim(20, 0.5f, 0.7f, 0.0f);
     processor.commitTrim(20);
-    EXPECT_TRUE(processor.engine.slots[20].isEmpty());
+    EXPECT_TRUE(processor.copySlot(20).isEmpty());
     EXPECT_FLOAT_EQ(processor.getParameterValue("p20_start"), 0.5f);
     EXPECT_TRUE(log.events.isEmpty());
-    EXPECT_TRUE(processor.engine.voices[0].active);
+    EXPECT_TRUE(processor.copyVoices()[0].active);
 
     processor.commitTrim(-1);
     processor.commitTrim(32);
@@ -107,31 +105,31 @@ TEST_F(ProcessorMemoryTest, CommitTrimOnAnEmptySlotChangesNothing)
 
 TEST_F(ProcessorMemoryTest, TrimReturnsMemoryToTheZone)
 {
-    const int before = processor.zoneUsage(0, -1);
+    const int before = processor.zoneUsage(0);
     setTrim(0, 0.5f, 1.0f, 0.0f);
     processor.commitTrim(0);
-    EXPECT_EQ(processor.zoneUsage(0, -1), before - 6510);
+    EXPECT_EQ(processor.zoneUsage(0), before - 6510);
 }
 
 TEST_F(ProcessorMemoryTest, DeleteFreesItsLengthAndSilencesAllPads)
 {
-    const int before = processor.zoneUsage(0, -1);
+    const int before = processor.zoneUsage(0);
     const int length = static_cast<int>(slotSamples(3).size());
-    for (auto& v : processor.engine.voices)
+    for (auto& v : QuarnelTestAccess::engine(processor).voices)
         v.active = true;
 
     processor.deleteSample(3);
 
-    EXPECT_EQ(processor.zoneUsage(0, -1), before - length);
-    EXPECT_TRUE(processor.engine.slots[3].isEmpty());
-    EXPECT_EQ(processor.engine.slots[3].name, "EMPTY");
-    EXPECT_EQ(processor.engine.slots[3].zone, -1);
-    for (const auto& v : processor.engine.voices)
+    EXPECT_EQ(processor.zoneUsage(0), before - length);
+    EXPECT_TRUE(processor.copySlot(3).isEmpty());
+    EXPECT_EQ(processor.copySlot(3).name, "EMPTY");
+    EXPECT_EQ(processor.copySlot(3).zone, -1);
+    for (const auto& v : processor.copyVoices())
         EXPECT_FALSE(v.active);
 
     // Deleting an empty slot still silences the voices and changes nothing else.
-    processor.engine.voices[4].active = true;
+    QuarnelTestAccess::engine(processor).voices[4].active = true;
     processor.deleteSample(3);
-    EXPECT_FALSE(processor.engine.voices[4].active);
+    EXPECT_FALSE(processor.copyVoices()[4].active);
     EXPECT_TRUE(log.events.isEmpty());
 }

@@ -30,9 +30,9 @@ TEST(ProcessorShell, UsableBeforePrepare)
 {
     Quarnel processor;
     EXPECT_DOUBLE_EQ(QuarnelTestAccess::sampleRate(processor), 48000.0);
-    EXPECT_DOUBLE_EQ(processor.engine.sampleRate, 48000.0);
+    EXPECT_DOUBLE_EQ(QuarnelTestAccess::engine(processor).sampleRate, 48000.0);
     // Outputs 3 and 4 are already designed for 48 kHz rather than passing through.
-    EXPECT_NE(processor.engine.outputFilters[0].b1, 0.0);
+    EXPECT_NE(QuarnelTestAccess::engine(processor).outputFilters[0].b1, 0.0);
     EXPECT_FALSE(QuarnelTestAccess::masterGain(processor).isSmoothing());
 }
 
@@ -44,11 +44,11 @@ TEST(ProcessorShell, PrepareSetsMasterGainWithoutRampAtEveryRate)
     EXPECT_FLOAT_EQ(gain.getCurrentValue(), std::pow(10.0f, -8.0f * 0.05f));
     EXPECT_FALSE(gain.isSmoothing());
 
-    processor.parameters.getParameter("master")->setValueNotifyingHost(
-        processor.parameters.getParameter("master")->convertTo0to1(-20.0f));
+    processor.parameterState().getParameter("master")->setValueNotifyingHost(
+        processor.parameterState().getParameter("master")->convertTo0to1(-20.0f));
     processor.prepareToPlay(96000.0, 64);
     EXPECT_DOUBLE_EQ(QuarnelTestAccess::sampleRate(processor), 96000.0);
-    EXPECT_DOUBLE_EQ(processor.engine.sampleRate, 96000.0);
+    EXPECT_DOUBLE_EQ(QuarnelTestAccess::engine(processor).sampleRate, 96000.0);
     EXPECT_FLOAT_EQ(gain.getCurrentValue(), std::pow(10.0f, -20.0f * 0.05f));
     EXPECT_FLOAT_EQ(gain.getTargetValue(), gain.getCurrentValue());
     EXPECT_FALSE(gain.isSmoothing());
@@ -113,7 +113,7 @@ TEST(ProcessorShell, PrepareWaitsForAMessageThreadCommandHoldingTheCallbackLock)
     processor.prepareToPlay(44100.0, 256);
     EXPECT_TRUE(released.load()); // it waited for the command to let go
     command.join();
-    EXPECT_DOUBLE_EQ(processor.engine.sampleRate, 44100.0);
+    EXPECT_DOUBLE_EQ(QuarnelTestAccess::engine(processor).sampleRate, 44100.0);
 }
 
 TEST(ProcessorShell, EditorIsTheFixedSizeWindow)

@@ -127,7 +127,7 @@ struct TwoForms
             EXPECT_TRUE(rig->setLayout({1, 2, 3, 4, 5, 6, 7, 8}));
             rig->prepare(kRate, 512);
         }
-        plain.processor.engine.plainRendering = true;
+        QuarnelTestAccess::engine(plain.processor).plainRendering = true;
     }
 
     void set(const juce::String& id, float value)
@@ -162,7 +162,7 @@ TEST(RenderingForms, EveryPadThroughTheDynamicFiltersStaysWithinAMillionth)
             samples[static_cast<size_t>(i)] =
                 static_cast<int16_t>(std::lround(2047.0f * loudSignal(slot, i, noise)));
         for (auto* rig : {&forms.engine, &forms.plain})
-            SyntheticSamples::load(rig->processor.engine, slot, samples);
+            SyntheticSamples::load(QuarnelTestAccess::engine(rig->processor), slot, samples);
         const auto pad = "p" + juce::String(slot) + "_";
         forms.set(pad + "level", 1.0f);
         forms.set(pad + "loop", 1.0f);
@@ -348,34 +348,39 @@ struct IdleAndRendered
         auto& a = idle.processor;
         auto& b = rendered.processor;
         // The reference only renders every sample while its capture stays armed.
-        ASSERT_EQ(b.captureState.load(), static_cast<int>(CaptureState::Armed));
+        ASSERT_EQ(static_cast<int>(b.captureState()), static_cast<int>(CaptureState::Armed));
         ASSERT_EQ(idle.buffer.getNumSamples(), rendered.buffer.getNumSamples());
         for (int ch = 0; ch < idle.buffer.getNumChannels(); ++ch)
             ASSERT_TRUE(sameBits(idle.buffer.getReadPointer(ch), rendered.buffer.getReadPointer(ch),
                                  sizeof(float) * static_cast<size_t>(idle.buffer.getNumSamples())))
                 << "channel " << ch;
-        EXPECT_TRUE(sameBits(&a.engine.tickPhase, &b.engine.tickPhase, sizeof(double)));
-        EXPECT_TRUE(sameBits(&a.engine.ladder, &b.engine.ladder, sizeof a.engine.ladder));
-        EXPECT_TRUE(sameBits(&a.engine.rawOut, &b.engine.rawOut, sizeof a.engine.rawOut));
-        EXPECT_TRUE(sameBits(&a.engine.filteredOut, &b.engine.filteredOut, sizeof a.engine.filteredOut));
+        EXPECT_TRUE(sameBits(&QuarnelTestAccess::engine(a).tickPhase, &QuarnelTestAccess::engine(b).tickPhase,
+                             sizeof(double)));
+        EXPECT_TRUE(sameBits(&QuarnelTestAccess::engine(a).ladder, &QuarnelTestAccess::engine(b).ladder,
+                             sizeof QuarnelTestAccess::engine(a).ladder));
+        EXPECT_TRUE(sameBits(&QuarnelTestAccess::engine(a).rawOut, &QuarnelTestAccess::engine(b).rawOut,
+                             sizeof QuarnelTestAccess::engine(a).rawOut));
+        EXPECT_TRUE(sameBits(&QuarnelTestAccess::engine(a).filteredOut,
+                             &QuarnelTestAccess::engine(b).filteredOut,
+                             sizeof QuarnelTestAccess::engine(a).filteredOut));
         for (size_t v = 0; v < 8; ++v)
         {
-            EXPECT_EQ(a.engine.voices[v].active, b.engine.voices[v].active) << v;
-            EXPECT_EQ(a.engine.voices[v].time, b.engine.voices[v].time) << v;
-            EXPECT_EQ(a.engine.voices[v].position, b.engine.voices[v].position) << v;
+            EXPECT_EQ(a.copyVoices()[v].active, b.copyVoices()[v].active) << v;
+            EXPECT_EQ(a.copyVoices()[v].time, b.copyVoices()[v].time) << v;
+            EXPECT_EQ(a.copyVoices()[v].position, b.copyVoices()[v].position) << v;
         }
-        EXPECT_EQ(a.mixPeak.load(), b.mixPeak.load());
-        EXPECT_EQ(a.currentStep.load(), b.currentStep.load());
+        EXPECT_EQ(a.mixPeak(), b.mixPeak());
+        EXPECT_EQ(a.currentStep(), b.currentStep());
         EXPECT_EQ(QuarnelTestAccess::masterGain(a).getCurrentValue(),
                   QuarnelTestAccess::masterGain(b).getCurrentValue());
-        EXPECT_EQ(QuarnelTestAccess::beatPosition(a), QuarnelTestAccess::beatPosition(b));
+        EXPECT_EQ(SequencerTestAccess::clock(a).beatPosition, SequencerTestAccess::clock(b).beatPosition);
     }
 
     // Whether the idle processor's engine is at rest as processBlock sees it (denormals off).
     bool atRest()
     {
         const juce::ScopedNoDenormals noDenormals;
-        return idle.processor.engine.isAtRest();
+        return QuarnelTestAccess::engine(idle.processor).isAtRest();
     }
 
     // Renders until the idle processor's engine has come to rest.
@@ -433,7 +438,7 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     rigs.settle();
 
     // A pad posted by the editor plays at the first sample of an idle block.
-    rigs.both([](ProcessorRig& r) { r.processor.padTriggerQueue[2].exchange(0.7f); });
+    rigs.both([](ProcessorRig& r) { r.processor.queuePadHit(2, 0.7f); });
     rigs.render(128);
     rigs.expectSame("woken by the pad queue");
     rigs.settle();
@@ -443,16 +448,16 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     rigs.both(
         [](ProcessorRig& r)
         {
-            r.processor.segments[0].cells.fill(0);
-            r.processor.segments[0].cell(1, 1) = 100;
-            r.processor.runRequested.exchange(true);
+            SequencerTestAccess::segment(r.processor, 0).cells.fill(0);
+            SequencerTestAccess::segment(r.processor, 0).cell(1, 1) = 100;
+            r.processor.setRunRequested(true);
         });
     for (int block = 0; block < 40; ++block)
     {
         rigs.render(397);
         rigs.expectSame("running clock");
     }
-    rigs.both([](ProcessorRig& r) { r.processor.runRequested.exchange(false); });
+    rigs.both([](ProcessorRig& r) { r.processor.setRunRequested(false); });
     rigs.render(64);
     rigs.expectSame("stopped clock");
     rigs.settle();
@@ -462,11 +467,11 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     rigs.both(
         [&](ProcessorRig& r)
         {
-            r.processor.engine.ladder[1].s4 = -tiny;
-            r.processor.engine.outputFilters[0].z1 = tiny;
+            QuarnelTestAccess::engine(r.processor).ladder[1].s4 = -tiny;
+            QuarnelTestAccess::engine(r.processor).outputFilters[0].z1 = tiny;
         });
     rigs.render(50);
     rigs.expectSame("subnormal states");
-    EXPECT_EQ(rigs.idle.processor.engine.ladder[1].s4, 0.0);
-    EXPECT_FALSE(std::signbit(rigs.idle.processor.engine.ladder[1].s4));
+    EXPECT_EQ(QuarnelTestAccess::engine(rigs.idle.processor).ladder[1].s4, 0.0);
+    EXPECT_FALSE(std::signbit(QuarnelTestAccess::engine(rigs.idle.processor).ladder[1].s4));
 }

@@ -7,6 +7,7 @@
 #include "processor/Quarnel.h"
 #include "support/AudioFileFixtures.h"
 #include "support/GestureLog.h"
+#include "support/QuarnelTestAccess.h"
 
 using AudioFileFixtures::Kind;
 
@@ -59,7 +60,7 @@ protected:
 
     SlotState slotState(int slot) const
     {
-        const auto& s = processor.engine.slots[static_cast<size_t>(slot)];
+        const auto& s = processor.copySlot(slot);
         return {s.samples,
                 s.name,
                 s.zone,
@@ -68,22 +69,19 @@ protected:
                 processor.getParameterValue(pad(slot, "loop"))};
     }
 
-    const std::vector<int16_t>& samplesOf(int slot) const
-    {
-        return processor.engine.slots[static_cast<size_t>(slot)].samples;
-    }
+    std::vector<int16_t> samplesOf(int slot) const { return processor.copySlot(slot).samples; }
 
     void emptyAllSlots()
     {
-        processor.engine.stopAllVoices();
-        for (auto& slot : processor.engine.slots)
+        QuarnelTestAccess::engine(processor).stopAllVoices();
+        for (auto& slot : QuarnelTestAccess::engine(processor).slots)
             slot = SampleSlot{};
     }
 
     // A sample of `length` values charged to `zone`.
     void occupy(int slot, int zone, int length)
     {
-        auto& s = processor.engine.slots[static_cast<size_t>(slot)];
+        auto& s = QuarnelTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
         s.samples.assign(static_cast<size_t>(length), 100);
         s.name = "Filler";
         s.zone = zone;
@@ -123,7 +121,7 @@ TEST_P(SampleImportFormatTest, StoresAOneSecondFileAtTheLengthsOfEachSpeed)
         processor.setParameterWithGesture("speed", c.speed);
         EXPECT_EQ(processor.importAudioFile(12, file), expected) << "speed " << c.speed;
         EXPECT_EQ(samplesOf(12).size(), c.stored) << "speed " << c.speed;
-        EXPECT_EQ(processor.engine.slots[12].name, "one second");
+        EXPECT_EQ(processor.copySlot(12).name, "one second");
     }
 
     // What is stored is the file's audio: a 220 Hz sine of half scale.
@@ -212,17 +210,19 @@ TEST_F(SampleImportTest, InputGainScalesTheFileAndClipsOnlyAtTheQuantisation)
 
     processor.setParameterWithGesture("input", 6.0f);
     ASSERT_EQ(processor.importAudioFile(14, file), "Imported full scale.wav.");
-    const auto [low, high] = std::minmax_element(samplesOf(14).begin(), samplesOf(14).end());
+    const auto louder = samplesOf(14);
+    const auto [low, high] = std::minmax_element(louder.begin(), louder.end());
     EXPECT_EQ(*high, 2047);
     EXPECT_EQ(*low, -2048);
-    const auto clipped = std::count_if(samplesOf(14).begin(), samplesOf(14).end(),
-                                       [](int16_t v) { return v == 2047 || v == -2048; });
+    const auto clipped =
+        std::count_if(louder.begin(), louder.end(), [](int16_t v) { return v == 2047 || v == -2048; });
     EXPECT_GT(clipped, 1000); // +6 dB holds a full-scale sine at the rails for a third of each cycle
 
     processor.setParameterWithGesture("input", -6.0f);
     ASSERT_EQ(processor.importAudioFile(14, file), "Imported full scale.wav.");
-    const auto quieter = std::minmax_element(samplesOf(14).begin(), samplesOf(14).end());
-    EXPECT_NEAR(*quieter.second, 2048 * juce::Decibels::decibelsToGain(-6.0f), 12);
+    const auto quieter = samplesOf(14);
+    EXPECT_NEAR(*std::max_element(quieter.begin(), quieter.end()),
+                2048 * juce::Decibels::decibelsToGain(-6.0f), 12);
 }
 
 TEST_F(SampleImportTest, ASuccessfulImportResetsTheRegionOfThatSlotOnlyAsThreeGestures)
@@ -248,7 +248,7 @@ TEST_F(SampleImportTest, ASuccessfulImportResetsTheRegionOfThatSlotOnlyAsThreeGe
     EXPECT_FLOAT_EQ(processor.getParameterValue("p6_tune"), -2.0f);
     EXPECT_EQ(processor.getParameterValue("p6_reverse"), 1.0f);
     EXPECT_FLOAT_EQ(processor.getParameterValue("p7_start"), 0.3f);
-    EXPECT_EQ(processor.engine.slots[6].name, "hit");
+    EXPECT_EQ(processor.copySlot(6).name, "hit");
 }
 
 TEST_F(SampleImportTest, ImportStopsEveryVoiceAndReplacesTheSlotInItsOwnZoneWhenItFits)
@@ -256,14 +256,14 @@ TEST_F(SampleImportTest, ImportStopsEveryVoiceAndReplacesTheSlotInItsOwnZoneWhen
     emptyAllSlots();
     occupy(16, 3, 60000);
     occupy(17, 3, 5000);
-    for (auto& voice : processor.engine.voices)
+    for (auto& voice : QuarnelTestAccess::engine(processor).voices)
         voice.active = true;
     const auto file = writeMono(Kind::wav16, "short", 48000.0, 9000, [](int i) { return (i % 50) / 100.0f; });
 
     ASSERT_EQ(processor.importAudioFile(17, file), "Imported short.wav.");
     EXPECT_EQ(samplesOf(17).size(), 4882u); // 9000 x 26040 / 48000 = 4882.5
-    EXPECT_EQ(processor.engine.slots[17].zone, 3);
-    for (const auto& voice : processor.engine.voices)
+    EXPECT_EQ(processor.copySlot(17).zone, 3);
+    for (const auto& voice : processor.copyVoices())
         EXPECT_FALSE(voice.active);
 }
 
@@ -272,7 +272,7 @@ TEST_F(SampleImportTest, WhenNoZoneHasRoomTheSlotKeepsItsSampleAndSettings)
     emptyAllSlots();
     for (int zone = 0; zone < 4; ++zone)
         occupy(24 + zone, zone, 65000);
-    processor.engine.slots[24].samples.resize(64950);
+    QuarnelTestAccess::engine(processor).slots[24].samples.resize(64950);
     occupy(28, 0, 50); // the target's own 50 values do not make room for 26040 more
     setRegion(28, 0.1f, 0.8f, 0.3f);
     const auto before = slotState(28);
@@ -283,7 +283,7 @@ TEST_F(SampleImportTest, WhenNoZoneHasRoomTheSlotKeepsItsSampleAndSettings)
     EXPECT_EQ(slotState(28), before);
     EXPECT_TRUE(log.events.isEmpty());
     for (int zone = 0; zone < 4; ++zone)
-        EXPECT_EQ(processor.zoneUsage(zone, -1), 65000);
+        EXPECT_EQ(processor.zoneUsage(zone), 65000);
 }
 
 TEST_F(SampleImportTest, NamesWithSpacesAndNonAsciiLettersAreKept)
@@ -298,7 +298,7 @@ TEST_F(SampleImportTest, NamesWithSpacesAndNonAsciiLettersAreKept)
             AudioFileFixtures::makeAudio(1, 2400, [](int, int i) { return i % 2 ? 0.25f : -0.25f; }));
         ASSERT_TRUE(file.existsAsFile()) << utf8;
         EXPECT_EQ(processor.importAudioFile(11, file), "Imported " + fileName + ".");
-        EXPECT_EQ(processor.engine.slots[11].name, fileName.upToLastOccurrenceOf(".", false, false));
+        EXPECT_EQ(processor.copySlot(11).name, fileName.upToLastOccurrenceOf(".", false, false));
         EXPECT_EQ(samplesOf(11).size(), 1302u);
     }
 }
@@ -449,7 +449,7 @@ TEST_F(SampleImportTest, BadInputEndsInAMessageAndChangesNothing)
 
     setRegion(2, 0.125f, 0.875f, 0.25f);
     const auto before = slotState(2);
-    const auto usage = processor.zoneUsage(before.zone, -1);
+    const auto usage = processor.zoneUsage(before.zone);
     ASSERT_FALSE(before.samples.empty());
 
     for (const auto& c : cases)
@@ -458,7 +458,7 @@ TEST_F(SampleImportTest, BadInputEndsInAMessageAndChangesNothing)
         const auto file = c.make(scratch);
         EXPECT_EQ(processor.importAudioFile(2, file), c.message);
         EXPECT_EQ(slotState(2), before);
-        EXPECT_EQ(processor.zoneUsage(before.zone, -1), usage);
+        EXPECT_EQ(processor.zoneUsage(before.zone), usage);
         EXPECT_TRUE(log.events.isEmpty()) << log.events.joinIntoString(", ");
     }
 }

@@ -32,16 +32,16 @@ struct SequencerPlayback : testing::Test, ProcessorRig
 
     bool anyVoiceActive() const
     {
-        for (const auto& voice : processor.engine.voices)
+        for (const auto& voice : processor.copyVoices())
             if (voice.active)
                 return true;
         return false;
     }
 
-    int nonZeroCells() const
+    int nonZeroCells()
     {
         int count = 0;
-        for (const auto& segment : processor.segments)
+        for (const auto& segment : SequencerTestAccess::segments(processor))
             for (const auto cell : segment.cells)
                 count += cell != 0 ? 1 : 0;
         return count;
@@ -56,7 +56,7 @@ std::vector<std::vector<float>> renderDemoAtInternalTempo(int blockSize, long lo
     rig.set("tempo", 120.0f);
     rig.set("directRaw", 1.0f);
     rig.prepare(48000.0, blockSize);
-    rig.processor.runRequested.exchange(true);
+    rig.processor.setRunRequested(true);
 
     std::vector<std::vector<float>> channels(6);
     for (long long done = 0; done < total;)
@@ -98,43 +98,43 @@ TEST(SequencerBlocks, EightBarsSoundTheSameWhateverTheBlockSize)
 TEST_F(SequencerPlayback, MidiNoteIsRecordedAtTheStepNearestTheNextSample)
 {
     set("pattern", 5.0f); // an empty segment
-    processor.runRequested.exchange(true);
-    processor.stepRecord.exchange(true);
+    processor.setRunRequested(true);
+    processor.setStepRecord(true);
 
     // Note 38 (pad slot 2) at sample 28000: the next sample lies at step 4.67, so the hit, a third
     // of a step early, lands on step 5.
     play(27900);
     noteOn(38, 100, 100);
     play(512);
-    EXPECT_EQ(processor.segments[5].cell(2, 5), 100);
+    EXPECT_EQ(processor.copySegment(5).cell(2, 5), 100);
 
     // At sample 32000 (step 5.33) the hit stays on step 5 and replaces the value there.
     play(32000 - 28412 - 10);
     noteOn(38, 64, 10);
     play(512);
-    EXPECT_EQ(processor.segments[5].cell(2, 5), 64);
+    EXPECT_EQ(processor.copySegment(5).cell(2, 5), 64);
 
     // A pad hit from the editor is recorded too, at sample 0 of the next block.
-    processor.padTriggerQueue[3].exchange(0.5f);
+    processor.queuePadHit(3, 0.5f);
     play(1);
-    EXPECT_EQ(processor.segments[5].cell(3, 5), 64); // 0.5 x 127 = 63.5 rounds to even
-    EXPECT_EQ(QuarnelTestAccess::playingSegment(processor), 5);
+    EXPECT_EQ(processor.copySegment(5).cell(3, 5), 64); // 0.5 x 127 = 63.5 rounds to even
+    EXPECT_EQ(SequencerTestAccess::clock(processor).playingSegment, 5);
 }
 
 TEST_F(SequencerPlayback, NothingIsRecordedWhileTheClockIsStoppedOrRecOff)
 {
     const int before = nonZeroCells();
 
-    processor.stepRecord.exchange(true); // REC on, clock stopped
+    processor.setStepRecord(true); // REC on, clock stopped
     noteOn(38, 100, 10);
     play(512);
     EXPECT_EQ(nonZeroCells(), before);
 
-    processor.stepRecord.exchange(false); // clock running, REC off
-    processor.runRequested.exchange(true);
+    processor.setStepRecord(false); // clock running, REC off
+    processor.setRunRequested(true);
     play(2000);
     noteOn(40, 100, 10);
-    processor.padTriggerQueue[5].exchange(1.0f);
+    processor.queuePadHit(5, 1.0f);
     play(512);
     EXPECT_EQ(nonZeroCells(), before);
 }
@@ -142,19 +142,19 @@ TEST_F(SequencerPlayback, NothingIsRecordedWhileTheClockIsStoppedOrRecOff)
 TEST_F(SequencerPlayback, HostSyncWithTheHostStoppedIgnoresRun)
 {
     set("sync", 1.0f);
-    processor.runRequested.exchange(true);
+    processor.setRunRequested(true);
 
     head.playing = false;
     processor.setPlayHead(&head);
     play(96000);
-    EXPECT_EQ(processor.currentStep.load(), -1);
+    EXPECT_EQ(processor.currentStep(), -1);
     EXPECT_FALSE(anyVoiceActive());
 
     processor.setPlayHead(nullptr); // no play head at all: a stopped host at PPQ 0
     play(24000);
-    EXPECT_EQ(processor.currentStep.load(), -1);
+    EXPECT_EQ(processor.currentStep(), -1);
     EXPECT_FALSE(anyVoiceActive());
-    EXPECT_FALSE(QuarnelTestAccess::clockRunning(processor));
+    EXPECT_FALSE(SequencerTestAccess::clock(processor).running);
 }
 
 TEST_F(SequencerPlayback, HostSyncRunsAtTheHostTempo)
@@ -166,11 +166,11 @@ TEST_F(SequencerPlayback, HostSyncRunsAtTheHostTempo)
 
     // At 60 BPM a step lasts 12000 samples; step 4 (the snare, beat 1) comes at 48000.
     play(47999);
-    EXPECT_EQ(processor.currentStep.load(), 3);
+    EXPECT_EQ(processor.currentStep(), 3);
     play(2);
-    EXPECT_EQ(processor.currentStep.load(), 4);
-    EXPECT_TRUE(processor.engine.voices[1].active);
-    EXPECT_EQ(processor.engine.voices[1].pad, 1);
+    EXPECT_EQ(processor.currentStep(), 4);
+    EXPECT_TRUE(processor.copyVoices()[1].active);
+    EXPECT_EQ(processor.copyVoices()[1].pad, 1);
 }
 
 TEST_F(SequencerPlayback, AllStopInHostSyncCutsTheVoicesButTheClockFollowsTheHost)
@@ -183,9 +183,9 @@ TEST_F(SequencerPlayback, AllStopInHostSyncCutsTheVoicesButTheClockFollowsTheHos
     processor.allStop();
     EXPECT_FALSE(anyVoiceActive());
     play(24000); // past step 4 at sample 24000
-    EXPECT_TRUE(QuarnelTestAccess::clockRunning(processor));
-    EXPECT_EQ(processor.currentStep.load(), 4);
-    EXPECT_TRUE(processor.engine.voices[1].active); // the snare
+    EXPECT_TRUE(SequencerTestAccess::clock(processor).running);
+    EXPECT_EQ(processor.currentStep(), 4);
+    EXPECT_TRUE(processor.copyVoices()[1].active); // the snare
 }
 
 TEST_F(SequencerPlayback, StoppingTheHostStopsTheClockAndItsVoices)
@@ -198,5 +198,5 @@ TEST_F(SequencerPlayback, StoppingTheHostStopsTheClockAndItsVoices)
     head.playing = false;
     play(1);
     EXPECT_FALSE(anyVoiceActive());
-    EXPECT_EQ(processor.currentStep.load(), -1);
+    EXPECT_EQ(processor.currentStep(), -1);
 }

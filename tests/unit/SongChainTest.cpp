@@ -65,13 +65,13 @@ TEST(SongChain, ProcessorReplacesTheChainAndRestartsIt)
     Quarnel q;
     EXPECT_EQ(q.songChainText(), "0");
 
-    QuarnelTestAccess::chainIndex(q) = 3;
+    SequencerTestAccess::clock(q).chainIndex = 3;
     q.parseSongChain("1, 2;3 4");
-    EXPECT_EQ(q.songChain, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(q.copySongChain(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(q.songChainText(), "1, 2, 3, 4");
-    EXPECT_EQ(QuarnelTestAccess::chainIndex(q), 0);
+    EXPECT_EQ(SequencerTestAccess::clock(q).chainIndex, 0);
 
     q.parseSongChain("nothing valid here");
-    EXPECT_EQ(q.songChain, std::vector<int>{0});
+    EXPECT_EQ(q.copySongChain(), std::vector<int>{0});
     EXPECT_EQ(q.songChainText(), "0");
 }

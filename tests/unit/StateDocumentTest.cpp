@@ -11,14 +11,14 @@ namespace
 juce::MemoryBlock straightforwardState(Quarnel& processor)
 {
     const juce::ScopedLock lock(processor.getCallbackLock());
-    auto xml = processor.parameters.copyState().createXml();
+    auto xml = processor.parameterState().copyState().createXml();
     xml->setAttribute("schema", 1);
-    xml->setAttribute("bank", processor.currentBank.load());
-    xml->setAttribute("selected", processor.selectedPad.load());
+    xml->setAttribute("bank", processor.currentBank());
+    xml->setAttribute("selected", processor.selectedPad());
     xml->setAttribute("chain", processor.songChainText());
     for (int slot = 0; slot < 32; ++slot)
     {
-        const auto& source = processor.engine.slots[static_cast<size_t>(slot)];
+        const auto& source = processor.copySlot(slot);
         auto* element = xml->createNewChildElement("SAMPLE");
         element->setAttribute("slot", slot);
         element->setAttribute("name", source.name);
@@ -33,7 +33,7 @@ juce::MemoryBlock straightforwardState(Quarnel& processor)
     }
     for (int index = 0; index < 100; ++index)
     {
-        const auto& segment = processor.segments[static_cast<size_t>(index)];
+        const auto& segment = processor.copySegment(index);
         auto* element = xml->createNewChildElement("PATTERN");
         element->setAttribute("index", index);
         element->setAttribute("bars", segment.bars);
@@ -47,15 +47,15 @@ void expectZonesWithinBudget(Quarnel& processor)
 {
     const juce::ScopedLock lock(processor.getCallbackLock());
     for (int zone = 0; zone < 4; ++zone)
-        ASSERT_LE(processor.zoneUsage(zone, -1), 65100) << "zone " << zone;
+        ASSERT_LE(processor.zoneUsage(zone), 65100) << "zone " << zone;
 }
 } // namespace
 
 TEST(StateDocument, WrapsOneLineOfXmlInTheFrameworkFormat)
 {
     Quarnel processor;
-    processor.currentBank.exchange(2);
-    processor.selectedPad.exchange(13);
+    processor.selectBank(2);
+    processor.selectPad(13);
     const auto block = stateOf(processor);
     const auto* bytes = static_cast<const uint8_t*>(block.getData());
 
@@ -87,7 +87,7 @@ TEST(StateDocument, ChildrenAreParametersThenSlotsThenSegments)
     {
         const auto* entry = xml->getChildElement(i);
         EXPECT_EQ(entry->getTagName(), "PARAM");
-        EXPECT_NE(processor.parameters.getParameter(entry->getStringAttribute("id")), nullptr);
+        EXPECT_NE(processor.parameterState().getParameter(entry->getStringAttribute("id")), nullptr);
         EXPECT_TRUE(entry->hasAttribute("value"));
     }
     for (int slot = 0; slot < 32; ++slot)
@@ -123,8 +123,7 @@ TEST(StateDocument, SameBytesAsBuildingEverythingUnderTheLock)
 
     // After a restore the parameter tree is the one the restore built.
     Quarnel restored;
-    restore(restored, block);
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(restored));
+    ASSERT_TRUE(restore(restored, block));
     EXPECT_EQ(stateOf(restored), straightforwardState(restored));
 }
 
@@ -138,18 +137,17 @@ TEST(StateRoundTrip, AFreshInstanceGetsBackEverything)
     const auto block = stateOf(original);
 
     Quarnel copy;
-    restore(copy, block);
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(copy));
+    ASSERT_TRUE(restore(copy, block));
 
-    expectSameSlots(copy.engine, original.engine);
-    expectSameSegments(copy.segments, original.segments);
-    EXPECT_EQ(copy.songChain, (std::vector<int>{7, 3, 3, 99, 0}));
+    expectSameSlots(QuarnelTestAccess::engine(copy), QuarnelTestAccess::engine(original));
+    expectSameSegments(SequencerTestAccess::segments(copy), SequencerTestAccess::segments(original));
+    EXPECT_EQ(copy.copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
     EXPECT_EQ(copy.songChainText(), "7, 3, 3, 99, 0");
-    EXPECT_EQ(copy.currentBank.load(), 2);
-    EXPECT_EQ(copy.selectedPad.load(), 21);
+    EXPECT_EQ(copy.currentBank(), 2);
+    EXPECT_EQ(copy.selectedPad(), 21);
     EXPECT_EQ(parameterValues(copy), parameterValues(original));
     ASSERT_EQ(copy.getParameters().size(), 271);
-    EXPECT_EQ(copy.statusText, "Kit and sequences restored; all samples are embedded.");
+    EXPECT_EQ(copy.statusText(), "Kit and sequences restored; all samples are embedded.");
 
     // The restored instance writes the very same block.
     EXPECT_EQ(stateOf(copy), block);
@@ -160,33 +158,32 @@ TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
     Quarnel processor;
     fillDistinctKit(processor);
     const auto block = stateOf(processor);
-    SoundEngine savedEngine = processor.engine;
-    const auto savedSegments = processor.segments;
+    SoundEngine savedEngine = QuarnelTestAccess::engine(processor);
+    const auto savedSegments = SequencerTestAccess::segments(processor);
     const auto savedParameters = parameterValues(processor);
 
     // Change every saved item.
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
         for (int slot = 0; slot < kSlotCount; ++slot)
-            (void)clearSlot(processor.engine, slot);
-        for (auto& segment : processor.segments)
+            (void)clearSlot(QuarnelTestAccess::engine(processor), slot);
+        for (auto& segment : SequencerTestAccess::segments(processor))
             segment = Segment{};
     }
     placeSample(processor, 4, ramp(100, 9), "other", 1);
     processor.parseSongChain("1");
-    processor.currentBank.exchange(0);
-    processor.selectedPad.exchange(0);
+    processor.selectBank(0);
+    processor.selectPad(0);
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost(parameter->getDefaultValue());
     ASSERT_NE(stateOf(processor), block);
 
-    restore(processor, block);
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
-    expectSameSlots(processor.engine, savedEngine);
-    expectSameSegments(processor.segments, savedSegments);
-    EXPECT_EQ(processor.songChain, (std::vector<int>{7, 3, 3, 99, 0}));
-    EXPECT_EQ(processor.currentBank.load(), 2);
-    EXPECT_EQ(processor.selectedPad.load(), 21);
+    ASSERT_TRUE(restore(processor, block));
+    expectSameSlots(QuarnelTestAccess::engine(processor), savedEngine);
+    expectSameSegments(SequencerTestAccess::segments(processor), savedSegments);
+    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_EQ(processor.currentBank(), 2);
+    EXPECT_EQ(processor.selectedPad(), 21);
     EXPECT_EQ(parameterValues(processor), savedParameters);
     EXPECT_EQ(stateOf(processor), block);
 }
@@ -202,12 +199,11 @@ TEST(StateRoundTrip, NamesKeepTheirFirst128Characters)
     xml->getChildByAttribute("slot", "2")->setAttribute("name", accented);
     xml->getChildByAttribute("slot", "3")->removeAttribute("name");
 
-    restore(processor, wrap(*xml));
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
-    EXPECT_EQ(processor.engine.slots[0].name, long200.substring(0, 128));
-    EXPECT_EQ(processor.engine.slots[1].name, long200.substring(0, 128));
-    EXPECT_EQ(processor.engine.slots[2].name.length(), 128); // characters, not bytes
-    EXPECT_EQ(processor.engine.slots[3].name, "");
+    ASSERT_TRUE(restore(processor, wrap(*xml)));
+    EXPECT_EQ(processor.copySlot(0).name, long200.substring(0, 128));
+    EXPECT_EQ(processor.copySlot(1).name, long200.substring(0, 128));
+    EXPECT_EQ(processor.copySlot(2).name.length(), 128); // characters, not bytes
+    EXPECT_EQ(processor.copySlot(3).name, "");
 }
 
 TEST(StateRoundTrip, ADocumentOfTheRootAloneEmptiesTheKit)
@@ -218,23 +214,22 @@ TEST(StateRoundTrip, ADocumentOfTheRootAloneEmptiesTheKit)
 
     juce::XmlElement root("QuarnelState");
     root.setAttribute("schema", 1);
-    restore(processor, wrap(root));
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    ASSERT_TRUE(restore(processor, wrap(root)));
 
-    for (const auto& slot : processor.engine.slots)
+    for (const auto& slot : QuarnelTestAccess::engine(processor).slots)
     {
         EXPECT_TRUE(slot.samples.empty());
         EXPECT_EQ(slot.name, "EMPTY");
         EXPECT_EQ(slot.zone, -1);
     }
-    for (const auto& segment : processor.segments)
+    for (const auto& segment : SequencerTestAccess::segments(processor))
     {
         EXPECT_EQ(segment.bars, 1);
         EXPECT_TRUE(segment.cells == Segment{}.cells);
     }
-    EXPECT_EQ(processor.songChain, std::vector<int>{0});
-    EXPECT_EQ(processor.currentBank.load(), 0);
-    EXPECT_EQ(processor.selectedPad.load(), 0);
+    EXPECT_EQ(processor.copySongChain(), std::vector<int>{0});
+    EXPECT_EQ(processor.currentBank(), 0);
+    EXPECT_EQ(processor.selectedPad(), 0);
 
     // Reverse is off on every pad; every other parameter keeps its value.
     const auto after = parameterValues(processor);
@@ -265,8 +260,7 @@ TEST(StateRoundTrip, OnlyMissingReverseEntriesTurnReverseOff)
     xml->getChildByAttribute("id", padParameterId(16, ParameterIds::PadMember::reverse))
         ->removeAttribute("value");
 
-    restore(processor, wrap(*xml));
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    ASSERT_TRUE(restore(processor, wrap(*xml)));
     for (int slot = 0; slot < 32; ++slot)
         EXPECT_EQ(processor.readPadSettings(slot).reverse, slot > 16) << slot;
 }
@@ -277,20 +271,19 @@ TEST(StateRoundTrip, RestoreStopsPlaybackRecordingCaptureAndVoices)
     processor.prepareToPlay(44100.0, 256);
     const auto block = stateOf(processor);
     setLiveSwitches(processor);
-    processor.engine.voices[3].active = true;
-    processor.engine.voices[3].pad = 2;
-    processor.statusText = "something else";
+    QuarnelTestAccess::engine(processor).voices[3].active = true;
+    QuarnelTestAccess::engine(processor).voices[3].pad = 2;
+    processor.setStatusText("something else");
 
-    restore(processor, block);
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
-    EXPECT_FALSE(processor.runRequested.load());
-    EXPECT_FALSE(processor.stepRecord.load());
-    EXPECT_EQ(processor.captureState.load(), static_cast<int>(CaptureState::Idle));
-    EXPECT_EQ(processor.padMode.load(), 0);
-    for (const auto& voice : processor.engine.voices)
+    ASSERT_TRUE(restore(processor, block));
+    EXPECT_FALSE(processor.runRequested());
+    EXPECT_FALSE(processor.stepRecordOn());
+    EXPECT_EQ(static_cast<int>(processor.captureState()), static_cast<int>(CaptureState::Idle));
+    EXPECT_EQ(static_cast<int>(processor.padMode()), 0);
+    for (const auto& voice : processor.copyVoices())
         EXPECT_FALSE(voice.active);
-    EXPECT_DOUBLE_EQ(processor.engine.sampleRate, 44100.0);
-    EXPECT_EQ(processor.statusText, "Kit and sequences restored; all samples are embedded.");
+    EXPECT_DOUBLE_EQ(QuarnelTestAccess::engine(processor).sampleRate, 44100.0);
+    EXPECT_EQ(processor.statusText(), "Kit and sequences restored; all samples are embedded.");
 }
 
 TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
@@ -304,10 +297,9 @@ TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
     xml->setAttribute("bank", 9);      // clamped
     xml->setAttribute("selected", -4); // clamped
 
-    restore(processor, wrap(*xml));
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
-    EXPECT_EQ(processor.currentBank.load(), 3);
-    EXPECT_EQ(processor.selectedPad.load(), 0);
+    ASSERT_TRUE(restore(processor, wrap(*xml)));
+    EXPECT_EQ(processor.currentBank(), 3);
+    EXPECT_EQ(processor.selectedPad(), 0);
 
     const auto saved = documentOf(processor);
     EXPECT_EQ(saved->getStringAttribute("comment"), comment);
@@ -321,8 +313,7 @@ TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
 
     // The kept attributes travel on unchanged.
     Quarnel copy;
-    restore(copy, stateOf(processor));
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(copy));
+    ASSERT_TRUE(restore(copy, stateOf(processor)));
     EXPECT_EQ(stateOf(copy), stateOf(processor));
 }
 
@@ -332,14 +323,12 @@ TEST(StateRoundTrip, TheChainIsReadLikeTypedTextAndRestartsAtItsFirstEntry)
     auto xml = documentOf(processor);
 
     xml->setAttribute("chain", "1, 2;3 4,,-1, 2.5, abc, 120");
-    QuarnelTestAccess::chainIndex(processor) = 3;
-    restore(processor, wrap(*xml));
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
-    EXPECT_EQ(processor.songChain, (std::vector<int>{1, 2, 3, 4, 99}));
-    EXPECT_EQ(QuarnelTestAccess::chainIndex(processor), 0);
+    SequencerTestAccess::clock(processor).chainIndex = 3;
+    ASSERT_TRUE(restore(processor, wrap(*xml)));
+    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{1, 2, 3, 4, 99}));
+    EXPECT_EQ(SequencerTestAccess::clock(processor).chainIndex, 0);
 
     xml->removeAttribute("chain");
-    restore(processor, wrap(*xml));
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(processor));
-    EXPECT_EQ(processor.songChain, std::vector<int>{0});
+    ASSERT_TRUE(restore(processor, wrap(*xml)));
+    EXPECT_EQ(processor.copySongChain(), std::vector<int>{0});
 }

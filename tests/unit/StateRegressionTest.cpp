@@ -41,8 +41,7 @@ TEST(StateRegression, EverySeedIsRefusedOrReopensToTheSameKit)
         Quarnel first;
         fillDistinctKit(first);
         const auto before = observe(first);
-        restore(first, blockOf(seed.bytes));
-        if (!QuarnelTestAccess::stateRestored(first))
+        if (!restore(first, blockOf(seed.bytes)))
         {
             EXPECT_TRUE(observe(first) == before) << seed.name;
             continue;
@@ -50,10 +49,9 @@ TEST(StateRegression, EverySeedIsRefusedOrReopensToTheSameKit)
 
         const auto saved = stateOf(first);
         Quarnel second;
-        restore(second, saved);
-        ASSERT_TRUE(QuarnelTestAccess::stateRestored(second)) << seed.name;
-        expectSameSlots(second.engine, first.engine);
-        expectSameSegments(second.segments, first.segments);
+        ASSERT_TRUE(restore(second, saved)) << seed.name;
+        expectSameSlots(QuarnelTestAccess::engine(second), QuarnelTestAccess::engine(first));
+        expectSameSegments(SequencerTestAccess::segments(second), SequencerTestAccess::segments(first));
         EXPECT_EQ(parameterValues(second), parameterValues(first)) << seed.name;
         EXPECT_EQ(stateOf(second), saved) << seed.name;
     }
@@ -66,8 +64,7 @@ TEST(StateRegression, AParameterValueGivenTwiceIsRefusedAndChangesNothing)
     setLiveSwitches(processor);
     const auto before = observe(processor);
 
-    restore(processor, blockOf(seedNamed("state-roundtrip-duplicate-value").bytes));
-    EXPECT_FALSE(QuarnelTestAccess::stateRestored(processor));
+    EXPECT_FALSE(restore(processor, blockOf(seedNamed("state-roundtrip-duplicate-value").bytes)));
     EXPECT_TRUE(observe(processor) == before);
 }
 
@@ -80,16 +77,15 @@ TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
     Quarnel first;
     fillDistinctKit(first);
     const auto kept = first.getParameterValue("tempo");
-    restore(first, block);
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(first));
+    ASSERT_TRUE(restore(first, block));
     EXPECT_FLOAT_EQ(first.getParameterValue("p10_loop"), 0.647f);
     EXPECT_FLOAT_EQ(first.getParameterValue("master"), 5.0f);
     EXPECT_FLOAT_EQ(first.getParameterValue("p17_reverse"), 1.0f);
     EXPECT_FLOAT_EQ(first.getParameterValue("p0_reverse"), 0.0f) << "its entry names no parameter";
     EXPECT_FLOAT_EQ(first.getParameterValue("tempo"), kept) << "no entry: the value stays";
-    EXPECT_EQ(first.currentBank.load(), 2);
-    EXPECT_EQ(first.selectedPad.load(), 21);
-    EXPECT_EQ(first.songChain, (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_EQ(first.currentBank(), 2);
+    EXPECT_EQ(first.selectedPad(), 21);
+    EXPECT_EQ(first.copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
 
     const auto saved = stateOf(first);
     const std::string text(static_cast<const char*>(saved.getData()), saved.getSize());
@@ -97,11 +93,10 @@ TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
         EXPECT_EQ(text.find(dropped), std::string::npos) << dropped;
 
     Quarnel second;
-    restore(second, saved);
-    ASSERT_TRUE(QuarnelTestAccess::stateRestored(second));
-    expectSameSlots(second.engine, first.engine);
-    expectSameSegments(second.segments, first.segments);
-    EXPECT_EQ(second.songChain, first.songChain);
+    ASSERT_TRUE(restore(second, saved));
+    expectSameSlots(QuarnelTestAccess::engine(second), QuarnelTestAccess::engine(first));
+    expectSameSegments(SequencerTestAccess::segments(second), SequencerTestAccess::segments(first));
+    EXPECT_EQ(second.copySongChain(), first.copySongChain());
     EXPECT_EQ(parameterValues(second), parameterValues(first));
     EXPECT_EQ(stateOf(second), saved);
 }
@@ -127,8 +122,7 @@ TEST(StateRegression, AValueOutsideItsRangeSavesAsTheValueTheParameterHoldsWhate
         SCOPED_TRACE(processor == &fresh         ? "fresh"
                      : processor == &switchedOff ? "switched off"
                                                  : "switched back");
-        restore(*processor, input);
-        ASSERT_TRUE(QuarnelTestAccess::stateRestored(*processor));
+        ASSERT_TRUE(restore(*processor, input));
         EXPECT_EQ(processor->getParameterValue("dynamics"), 1.0f);
         const auto saved = stateOf(*processor);
         if (first.isEmpty())
@@ -155,8 +149,7 @@ TEST(StateRegression, AnEntryWithoutValueSavesTheDefaultItGaveTheParameter)
     Quarnel untouched;
     for (auto* processor : {&moved, &untouched})
     {
-        restore(*processor, wrap(*document));
-        ASSERT_TRUE(QuarnelTestAccess::stateRestored(*processor));
+        ASSERT_TRUE(restore(*processor, wrap(*document)));
         EXPECT_EQ(processor->getParameterValue("p3_tune"), 0.0f);
     }
     EXPECT_EQ(stateOf(moved), stateOf(untouched));

@@ -296,19 +296,24 @@ struct ValidationFixture : ::testing::Test
         fillDistinctKit(processor);
         // The document to edit differs from the live kit, so a wrongly committed restore shows.
         Quarnel other;
-        other.currentBank.exchange(1);
+        other.selectBank(1);
         valid = documentOf(other);
         validBlock = wrap(*valid);
         setLiveSwitches(processor);
-        processor.statusText = "before";
+        processor.setStatusText("before");
     }
 
     void expectIgnored(const void* data, int size, const std::string& what)
     {
         const auto before = observe(processor);
+        // The framework's entry point (which also sees negative sizes) and the one it calls.
         processor.setStateInformation(data, size);
         EXPECT_TRUE(observe(processor) == before) << what;
-        EXPECT_FALSE(QuarnelTestAccess::stateRestored(processor)) << what;
+        if (size > 0)
+        {
+            EXPECT_FALSE(processor.restoreState(data, static_cast<size_t>(size))) << what;
+        }
+        EXPECT_TRUE(observe(processor) == before) << what;
     }
 
     void expectIgnored(const juce::MemoryBlock& block, const std::string& what)
@@ -355,7 +360,7 @@ void expectOneEntryPerParameter(Quarnel& processor, const juce::MemoryBlock& blo
             continue;
         EXPECT_EQ(child->getTagName(), "PARAM") << what;
         const auto id = child->getStringAttribute("id");
-        EXPECT_NE(processor.parameters.getParameter(id), nullptr) << what << ": " << id;
+        EXPECT_NE(processor.parameterState().getParameter(id), nullptr) << what << ": " << id;
         EXPECT_TRUE(ids.insert(id).second) << what << ": " << id << " twice";
         for (int i = 0; i < child->getNumAttributes(); ++i)
             EXPECT_TRUE(child->getAttributeName(i) == "id" || child->getAttributeName(i) == "value")
@@ -368,10 +373,9 @@ void expectOneEntryPerParameter(Quarnel& processor, const juce::MemoryBlock& blo
 TEST_F(ValidationFixture, TheUneditedDocumentCommits)
 {
     // The control: without an edit the same document does replace the kit.
-    restore(processor, validBlock);
-    EXPECT_TRUE(QuarnelTestAccess::stateRestored(processor));
-    EXPECT_EQ(processor.currentBank.load(), 1);
-    EXPECT_FALSE(processor.runRequested.load());
+    EXPECT_TRUE(restore(processor, validBlock));
+    EXPECT_EQ(processor.currentBank(), 1);
+    EXPECT_FALSE(processor.runRequested());
 }
 
 TEST_F(ValidationFixture, EveryFailedCheckChangesNothing)
@@ -471,8 +475,7 @@ TEST_F(ValidationFixture, BlocksOverTheSizeLimitAreNeverRead)
     expectIgnored(padded, "one byte over 16 MiB");
 
     padded.setSize(16777216, true);
-    restore(processor, padded);
-    EXPECT_TRUE(QuarnelTestAccess::stateRestored(processor)) << "exactly 16 MiB is read";
+    EXPECT_TRUE(restore(processor, padded)) << "exactly 16 MiB is read";
 }
 
 TEST_F(ValidationFixture, BoundaryValuesAreAccepted)
@@ -481,14 +484,12 @@ TEST_F(ValidationFixture, BoundaryValuesAreAccepted)
     {
         auto edited = std::make_unique<juce::XmlElement>(*valid);
         c.edit(*edited);
-        restore(processor, wrap(*edited));
-        EXPECT_TRUE(QuarnelTestAccess::stateRestored(processor)) << c.what;
+        EXPECT_TRUE(restore(processor, wrap(*edited))) << c.what;
         if (c.expect)
             c.expect(processor);
     }
 
-    restore(processor, withLengthBeyondTheBlock());
-    EXPECT_TRUE(QuarnelTestAccess::stateRestored(processor));
+    EXPECT_TRUE(restore(processor, withLengthBeyondTheBlock()));
 }
 
 TEST_F(ValidationFixture, EveryAcceptedDocumentSavesABlockThatReopensToTheSameBytes)
@@ -524,8 +525,7 @@ TEST_F(ValidationFixture, EveryAcceptedDocumentSavesABlockThatReopensToTheSameBy
         // keep values of their own.
         Quarnel first;
         fillDistinctKit(first);
-        restore(first, document.block);
-        if (!QuarnelTestAccess::stateRestored(first))
+        if (!restore(first, document.block))
         {
             EXPECT_FALSE(document.mustBeAccepted) << document.what;
             continue;
@@ -534,8 +534,7 @@ TEST_F(ValidationFixture, EveryAcceptedDocumentSavesABlockThatReopensToTheSameBy
         expectOneEntryPerParameter(first, saved, document.what);
 
         Quarnel second;
-        restore(second, saved);
-        ASSERT_TRUE(QuarnelTestAccess::stateRestored(second)) << document.what;
+        ASSERT_TRUE(restore(second, saved)) << document.what;
         EXPECT_EQ(stateOf(second), saved) << document.what;
     }
 }

@@ -46,12 +46,6 @@ void selectSequence(Quarnel& processor, const SequencePlan& sequence)
     }
 }
 
-bool anyVoiceActive(const Quarnel& processor)
-{
-    return std::any_of(processor.engine.voices.begin(), processor.engine.voices.end(),
-                       [](const Voice& voice) { return voice.active; });
-}
-
 float peakOfMix(const juce::AudioBuffer<float>& audio, int numSamples)
 {
     float peak = 0.0f;
@@ -63,22 +57,21 @@ float peakOfMix(const juce::AudioBuffer<float>& audio, int numSamples)
 
 int barsOfOnePass(const Quarnel& processor, SequencePlan::Source source, int segment)
 {
-    const juce::ScopedLock lock(processor.getCallbackLock());
     const bool song =
         source == SequencePlan::Source::song || (source == SequencePlan::Source::kitSelection &&
                                                  processor.getParameterValue(ParameterIds::song) > 0.5f);
     if (song)
     {
         int bars = 0;
-        for (const int entry : processor.songChain)
-            bars += barsOf(processor.segments[static_cast<size_t>(entry)]);
+        for (const int entry : processor.copySongChain())
+            bars += barsOf(processor.copySegment(entry));
         return bars;
     }
 
     if (source == SequencePlan::Source::kitSelection)
         segment =
             std::clamp(roundHalfEven(processor.getParameterValue(ParameterIds::pattern)), 0, kHighestSegment);
-    return barsOf(processor.segments[static_cast<size_t>(segment)]);
+    return barsOf(processor.copySegment(segment));
 }
 
 int64_t sequenceEnd(const RenderPlan& plan)
@@ -140,7 +133,7 @@ RenderResult renderOffline(Quarnel& processor, const RenderPlan& plan, RenderSin
 
     while (position < renderLimit)
     {
-        if (position >= result.eventsEnd && !anyVoiceActive(processor) &&
+        if (position >= result.eventsEnd && !processor.anyVoiceSounds() &&
             position - (lastAudible + 1) >= silentRun)
             break;
 

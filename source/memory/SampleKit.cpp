@@ -1,0 +1,48 @@
+#include "memory/SampleKit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "memory/SampleMemory.h"
+
+const SampleSlot& SampleKit::slot(int index) const noexcept
+{
+    return sound.slots[static_cast<size_t>(std::clamp(index, 0, kSlotCount - 1))];
+}
+
+int SampleKit::zoneUsage(int zone, int excludedSlot) const noexcept
+{
+    return ::zoneUsage(sound, zone, excludedSlot);
+}
+
+bool SampleKit::store(int slotIndex, std::vector<int16_t>& samples, const juce::String& name)
+{
+    return storeSample(sound, slotIndex, samples, name);
+}
+
+std::vector<int16_t> SampleKit::clear(int slotIndex)
+{
+    return clearSlot(sound, slotIndex);
+}
+
+bool SampleKit::keepRange(int slotIndex, int first, int last, std::vector<int16_t>& kept) noexcept
+{
+    if (slotIndex < 0 || slotIndex >= kSlotCount)
+        return false;
+    auto& target = sound.slots[static_cast<size_t>(slotIndex)];
+    const int length = static_cast<int>(target.samples.size());
+    if (length == 0 || first < 0 || last > length || first >= last ||
+        kept.capacity() < static_cast<size_t>(last - first))
+        return false;
+
+    kept.assign(target.samples.begin() + first, target.samples.begin() + last);
+    sound.stopAllVoices();
+    target.samples.swap(kept);
+    return true;
+}
+
+void SampleKit::exchange(SoundEngine& other, double sampleRate) noexcept
+{
+    std::swap(sound, other);
+    sound.prepareEngine(sampleRate);
+}

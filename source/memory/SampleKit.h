@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "engine/SoundEngine.h"
+
+// The kit's sound: the 32 sample slots with their zones, and the engine that plays them. It
+// owns the engine record; every change of a slot goes through the commands here, which keep
+// the zone accounting true and stop the voices that could be reading the old samples.
+//
+// Threads: the audio thread renders `engine()` while it holds its owner's callback lock; every
+// other thread calls the commands and reads the slots only while holding that lock. Buffers
+// leave the slots by exchange, so that their owner can release them after the lock.
+class SampleKit
+{
+public:
+    SampleKit() { sound.resetEngine(); }
+
+    // The engine record, for the audio callback and the owner's code under the lock.
+    SoundEngine& engine() noexcept { return sound; }
+    const SoundEngine& engine() const noexcept { return sound; }
+
+    // --- Callback lock held --------------------------------------------------------------------
+    const SampleSlot& slot(int index) const noexcept;
+    // Samples charged to a zone, skipping one slot (-1 skips none).
+    int zoneUsage(int zone, int excludedSlot = -1) const noexcept;
+
+    // Places a sample into a slot (its current zone when it fits there without the old sample,
+    // else the first zone with room); `samples` receives the slot's previous buffer. Refuses
+    // (false, every slot untouched) an out-of-range slot, an empty or over-long sample, or one
+    // that fits no zone.
+    bool store(int slotIndex, std::vector<int16_t>& samples, const juce::String& name);
+
+    // Stops all voices and empties the slot; returns the buffer it held.
+    [[nodiscard]] std::vector<int16_t> clear(int slotIndex);
+
+    // Keeps samples [first, last) of a slot, in its zone, stopping every voice. `kept` must come
+    // with capacity for them (nothing is allocated here) and receives the slot's previous buffer.
+    // False, and nothing changed, for an empty slot or a range outside it.
+    bool keepRange(int slotIndex, int first, int last, std::vector<int16_t>& kept) noexcept;
+
+    // Exchanges the whole engine with `other` (a restored kit), then prepares the new one for
+    // the host rate, so every voice and filter starts from rest. `other` receives the old kit.
+    void exchange(SoundEngine& other, double sampleRate) noexcept;
+
+private:
+    SoundEngine sound;
+};

@@ -1,0 +1,78 @@
+#include "sequencer/Sequencer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "sequencer/DemoSegment.h"
+
+void Sequencer::beginBlock(bool sync, bool song, int selectedSegment, double swing) noexcept
+{
+    block.sync = sync;
+    block.song = song;
+    block.selectedSegment = std::clamp(selectedSegment, 0, kHighestSegment);
+    block.swing = swing;
+}
+
+void Sequencer::advance(double position, double bps, bool playing, StepClockOutput& output) noexcept
+{
+    clock.advance(block, position, bps, playing, output);
+
+    if (const int step = clock.state().currentStep; step != lastPublishedStep)
+    {
+        lastPublishedStep = step;
+        publishedStep.exchange(step);
+    }
+}
+
+void Sequencer::recordLiveHit(int slot, float velocity) noexcept
+{
+    if (recordSwitch.load() && clock.state().running)
+        clock.recordHit(block, slot, velocity);
+}
+
+const Segment& Sequencer::segment(int index) const noexcept
+{
+    return segments[static_cast<size_t>(std::clamp(index, 0, kHighestSegment))];
+}
+
+void Sequencer::toggleStep(int segmentIndex, int slot, int step) noexcept
+{
+    if (slot < 0 || slot >= kSlotCount || step < 0 || step >= Segment::maxSteps)
+        return;
+    auto& cell = segments[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].cell(slot, step);
+    cell = cell == 0 ? uint8_t{110} : uint8_t{0};
+}
+
+void Sequencer::clearSegment(int segmentIndex) noexcept
+{
+    segments[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].cells.fill(0);
+}
+
+void Sequencer::setSegmentBars(int segmentIndex, int bars) noexcept
+{
+    // The clock reads the cell grid up to bars x 16 steps: a length beyond 4 bars must never be stored.
+    segments[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].bars =
+        std::clamp(bars, 1, kMaxBars);
+}
+
+void Sequencer::swapSegments(SegmentStore& other) noexcept
+{
+    std::swap(segments, other);
+}
+
+void Sequencer::swapSongChain(std::vector<int>& other) noexcept
+{
+    chain.swap(other);
+    clock.restartChain();
+}
+
+void Sequencer::resetWithDemo() noexcept
+{
+    resetSegmentsWithDemo(segments);
+}
+
+void Sequencer::stopTransport() noexcept
+{
+    runSwitch.exchange(false);
+    recordSwitch.exchange(false);
+}

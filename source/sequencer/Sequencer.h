@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "sequencer/Segment.h"
+#include "sequencer/StepClock.h"
+
+// The step sequencer as one owned part: the hundred segments, the song chain, the step clock and
+// the transport switches. Its owner wires it to the voices and takes the callback lock.
+//
+// Threads:
+// - the segments, the chain and the clock: the audio thread, and any other thread that holds
+//   the owner's callback lock (its message-thread and host-thread commands);
+// - the RUN and REC switches and the last step played: atomics, any thread, no lock.
+class Sequencer
+{
+public:
+    Sequencer() = default;
+
+    // --- Audio thread, callback lock held --------------------------------------------------------
+    // The block's parameter snapshot: host sync, song mode, the selected segment, the swing.
+    void beginBlock(bool sync, bool song, int selectedSegment, double swing) noexcept;
+    bool followsHost() const noexcept { return block.sync; }
+
+    // One output sample of the clock; the last step played is published when it changes.
+    void advance(double position, double bps, bool playing, StepClockOutput& output) noexcept;
+    // A live hit, written into the playing segment while the clock runs and REC is on.
+    void recordLiveHit(int slot, float velocity) noexcept;
+    // The clock's own state (its running position, running flag, playing segment, chain place).
+    const StepClock::State& clockState() const noexcept { return clock.state(); }
+    // Back to the stopped state at beat 0, as for a new sample rate.
+    void resetClock() noexcept { clock.reset(); }
+
+    // --- Callback lock held (any thread but the audio thread for the commands) -------------------
+    const Segment& segment(int index) const noexcept;
+    const std::vector<int>& songChain() const noexcept { return chain; }
+    void toggleStep(int segmentIndex, int slot, int step) noexcept;
+    void clearSegment(int segmentIndex) noexcept;
+    void setSegmentBars(int segmentIndex, int bars) noexcept;
+    // Exchanges the whole store with `other`; the chain, the clock and the switches stay.
+    void swapSegments(SegmentStore& other) noexcept;
+    // Exchanges the chain with `other` (never empty) and starts it over at its first entry.
+    void swapSongChain(std::vector<int>& other) noexcept;
+    // Every segment empty with one bar, and the demo rhythm in segment 0.
+    void resetWithDemo() noexcept;
+
+    // --- Any thread, lock-free ---------------------------------------------------------------------
+    void toggleRun() noexcept { runSwitch.exchange(!runSwitch.load()); }
+    void toggleStepRecord() noexcept { recordSwitch.exchange(!recordSwitch.load()); }
+    void setRunRequested(bool on) noexcept { runSwitch.exchange(on); }
+    void setStepRecord(bool on) noexcept { recordSwitch.exchange(on); }
+    // RUN and REC off.
+    void stopTransport() noexcept;
+    bool runRequested() const noexcept { return runSwitch.load(); }
+    bool stepRecordOn() const noexcept { return recordSwitch.load(); }
+    int currentStep() const noexcept { return publishedStep.load(); }
+
+private:
+    SegmentStore segments{};
+    std::vector<int> chain{0};
+    StepClock clock;
+    StepClockBlock block{false, false, 0, 0.58, &segments, &chain};
+
+    std::atomic<bool> runSwitch{false};
+    std::atomic<bool> recordSwitch{false};
+    std::atomic<int> publishedStep{-1};
+    int lastPublishedStep = -1; // audio thread only: the shared value is touched only on a change
+
+    friend struct SequencerTestAccess;
+    Sequencer(const Sequencer&) = delete;
+    Sequencer& operator=(const Sequencer&) = delete;
+};
