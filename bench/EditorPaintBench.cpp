@@ -10,6 +10,8 @@
 #include "support/JuceBenchmarkMain.h"
 #include "support/QuarnelTestAccess.h"
 
+using namespace ostravel;
+
 // One full paint of the editor (panel and all 86 widgets) with a full-zone slot selected, and
 // the part of it during which the callback lock is held: the copy into the panel snapshot. The
 // audio callback waits for exactly that part, so it is reported in microseconds and as a share

@@ -8,6 +8,8 @@
 #include "support/JuceBenchmarkMain.h"
 #include "support/QuarnelTestAccess.h"
 
+using namespace ostravel;
+
 // The audio callback at 48 kHz with all eight voices sounding, against a floor loop that makes
 // only the transcendental calls the engine cannot avoid per host sample, and against the same
 // callback rendering the plain per-sample form of the arithmetic (SoundEngine::plainRendering).

@@ -18,6 +18,8 @@
 #include "processor/Quarnel.h"
 #include "support/JuceBenchmarkMain.h"
 
+using namespace ostravel;
+
 namespace
 {
 using Clock = std::chrono::steady_clock;

@@ -6,6 +6,8 @@
 #include "processor/Quarnel.h"
 #include "support/JuceBenchmarkMain.h"
 
+using namespace ostravel;
+
 // Hosts construct every plug-in while they scan, and a new instance synthesizes and converts
 // its demo kit (2.95 s of 48 kHz audio). Reported as audio seconds built per CPU second.
 static void ConstructProcessor(benchmark::State& state)

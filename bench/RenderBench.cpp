@@ -3,6 +3,8 @@
 #include "OfflineRender.h"
 #include "support/JuceBenchmarkMain.h"
 
+using namespace ostravel;
+
 // The offline renderer's real-time factor (seconds of audio rendered per second of wall-clock
 // time): 64 bars of the demo song at 48 kHz and the demo kit's tempo, as
 // `ostravel-render --song --bars 64` renders it, with and without the eight stems. The sink

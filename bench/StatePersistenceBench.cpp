@@ -10,6 +10,8 @@
 #include "support/JuceBenchmarkMain.h"
 #include "support/QuarnelTestAccess.h"
 
+using namespace ostravel;
+
 namespace
 {
 void fillMemory(Quarnel& processor)

@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+namespace ostravel
+{
 // Runs the registered benchmarks with JUCE initialised (the processor's parameter tree and
 // timers expect a message manager), optionally through a reporter of the program's own.
 inline int runBenchmarksWithJuce(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr)
@@ -17,3 +19,4 @@ inline int runBenchmarksWithJuce(int argc, char** argv, benchmark::BenchmarkRepo
     benchmark::Shutdown();
     return 0;
 }
+} // namespace ostravel

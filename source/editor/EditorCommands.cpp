@@ -2,6 +2,8 @@
 
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 // The commands that change the sample memory and the kit, their file dialogs, and files
 // dropped on the panel. Each command acts on the pad selected at the click and leaves its
 // message in the status line; imports and captures leave the message the processor returns.
@@ -163,3 +165,4 @@ void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
 
     refreshPadControls();
 }
+} // namespace ostravel

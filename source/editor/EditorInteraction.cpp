@@ -2,6 +2,8 @@
 
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 // The panel's live behaviour: the periodic refresh, the pads and their keys, the step grid and
 // the song-chain field.
 
@@ -105,3 +107,4 @@ void QuarnelEditor::updateSongChain()
     songChainEditor.setText(processor.songChainText(), false);
     processor.setStatusText(songChainUpdated);
 }
+} // namespace ostravel

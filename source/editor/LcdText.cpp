@@ -4,6 +4,8 @@
 #include "memory/MemoryLayout.h"
 #include "processor/MidiNoteMap.h"
 
+namespace ostravel
+{
 namespace LcdText
 {
 juce::String titleLine(int slot, const juce::String& name)
@@ -24,3 +26,4 @@ juce::String zoneLine(int slot, int zone)
            juce::String(slot + kFirstPadNote);
 }
 } // namespace LcdText
+} // namespace ostravel

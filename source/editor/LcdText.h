@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // The three lines of the panel's LCD for the selected pad slot.
 namespace LcdText
 {
@@ -14,3 +16,4 @@ juce::String formatLine(int length);
 // The slot's zone (0 when empty) and its MIDI note: "ZONE 2 / 4   MIDI 45".
 juce::String zoneLine(int slot, int zone);
 } // namespace LcdText
+} // namespace ostravel

@@ -1,6 +1,8 @@
 #include "editor/PanelPalette.h"
 #include "editor/QuarnelEditor.h"
 
+namespace ostravel
+{
 using PanelPalette::colour;
 
 QuarnelEditor::PanelLook::PanelLook()
@@ -76,3 +78,4 @@ void QuarnelEditor::PanelLook::drawLinearSlider(juce::Graphics& g, int x, int y,
     g.setColour(colour(PanelPalette::accent));
     g.fillEllipse(sliderPos - 5.0f, cy - 5.0f, 10.0f, 10.0f);
 }
+} // namespace ostravel

@@ -7,6 +7,8 @@
 #include "memory/MemoryLayout.h"
 #include "sequencer/Segment.h"
 
+namespace ostravel
+{
 namespace
 {
 using PanelPalette::colour;
@@ -190,3 +192,4 @@ void paintPanel(juce::Graphics& g, const EditorSnapshot::Panel& panel, int barPa
     g.setFont(juce::Font(12.0f));
     drawLeft(g, panel.statusText, 30, 804, 1120, 21);
 }
+} // namespace ostravel

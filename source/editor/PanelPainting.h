@@ -4,6 +4,8 @@
 
 #include "processor/EditorSnapshot.h"
 
+namespace ostravel
+{
 // The step grid: one bar of 16 buttons; the playing-step mark sits just above its button.
 namespace StepGrid
 {
@@ -20,3 +22,4 @@ inline constexpr const char* kLcdTypeface = "DejaVu Sans Mono";
 // playing-step mark, the meter and the status line. `barPage` is the step grid's page (1..4);
 // `width` the window's width.
 void paintPanel(juce::Graphics& g, const EditorSnapshot::Panel& panel, int barPage, int width);
+} // namespace ostravel

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace ostravel
+{
 // The panel's colours (ARGB). The widget colours go into PanelLook's colour table; the rest is
 // painted by the editor.
 namespace PanelPalette
@@ -39,3 +41,4 @@ inline juce::Colour colour(juce::uint32 argb)
     return juce::Colour(argb);
 }
 } // namespace PanelPalette
+} // namespace ostravel

@@ -6,6 +6,8 @@
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 namespace
 {
 using PadMember = ParameterIds::PadMember;
@@ -325,3 +327,4 @@ void QuarnelEditor::paint(juce::Graphics& g)
     processor.fillPanelSnapshot(snapshot.panel);
     paintPanel(g, snapshot.panel, barPageBox.getSelectedId(), getWidth());
 }
+} // namespace ostravel

@@ -8,6 +8,8 @@
 
 #include "processor/EditorSnapshot.h"
 
+namespace ostravel
+{
 class Quarnel;
 
 // The instrument's fixed-size window: 86 widgets at absolute positions over a hand-painted
@@ -153,3 +155,4 @@ private:
     friend struct QuarnelEditorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuarnelEditor)
 };
+} // namespace ostravel

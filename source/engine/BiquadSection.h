@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ostravel
+{
 // One second-order filter section in transposed direct form II, all in double precision.
 // A default-constructed section passes its input unchanged.
 struct BiquadSection
@@ -39,3 +41,4 @@ struct BiquadSection
         z2 = 0.0;
     }
 };
+} // namespace ostravel

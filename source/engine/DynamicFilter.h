@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // State of one four-stage dynamic filter (outputs 1 and 2): one value per one-pole stage.
 struct LadderState
 {
@@ -116,3 +118,4 @@ inline float runDynamicFilter(LadderState& state, float input, double fc, float 
     state = states[0];
     return output[0];
 }
+} // namespace ostravel

@@ -6,6 +6,8 @@
 
 #include "engine/SoundEngine.h"
 
+namespace ostravel
+{
 namespace
 {
 // Whether the floating-point unit, as it is set up right now, reads a subnormal operand as zero
@@ -80,3 +82,4 @@ void SoundEngine::renderRestingSamples(int count) noexcept
             section.clearState();
     }
 }
+} // namespace ostravel

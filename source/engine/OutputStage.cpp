@@ -7,6 +7,8 @@
 
 #include "engine/SoundEngine.h"
 
+namespace ostravel
+{
 void designOutputFilters(std::array<BiquadSection, 4>& sections, double sampleRate)
 {
     for (size_t k = 0; k < sections.size(); ++k)
@@ -58,3 +60,4 @@ void SoundEngine::runOutputStage() noexcept
     filteredOut[6] = rawOut[6];
     filteredOut[7] = rawOut[7];
 }
+} // namespace ostravel

@@ -2,6 +2,8 @@
 
 #include "engine/PadSettings.h"
 
+namespace ostravel
+{
 // How the panel's eight pads play. NORMAL plays each pad's own slot; the two multi modes play
 // the selected pad on all eight pads, spread over the tuning range or over eight levels.
 enum class PadPlayMode
@@ -22,3 +24,4 @@ inline PadSettings multiModeSettings(PadSettings settings, PadPlayMode mode, int
         settings.level = settings.level * static_cast<float>(padIndex + 1) * 0.125f;
     return settings;
 }
+} // namespace ostravel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ostravel
+{
 // One pad's eight parameters in the units the voice engine uses. Copied into a voice when the
 // pad is triggered, so a parameter change only reaches the pad's next hit.
 struct PadSettings
@@ -13,3 +15,4 @@ struct PadSettings
     int output = 0;     // voice and output index 0..7
     bool reverse = false;
 };
+} // namespace ostravel

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ostravel
+{
 namespace
 {
 // Truncation toward zero that stays defined for any float a corrupted parameter could hold.
@@ -34,3 +36,4 @@ PlayRange computePlayRange(float startFraction, float endFraction, float loopFra
     range.loopLength = std::clamp(truncateToInt(static_cast<float>(span) * loopFraction), 0, span);
     return range;
 }
+} // namespace ostravel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ostravel
+{
 // The part of a sample a pad plays: [start, end), of which the last loopLength samples repeat.
 struct PlayRange
 {
@@ -12,3 +14,4 @@ struct PlayRange
 // Products are taken in single precision and truncated, exactly as the voices, the trim commit
 // and the waveform view all expect, so the three always agree on which samples sound.
 PlayRange computePlayRange(float startFraction, float endFraction, float loopFraction, int n) noexcept;
+} // namespace ostravel

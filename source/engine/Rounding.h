@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ostravel
+{
 // The two rounding rules the instrument uses. Integer-valued parameters round to nearest with
 // ties to even (as a host's float-to-int would); pitch and step positions round halves away
 // from zero. Both are spelled out here so that no call site depends on a default.
@@ -26,3 +28,4 @@ inline double roundHalfAwayFromZero(double value) noexcept
 {
     return std::round(value);
 }
+} // namespace ostravel

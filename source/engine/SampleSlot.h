@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // One pad slot of the sample memory: mono 12-bit values at 26040 Hz, charged to one zone.
 struct SampleSlot
 {
@@ -14,3 +16,4 @@ struct SampleSlot
 
     bool isEmpty() const noexcept { return samples.empty(); }
 };
+} // namespace ostravel

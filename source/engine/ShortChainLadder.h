@@ -7,6 +7,8 @@
 
 #include "engine/DynamicFilter.h"
 
+namespace ostravel
+{
 // The dynamic filter of runDynamicFilters rearranged so that each tanh waits on as little as
 // possible. Written as the ladder's stage equations are, every pass runs four one-pole stages
 // one after the other before the next pass's feedback estimate, and so its tanh, can begin.
@@ -166,3 +168,4 @@ void runShortChainLadders(std::array<LadderState, N>& states, const std::array<f
         outputs[o] = static_cast<float>(0.5 * y4first + 0.5 * y4second);
     }
 }
+} // namespace ostravel

@@ -1,5 +1,7 @@
 #include "engine/SoundEngine.h"
 
+namespace ostravel
+{
 void SoundEngine::resetEngine()
 {
     for (auto& slot : slots)
@@ -39,3 +41,4 @@ void SoundEngine::stopAllVoices() noexcept
     for (auto& voice : voices)
         voice.active = false;
 }
+} // namespace ostravel

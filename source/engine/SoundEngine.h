@@ -12,6 +12,8 @@
 #include "engine/SweepGainTable.h"
 #include "engine/Voice.h"
 
+namespace ostravel
+{
 // All real-time sound data of the instrument in one plain record: the sample memory, the eight
 // voices, their outputs and the output filters. The audio thread works on it without locking;
 // message-thread writers hold the processor's callback lock.
@@ -80,3 +82,4 @@ struct SoundEngine
     // sample by sample, the filter states settle to +0 and every output is +0.
     void renderRestingSamples(int count) noexcept;
 };
+} // namespace ostravel

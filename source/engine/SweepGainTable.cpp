@@ -3,6 +3,8 @@
 #include "engine/DynamicFilter.h"
 #include "engine/MachineConstants.h"
 
+namespace ostravel
+{
 SweepGainTable::SweepGainTable()
     : gains(static_cast<size_t>(capacity))
 {
@@ -57,3 +59,4 @@ double SweepFollower::stageGain(double time, float cutoffHz, float filterDecay, 
     valid = true;
     return lastGain;
 }
+} // namespace ostravel

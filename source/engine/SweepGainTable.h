@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace ostravel
+{
 // The dynamic filters' stage gains along a sweep, one per memory tick since the voice started.
 // A voice's sweep time is always the same sequence (0, then one tick added at a time), so while
 // the cutoff, the decay and the rate stay as they are, the gain at tick n is the same for every
@@ -51,3 +53,4 @@ private:
     double lastGain = 0.0;
     bool valid = false;
 };
+} // namespace ostravel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ostravel
+{
 // One of the eight playback voices; voice v always feeds output v + 1.
 struct Voice
 {
@@ -15,3 +17,4 @@ struct Voice
     bool active = false;
     bool reverse = false;
 };
+} // namespace ostravel

@@ -5,6 +5,8 @@
 #include "engine/Rounding.h"
 #include "engine/SoundEngine.h"
 
+namespace ostravel
+{
 namespace
 {
 constexpr float kSampleScale = 1.0f / 2048.0f; // 12-bit values to -1..1
@@ -123,3 +125,4 @@ void SoundEngine::renderSample() noexcept
     tickPhase += kMemoryRate / sampleRate;
     runOutputStage();
 }
+} // namespace ostravel

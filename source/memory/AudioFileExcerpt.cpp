@@ -8,6 +8,8 @@
 
 #include "memory/MemoryLayout.h"
 
+namespace ostravel
+{
 namespace
 {
 // Seconds of memory time in one zone: 65100 / 26040 = 2.5 exactly.
@@ -91,3 +93,4 @@ AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed)
     excerpt.outcome = AudioFileExcerpt::Outcome::read;
     return excerpt;
 }
+} // namespace ostravel

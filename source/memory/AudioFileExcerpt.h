@@ -6,6 +6,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // The part of an audio file that file import takes into the sample memory: at most one zone's
 // worth of memory time (2.5 s times the import speed) from its start, mixed to mono.
 
@@ -40,3 +42,4 @@ struct AudioFileExcerpt
 // throws; a file the readers cannot safely handle counts as unreadable, and however many frames
 // a header claims, no more than importReadLimit() frames are read.
 AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed);
+} // namespace ostravel

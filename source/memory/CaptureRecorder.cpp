@@ -5,6 +5,8 @@
 
 #include "memory/MemoryFormat.h"
 
+namespace ostravel
+{
 void CaptureRecorder::prepare(double hostRate) noexcept
 {
     phase = 1.0;
@@ -59,3 +61,4 @@ void CaptureRecorder::step(double x, double hostRate) noexcept
     }
     phase += kMemoryRate / hostRate;
 }
+} // namespace ostravel

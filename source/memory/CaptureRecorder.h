@@ -8,6 +8,8 @@
 #include "memory/CaptureState.h"
 #include "memory/MemoryLayout.h"
 
+namespace ostravel
+{
 // Input capture: the host-rate signal passes a sixth-order anti-alias low-pass, arms the
 // recording when it reaches the threshold, and is decimated by dropping samples to the memory
 // rate and quantised to 12 bits into a fixed buffer of one zone.
@@ -79,3 +81,4 @@ private:
     double phase = 1.0;
     std::array<BiquadSection, 3> filter{}; // passes the signal unchanged until prepare()
 };
+} // namespace ostravel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ostravel
+{
 // Where an input capture stands; shared between the editor and the audio thread as an atomic int.
 enum class CaptureState : int
 {
@@ -8,3 +10,4 @@ enum class CaptureState : int
     Recording = 2,
     Done = 3
 };
+} // namespace ostravel

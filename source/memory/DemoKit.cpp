@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
@@ -84,3 +86,4 @@ std::array<std::vector<float>, 8> synthesizeDemoSounds()
     }
     return sounds;
 }
+} // namespace ostravel

@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+namespace ostravel
+{
 // The eight sounds a new instrument starts with in bank A, synthesized from formulas and one
 // seeded noise generator, so every instance holds bit-identical samples.
 struct DemoSound
@@ -27,3 +29,4 @@ inline constexpr std::array<DemoSound, 8> kDemoSounds{{
 
 // The eight source waveforms at 48000 Hz, before conversion into the memory format.
 std::array<std::vector<float>, 8> synthesizeDemoSounds();
+} // namespace ostravel

@@ -7,6 +7,8 @@
 
 #include "memory/MemoryLayout.h"
 
+namespace ostravel
+{
 int16_t quantizeTo12Bit(double value) noexcept
 {
     if (std::isnan(value))
@@ -80,3 +82,4 @@ std::vector<int16_t> convertToMemory(const float* source, size_t length, double 
     }
     return output;
 }
+} // namespace ostravel

@@ -7,6 +7,8 @@
 
 #include "engine/BiquadSection.h"
 
+namespace ostravel
+{
 // The memory format's conversion path, shared by file import, input capture and the demo kit:
 // mono, 26040 Hz, 12-bit values held in 16-bit integers.
 
@@ -34,3 +36,4 @@ inline std::vector<int16_t> convertToMemory(const std::vector<float>& source, do
 {
     return convertToMemory(source.data(), source.size(), sourceRate, speed, gain);
 }
+} // namespace ostravel

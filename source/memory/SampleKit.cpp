@@ -5,6 +5,8 @@
 
 #include "memory/SampleMemory.h"
 
+namespace ostravel
+{
 const SampleSlot& SampleKit::slot(int index) const noexcept
 {
     return sound.slots[static_cast<size_t>(std::clamp(index, 0, kSlotCount - 1))];
@@ -12,7 +14,7 @@ const SampleSlot& SampleKit::slot(int index) const noexcept
 
 int SampleKit::zoneUsage(int zone, int excludedSlot) const noexcept
 {
-    return ::zoneUsage(sound, zone, excludedSlot);
+    return ostravel::zoneUsage(sound, zone, excludedSlot);
 }
 
 bool SampleKit::store(int slotIndex, std::vector<int16_t>& samples, const juce::String& name)
@@ -46,3 +48,4 @@ void SampleKit::exchange(SoundEngine& other, double sampleRate) noexcept
     std::swap(sound, other);
     sound.prepareEngine(sampleRate);
 }
+} // namespace ostravel

@@ -7,6 +7,8 @@
 
 #include "engine/SoundEngine.h"
 
+namespace ostravel
+{
 // The kit's sound: the 32 sample slots with their zones, and the engine that plays them. It
 // owns the engine record; every change of a slot goes through the commands here, which keep
 // the zone accounting true and stop the voices that could be reading the old samples.
@@ -49,3 +51,4 @@ public:
 private:
     SoundEngine sound;
 };
+} // namespace ostravel

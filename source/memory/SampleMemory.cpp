@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace ostravel
+{
 int zoneUsage(const SoundEngine& engine, int zone, int excludedSlot) noexcept
 {
     int total = 0;
@@ -61,3 +63,4 @@ std::vector<int16_t> clearSlot(SoundEngine& engine, int slot)
     // The slot is left with no buffer at all; the one it held goes back to the caller.
     return std::exchange(target.samples, {});
 }
+} // namespace ostravel

@@ -8,6 +8,8 @@
 #include "engine/SoundEngine.h"
 #include "memory/MemoryLayout.h"
 
+namespace ostravel
+{
 // Zone accounting and placement over the engine's 32 slots. None of these take a lock: the
 // caller holds the processor's callback lock, because the voices read the slots.
 //
@@ -26,3 +28,4 @@ bool storeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, c
 // Stops all voices and empties the slot; returns the buffer the slot held, so the caller can
 // release it after letting go of the lock.
 [[nodiscard]] std::vector<int16_t> clearSlot(SoundEngine& engine, int slot);
+} // namespace ostravel

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace ostravel
+{
 namespace
 {
 constexpr char alphabet[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
@@ -107,3 +109,4 @@ bool decodeBlockText(const juce::String& text, size_t maxBytes, std::vector<uint
     bytes = std::move(decoded);
     return true;
 }
+} // namespace ostravel

@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // The text form in which a document embeds binary data: the byte count in decimal, a ".", then
 // six bits per character (least significant bits first) from the alphabet
 // ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+". It is the framework's
@@ -23,3 +25,4 @@ juce::String encodeBlockText(const void* data, size_t numBytes);
 // Characters below '+' or above 'z' (blanks, line breaks) are skipped, as the framework does.
 // On refusal `bytes` is left empty and the result is false.
 bool decodeBlockText(const juce::String& text, size_t maxBytes, std::vector<uint8_t>& bytes);
+} // namespace ostravel

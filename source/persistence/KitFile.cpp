@@ -1,5 +1,7 @@
 #include "persistence/KitFile.h"
 
+namespace ostravel
+{
 bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data)
 {
     if (data.isEmpty() || target.isDirectory())
@@ -38,3 +40,4 @@ bool readFileUpTo(const juce::File& source, size_t maxBytes, juce::MemoryBlock& 
     data = std::move(content);
     return true;
 }
+} // namespace ostravel

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // File access for kit files, which hold a state block as it is.
 
 // Writes the data to a hidden temporary file beside the target, makes sure every byte reached
@@ -17,3 +19,4 @@ bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data)
 // limit is passed, so a device or a file that grows while it is read cannot make it allocate
 // without bound. False for a missing file, a directory, a read error or a larger file.
 bool readFileUpTo(const juce::File& source, size_t maxBytes, juce::MemoryBlock& data);
+} // namespace ostravel

@@ -6,6 +6,8 @@
 #include "persistence/StateLimits.h"
 #include "persistence/XmlTextCheck.h"
 
+namespace ostravel
+{
 std::unique_ptr<juce::XmlElement> unwrapStateBlock(const void* data, size_t sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= StateLimits::wrapperHeaderBytes)
@@ -28,3 +30,4 @@ std::unique_ptr<juce::XmlElement> unwrapStateBlock(const void* data, size_t size
 
     return juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(textLength)));
 }
+} // namespace ostravel

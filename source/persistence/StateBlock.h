@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // The framework's binary wrapper around a document (written by
 // juce::AudioProcessor::copyXmlToBinary): magic "VC2!", the text length as unsigned 32-bit
 // little-endian, the single-line UTF-8 XML text, a zero byte.
@@ -15,3 +17,4 @@
 // the text is never read past the block, and it reaches the framework's parser only when
 // isAcceptableXmlText passes it. Returns nothing for a block it refuses.
 std::unique_ptr<juce::XmlElement> unwrapStateBlock(const void* data, size_t sizeInBytes);
+} // namespace ostravel

@@ -3,6 +3,8 @@
 #include "persistence/BlockText.h"
 #include "persistence/StateLimits.h"
 
+namespace ostravel
+{
 juce::MemoryBlock StateSnapshot::sampleBytesOf(const SampleSlot& slot)
 {
     juce::MemoryBlock bytes(slot.samples.size() * 2);
@@ -58,3 +60,4 @@ std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapsh
 
     return root;
 }
+} // namespace ostravel

@@ -7,6 +7,8 @@
 
 #include "persistence/StateSnapshot.h"
 
+namespace ostravel
+{
 // The kit document. Its root is tagged with the parameter tree's type and carries the
 // attributes "schema", "bank", "selected" and "chain" (in that order, followed by any other
 // properties of the parameter tree); its children are the parameter tree's entries, then one
@@ -25,3 +27,4 @@ inline constexpr std::array<const char*, 4> rootAttributes{"schema", "bank", "se
 } // namespace StateDocument
 
 std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapshot);
+} // namespace ostravel

@@ -6,6 +6,8 @@
 #include "memory/MemoryLayout.h"
 #include "sequencer/Segment.h"
 
+namespace ostravel
+{
 // Sizes a state block may have. The document itself needs at most about 1 MB (four full zones
 // and every segment, in text form); anything far larger is not a kit.
 namespace StateLimits
@@ -33,3 +35,4 @@ inline constexpr int maxNameLength = 128;
 
 inline constexpr int schemaVersion = 1;
 } // namespace StateLimits
+} // namespace ostravel

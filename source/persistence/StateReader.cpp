@@ -13,6 +13,8 @@
 #include "persistence/StateLimits.h"
 #include "sequencer/SongChain.h"
 
+namespace ostravel
+{
 namespace
 {
 // A present attribute must be a plain decimal integer ("-" and digits); values beyond the int
@@ -300,3 +302,4 @@ std::unique_ptr<RestoredState> readStateBlock(const void* data, size_t sizeInByt
         return {};
     return readStateDocument(*document, catalogue);
 }
+} // namespace ostravel

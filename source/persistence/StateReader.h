@@ -11,6 +11,8 @@
 #include "engine/SoundEngine.h"
 #include "sequencer/Segment.h"
 
+namespace ostravel
+{
 // A document that passed every check, turned into the data a restore installs.
 struct RestoredState
 {
@@ -46,3 +48,4 @@ std::unique_ptr<RestoredState> readStateBlock(const void* data, size_t sizeInByt
 // The same checks on a parsed document.
 std::unique_ptr<RestoredState> readStateDocument(const juce::XmlElement& document,
                                                  const ParameterCatalogue& catalogue);
+} // namespace ostravel

@@ -7,6 +7,8 @@
 #include "engine/SoundEngine.h"
 #include "sequencer/Segment.h"
 
+namespace ostravel
+{
 // Everything a saved document holds, copied out of the processor in one short critical
 // section so that the slow part of a save (encoding and writing the text) runs without the
 // callback lock.
@@ -29,3 +31,4 @@ struct StateSnapshot
     // Copies a slot's samples in the byte order of the document.
     static juce::MemoryBlock sampleBytesOf(const SampleSlot& slot);
 };
+} // namespace ostravel

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ostravel
+{
 namespace
 {
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no NUL.
@@ -369,3 +371,4 @@ bool isAcceptableXmlText(const char* text, size_t length, int maxDepth, int maxE
         return false;
     return Scanner(bytes, length, maxDepth, maxElements).document();
 }
+} // namespace ostravel

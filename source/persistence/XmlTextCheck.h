@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace ostravel
+{
 // A check of document text before it reaches the framework's XML parser, which recurses once
 // per nesting level, follows DTD entity definitions (recursively, without bound), re-parses
 // unknown entity names as markup, and never returns on a processing instruction followed by
@@ -18,3 +20,4 @@
 // malformed or over-long UTF-8, unclosed elements) is refused. Whatever follows the end of the
 // root element is ignored, as the framework's parser ignores it.
 bool isAcceptableXmlText(const char* text, size_t length, int maxDepth, int maxElements);
+} // namespace ostravel

@@ -7,6 +7,8 @@
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 namespace
 {
 constexpr float kMeterFallPerBlock = 0.8f;
@@ -253,3 +255,4 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     meterPeak.exchange(std::max(peak, meterPeak.load() * kMeterFallPerBlock));
     midi.clear();
 }
+} // namespace ostravel

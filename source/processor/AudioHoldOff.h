@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace ostravel
+{
 // Some commands change the kit under the callback lock and then tell the host and the editor
 // about new parameter values: gestures and the parameter tree's notifications, which run the
 // host's and the editor's listeners and may take long. They run after the lock is released,
@@ -53,3 +55,4 @@ public:
 private:
     std::atomic<int> count{0};
 };
+} // namespace ostravel

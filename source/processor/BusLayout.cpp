@@ -2,6 +2,8 @@
 
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 juce::AudioProcessor::BusesProperties Quarnel::makeBusesProperties()
 {
     auto properties = BusesProperties()
@@ -31,3 +33,4 @@ bool isSupportedBusLayout(const juce::AudioProcessor::BusesLayout& layout)
     }
     return true;
 }
+} // namespace ostravel

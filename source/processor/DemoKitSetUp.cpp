@@ -5,6 +5,8 @@
 #include "memory/MemoryFormat.h"
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 // A new instrument is never silent: the eight synthesized sounds go into bank A and the demo
 // rhythm into segment 0.
 void Quarnel::buildDemoKit()
@@ -27,3 +29,4 @@ void Quarnel::buildDemoKit()
     }
     statusLine.set("Original synthesized demo kit. Banks B-D are ready for your samples.");
 }
+} // namespace ostravel

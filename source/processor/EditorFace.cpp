@@ -1,5 +1,7 @@
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 // The editor's whole view of the processor: two snapshot fills that each take the callback
 // lock once, and the switches the editor's selectors and transport buttons flip.
 
@@ -62,3 +64,4 @@ void Quarnel::selectPadMode(int mode) noexcept
 {
     selection.selectMode(static_cast<PadPlayMode>(juce::jlimit(0, 2, mode)));
 }
+} // namespace ostravel

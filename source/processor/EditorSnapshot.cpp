@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ostravel
+{
 void computeWaveformColumns(const int16_t* samples, int length, EditorSnapshot::WaveformColumns& lowest,
                             EditorSnapshot::WaveformColumns& highest) noexcept
 {
@@ -24,3 +26,4 @@ void computeWaveformColumns(const int16_t* samples, int length, EditorSnapshot::
         highest[static_cast<size_t>(i)] = hi;
     }
 }
+} // namespace ostravel

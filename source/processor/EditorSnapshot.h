@@ -10,6 +10,8 @@
 #include "memory/MemoryLayout.h"
 #include "sequencer/Segment.h"
 
+namespace ostravel
+{
 // Everything the editor shows of the processor, copied out in one short critical section. The
 // editor draws and lights its widgets from this copy, so the audio thread never waits for a
 // paint. Fixed-size: filling it again allocates nothing beyond the strings' shared buffers.
@@ -64,3 +66,4 @@ struct EditorSnapshot
 // arithmetic), so every column covers at least one sample even when the sample is short.
 void computeWaveformColumns(const int16_t* samples, int length, EditorSnapshot::WaveformColumns& lowest,
                             EditorSnapshot::WaveformColumns& highest) noexcept;
+} // namespace ostravel

@@ -3,6 +3,8 @@
 
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 void Quarnel::beginCapture(int slot, bool recordNow)
 {
     const juce::ScopedLock lock(getCallbackLock());
@@ -47,3 +49,4 @@ juce::String Quarnel::finishCapture()
         return "Capture could not fit in any memory zone. Previous sample retained.";
     return "Captured " + juce::String(count / kMemoryRate, 3) + " seconds.";
 }
+} // namespace ostravel

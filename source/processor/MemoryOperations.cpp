@@ -5,6 +5,8 @@
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 void Quarnel::resetPlayRegion(int slot)
 {
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::start), 0.0f);
@@ -87,3 +89,4 @@ std::array<Voice, kVoiceCount> Quarnel::copyVoices() const
     const juce::ScopedLock lock(getCallbackLock());
     return kit.engine().voices;
 }
+} // namespace ostravel

@@ -2,6 +2,8 @@
 
 #include "processor/ParameterLayout.h"
 
+namespace ostravel
+{
 namespace
 {
 template <typename Action>
@@ -28,3 +30,4 @@ void PadParameterWatch::parameterChanged(const juce::String&, float)
 {
     changes.fetch_add(1);
 }
+} // namespace ostravel

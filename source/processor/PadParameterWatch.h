@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace ostravel
+{
 // Tells the audio thread whether any pad parameter changed since it last asked, so that the
 // per-block snapshot of the 32 pads is rebuilt only after a change. The parameter tree calls
 // this listener on whatever thread sets a value, after the new raw value is stored; the count
@@ -37,3 +39,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE(PadParameterWatch)
 };
+} // namespace ostravel

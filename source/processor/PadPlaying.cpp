@@ -1,5 +1,7 @@
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 // Pads played from the panel. A NORMAL hit goes through the trigger queue, so the audio
 // callback plays it at its next block and records it like a MIDI note; a multi-mode hit starts
 // its voice at once and is never recorded.
@@ -37,3 +39,4 @@ void Quarnel::playSelectedPadAs(int padIndex, PadPlayMode mode)
     const juce::ScopedLock lock(getCallbackLock());
     kit.engine().startVoice(slot, settings, 1.0f);
 }
+} // namespace ostravel

@@ -4,6 +4,8 @@
 
 #include "engine/PadPlayMode.h"
 
+namespace ostravel
+{
 // What the panel has selected: the bank its eight pads show, the pad its sliders edit and the
 // mode its pads play in. Any thread reads and writes these, without a lock.
 class PanelSelection
@@ -22,3 +24,4 @@ private:
     std::atomic<int> padValue{0};
     std::atomic<PadPlayMode> modeValue{PadPlayMode::normal};
 };
+} // namespace ostravel

@@ -4,6 +4,8 @@
 
 #include "engine/MachineConstants.h"
 
+namespace ostravel
+{
 // Parameter IDs are part of every saved kit and of the host's automation data: never rename them.
 namespace ParameterIds
 {
@@ -45,3 +47,4 @@ inline constexpr std::array<const char*, membersPerPad> padSuffixes{"level", "tu
 inline constexpr std::array<const char*, membersPerPad> padNameSuffixes{
     "Level", "Tune", "Decay", "Output", "Start", "End", "Loop length", "Reverse"};
 } // namespace ParameterIds
+} // namespace ostravel

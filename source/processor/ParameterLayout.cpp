@@ -2,6 +2,8 @@
 
 #include "sequencer/Segment.h"
 
+namespace ostravel
+{
 namespace
 {
 using PadMember = ParameterIds::PadMember;
@@ -100,3 +102,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     return layout;
 }
+} // namespace ostravel

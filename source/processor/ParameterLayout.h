@@ -4,6 +4,8 @@
 
 #include "processor/ParameterIds.h"
 
+namespace ostravel
+{
 // Builds the 271 parameters in the order hosts see them: the 15 globals, then the seven
 // float members of every pad slot, then the 32 reverse switches.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -17,3 +19,4 @@ juce::String padParameterName(int slot, ParameterIds::PadMember member);
 // The six swing choices and the swing fraction each one stands for.
 const juce::StringArray& swingChoiceNames();
 inline constexpr std::array<double, 6> swingTable{0.50, 0.54, 0.58, 0.63, 0.67, 0.71};
+} // namespace ostravel

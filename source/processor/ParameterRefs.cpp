@@ -2,6 +2,8 @@
 
 #include "processor/ParameterLayout.h"
 
+namespace ostravel
+{
 namespace
 {
 std::atomic<float>* resolve(juce::AudioProcessorValueTreeState& state, const juce::String& id)
@@ -44,3 +46,4 @@ ParameterRefs::ParameterRefs(juce::AudioProcessorValueTreeState& state)
         pad.reverse = resolve(state, padParameterId(slot, PadMember::reverse));
     }
 }
+} // namespace ostravel

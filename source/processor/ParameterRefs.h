@@ -7,6 +7,8 @@
 
 #include "processor/ParameterIds.h"
 
+namespace ostravel
+{
 // Every parameter's raw value, resolved once when the processor is built. The audio thread
 // reads through these pointers only: it never builds an ID string or searches the tree.
 struct ParameterRefs
@@ -43,3 +45,4 @@ struct ParameterRefs
 
     std::array<Pad, kSlotCount> pads;
 };
+} // namespace ostravel

@@ -7,6 +7,8 @@
 #include "processor/EditorFactory.h"
 #include "processor/ParameterLayout.h"
 
+namespace ostravel
+{
 Quarnel::Quarnel()
     : juce::AudioProcessor(makeBusesProperties())
     , parameters(*this, nullptr, "QuarnelState", createParameterLayout())
@@ -127,8 +129,9 @@ PadSettings Quarnel::readPadSettings(int slot) const noexcept
     settings.reverse = pad.reverse->load() > 0.5f;
     return settings;
 }
+} // namespace ostravel
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new Quarnel();
+    return new ostravel::Quarnel();
 }

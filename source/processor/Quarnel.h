@@ -24,6 +24,8 @@
 #include "sequencer/Segment.h"
 #include "sequencer/Sequencer.h"
 
+namespace ostravel
+{
 // The instrument. It wires its owned parts together and owns the parameter tree and the one
 // lock, the framework's callback lock, which serialises the audio callback with every change of
 // the kit's sound, the sequences and the capture buffer:
@@ -225,3 +227,4 @@ private:
     friend struct QuarnelTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Quarnel)
 };
+} // namespace ostravel

@@ -4,6 +4,8 @@
 #include "memory/MemoryFormat.h"
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 juce::String Quarnel::importAudioFile(int slot, const juce::File& file)
 {
     // Reading, mixing and converting run while the audio thread keeps playing.
@@ -27,3 +29,4 @@ juce::String Quarnel::importAudioFile(int slot, const juce::File& file)
         return "No single 2.5s zone has enough free memory. Trim or delete another sample.";
     return "Imported " + file.getFileName() + (excerpt.trimmed() ? " (trimmed to 2.5s capture limit)." : ".");
 }
+} // namespace ostravel

@@ -3,6 +3,8 @@
 #include "engine/Rounding.h"
 #include "sequencer/SongChain.h"
 
+namespace ostravel
+{
 // The clock plays its steps through the kit's voices; step hits are never recorded again.
 class Quarnel::ClockVoices final : public StepClockOutput
 {
@@ -90,3 +92,4 @@ Segment Quarnel::copySegment(int segment) const
     const juce::ScopedLock lock(getCallbackLock());
     return sequencer.segment(segment);
 }
+} // namespace ostravel

@@ -13,6 +13,8 @@
 #include "processor/StateCapture.h"
 #include "sequencer/SongChain.h"
 
+namespace ostravel
+{
 namespace
 {
 ParameterCatalogue catalogueOf(const juce::AudioProcessorValueTreeState& parameters)
@@ -178,3 +180,4 @@ bool Quarnel::openKit(const juce::File& source)
 
     return restoreState(block.getData(), block.getSize());
 }
+} // namespace ostravel

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // The one line of text the panel shows under its display: the message of the last command.
 // Commands set it on the message thread, a host's restore on a thread of its own, and the panel
 // reads it at every paint, so it keeps its own short lock (never the audio thread's).
@@ -32,3 +34,4 @@ private:
     mutable juce::SpinLock guard;
     juce::String text;
 };
+} // namespace ostravel

@@ -1,5 +1,7 @@
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 void Quarnel::triggerPad(int slot, float velocity, bool record) noexcept
 {
     if (slot < 0 || slot >= kSlotCount)
@@ -12,3 +14,4 @@ void Quarnel::triggerPad(int slot, float velocity, bool record) noexcept
     if (record)
         sequencer.recordLiveHit(slot, velocity);
 }
+} // namespace ostravel

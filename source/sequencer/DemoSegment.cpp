@@ -1,5 +1,7 @@
 #include "sequencer/DemoSegment.h"
 
+namespace ostravel
+{
 void resetSegmentsWithDemo(SegmentStore& segments) noexcept
 {
     for (auto& segment : segments)
@@ -16,3 +18,4 @@ void resetSegmentsWithDemo(SegmentStore& segments) noexcept
         demo.cell(2, step) = 75; // and softer between them
     demo.cell(3, 15) = 80;       // open hat at the end of the bar
 }
+} // namespace ostravel

@@ -7,6 +7,8 @@
 
 #include "engine/MachineConstants.h"
 
+namespace ostravel
+{
 // The segment store's geometry: 100 segments of one to four bars of sixteenth steps.
 inline constexpr int kSegmentCount = 100;
 inline constexpr int kHighestSegment = kSegmentCount - 1;
@@ -39,3 +41,4 @@ struct Segment
 };
 
 using SegmentStore = std::array<Segment, kSegmentCount>;
+} // namespace ostravel

@@ -5,6 +5,8 @@
 
 #include "sequencer/DemoSegment.h"
 
+namespace ostravel
+{
 void Sequencer::beginBlock(bool sync, bool song, int selectedSegment, double swing) noexcept
 {
     block.sync = sync;
@@ -76,3 +78,4 @@ void Sequencer::stopTransport() noexcept
     runSwitch.exchange(false);
     recordSwitch.exchange(false);
 }
+} // namespace ostravel

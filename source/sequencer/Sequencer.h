@@ -6,6 +6,8 @@
 #include "sequencer/Segment.h"
 #include "sequencer/StepClock.h"
 
+namespace ostravel
+{
 // The step sequencer as one owned part: the hundred segments, the song chain, the step clock and
 // the transport switches. Its owner wires it to the voices and takes the callback lock.
 //
@@ -71,3 +73,4 @@ private:
     Sequencer(const Sequencer&) = delete;
     Sequencer& operator=(const Sequencer&) = delete;
 };
+} // namespace ostravel

@@ -1,5 +1,7 @@
 #include "sequencer/SongChain.h"
 
+namespace ostravel
+{
 namespace SongChain
 {
 namespace
@@ -69,3 +71,4 @@ juce::String format(const std::vector<int>& chain)
     return text;
 }
 } // namespace SongChain
+} // namespace ostravel

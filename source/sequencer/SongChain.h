@@ -6,6 +6,8 @@
 
 #include "sequencer/Segment.h"
 
+namespace ostravel
+{
 // The song: the segment numbers the sequencer plays one after the other. The user types it as
 // text and the kit stores it as text, so the text form is the chain's canonical form.
 namespace SongChain
@@ -21,3 +23,4 @@ std::vector<int> parse(const juce::String& text);
 // The entries in decimal joined with ", ", e.g. "0, 1, 1, 2".
 juce::String format(const std::vector<int>& chain);
 } // namespace SongChain
+} // namespace ostravel

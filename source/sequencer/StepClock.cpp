@@ -5,6 +5,8 @@
 
 #include "engine/Rounding.h"
 
+namespace ostravel
+{
 namespace
 {
 constexpr double beatsPerStep = 0.25;
@@ -169,3 +171,4 @@ void StepClock::recordHit(const StepClockBlock& block, int slot, float velocity)
     const int value = std::clamp(roundHalfEven(velocity * 127.0f), 1, 127);
     segment.cell(slot, static_cast<int>(step)) = static_cast<uint8_t>(value);
 }
+} // namespace ostravel

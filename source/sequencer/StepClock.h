@@ -4,6 +4,8 @@
 
 #include "sequencer/Segment.h"
 
+namespace ostravel
+{
 // Where the step clock sends what it plays. The processor plays pads through its voice engine;
 // a test records the hits with the sample at which they fire.
 class StepClockOutput
@@ -102,3 +104,4 @@ private:
 
     friend struct StepClockTestAccess;
 };
+} // namespace ostravel

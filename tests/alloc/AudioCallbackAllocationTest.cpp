@@ -8,6 +8,9 @@
 #include "alloc/AllocationCounter.h"
 #include "support/ProcessorRig.h"
 
+namespace ostravel
+{
+
 namespace
 {
 // Puts the input capture into `state` the way the panel and the audio thread would.
@@ -297,3 +300,4 @@ TEST(AudioCallbackAllocation, NoHeapTrafficInAnyCaptureState)
     for (const int blocks : blocksInState)
         EXPECT_GT(blocks, 10);
 }
+} // namespace ostravel

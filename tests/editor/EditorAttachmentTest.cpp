@@ -1,5 +1,8 @@
 #include "support/EditorRig.h"
 
+namespace ostravel
+{
+
 namespace
 {
 juce::String padId(int slot, const char* suffix)
@@ -302,3 +305,4 @@ TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
     MessagePump::dispatchPending();
     EXPECT_EQ(processor.copySegment(2).bars, 3);
 }
+} // namespace ostravel

@@ -3,6 +3,9 @@
 #include "support/AudioFileFixtures.h"
 #include "support/EditorRig.h"
 
+namespace ostravel
+{
+
 namespace
 {
 namespace Files = AudioFileFixtures;
@@ -285,3 +288,4 @@ TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
     EXPECT_EQ(slot(3).name, "good");
     EXPECT_EQ(processor.statusText(), "Imported good.wav.");
 }
+} // namespace ostravel

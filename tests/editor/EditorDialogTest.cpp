@@ -2,6 +2,9 @@
 #include "support/EditorRig.h"
 #include "support/QuietXErrors.h"
 
+namespace ostravel
+{
+
 namespace
 {
 namespace Files = AudioFileFixtures;
@@ -357,3 +360,4 @@ TEST_F(EditorDialogWindows, ANewDialogReplacesTheOpenOneAndClosingTheEditorAband
     EXPECT_EQ(processor.statusText(), "as it was");
     EXPECT_EQ(slot(0), before);
 }
+} // namespace ostravel

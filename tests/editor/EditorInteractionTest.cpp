@@ -4,6 +4,9 @@
 #include "support/QuarnelTestAccess.h"
 #include "support/SyntheticSamples.h"
 
+namespace ostravel
+{
+
 namespace
 {
 juce::String padId(int slot, const char* suffix)
@@ -254,3 +257,4 @@ TEST_F(EditorInteraction, ReturnInTheSongFieldUpdatesTheChain)
     MessagePump::dispatchPending();
     EXPECT_EQ(processor.copySongChain(), (std::vector<int>{3, 3, 7}));
 }
+} // namespace ostravel

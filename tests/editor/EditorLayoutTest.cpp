@@ -2,6 +2,9 @@
 
 #include "support/EditorRig.h"
 
+namespace ostravel
+{
+
 namespace
 {
 struct Placed
@@ -259,3 +262,4 @@ TEST_F(EditorLayout, SongFieldShowsTheChain)
     EXPECT_EQ(Access::songChainEditor(*editor).getText(), "3, 3, 7");
     EXPECT_FALSE(Access::songChainEditor(*editor).isMultiLine());
 }
+} // namespace ostravel

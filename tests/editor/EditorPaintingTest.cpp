@@ -6,6 +6,9 @@
 #include "memory/SampleMemory.h"
 #include "support/EditorRig.h"
 
+namespace ostravel
+{
+
 namespace
 {
 constexpr juce::uint32 kBackground = 0xff0e1627;
@@ -384,3 +387,4 @@ TEST_F(EditorPainting, DrawingRunsWithoutTheCallbackLock)
     EXPECT_GT(renderer.probes, 1118);
     EXPECT_EQ(renderer.heldDuringDrawing, 0);
 }
+} // namespace ostravel

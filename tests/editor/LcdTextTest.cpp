@@ -2,6 +2,9 @@
 
 #include "editor/LcdText.h"
 
+namespace ostravel
+{
+
 TEST(LcdText, TitleLineShowsBankPadAndTheFirst22Characters)
 {
     EXPECT_EQ(LcdText::titleLine(0, "Low Kick"), "A1 Low Kick");
@@ -24,3 +27,4 @@ TEST(LcdText, ZoneLineShowsZoneAndMidiNote)
     EXPECT_EQ(LcdText::zoneLine(20, -1), "ZONE 0 / 4   MIDI 56");
     EXPECT_EQ(LcdText::zoneLine(31, 3), "ZONE 4 / 4   MIDI 67");
 }
+} // namespace ostravel

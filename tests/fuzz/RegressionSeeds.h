@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace ostravel
+{
 // Inputs the state-restore fuzzer stopped on, kept byte for byte. The corpus writer puts each
 // one into the fuzzer's starting corpus; the unit tests restore them directly.
 namespace RegressionSeeds
@@ -110,3 +112,4 @@ inline constexpr std::array<Seed, 2> all{{
     {"state-history-out-of-range-switch", {outOfRangeSwitchText, sizeof(outOfRangeSwitchText) - 1}},
 }};
 } // namespace RegressionSeeds
+} // namespace ostravel

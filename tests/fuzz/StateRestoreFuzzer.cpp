@@ -9,6 +9,8 @@
 
 #include "support/QuarnelTestAccess.h"
 
+using namespace ostravel;
+
 namespace
 {
 struct Instances

@@ -7,6 +7,8 @@
 #include "fuzz/RegressionSeeds.h"
 #include "support/StateTestKit.h"
 
+using namespace ostravel;
+
 namespace
 {
 void write(const juce::File& folder, const juce::String& name, const juce::MemoryBlock& block)

@@ -12,6 +12,9 @@
 #include "support/MessagePump.h"
 #include "support/QuietXErrors.h"
 
+namespace ostravel
+{
+
 namespace
 {
 constexpr double hostRate = 48000.0;
@@ -180,3 +183,4 @@ TEST(HostedCapture, RecInputClickedOnThePanelStoresWhatTheHostFeeds)
     MessagePump::dispatchPending();
     plugin->releaseResources();
 }
+} // namespace ostravel

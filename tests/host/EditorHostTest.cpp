@@ -10,6 +10,9 @@
 #include "support/MessagePump.h"
 #include "support/QuietXErrors.h"
 
+namespace ostravel
+{
+
 namespace
 {
 // Blocks of audio with a few notes, from a thread of its own, as a host's audio thread sends them.
@@ -176,3 +179,4 @@ TEST(HostedEditor, OpensAndClosesTwentyTimesWhileAudioRuns)
     }
     plugin->releaseResources();
 }
+} // namespace ostravel

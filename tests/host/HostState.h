@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace ostravel
+{
 // The state block a host keeps for a hosted instance.
 inline juce::MemoryBlock hostStateOf(juce::AudioPluginInstance& plugin)
 {
@@ -67,3 +69,4 @@ struct HostState
         return withKitBytes(block);
     }
 };
+} // namespace ostravel

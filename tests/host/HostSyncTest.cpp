@@ -4,6 +4,9 @@
 #include "support/ManualPlayHead.h"
 #include "support/VoiceRestarts.h"
 
+namespace ostravel
+{
+
 using HostedOstravel::parameterNamed;
 
 TEST(HostedSequencer, DemoSegmentFollowsTheHostTransport)
@@ -58,3 +61,4 @@ TEST(HostedSequencer, DemoSegmentFollowsTheHostTransport)
     // The snare's steps 4 and 12 (beats 1 and 3) of both bars.
     expectRestarts(snare, {24000, 72000, 120000, 168000});
 }
+} // namespace ostravel

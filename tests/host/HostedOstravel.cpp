@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ostravel
+{
+
 namespace HostedOstravel
 {
 juce::File bundle()
@@ -66,3 +69,4 @@ juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 } // namespace HostedOstravel
+} // namespace ostravel

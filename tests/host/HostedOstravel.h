@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace ostravel
+{
 // Loads the built Ostravel.vst3 bundle through JUCE's VST3 hosting, as a host would.
 namespace HostedOstravel
 {
@@ -22,3 +24,4 @@ juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin, int note 
 // The hosted parameter shown under this name; a test failure when there is none.
 juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& plugin, const juce::String& name);
 } // namespace HostedOstravel
+} // namespace ostravel

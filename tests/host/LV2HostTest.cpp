@@ -6,6 +6,9 @@
 #include "host/HostedOstravel.h"
 #include "support/AudioFileFixtures.h"
 
+namespace ostravel
+{
+
 // The LV2 bundle beside the VST3: its manifest names the plug-in, and the framework's own LV2
 // hosting loads and plays it.
 
@@ -100,3 +103,4 @@ TEST(HostedLV2, TheFrameworksLV2HostingLoadsThePluginAndItPlaysAsTheVST3Does)
         for (int i = 0; i < fromVst3.getNumSamples(); ++i)
             ASSERT_EQ(fromLv2.getSample(channel, i), fromVst3.getSample(channel, i)) << "sample " << i;
 }
+} // namespace ostravel

@@ -2,6 +2,9 @@
 
 #include "host/HostedOstravel.h"
 
+namespace ostravel
+{
+
 namespace
 {
 struct Note
@@ -138,3 +141,4 @@ TEST(HostedPlayback, SmallAndLargeBlocksRenderTheSameMix)
     small->releaseResources();
     large->releaseResources();
 }
+} // namespace ostravel

@@ -2,6 +2,9 @@
 
 #include "host/HostedOstravel.h"
 
+namespace ostravel
+{
+
 namespace
 {
 juce::String bankPadName(int slot)
@@ -183,3 +186,4 @@ TEST(HostedPlugin, AcceptsOnlyTheSupportedLayouts)
     EXPECT_EQ(plugin->getTotalNumInputChannels(), 2);
     EXPECT_EQ(plugin->getTotalNumOutputChannels(), 10);
 }
+} // namespace ostravel

@@ -6,6 +6,9 @@
 #include "support/AudioFileFixtures.h"
 #include "support/ToolProcess.h"
 
+namespace ostravel
+{
+
 using HostedOstravel::parameterNamed;
 
 // The renderer against the plug-in as a host loads it: a kit the plug-in saved sounds the same
@@ -186,3 +189,4 @@ TEST(HostedRenderTool, AKitBuiltByTheToolIsTheStateThePluginOpens)
     EXPECT_EQ(after.kitBytes(), kit);
     EXPECT_EQ(after.kit()->getChildByAttribute("slot", "17")->getStringAttribute("name"), "long");
 }
+} // namespace ostravel

@@ -4,6 +4,9 @@
 
 #include "host/HostedOstravel.h"
 
+namespace ostravel
+{
+
 namespace
 {
 // The Mix of a hosted instance over `blocks` blocks, with pad A1 struck at the start and the
@@ -56,3 +59,4 @@ TEST(HostedSideInput, AnEnabledSampleInputNeverReachesTheMix)
     EXPECT_GT(*std::max_element(reference.begin(), reference.end()), 0.01f) << "the note is silent";
     EXPECT_EQ(heard, reference);
 }
+} // namespace ostravel

@@ -3,6 +3,9 @@
 #include "host/HostState.h"
 #include "host/HostedOstravel.h"
 
+namespace ostravel
+{
+
 namespace
 {
 void setHostState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
@@ -120,3 +123,4 @@ TEST(HostedState, AKitIsTakenOnlyAsCheckedAndItsSaveReopensUnchanged)
     setHostState(*copy, saved);
     EXPECT_EQ(hostStateOf(*copy), saved);
 }
+} // namespace ostravel

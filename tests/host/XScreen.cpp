@@ -4,6 +4,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+namespace ostravel
+{
+
 namespace XScreen
 {
 namespace
@@ -82,3 +85,4 @@ uint32_t pixel(WindowId window, int x, int y)
     return value;
 }
 } // namespace XScreen
+} // namespace ostravel

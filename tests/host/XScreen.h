@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace ostravel
+{
 // The X server as a user meets it: windows found on the screen, real pointer clicks sent
 // through the server's test extension, and pixels read back from a window. Kept apart from the
 // framework's headers, which do not mix with Xlib's macros.
@@ -25,3 +27,4 @@ void clickLeftButton();
 // The colour of pixel (x, y) of `window` as 0xRRGGBB.
 uint32_t pixel(WindowId window, int x, int y);
 } // namespace XScreen
+} // namespace ostravel

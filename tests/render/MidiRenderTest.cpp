@@ -6,6 +6,9 @@
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
 
+namespace ostravel
+{
+
 namespace
 {
 constexpr int kTicksPerQuarter = 480;
@@ -102,3 +105,4 @@ TEST(MidiRender, TheToolPlaysTheNotesOfAMidiFileAtTheirSamples)
     EXPECT_EQ(mix.bitsPerSample, 24u);
     EXPECT_GT(mix.audio.getNumSamples(), 62496);
 }
+} // namespace ostravel

@@ -4,6 +4,9 @@
 #include "processor/ParameterIds.h"
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
+
 namespace
 {
 const juce::File kHere("/work/here");
@@ -78,3 +81,4 @@ TEST(RenderArguments, TheTempoRangeIsTheInstrumentsOwn)
     EXPECT_EQ(static_cast<double>(range.start), RenderLimits::slowestTempo);
     EXPECT_EQ(static_cast<double>(range.end), RenderLimits::fastestTempo);
 }
+} // namespace ostravel

@@ -10,6 +10,8 @@
 #include "support/AudioFileFixtures.h"
 #include "support/ToolProcess.h"
 
+namespace ostravel
+{
 // What the renderer tests share: the built tool, a sink that keeps the audio in memory, and
 // reading the files the tool wrote.
 namespace RenderRig
@@ -79,3 +81,4 @@ inline int64_t firstSound(const std::vector<float>& channel)
     return found == channel.end() ? -1 : static_cast<int64_t>(found - channel.begin());
 }
 } // namespace RenderRig
+} // namespace ostravel

@@ -6,6 +6,9 @@
 #include "support/QuarnelTestAccess.h"
 #include "support/VoiceRestarts.h"
 
+namespace ostravel
+{
+
 namespace
 {
 constexpr int kMixLeft = 0;
@@ -173,3 +176,4 @@ TEST(RenderTiming, TheTailEndsWhereTheLastSoundFallsSilent)
     EXPECT_GE(std::abs(sink.audio.getSample(kMixLeft, sink.length - 1)), RenderTiming::silence)
         << "the render stops at its last audible sample";
 }
+} // namespace ostravel

@@ -6,6 +6,9 @@
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
 
+namespace ostravel
+{
+
 using AudioFileFixtures::Kind;
 
 namespace
@@ -243,3 +246,4 @@ TEST(RenderTool, ImportsGoOnTopOfAGivenKit)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(bytesOf(scratch.file("start.qrnkit")), StateTestKit::stateOf(reference));
 }
+} // namespace ostravel

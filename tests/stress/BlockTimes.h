@@ -8,6 +8,8 @@
 
 #include <time.h>
 
+namespace ostravel
+{
 // The time of every audio block, kept without allocating on the audio thread: a histogram of
 // microseconds for the percentiles, and the start and length of every block slower than a
 // fiftieth of the 64-sample budget, so that slow blocks can be laid beside what the message
@@ -94,3 +96,4 @@ private:
     std::vector<Block> slow;
     double longest = 0.0;
 };
+} // namespace ostravel

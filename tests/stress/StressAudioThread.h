@@ -5,6 +5,8 @@
 #include "processor/Quarnel.h"
 #include "stress/BlockTimes.h"
 
+namespace ostravel
+{
 // The host's audio thread: 64-sample blocks back to back, each under the processor's callback
 // lock as the VST3 client calls it, with MIDI notes and controllers, bursts on the side input
 // that set off armed captures, and a transport that plays, stops, loops back and jumps ahead.
@@ -113,3 +115,4 @@ private:
     double ppq = 0.0;
     double bpm = 120.0;
 };
+} // namespace ostravel

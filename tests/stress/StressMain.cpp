@@ -24,6 +24,8 @@
 #include "support/MemoryInvariants.h"
 #include "support/QuarnelTestAccess.h"
 
+using namespace ostravel;
+
 namespace
 {
 struct Options

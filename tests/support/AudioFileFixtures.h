@@ -8,6 +8,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+namespace ostravel
+{
 // Real audio files for the import tests, written with the framework's own writers into a
 // folder that lives as long as the fixture.
 namespace AudioFileFixtures
@@ -260,3 +262,4 @@ inline juce::MemoryBlock aiffWithHeader(int channels, int bits, juce::uint32 cla
     return out.getMemoryBlock();
 }
 } // namespace AudioFileFixtures
+} // namespace ostravel

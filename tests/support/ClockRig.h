@@ -6,6 +6,8 @@
 #include "sequencer/StepClock.h"
 #include "support/StepClockTestAccess.h"
 
+namespace ostravel
+{
 // Drives the step clock sample by sample, the way the audio callback does, and records which pad
 // each step played at which sample. It owns the segments, the chain and the block snapshots that
 // the processor owns in the plug-in.
@@ -90,3 +92,4 @@ public:
             segments[static_cast<size_t>(segment)].cell(slot, step) = value;
     }
 };
+} // namespace ostravel

@@ -11,6 +11,8 @@
 #include "support/QuarnelEditorTestAccess.h"
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
 // A processor with its editor open, made the way a host makes it (createEditorIfNeeded), and
 // with the editor's construction-time notifications delivered.
 class EditorRig : public ::testing::Test
@@ -112,3 +114,4 @@ protected:
     std::unique_ptr<juce::AudioProcessorEditor> owned;
     QuarnelEditor* editor = nullptr;
 };
+} // namespace ostravel

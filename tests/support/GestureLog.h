@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace ostravel
+{
 // Records, in order, the parameter events a host would see: "begin <id>", "value <id>" and
 // "end <id>".
 struct GestureLog : juce::AudioProcessorListener
@@ -27,3 +29,4 @@ struct GestureLog : juce::AudioProcessorListener
         events.add("end " + idOf(index));
     }
 };
+} // namespace ostravel

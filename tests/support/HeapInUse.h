@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 
+namespace ostravel
+{
 // Bytes in use on the main heap arena (the message thread's), comparable between two moments.
 // The allocator's per-thread cache keeps up to seven freed blocks of each small size and
 // counts them as in use; while this measures it takes seven blocks of every cached size, which
@@ -24,3 +26,4 @@ inline long long heapInUse()
         std::free(block);
     return inUse;
 }
+} // namespace ostravel

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace ostravel
+{
 // A host transport that a test moves by hand: what the play head reports for the next block.
 // The PPQ position follows the sample time from `startPpq` at a fixed tempo, as a host computes it.
 class ManualPlayHead final : public juce::AudioPlayHead
@@ -28,3 +30,4 @@ public:
         return info;
     }
 };
+} // namespace ostravel

@@ -5,6 +5,8 @@
 #include "memory/MemoryLayout.h"
 #include "memory/SampleMemory.h"
 
+namespace ostravel
+{
 // The sample memory's invariants: a slot with samples holds 1 to 65100 of them in a zone 0..3,
 // an empty slot has zone -1, no zone holds more than 65100 samples, every value is 12-bit.
 // Returns what is wrong, or nothing. The caller holds the callback lock.
@@ -33,3 +35,4 @@ inline std::string memoryInvariantViolation(const SoundEngine& engine)
             return "zone " + std::to_string(zone) + " holds " + std::to_string(used);
     return {};
 }
+} // namespace ostravel

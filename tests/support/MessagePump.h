@@ -9,6 +9,8 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 }
 
+namespace ostravel
+{
 namespace MessagePump
 {
 // Delivers every message already posted (asynchronous widget notifications, clicks), and the
@@ -29,3 +31,4 @@ inline void runFor(int milliseconds)
             juce::Thread::sleep(1);
 }
 } // namespace MessagePump
+} // namespace ostravel

@@ -6,6 +6,8 @@
 #include "support/QuarnelTestAccess.h"
 #include "support/SyntheticSamples.h"
 
+namespace ostravel
+{
 // A processor driven the way a host drives it: a bus layout, prepareToPlay, then blocks of
 // audio with MIDI. Channels follow the framework's layout: "Mix" on 0 and 1, then each enabled
 // "Channel k" on the next channel.
@@ -76,3 +78,4 @@ struct ProcessorRig
 
     float mix(int i) const { return buffer.getSample(0, i); }
 };
+} // namespace ostravel

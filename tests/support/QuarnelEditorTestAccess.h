@@ -2,6 +2,8 @@
 
 #include "editor/QuarnelEditor.h"
 
+namespace ostravel
+{
 // Tests reach the editor's widgets through this one friend, by the names the editor gives them.
 struct QuarnelEditorTestAccess
 {
@@ -61,3 +63,4 @@ struct QuarnelEditorTestAccess
         E::kitDialogClosed(editor, save, chosen);
     }
 };
+} // namespace ostravel

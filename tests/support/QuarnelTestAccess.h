@@ -4,6 +4,8 @@
 #include "processor/StateCapture.h"
 #include "support/StepClockTestAccess.h"
 
+namespace ostravel
+{
 // What the tests reach inside the processor, through this one friend, and why:
 // - the kit's engine: tests build kits with exact values, names and zones (synthetic samples, a
 //   zone first fit would not choose) that no import makes, and compare the engine's rendering
@@ -33,7 +35,7 @@ struct QuarnelTestAccess
     // What a save copies under the lock (the caller holds it), for timing that critical section.
     static std::unique_ptr<StateSnapshot> captureStateSnapshot(const Quarnel& q)
     {
-        return ::captureStateSnapshot(q.kit, q.sequencer, q.selection.bank(), q.selection.pad());
+        return ostravel::captureStateSnapshot(q.kit, q.sequencer, q.selection.bank(), q.selection.pad());
     }
 };
 
@@ -51,3 +53,4 @@ struct SequencerTestAccess
         QuarnelTestAccess::sequencer(q).publishedStep.store(step);
     }
 };
+} // namespace ostravel

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // A host application answers the X server's error replies itself (the framework does so only
 // inside its own applications): replies such as a window-manager property that does not exist
 // on a bare X server are ignored, as the framework's application handler ignores them. Without
@@ -17,3 +19,4 @@ inline bool handleXErrorsAsAHostDoes()
     setErrorHandler([](void*, void*) { return 0; });
     return true;
 }
+} // namespace ostravel

@@ -6,6 +6,8 @@
 #include "processor/ParameterLayout.h"
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
 // Helpers shared by the state and kit-file tests: a kit that differs from the demo kit in
 // every saved item, and a view of everything a restore may change.
 namespace StateTestKit
@@ -168,3 +170,4 @@ inline std::vector<float> parameterValues(Quarnel& processor)
     return values;
 }
 } // namespace StateTestKit
+} // namespace ostravel

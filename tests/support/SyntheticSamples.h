@@ -5,6 +5,8 @@
 
 #include "engine/SoundEngine.h"
 
+namespace ostravel
+{
 // Small hand-made samples in the 12-bit memory format, so tests can tell from a voice's output
 // exactly which memory sample it read.
 namespace SyntheticSamples
@@ -37,3 +39,4 @@ inline int indexRead(float output)
     return static_cast<int>(output * 2048.0f) - 1;
 }
 } // namespace SyntheticSamples
+} // namespace ostravel

@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // Runs a command-line program as its own process, the way a user's shell does, and keeps what
 // it wrote to stdout and to stderr apart.
 namespace ToolProcess
@@ -67,3 +69,4 @@ inline Result run(const juce::File& program, const juce::StringArray& arguments,
     return result;
 }
 } // namespace ToolProcess
+} // namespace ostravel

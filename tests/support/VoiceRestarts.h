@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace ostravel
+{
 // Finds where a pad restarts in one voice's raw output. The voices read the sample memory on
 // its own 26040 Hz ticks and hold the value in between, so a hit triggered at host sample s
 // first shows at the first tick at or after s. A restart is recognised by the pad's opening
@@ -67,3 +69,4 @@ inline bool matches(const std::vector<bool>& ticks, size_t found, size_t expecte
     return false;
 }
 } // namespace VoiceRestarts
+} // namespace ostravel

@@ -5,6 +5,9 @@
 #include "support/ProcessorRig.h"
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
+
 namespace
 {
 // A rig at 48 kHz with every slot empty, the master at 0 dB (no ramp) and the filters off, so
@@ -480,3 +483,4 @@ TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
         EXPECT_EQ(snapshot[31].tune, processor.readPadSettings(31).tune);
     }
 }
+} // namespace ostravel

@@ -3,6 +3,9 @@
 #include "memory/AudioFileExcerpt.h"
 #include "support/AudioFileFixtures.h"
 
+namespace ostravel
+{
+
 using AudioFileFixtures::Kind;
 using Outcome = AudioFileExcerpt::Outcome;
 
@@ -172,3 +175,4 @@ TEST(AudioFileExcerpt, RefusesReadersTheFormatCodeCannotSafelyDrive)
         EXPECT_TRUE(excerpt.mono.empty()) << c.what;
     }
 }
+} // namespace ostravel

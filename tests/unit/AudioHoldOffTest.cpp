@@ -7,6 +7,9 @@
 #include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"
 
+namespace ostravel
+{
+
 // Commands that change the kit tell the host and the editor about new parameter values after
 // letting go of the callback lock, so a slow listener never stalls the audio callback; until
 // they are done, an audio block is silent and changes nothing, as when the lock is busy.
@@ -118,3 +121,4 @@ TEST(AudioHoldOff, CommandsAnnounceNewParameterValuesWithoutTheLockWhileTheCallb
                                          StateTestKit::restore(rig.processor, StateTestKit::stateOf(other)));
                                  });
 }
+} // namespace ostravel

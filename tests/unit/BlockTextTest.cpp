@@ -2,6 +2,9 @@
 
 #include "persistence/BlockText.h"
 
+namespace ostravel
+{
+
 namespace
 {
 std::vector<uint8_t> pattern(size_t count)
@@ -88,3 +91,4 @@ TEST(BlockText, RefusesTextsThatLie)
         EXPECT_TRUE(decoded.empty()) << c.what;
     }
 }
+} // namespace ostravel

@@ -2,6 +2,9 @@
 
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
+
 namespace
 {
 using Set = juce::AudioChannelSet;
@@ -97,3 +100,4 @@ TEST(BusLayout, DeclaresTheBusesWithTheirDefaultActivation)
     EXPECT_FALSE(processor.canAddBus(true));
     EXPECT_FALSE(processor.canRemoveBus(false));
 }
+} // namespace ostravel

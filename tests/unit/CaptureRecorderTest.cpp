@@ -7,6 +7,9 @@
 #include "memory/CaptureRecorder.h"
 #include "memory/MemoryFormat.h"
 
+namespace ostravel
+{
+
 namespace
 {
 // A recorder driven on its own, as the processor's audio thread drives it.
@@ -133,3 +136,4 @@ TEST(CaptureRecorder, TransitionsLeaveOnlyTheStateTheyName)
     EXPECT_EQ(r.recorder.finish(), stored);
     EXPECT_EQ(r.recorder.state(), CaptureState::Idle);
 }
+} // namespace ostravel

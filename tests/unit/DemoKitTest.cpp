@@ -5,6 +5,9 @@
 #include "memory/DemoKit.h"
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
+
 TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
 {
     Quarnel processor;
@@ -112,3 +115,4 @@ TEST(DemoKit, DemoSegmentHoldsFifteenHits)
         EXPECT_TRUE(std::all_of(s.cells.begin(), s.cells.end(), [](uint8_t c) { return c == 0; })) << segment;
     }
 }
+} // namespace ostravel

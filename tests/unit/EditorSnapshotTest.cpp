@@ -4,6 +4,9 @@
 #include "processor/Quarnel.h"
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
+
 namespace
 {
 using Columns = EditorSnapshot::WaveformColumns;
@@ -158,3 +161,4 @@ TEST(EditorSnapshotFill, LightsReadTheSelectedSegmentPage)
     EXPECT_TRUE(snapshot.lights.recordLit);
     EXPECT_EQ(snapshot.lights.padNames[7], "EMPTY");
 }
+} // namespace ostravel

@@ -5,6 +5,9 @@
 #include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"
 
+namespace ostravel
+{
+
 // A kit file written once by an earlier build, kept unchanged in tests/fixtures together with
 // a description of the state it holds and the Mix of two notes played from it. Every later
 // build must open it to that state and play it the same way: the other state tests round-trip
@@ -154,3 +157,4 @@ TEST(FrozenKit, OpensToTheStateItWasSavedWithAndPlaysTheSame)
     }
     EXPECT_GT(loudest, 0.1f); // the fixture holds the notes, not silence
 }
+} // namespace ostravel

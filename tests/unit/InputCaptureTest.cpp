@@ -6,6 +6,9 @@
 #include "support/GestureLog.h"
 #include "support/ProcessorRig.h"
 
+namespace ostravel
+{
+
 namespace
 {
 const juce::String kNothingCaptured =
@@ -349,3 +352,4 @@ TEST_F(InputCaptureTest, WhenNoZoneHasRoomTheTargetKeepsItsSampleUnlessItsOwnSpa
     EXPECT_EQ(processor.copySlot(28).zone, 0);
     EXPECT_EQ(processor.getParameterValue("p28_start"), 0.0f);
 }
+} // namespace ostravel

@@ -4,6 +4,9 @@
 
 #include "support/StateTestKit.h"
 
+namespace ostravel
+{
+
 using namespace StateTestKit;
 
 namespace
@@ -170,3 +173,4 @@ TEST_F(KitFolder, OpeningWhilePlayingStopsPlayback)
     EXPECT_FALSE(processor.stepRecordOn());
     EXPECT_EQ(stateOf(processor), stateOf(saved));
 }
+} // namespace ostravel

@@ -6,6 +6,9 @@
 
 #include "memory/MemoryFormat.h"
 
+namespace ostravel
+{
+
 namespace
 {
 std::vector<float> constant(size_t length, float value)
@@ -207,3 +210,4 @@ TEST(MemoryFormat, UnusableInputGivesNoValuesOrACleanResult)
             ASSERT_TRUE(v >= -2048 && v <= 2047);
     }
 }
+} // namespace ostravel

@@ -4,6 +4,9 @@
 
 #include "engine/SoundEngine.h"
 
+namespace ostravel
+{
+
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
@@ -299,3 +302,4 @@ TEST(DynamicFilter, SweepGainsTakenFromTheTableAreThoseComputedDirectly)
         }
     }
 }
+} // namespace ostravel

@@ -3,6 +3,9 @@
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
+
 namespace
 {
 struct GlobalExpectation
@@ -201,3 +204,4 @@ TEST_F(ParameterLayoutTest, SetParameterWithGestureIgnoresUnknownIds)
 
     processor.removeListener(&recorder);
 }
+} // namespace ostravel

@@ -5,6 +5,9 @@
 #include "support/GestureLog.h"
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
+
 namespace
 {
 class ProcessorMemoryTest : public testing::Test
@@ -133,3 +136,4 @@ TEST_F(ProcessorMemoryTest, DeleteFreesItsLengthAndSilencesAllPads)
     EXPECT_FALSE(processor.copyVoices()[4].active);
     EXPECT_TRUE(log.events.isEmpty());
 }
+} // namespace ostravel

@@ -5,6 +5,9 @@
 
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
+
 TEST(ProcessorShell, IdentityAndProgram)
 {
     Quarnel processor;
@@ -124,3 +127,4 @@ TEST(ProcessorShell, EditorIsTheFixedSizeWindow)
     EXPECT_EQ(editor->getWidth(), 1180);
     EXPECT_EQ(editor->getHeight(), 842);
 }
+} // namespace ostravel

@@ -7,6 +7,9 @@
 #include "support/ProcessorRig.h"
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
+
 // The engine renders with a rearranged dynamic-filter ladder, shares sweep coefficients between
 // hits and skips the per-sample work when idle. The plain form (SoundEngine::plainRendering)
 // computes everything as it is written; these tests hold the two together.
@@ -475,3 +478,4 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     EXPECT_EQ(QuarnelTestAccess::engine(rigs.idle.processor).ladder[1].s4, 0.0);
     EXPECT_FALSE(std::signbit(QuarnelTestAccess::engine(rigs.idle.processor).ladder[1].s4));
 }
+} // namespace ostravel

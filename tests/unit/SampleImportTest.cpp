@@ -9,6 +9,9 @@
 #include "support/GestureLog.h"
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
+
 using AudioFileFixtures::Kind;
 
 namespace
@@ -502,3 +505,4 @@ TEST_F(SampleImportTest, AFileWithoutReadPermissionIsRefused)
     EXPECT_EQ(slotState(2), before);
     EXPECT_TRUE(log.events.isEmpty());
 }
+} // namespace ostravel

@@ -5,6 +5,9 @@
 #include "memory/SampleKit.h"
 #include "support/SyntheticSamples.h"
 
+namespace ostravel
+{
+
 namespace
 {
 PadSettings fullPad()
@@ -93,3 +96,4 @@ TEST(SampleKit, ExchangeInstallsAKitAtRest)
     EXPECT_EQ(kit.engine().sampleRate, 44100.0);
     EXPECT_EQ(restored.slots[0].name, "old");
 }
+} // namespace ostravel

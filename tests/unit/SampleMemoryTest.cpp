@@ -2,6 +2,9 @@
 
 #include "memory/SampleMemory.h"
 
+namespace ostravel
+{
+
 namespace
 {
 std::vector<int16_t> samplesOf(size_t length, int16_t value = 7)
@@ -148,3 +151,4 @@ TEST_F(SampleMemoryTest, ClearingFreesTheSlotsLengthAndSilencesEveryVoice)
     for (const auto& v : engine.voices)
         EXPECT_FALSE(v.active);
 }
+} // namespace ostravel

@@ -3,6 +3,9 @@
 #include "processor/Quarnel.h"
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
+
 namespace
 {
 constexpr double bps120 = 120.0 / (48000.0 * 60.0);
@@ -128,3 +131,4 @@ TEST(SequencerOperations, ReplacingTheChainWhileRunningRestartsItAtTheFirstEntry
     EXPECT_EQ(SequencerTestAccess::clock(q).chainIndex, 0);
     EXPECT_EQ(q.currentStep(), 1);
 }
+} // namespace ostravel

@@ -5,6 +5,9 @@
 #include "support/QuarnelTestAccess.h"
 #include "support/VoiceRestarts.h"
 
+namespace ostravel
+{
+
 // The sequencer inside the audio callback: the demo kit and segment as a new instrument has them.
 namespace
 {
@@ -200,3 +203,4 @@ TEST_F(SequencerPlayback, StoppingTheHostStopsTheClockAndItsVoices)
     EXPECT_FALSE(anyVoiceActive());
     EXPECT_EQ(processor.currentStep(), -1);
 }
+} // namespace ostravel

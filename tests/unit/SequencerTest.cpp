@@ -5,6 +5,9 @@
 #include "sequencer/Sequencer.h"
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
+
 namespace
 {
 // Counts what the clock sends out.
@@ -101,3 +104,4 @@ TEST(Sequencer, RecordsLiveHitsOnlyWithRecordOnAndTheClockRunning)
     EXPECT_FALSE(sequencer.runRequested());
     EXPECT_FALSE(sequencer.stepRecordOn());
 }
+} // namespace ostravel

@@ -4,6 +4,9 @@
 #include "sequencer/SongChain.h"
 #include "support/QuarnelTestAccess.h"
 
+namespace ostravel
+{
+
 TEST(SongChain, ParsesTheTableOfTexts)
 {
     juce::String seventyNumbers;
@@ -75,3 +78,4 @@ TEST(SongChain, ProcessorReplacesTheChainAndRestartsIt)
     EXPECT_EQ(q.copySongChain(), std::vector<int>{0});
     EXPECT_EQ(q.songChainText(), "0");
 }
+} // namespace ostravel

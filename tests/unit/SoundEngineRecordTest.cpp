@@ -5,6 +5,9 @@
 #include "engine/PlayRange.h"
 #include "engine/SoundEngine.h"
 
+namespace ostravel
+{
+
 TEST(PlayRange, TableOfCases)
 {
     struct Case
@@ -130,3 +133,4 @@ TEST(SoundEngineRecord, StopAllVoicesOnlyClearsTheActiveFlags)
     }
     EXPECT_DOUBLE_EQ(engine.ladder[0].s1, 0.3);
 }
+} // namespace ostravel

@@ -2,6 +2,9 @@
 
 #include "support/StateTestKit.h"
 
+namespace ostravel
+{
+
 using namespace StateTestKit;
 
 namespace
@@ -332,3 +335,4 @@ TEST(StateRoundTrip, TheChainIsReadLikeTypedTextAndRestartsAtItsFirstEntry)
     ASSERT_TRUE(restore(processor, wrap(*xml)));
     EXPECT_EQ(processor.copySongChain(), std::vector<int>{0});
 }
+} // namespace ostravel

@@ -3,6 +3,9 @@
 #include "fuzz/RegressionSeeds.h"
 #include "support/StateTestKit.h"
 
+namespace ostravel
+{
+
 using namespace StateTestKit;
 
 // Inputs the state-restore fuzzer stopped on. A restore must either refuse such a block and
@@ -154,3 +157,4 @@ TEST(StateRegression, AnEntryWithoutValueSavesTheDefaultItGaveTheParameter)
     }
     EXPECT_EQ(stateOf(moved), stateOf(untouched));
 }
+} // namespace ostravel

@@ -5,6 +5,9 @@
 
 #include "support/StateTestKit.h"
 
+namespace ostravel
+{
+
 using namespace StateTestKit;
 
 namespace
@@ -538,3 +541,4 @@ TEST_F(ValidationFixture, EveryAcceptedDocumentSavesABlockThatReopensToTheSameBy
         EXPECT_EQ(stateOf(second), saved) << document.what;
     }
 }
+} // namespace ostravel

@@ -4,6 +4,9 @@
 
 #include "support/ClockRig.h"
 
+namespace ostravel
+{
+
 namespace
 {
 constexpr long long samplesPerBeat = 24000; // 120 BPM at 48000 Hz
@@ -529,3 +532,4 @@ TEST(StepClockRecording, WritesIntoThePlayingSegment)
             nonZero += cell != 0 ? 1 : 0;
     EXPECT_EQ(nonZero, 1);
 }
+} // namespace ostravel

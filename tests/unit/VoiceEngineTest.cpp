@@ -6,6 +6,9 @@
 #include "engine/SoundEngine.h"
 #include "support/SyntheticSamples.h"
 
+namespace ostravel
+{
+
 namespace
 {
 using SyntheticSamples::indexRead;
@@ -329,3 +332,4 @@ TEST_F(VoiceEngine, AVoiceWhoseSampleShrankUnderItStopsInsteadOfReadingPastTheEn
     EXPECT_FALSE(engine.voices[0].active);
     EXPECT_EQ(engine.rawOut[0], 0.0f);
 }
+} // namespace ostravel

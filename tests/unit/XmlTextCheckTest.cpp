@@ -5,6 +5,9 @@
 #include "persistence/StateLimits.h"
 #include "persistence/XmlTextCheck.h"
 
+namespace ostravel
+{
+
 namespace
 {
 bool accepts(const std::string& text, int maxDepth = 8, int maxElements = 100)
@@ -137,3 +140,4 @@ TEST(XmlTextCheck, RefusesAnAttributeNamedTwiceInOneElement)
     // Names are compared exactly, and each element has its own.
     EXPECT_TRUE(accepts("<r a=\"1\" A=\"2\" a.b=\"3\" a:b=\"4\" a-b=\"5\"><r a=\"1\"/><r a=\"1\"/></r>"));
 }
+} // namespace ostravel

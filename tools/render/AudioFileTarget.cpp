@@ -1,5 +1,7 @@
 #include "AudioFileTarget.h"
 
+namespace ostravel
+{
 namespace
 {
 constexpr int kBitsPerSample = 24;
@@ -123,3 +125,4 @@ bool AudioFileTarget::commit(juce::String& error)
     }
     return true;
 }
+} // namespace ostravel

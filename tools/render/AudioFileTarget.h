@@ -6,6 +6,8 @@
 
 #include "RenderOptions.h"
 
+namespace ostravel
+{
 // One audio file the renderer writes. The audio goes into a hidden temporary file beside the
 // target; only `commit` moves it over the target, after every byte was written. Until then,
 // and whenever something fails, an existing target keeps its content, and the temporary file
@@ -39,3 +41,4 @@ private:
     int channelCount = 0;
     bool failed = false;
 };
+} // namespace ostravel

@@ -6,6 +6,8 @@
 #include "persistence/KitFile.h"
 #include "processor/MidiNoteMap.h"
 
+namespace ostravel
+{
 namespace
 {
 bool instrumentActsOn(const juce::MidiMessage& message)
@@ -95,3 +97,4 @@ MidiSchedule readMidiSchedule(const juce::File& file, double sampleRate)
                      [](const ScheduledMidi& a, const ScheduledMidi& b) { return a.sample < b.sample; });
     return schedule;
 }
+} // namespace ostravel

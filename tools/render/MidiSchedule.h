@@ -5,6 +5,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace ostravel
+{
 // The part of a Standard MIDI File the instrument acts on, placed on the render's sample clock:
 // note-ons of notes 36 to 67 and the controllers that silence every voice (120, 123), from all
 // tracks, at the sample their time in the file falls on by the file's own tempo map.
@@ -32,3 +34,4 @@ inline constexpr double longestSeconds = 6000.0;
 } // namespace MidiScheduleLimits
 
 MidiSchedule readMidiSchedule(const juce::File& file, double sampleRate);
+} // namespace ostravel

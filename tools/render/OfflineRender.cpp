@@ -9,6 +9,8 @@
 #include "processor/ParameterIds.h"
 #include "sequencer/StepClock.h"
 
+namespace ostravel
+{
 namespace
 {
 constexpr int kBeatsPerBar = kStepsPerBar / StepClock::stepsPerBeat;
@@ -214,3 +216,4 @@ RenderResult renderOffline(Quarnel& processor, const RenderPlan& plan, RenderSin
     }
     return result;
 }
+} // namespace ostravel

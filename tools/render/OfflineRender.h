@@ -8,6 +8,8 @@
 #include "MidiSchedule.h"
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 // The render loop: the instrument driven as a host drives it, block by block, with a transport,
 // MIDI at its samples and a tail, into a sink that receives the audio in order.
 
@@ -73,3 +75,4 @@ int64_t sequenceEnd(const RenderPlan& plan);
 // `progress` with the part of the events done (0..1) after each block.
 RenderResult renderOffline(Quarnel& processor, const RenderPlan& plan, RenderSink& sink,
                            const std::function<void(double)>& progress = {});
+} // namespace ostravel

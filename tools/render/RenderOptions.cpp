@@ -2,6 +2,8 @@
 
 #include <map>
 
+namespace ostravel
+{
 namespace
 {
 bool isWholeNumber(const juce::String& text)
@@ -263,3 +265,4 @@ is complete. Exit status: 0 on success, 1 when a file cannot be read or written 
 refused, 2 for a bad command line.
 )";
 }
+} // namespace ostravel

@@ -8,6 +8,8 @@
 #include "processor/BusLayout.h"
 #include "sequencer/Segment.h"
 
+namespace ostravel
+{
 // The command line of ostravel-render, checked for form and range. Whether the named files
 // exist and what they hold is found out later, when they are read.
 
@@ -85,3 +87,4 @@ juce::File stemFile(const RenderOptions& options, int channel); // channel 1..8
 
 // The text of --help.
 juce::String renderUsage();
+} // namespace ostravel

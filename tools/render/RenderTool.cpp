@@ -11,6 +11,8 @@
 #include "processor/ParameterIds.h"
 #include "processor/Quarnel.h"
 
+namespace ostravel
+{
 namespace
 {
 constexpr const char* kProgramName = "ostravel-render";
@@ -215,3 +217,4 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
                 << decibelsText(result.peak) << "; wrote " << written.joinIntoString(", ") << std::endl;
     return ToolExit::success;
 }
+} // namespace ostravel

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace ostravel
+{
 // The whole of ostravel-render behind its command line: reads the arguments, loads the kit and
 // the files, renders and writes, and says what happened. Messages for the user go to `out`,
 // every failure as one line to `err`.
@@ -23,3 +25,4 @@ inline constexpr int badArguments = 2; // the command line is wrong
 
 int runRenderTool(const juce::StringArray& arguments, const juce::File& workingDirectory,
                   ToolConsole& console);
+} // namespace ostravel

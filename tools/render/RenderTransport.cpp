@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ostravel
+{
 RenderTransport::RenderTransport(double rate, double beatsPerMinute, int64_t sequenceEnd)
     : sampleRate(rate)
     , bpm(beatsPerMinute)
@@ -66,3 +68,4 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> RenderTransport::getPosition()
     info.setTimeSignature(TimeSignature{});
     return info;
 }
+} // namespace ostravel

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace ostravel
+{
 // The host transport the renderer shows the instrument: playing from PPQ 0 at a fixed tempo
 // while the sequence runs, then holding still (still playing, so the last hits ring out, but
 // with its position frozen and a tempo of 0, so no further step comes due), or stopped
@@ -47,3 +49,4 @@ private:
     double blockPpq = 0.0;
     double blockBpm = 0.0;
 };
+} // namespace ostravel

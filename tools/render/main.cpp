@@ -6,6 +6,8 @@
 
 #include "RenderTool.h"
 
+using namespace ostravel;
+
 int main(int argc, char* argv[])
 {
     // The instrument's parameter tree expects a message manager; this thread is its thread.
