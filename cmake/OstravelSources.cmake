@@ -81,12 +81,14 @@ function(ostravel_add_core_library target)
     ostravel_hide_symbols(${target})
     ostravel_apply_warning_flags("${OSTRAVEL_CORE_SOURCES}")
 
-    add_library(${target}_capture STATIC ${OSTRAVEL_CAPTURE_SOURCES})
+    # Objects, archived into the core itself: whatever the capture code needs from the rest of
+    # the core resolves within one archive, whatever the link order.
+    add_library(${target}_capture OBJECT ${OSTRAVEL_CAPTURE_SOURCES})
     ostravel_compile_like_core(${target}_capture ${target})
     set_target_properties(${target}_capture PROPERTIES POSITION_INDEPENDENT_CODE ON)
     ostravel_hide_symbols(${target}_capture)
     ostravel_apply_warning_flags("${OSTRAVEL_CAPTURE_SOURCES}")
-    target_link_libraries(${target} PUBLIC ${target}_capture)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${target}_capture>)
 endfunction()
 
 # Gives a target the core's headers, framework headers and module settings without linking the
