@@ -15,6 +15,20 @@ foreach(layer IN LISTS OSTRAVEL_LAYERS)
     list(APPEND OSTRAVEL_CORE_SOURCES ${sources})
 endforeach()
 
+# The capture recorder and the 12-bit conversion it stores through. The host tests check a hosted
+# capture against exactly this code, but cannot link the core (they build the framework again
+# with hosting switched on), so these two form a library of their own that both link: compiled
+# once, with the core's settings. They use no more of the framework than juce_core's headers.
+set(OSTRAVEL_CAPTURE_SOURCES
+    "${OSTRAVEL_SOURCE_ROOT}/memory/CaptureRecorder.cpp"
+    "${OSTRAVEL_SOURCE_ROOT}/memory/MemoryFormat.cpp")
+foreach(source IN LISTS OSTRAVEL_CAPTURE_SOURCES)
+    if(NOT EXISTS "${source}")
+        message(FATAL_ERROR "${source} is gone: update OSTRAVEL_CAPTURE_SOURCES in ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+endforeach()
+list(REMOVE_ITEM OSTRAVEL_CORE_SOURCES ${OSTRAVEL_CAPTURE_SOURCES})
+
 # The framework modules the core uses, and the settings it compiles them with.
 set(OSTRAVEL_JUCE_MODULES juce::juce_audio_utils juce::juce_audio_formats juce::juce_audio_processors)
 set(OSTRAVEL_JUCE_DEFINITIONS
@@ -38,6 +52,16 @@ function(ostravel_apply_warning_flags files)
     endforeach()
 endfunction()
 
+# Nothing of the core is exported from the plug-in binaries: they export their entry points only,
+# so two plug-ins built on different framework versions never bind each other's symbols in one
+# host process. A static library linked into executables loses nothing by it.
+function(ostravel_hide_symbols)
+    set_target_properties(${ARGN} PROPERTIES
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # A static library of the core: our sources and one compiled copy of the JUCE modules. The
 # modules are linked privately, so their sources are not compiled again into every target that
 # links the library; the headers and module settings they need are passed on instead.
@@ -54,5 +78,24 @@ function(ostravel_add_core_library target)
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    ostravel_hide_symbols(${target})
     ostravel_apply_warning_flags("${OSTRAVEL_CORE_SOURCES}")
+
+    # Objects, archived into the core itself: whatever the capture code needs from the rest of
+    # the core resolves within one archive, whatever the link order.
+    add_library(${target}_capture OBJECT ${OSTRAVEL_CAPTURE_SOURCES})
+    ostravel_compile_like_core(${target}_capture ${target})
+    set_target_properties(${target}_capture PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    ostravel_hide_symbols(${target}_capture)
+    ostravel_apply_warning_flags("${OSTRAVEL_CAPTURE_SOURCES}")
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${target}_capture>)
+endfunction()
+
+# Gives a target the core's headers, framework headers and module settings without linking the
+# core: for the few sources that the host tests share with the core's own targets. The host tests
+# link their own copy of the framework, so these must not bring the core's copy with them.
+function(ostravel_compile_like_core target core)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${core},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${core},INTERFACE_COMPILE_DEFINITIONS>)
+    target_link_libraries(${target} PRIVATE juce::juce_recommended_config_flags)
 endfunction()
