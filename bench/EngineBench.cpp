@@ -11,7 +11,8 @@
 using namespace ostravel;
 
 // The audio callback at 48 kHz with all eight voices sounding, against a floor loop that makes
-// only the transcendental calls the engine cannot avoid per host sample, and against the same
+// only the library's transcendental calls the written arithmetic needs per host sample (the
+// engine's own tanh, RationalTanh.h, now takes the place of two of them), and against the same
 // callback rendering the plain per-sample form of the arithmetic (SoundEngine::plainRendering).
 // Also the callback idle: demo kit loaded, nothing playing. Reported as a real-time factor
 // (audio seconds rendered per CPU second) and, at the end, as ratios for the same block size and
@@ -195,7 +196,7 @@ void TranscendentalFloor(benchmark::State& state)
 // time only moves on memory ticks, so its exp and tan are needed only then; each pass's tanh
 // waits for the one before it, across host samples too, because each feeds the filter state the
 // next one reads. The two filters run side by side. Any implementation of the same arithmetic
-// makes at least these calls in this order.
+// through the library's functions makes at least these calls in this order.
 void ChainedFloor(benchmark::State& state)
 {
     const int blockSize = static_cast<int>(state.range(0));

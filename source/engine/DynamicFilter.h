@@ -53,7 +53,15 @@ inline double dynamicStageGain(double fc, double sampleRate) noexcept
 // The filters are independent, but within one filter every step waits for the one before it.
 // Running them in lockstep lets the processor overlap their transcendental calls; the
 // arithmetic of each filter is exactly that of a filter run on its own.
-template <size_t N>
+//
+// The saturation is the library's tanh. Tests put another one in its place to see how far the
+// ladder carries that one's error.
+struct LibraryTanh
+{
+    double operator()(double x) const noexcept { return std::tanh(x); }
+};
+
+template <size_t N, typename Saturation = LibraryTanh>
 void runDynamicFilters(std::array<LadderState, N>& states, const std::array<float, N>& inputs,
                        const std::array<double, N>& stageGains, float resonance,
                        std::array<float, N>& outputs) noexcept
@@ -77,7 +85,7 @@ void runDynamicFilters(std::array<LadderState, N>& states, const std::array<floa
         {
             const auto& s = states[o];
             const double S = s.s1 * G3[o] + s.s2 * G2[o] + s.s3 * G[o] + s.s4;
-            u[o] = std::tanh((static_cast<double>(inputs[o]) - k * S) / (1.0 + k * G4[o]));
+            u[o] = Saturation{}((static_cast<double>(inputs[o]) - k * S) / (1.0 + k * G4[o]));
         }
         for (size_t o = 0; o < N; ++o)
         {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/DynamicFilter.h"
+#include "engine/RationalTanh.h"
 
 namespace ostravel
 {
@@ -22,25 +23,10 @@ namespace ostravel
 //   a2 = x / d - (k / d) S(M s) - (k / d) 8 G^4 u1,   u2 = tanh(a2)
 //
 // with d = 1 + k G^4 and S(s) = G^3 s1 + G^2 s2 + G s3 + s4. The divide becomes a multiply by a
-// reciprocal taken once per coefficient change. The arithmetic differs from the written order of
-// operations only by rounding (a few units in the last place of a double); the result, rounded
-// to float, stays within 1e-6 of it.
-
-// tanh for the filter's saturation, through exp: 1 - 2 / (e^(2x) + 1). The library's exp
-// finishes much sooner than its tanh, whose result the next pass waits for. This form is within
-// a few 1e-16 of tanh (absolute), but that is a floor: a ringing filter would never decay below
-// it and never come to rest. So small arguments take tanh's series, x - x^3/3 + 2x^5/15, whose
-// next term is below 1e-21 of x there, and the filter decays all the way to zero as the written
-// one does. Large |x| give exactly +-1, NaN stays NaN.
-inline double saturate(double x) noexcept
-{
-    if (std::abs(x) < 0x1p-12)
-    {
-        const double x2 = x * x;
-        return x + x * x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0));
-    }
-    return 1.0 - 2.0 / (std::exp(2.0 * x) + 1.0);
-}
+// reciprocal taken once per coefficient change, and each tanh is a rational function of its
+// argument (RationalTanh.h) rather than the library's. The arithmetic differs from the written
+// order of operations only by rounding and by that tanh's error (both a few units in the last
+// place of a double); the result, rounded to float, stays within 1e-6 of it.
 
 // A filter state this small is taken as zero. Left alone, a ringing filter would decay towards
 // the smallest normal numbers, where flush-to-zero drops some of the products that damp it
@@ -141,10 +127,10 @@ void runShortChainLadders(std::array<LadderState, N>& states, const std::array<f
     }
 
     for (size_t o = 0; o < N; ++o)
-        u1[o] = saturate(firstArgument[o]);
+        u1[o] = rationalTanh(firstArgument[o]);
     // One multiply and one subtraction after the first tanh.
     for (size_t o = 0; o < N; ++o)
-        u2[o] = saturate(secondBase[o] - coefficients[o].uFeedback * u1[o]);
+        u2[o] = rationalTanh(secondBase[o] - coefficients[o].uFeedback * u1[o]);
 
     for (size_t o = 0; o < N; ++o)
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -40,6 +41,24 @@ float loudSignal(int kind, int i, uint32_t& noise)
             return static_cast<float>(std::sin(0.013 * (kind + 1) * i));
     }
 }
+// The engine's tanh, to run in the written ladder in place of the library's.
+struct EngineTanh
+{
+    double operator()(double x) const noexcept { return rationalTanh(x); }
+};
+
+// How far the engine's tanh may move the states of the written ladder, whose saturated input
+// feeds its own argument back. Each call errs by at most RationalTanh::relativeErrorBound
+// (1e-14); the states are sums over past inputs, amplified by the resonance, so the feedback
+// may carry that error well beyond one call's, but it must stay many orders below the float
+// resolution of the outputs (6e-8 near full scale).
+constexpr double kCarriedTanhError = 1e-12;
+
+double largestStateDifference(const LadderState& a, const LadderState& b)
+{
+    return std::max(
+        {std::abs(a.s1 - b.s1), std::abs(a.s2 - b.s2), std::abs(a.s3 - b.s3), std::abs(a.s4 - b.s4)});
+}
 } // namespace
 
 TEST(ShortChainLadder, StaysWithinAMillionthOfTheWrittenLadderOverLongSweeps)
@@ -51,10 +70,12 @@ TEST(ShortChainLadder, StaysWithinAMillionthOfTheWrittenLadderOverLongSweeps)
     const float cutoffs[] = {12000.0f, 800.0f, 9000.0f, 3000.0f, 12000.0f, 5000.0f};
     const float decays[] = {0.01f, 2.0f, 0.05f, 0.22f, 0.02f, 0.8f};
     const float inputGains[] = {1.0f, 15.85f, 0.3f, 4.0f, 15.85f, 0.05f};
-    double worst = 0.0;
+    double worst = 0.0, worstCarried = 0.0;
     for (const float resonance : {0.0f, 0.25f, 0.5f, 0.75f, 0.9f, 0.95f, 1.0f})
     {
-        std::array<LadderState, 2> plain{}, fast{};
+        // withRationalTanh: the written ladder with the engine's tanh, to see what the feedback
+        // makes of that tanh's error on its own.
+        std::array<LadderState, 2> plain{}, fast{}, withRationalTanh{};
         std::array<ShortChainCoefficients, 2> coefficients{};
         std::array<double, 2> sweepTime{0.0, 0.0};
         uint32_t noise = 12345u;
@@ -81,15 +102,21 @@ TEST(ShortChainLadder, StaysWithinAMillionthOfTheWrittenLadderOverLongSweeps)
             std::array<float, 2> expected{}, actual{};
             runDynamicFilters(plain, x, stageGains, resonance, expected);
             runShortChainLadders(fast, x, coefficients, actual);
+            std::array<float, 2> unused{};
+            runDynamicFilters<2, EngineTanh>(withRationalTanh, x, stageGains, resonance, unused);
             for (size_t o = 0; o < 2; ++o)
             {
+                worstCarried = std::max(worstCarried, largestStateDifference(withRationalTanh[o], plain[o]));
+                ASSERT_LE(worstCarried, kCarriedTanhError) << "resonance " << resonance << " sample " << i;
+
                 const double difference = std::abs(static_cast<double>(actual[o]) - expected[o]);
                 worst = std::max(worst, difference);
                 ASSERT_LE(difference, kTolerance) << "resonance " << resonance << " sample " << i;
             }
         }
     }
-    RecordProperty("largestDifference", std::to_string(worst));
+    RecordProperty("largestDifference", testing::PrintToString(worst));
+    RecordProperty("largestStateDifferenceFromTanh", testing::PrintToString(worstCarried));
 }
 
 TEST(ShortChainLadder, SilenceSettlesEverySignOfZeroToPositiveZero)
@@ -240,8 +267,8 @@ TEST(RenderingForms, EveryPadThroughTheDynamicFiltersStaysWithinAMillionth)
     }
     // The filters really were driven hard.
     EXPECT_GT(loudestDynamic, 0.9f);
-    RecordProperty("largestMixDifference", std::to_string(worstMix));
-    RecordProperty("largestDynamicDifference", std::to_string(worstDynamic));
+    RecordProperty("largestMixDifference", testing::PrintToString(worstMix));
+    RecordProperty("largestDynamicDifference", testing::PrintToString(worstDynamic));
 }
 
 TEST(EngineRest, RestingSamplesAreExactlyTheRenderedOnes)
