@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+namespace ostravel
+{
 // tanh as one rational function, for the saturation inside the dynamic filters' ladder, where
 // every tanh waits on the one before it and its latency is what the filter costs.
 namespace RationalTanh
@@ -72,3 +74,4 @@ inline double rationalTanh(double x) noexcept
     return x * RationalTanh::polynomial(RationalTanh::numerator, z, z2, z4) /
            RationalTanh::polynomial(RationalTanh::denominator, z, z2, z4);
 }
+} // namespace ostravel

@@ -8,6 +8,9 @@
 
 #include "engine/RationalTanh.h"
 
+namespace ostravel
+{
+
 // The ladder's tanh against the library's. The ladder's argument is its input (up to +24 dB, a
 // gain of 15.85 on a full-scale sample) less at most 3.42 times a feedback sum of four states
 // within +-1, scaled down: its magnitude stays below 21. The table runs past that, well into
@@ -94,3 +97,4 @@ TEST(RationalTanh, ExtremesAndSpecialValues)
     EXPECT_TRUE(std::isnan(rationalTanh(std::numeric_limits<double>::quiet_NaN())));
     EXPECT_TRUE(std::isnan(rationalTanh(-std::numeric_limits<double>::quiet_NaN())));
 }
+} // namespace ostravel
