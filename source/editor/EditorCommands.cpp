@@ -137,6 +137,7 @@ void QuarnelEditor::kitDialogClosed(SafeEditor editor, bool save, const juce::Fi
     // the same, and the song field shows the chain the processor now holds.
     editor->shownPad = -1;
     editor->refreshPadControls();
+    editor->shownSongChainVersion = processor.songChainVersion();
     editor->songChainEditor.setText(processor.songChainText(), false);
 }
 

@@ -47,7 +47,17 @@ void QuarnelEditor::showLights()
                                          juce::dontSendNotification);
     }
 
+    shownSegment = lights.segment;
     barsBox.setSelectedId(lights.segmentBars, juce::dontSendNotification);
+    padModeBox.setSelectedId(static_cast<int>(lights.padMode) + 1, juce::dontSendNotification);
+
+    // A chain that came another way (a restore, a kit) replaces the field's text, unless the
+    // user is typing a chain of their own there right now.
+    if (lights.songChainVersion != shownSongChainVersion && !songChainEditor.hasKeyboardFocus(true))
+    {
+        shownSongChainVersion = lights.songChainVersion;
+        songChainEditor.setText(processor.songChainText(), false);
+    }
 
     for (size_t j = 0; j < stepButtons.size(); ++j)
         stepButtons[j].setToggleState(lights.stepsLit[j], juce::dontSendNotification);
@@ -95,7 +105,7 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
 void QuarnelEditor::toggleStep(int stepButton)
 {
     const int page = barPageBox.getSelectedId();
-    processor.toggleStep(processor.selectedPad(), (page - 1) * kStepsPerBar + stepButton);
+    processor.toggleStep(shownSegment, processor.selectedPad(), (page - 1) * kStepsPerBar + stepButton);
     // The button's light follows at the next refresh.
     repaint();
 }
@@ -104,6 +114,7 @@ void QuarnelEditor::updateSongChain()
 {
     processor.parseSongChain(songChainEditor.getText());
     // The chain as the processor understood it.
+    shownSongChainVersion = processor.songChainVersion();
     songChainEditor.setText(processor.songChainText(), false);
     processor.setStatusText(songChainUpdated);
 }

@@ -46,6 +46,7 @@ QuarnelEditor::QuarnelEditor(Quarnel& owner)
     setUpActions();
 
     addAndMakeVisible(songChainEditor);
+    shownSongChainVersion = processor.songChainVersion();
     songChainEditor.setText(processor.songChainText(), false);
     songChainEditor.onReturnKey = [this] { updateSongChain(); };
 
@@ -184,7 +185,10 @@ void QuarnelEditor::setUpSelectors()
     faderModeBox.setSelectedId(1, juce::sendNotificationAsync);
 
     padModeBox.addItemList({"NORMAL", "MULTI PITCH", "MULTI LEVEL"}, 1);
-    padModeBox.setSelectedId(1, juce::sendNotificationAsync);
+    // Every new panel starts its pads in NORMAL; after that the box shows the mode in effect at
+    // every refresh, and choosing an item is the only way the box sets it.
+    processor.selectPadMode(static_cast<int>(PadPlayMode::normal));
+    padModeBox.setSelectedId(1, juce::dontSendNotification);
 
     for (int output = 1; output <= 8; ++output)
         outputBox.addItem("Output " + juce::String(output), output);
@@ -193,7 +197,8 @@ void QuarnelEditor::setUpSelectors()
         segmentBox.addItem("SEG " + juce::String(segment).paddedLeft('0', 2), segment + 1);
 
     barsBox.addItemList({"1 BAR", "2 BARS", "3 BARS", "4 BARS"}, 1);
-    barsBox.setSelectedId(1, juce::sendNotificationAsync);
+    // Shown from the segment at every refresh; only a choice of the user writes a bar count.
+    barsBox.setSelectedId(1, juce::dontSendNotification);
 
     swingBox.addItemList(swingChoiceNames(), 1);
     swingBox.setSelectedId(1, juce::sendNotificationAsync);
@@ -216,12 +221,12 @@ void QuarnelEditor::setUpActions()
         processor.setParameterWithGesture(padParameterId(processor.selectedPad(), PadMember::out),
                                           static_cast<float>(outputBox.getSelectedId()));
     };
-    barsBox.onChange = [this] { processor.setSegmentBars(barsBox.getSelectedId()); };
+    barsBox.onChange = [this] { processor.setSegmentBars(shownSegment, barsBox.getSelectedId()); };
 
     runStopButton.onClick = [this] { processor.toggleRun(); };
     recButton.onClick = [this] { processor.toggleStepRecord(); };
     allStopButton.onClick = [this] { processor.allStop(); };
-    clearSegButton.onClick = [this] { processor.clearSegment(); };
+    clearSegButton.onClick = [this] { processor.clearSegment(shownSegment); };
     setUpCommands();
 }
 

@@ -144,6 +144,16 @@ private:
     // The file dialog that is open, at most one: a new one replaces it.
     std::unique_ptr<juce::FileChooser> chooser;
 
+    // Shows the hints of the widgets that have one (REVERSE) while the pointer rests on them.
+    juce::TooltipWindow tooltipWindow{this};
+
+    // The segment the bars box and the step grid showed at the last refresh: their clicks edit
+    // this one, whatever the "pattern" parameter names by the time the click arrives.
+    int shownSegment = 0;
+    // The song chain the song field last took from the processor; a newer one replaces the
+    // field's text unless the user is typing in it.
+    std::uint32_t shownSongChainVersion = 0;
+
     // The bank, selected pad and fader mode the rebuilt attachments were last made for.
     int shownBank = -1;
     int shownPad = -1;

@@ -46,7 +46,8 @@ void Quarnel::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int b
     for (int i = 0; i < kPadsPerBank; ++i)
         lights.padNames[static_cast<size_t>(i)] = kit.slot(bank * kPadsPerBank + i).name;
 
-    const auto& segment = sequencer.segment(segmentChosenForEditing());
+    lights.segment = segmentChosenForEditing();
+    const auto& segment = sequencer.segment(lights.segment);
     lights.segmentBars = segment.bars;
     for (int j = 0; j < kStepsPerBar; ++j)
         lights.stepsLit[static_cast<size_t>(j)] =
@@ -58,6 +59,8 @@ void Quarnel::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int b
     const auto state = capture.state();
     lights.armInputLit = state == CaptureState::Armed;
     lights.recInputLit = state == CaptureState::Recording;
+    lights.padMode = selection.mode();
+    lights.songChainVersion = sequencer.songChainVersion();
 }
 
 void Quarnel::selectPadMode(int mode) noexcept

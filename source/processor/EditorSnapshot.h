@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/MachineConstants.h"
+#include "engine/PadPlayMode.h"
 #include "engine/PlayRange.h"
 #include "memory/MemoryLayout.h"
 #include "sequencer/Segment.h"
@@ -48,6 +49,7 @@ struct EditorSnapshot
         int currentBank = 0; // lights the bank buttons
         int selectedPad = 0;
         std::array<juce::String, kPadsPerBank> padNames;
+        int segment = 0;     // the selected segment, whose bars and steps these are
         int segmentBars = 1; // of the selected segment
         // The selected pad's cells on the shown bar page of the selected segment, not 0.
         std::array<bool, kStepsPerBar> stepsLit{};
@@ -55,6 +57,8 @@ struct EditorSnapshot
         bool recordLit = false;
         bool armInputLit = false; // the capture waits for the threshold
         bool recInputLit = false; // the capture is recording
+        PadPlayMode padMode = PadPlayMode::normal;
+        std::uint32_t songChainVersion = 0; // see Quarnel::songChainVersion
     };
 
     Panel panel;

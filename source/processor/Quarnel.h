@@ -125,9 +125,15 @@ public:
     void toggleStep(int slot, int step);
     void clearSegment();
     void setSegmentBars(int bars);
+    // The same edits of a segment named by the caller: the one a view showed when it was clicked.
+    void toggleStep(int segment, int slot, int step);
+    void clearSegment(int segment);
+    void setSegmentBars(int segment, int bars);
     void allStop();
     void parseSongChain(const juce::String& text);
     juce::String songChainText() const;
+    // Changes whenever the song chain is replaced (typed, restored, opened with a kit).
+    std::uint32_t songChainVersion() const noexcept { return sequencer.songChainVersion(); }
     Segment copySegment(int segment) const;
     std::vector<int> copySongChain() const;
     // The segment the "pattern" parameter names right now.

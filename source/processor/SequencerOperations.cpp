@@ -36,20 +36,35 @@ int Quarnel::segmentChosenForEditing() const noexcept
 
 void Quarnel::toggleStep(int slot, int step)
 {
-    const juce::ScopedLock lock(getCallbackLock());
-    sequencer.toggleStep(segmentChosenForEditing(), slot, step);
+    toggleStep(segmentChosenForEditing(), slot, step);
 }
 
 void Quarnel::clearSegment()
 {
-    const juce::ScopedLock lock(getCallbackLock());
-    sequencer.clearSegment(segmentChosenForEditing());
+    clearSegment(segmentChosenForEditing());
 }
 
 void Quarnel::setSegmentBars(int bars)
 {
+    setSegmentBars(segmentChosenForEditing(), bars);
+}
+
+void Quarnel::toggleStep(int segment, int slot, int step)
+{
     const juce::ScopedLock lock(getCallbackLock());
-    sequencer.setSegmentBars(segmentChosenForEditing(), bars);
+    sequencer.toggleStep(segment, slot, step);
+}
+
+void Quarnel::clearSegment(int segment)
+{
+    const juce::ScopedLock lock(getCallbackLock());
+    sequencer.clearSegment(segment);
+}
+
+void Quarnel::setSegmentBars(int segment, int bars)
+{
+    const juce::ScopedLock lock(getCallbackLock());
+    sequencer.setSegmentBars(segment, bars);
 }
 
 void Quarnel::allStop()

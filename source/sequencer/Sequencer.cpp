@@ -66,6 +66,7 @@ void Sequencer::swapSongChain(std::vector<int>& other) noexcept
 {
     chain.swap(other);
     clock.restartChain();
+    chainChanges.fetch_add(1);
 }
 
 void Sequencer::resetWithDemo() noexcept

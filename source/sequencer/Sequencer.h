@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "sequencer/Segment.h"
@@ -57,6 +58,9 @@ public:
     bool runRequested() const noexcept { return runSwitch.load(); }
     bool stepRecordOn() const noexcept { return recordSwitch.load(); }
     int currentStep() const noexcept { return publishedStep.load(); }
+    // Counts the replacements of the song chain, so a view can tell that the chain it shows is
+    // no longer the one in place.
+    std::uint32_t songChainVersion() const noexcept { return chainChanges.load(); }
 
 private:
     SegmentStore segments{};
@@ -67,6 +71,7 @@ private:
     std::atomic<bool> runSwitch{false};
     std::atomic<bool> recordSwitch{false};
     std::atomic<int> publishedStep{-1};
+    std::atomic<std::uint32_t> chainChanges{0};
     int lastPublishedStep = -1; // audio thread only: the shared value is touched only on a change
 
     friend struct SequencerTestAccess;

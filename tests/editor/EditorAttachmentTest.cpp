@@ -241,6 +241,7 @@ TEST_F(EditorAttachments, OpeningTheEditorPutsThePadsBackIntoNormalMode)
 TEST_F(EditorAttachments, SequencerButtonsAct)
 {
     set("pattern", 4.0f);
+    editor->timerCallback(); // the panel shows segment 4
     auto& segment = SequencerTestAccess::segment(processor, 4);
     segment.cell(2, 5) = 100;
     segment.cell(30, 63) = 7;

@@ -204,6 +204,7 @@ TEST_F(EditorInteraction, StepButtonsToggleTheShownBarOfTheSelectedPad)
 {
     set("pattern", 6.0f);
     processor.selectPad(4);
+    editor->timerCallback(); // the grid shows segment 6
     auto& segment = SequencerTestAccess::segment(processor, 6);
     segment.cell(4, 5) = 0;
     const auto before = segment;

@@ -138,10 +138,16 @@ TEST_F(EditorLayout, EveryWidgetHasItsTextAndBounds)
         EXPECT_EQ(shownText(*p.widget), p.text);
     }
 
-    // The table covers every child: the panel has exactly these 86 widgets.
-    EXPECT_EQ(editor->getNumChildComponents(), 86);
+    // The table covers every child: the panel has exactly these 86 widgets, and the window that
+    // shows their hints, hidden until a hint is due.
+    EXPECT_EQ(editor->getNumChildComponents(), 87);
     for (auto* child : editor->getChildren())
-        EXPECT_EQ(seen.count(child), 1u);
+    {
+        if (dynamic_cast<juce::TooltipWindow*>(child) != nullptr)
+            EXPECT_FALSE(child->isVisible());
+        else
+            EXPECT_EQ(seen.count(child), 1u);
+    }
 }
 
 TEST_F(EditorLayout, ButtonsShowThePointingHandAndOnlyReverseTogglesItself)

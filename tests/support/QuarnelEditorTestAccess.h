@@ -50,6 +50,7 @@ struct QuarnelEditorTestAccess
     static auto& pairAllocToggle(E& e) { return e.pairAllocToggle; }
     static auto& songToggle(E& e) { return e.songToggle; }
     static auto& songChainEditor(E& e) { return e.songChainEditor; }
+    static auto& tooltipWindow(E& e) { return e.tooltipWindow; }
 
     // Exactly what the LOAD SAMPLE and kit dialogs call when they close, with the file they
     // return (an empty one when cancelled).
