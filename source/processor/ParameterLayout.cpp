@@ -1,5 +1,7 @@
 #include "processor/ParameterLayout.h"
 
+#include "processor/SwitchParameter.h"
+
 #include "sequencer/Segment.h"
 
 namespace ostravel
@@ -17,10 +19,9 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat(const juce::String& id, con
         defaultValue);
 }
 
-std::unique_ptr<juce::AudioParameterBool> makeBool(const juce::String& id, const juce::String& name,
-                                                   bool defaultValue)
+std::unique_ptr<SwitchParameter> makeBool(const juce::String& id, const juce::String& name, bool defaultValue)
 {
-    return std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, 1}, name, defaultValue);
+    return std::make_unique<SwitchParameter>(juce::ParameterID{id, 1}, name, defaultValue);
 }
 
 struct PadFloatMember

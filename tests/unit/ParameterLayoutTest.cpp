@@ -2,6 +2,7 @@
 
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
+#include "processor/SwitchParameter.h"
 
 namespace ostravel
 {
@@ -119,8 +120,8 @@ TEST_F(ParameterLayoutTest, ParameterKindsAndSpotChecks)
 {
     EXPECT_NE(dynamic_cast<juce::AudioParameterChoice*>(params[4]), nullptr);
     for (int i : {5, 6, 7, 8, 9, 10})
-        EXPECT_NE(dynamic_cast<juce::AudioParameterBool*>(params[i]), nullptr) << i;
-    EXPECT_NE(dynamic_cast<juce::AudioParameterBool*>(params[270]), nullptr);
+        EXPECT_NE(dynamic_cast<SwitchParameter*>(params[i]), nullptr) << i;
+    EXPECT_NE(dynamic_cast<SwitchParameter*>(params[270]), nullptr);
     EXPECT_NE(dynamic_cast<juce::AudioParameterFloat*>(params[15]), nullptr);
 
     EXPECT_EQ(ranged(0).getParameterID(), "master");
@@ -203,5 +204,36 @@ TEST_F(ParameterLayoutTest, SetParameterWithGestureIgnoresUnknownIds)
     EXPECT_FLOAT_EQ(processor.getParameterValue("no such id"), 0.0f);
 
     processor.removeListener(&recorder);
+}
+
+// A host may send a switch any value: it holds exactly 0 or 1, reads as the framework's switch
+// reads (0.5 and above is on), and comes back unchanged from a state round trip.
+TEST_F(ParameterLayoutTest, SwitchesHoldExactlyOffOrOnWhateverAHostSends)
+{
+    const struct
+    {
+        float sent;
+        float held;
+    } cases[] = {{0.0f, 0.0f}, {0.153f, 0.0f}, {0.4999f, 0.0f}, {0.5f, 1.0f}, {0.9f, 1.0f}, {1.0f, 1.0f}};
+    for (const auto& c : cases)
+    {
+        for (int index : {5, 270})
+        {
+            auto& parameter = *params[index];
+            parameter.setValueNotifyingHost(c.sent);
+            EXPECT_EQ(parameter.getValue(), c.held) << c.sent;
+            EXPECT_EQ(parameter.getText(parameter.getValue(), 10), c.held > 0.5f ? "On" : "Off");
+        }
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        Quarnel restored;
+        ASSERT_TRUE(restored.restoreState(state.getData(), state.getSize()));
+        EXPECT_EQ(restored.getParameters()[5]->getValue(), c.held) << c.sent;
+        EXPECT_EQ(restored.getParameters()[270]->getValue(), c.held) << c.sent;
+    }
+    EXPECT_EQ(params[5]->getValueForText("On"), 1.0f);
+    EXPECT_EQ(params[5]->getValueForText("off"), 0.0f);
+    EXPECT_EQ(params[5]->getDefaultValue(), 0.0f);
+    EXPECT_EQ(params[7]->getDefaultValue(), 1.0f);
 }
 } // namespace ostravel
