@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the shared plug-in validators on the built VST3: pluginval at its strictest level with
 # Steinberg's validator as one of its tests ("strict"), or pluginval with its test order and
-# values randomised ("randomised", the seed printed so a failure can be repeated with --seed).
+# values randomised ("randomised", the seed printed so that a failure can be repeated).
 # The validators live outside this repository, beside it in ../shared/validators; when they are
 # not there the check says so and is reported as skipped.
 #
@@ -22,9 +22,9 @@ case "$mode" in
         arguments=(--strictness-level 10 --vst3validator "$validators/vst3-validator")
         ;;
     randomised)
-        seed="${OSTRAVEL_PLUGINVAL_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}"
+        seed="${OSTRAVEL_PLUGINVAL_SEED:-$((RANDOM * 32768 + RANDOM))}"
         echo "pluginval random seed: $seed (repeat with OSTRAVEL_PLUGINVAL_SEED=$seed)"
-        arguments=(--strictness-level 10 --randomise --seed "$seed")
+        arguments=(--strictness-level 10 --randomise --random-seed "$seed")
         ;;
     *)
         echo "unknown mode: $mode" >&2
