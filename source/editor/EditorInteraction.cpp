@@ -1,5 +1,6 @@
 #include "editor/QuarnelEditor.h"
 
+#include "editor/PanelZoom.h"
 #include "processor/Quarnel.h"
 
 namespace ostravel
@@ -97,6 +98,20 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
     {
         processor.toggleRun();
         return true;
+    }
+
+    // Ctrl + plus (also on the = key, where plus needs Shift) and Ctrl + minus.
+    if (key.getModifiers().isCommandDown())
+    {
+        const auto code = key.getKeyCode();
+        const int direction = code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd ? 1
+                              : code == '-' || code == juce::KeyPress::numberPadSubtract         ? -1
+                                                                                                 : 0;
+        if (direction != 0)
+        {
+            setZoom(PanelZoom::stepFrom(zoom, direction));
+            return true;
+        }
     }
 
     return false;

@@ -1,6 +1,7 @@
 #include "editor/QuarnelEditor.h"
 
 #include "editor/PanelPainting.h"
+#include "editor/PanelZoom.h"
 #include "engine/Rounding.h"
 #include "processor/EditorFactory.h"
 #include "processor/ParameterLayout.h"
@@ -53,6 +54,40 @@ QuarnelEditor::QuarnelEditor(Quarnel& owner)
     refreshPadControls();
     timerCallback();
     startTimerHz(20);
+
+    zoom = PanelZoom::load();
+    if (zoom != PanelZoom::standard)
+        AudioProcessorEditor::setScaleFactor(hostScale * zoom);
+}
+
+void QuarnelEditor::setZoom(float newZoom)
+{
+    zoom = PanelZoom::nearestStep(newZoom);
+    PanelZoom::save(zoom);
+    AudioProcessorEditor::setScaleFactor(hostScale * zoom);
+}
+
+void QuarnelEditor::setScaleFactor(float newScale)
+{
+    hostScale = newScale;
+    AudioProcessorEditor::setScaleFactor(hostScale * zoom);
+}
+
+void QuarnelEditor::mouseDown(const juce::MouseEvent& event)
+{
+    if (!event.mods.isPopupMenu())
+        return;
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader("Panel size");
+    for (const float step : PanelZoom::steps)
+        menu.addItem(juce::String(juce::roundToInt(step * 100.0f)) + " %", true, step == zoom,
+                     [editor = juce::Component::SafePointer<QuarnelEditor>(this), step]
+                     {
+                         if (editor != nullptr)
+                             editor->setZoom(step);
+                     });
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withMousePosition());
 }
 
 QuarnelEditor::~QuarnelEditor()

@@ -47,8 +47,19 @@ public:
     void resized() override;
 
     // The pad keys "asdfghjk" play pads 1 to 8 of the current bank, in either case; space works
-    // RUN / STOP. Every other key is passed on.
+    // RUN / STOP; Ctrl + plus and Ctrl + minus zoom the panel in and out. Every other key is
+    // passed on.
     bool keyPressed(const juce::KeyPress& key) override;
+
+    // The panel drawn larger or smaller as one, at one of PanelZoom::steps: the layout stays in
+    // design units and the whole editor is scaled, by the user's zoom times the host's content
+    // scale. The zoom is remembered for the user and used by every panel opened after.
+    void setZoom(float zoom);
+    float getZoom() const noexcept { return zoom; }
+    // The host's content scale; it multiplies the user's zoom.
+    void setScaleFactor(float newScale) override;
+    // A right-click on the panel's background offers the zoom steps.
+    void mouseDown(const juce::MouseEvent& event) override;
 
     // The periodic refresh: stores a finished input capture, re-attaches the per-pad controls
     // when needed, lights the buttons, names the pads and repaints the panel.
@@ -143,6 +154,9 @@ private:
 
     // The file dialog that is open, at most one: a new one replaces it.
     std::unique_ptr<juce::FileChooser> chooser;
+
+    float zoom = 1.0f;
+    float hostScale = 1.0f;
 
     // Shows the hints of the widgets that have one (REVERSE) while the pointer rests on them.
     juce::TooltipWindow tooltipWindow{this};
