@@ -61,11 +61,11 @@ void saveFullMemory(benchmark::State& state)
 
         // The critical section of that save, measured on its own.
         state.PauseTiming();
+        StateCapture copy;
         const auto lockStart = Clock::now();
         {
             const juce::ScopedLock lock(processor.getCallbackLock());
-            auto snapshot = QuarnelTestAccess::captureStateSnapshot(processor);
-            benchmark::DoNotOptimize(snapshot.get());
+            benchmark::DoNotOptimize(QuarnelTestAccess::copyState(processor, copy));
             lockSeconds += std::chrono::duration<double>(Clock::now() - lockStart).count();
         }
         state.ResumeTiming();

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <set>
 #include <utility>
 #include <vector>
@@ -79,22 +81,68 @@ std::vector<KeptParameter> addEntriesForMissingParameters(juce::AudioProcessorVa
 }
 } // namespace
 
-std::unique_ptr<StateSnapshot> captureStateSnapshot(const SampleKit& kit, const Sequencer& sequencer,
-                                                    int bank, int selectedPad)
+StateCapture::StateCapture()
+    : snapshot(std::make_unique<StateSnapshot>())
+    , samples(static_cast<size_t>(kZoneCount) * static_cast<size_t>(kZoneCapacity))
 {
-    auto snapshot = std::make_unique<StateSnapshot>();
+    // The snapshot and the samples are written as they are made (value-initialised); the chain's
+    // room is written once here.
+    chain.resize(static_cast<size_t>(SongChain::maxEntries));
+    chain.clear();
+}
+
+bool StateCapture::copy(const SampleKit& kit, const Sequencer& sequencer, int bank, int selectedPad) noexcept
+{
+    samplesNeeded = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        samplesNeeded += kit.slot(slot).samples.size();
+    chainNeeded = sequencer.songChain().size();
+    if (samplesNeeded > samples.size() || chainNeeded > chain.capacity())
+        return false;
+
+    size_t offset = 0;
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         const auto& source = kit.slot(slot);
-        snapshot->slots[static_cast<size_t>(slot)] = {StateSnapshot::sampleBytesOf(source), source.name,
-                                                      source.zone};
+        std::copy(source.samples.begin(), source.samples.end(),
+                  samples.begin() + static_cast<std::ptrdiff_t>(offset));
+        offset += source.samples.size();
+        lengths[static_cast<size_t>(slot)] = source.samples.size();
+        auto& target = snapshot->slots[static_cast<size_t>(slot)];
+        target.name = source.name; // shares the text: a reference count, no copy
+        target.zone = source.zone;
     }
     for (int segment = 0; segment < kSegmentCount; ++segment)
         snapshot->segments[static_cast<size_t>(segment)] = sequencer.segment(segment);
-    snapshot->chainText = SongChain::format(sequencer.songChain());
+    chain.assign(sequencer.songChain().begin(), sequencer.songChain().end());
     snapshot->bank = bank;
     snapshot->selected = selectedPad;
-    return snapshot;
+    return true;
+}
+
+void StateCapture::makeRoom()
+{
+    if (samplesNeeded > samples.size())
+        samples.resize(samplesNeeded);
+    if (chainNeeded > chain.capacity())
+    {
+        chain.resize(chainNeeded);
+        chain.clear();
+    }
+}
+
+std::unique_ptr<StateSnapshot> StateCapture::take()
+{
+    size_t offset = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        const auto length = lengths[static_cast<size_t>(slot)];
+        snapshot->slots[static_cast<size_t>(slot)].sampleBytes =
+            StateSnapshot::sampleBytesOf(samples.data() + offset, length);
+        offset += length;
+    }
+    snapshot->chainText = SongChain::format(chain);
+    return std::move(snapshot);
 }
 
 void Quarnel::getStateInformation(juce::MemoryBlock& destination)
@@ -102,12 +150,20 @@ void Quarnel::getStateInformation(juce::MemoryBlock& destination)
     // Only the copy of the kit and the sequences holds the audio callback off. The parameter
     // tree has its own lock and the audio thread never writes a parameter, so its copy (a
     // flush and a deep copy of some 270 values) is taken before, and the encoding runs after.
+    // The copy goes into room made before the lock (StateCapture): under it, nothing is
+    // allocated, freed or touched for the first time.
     auto parameterCopy = parameters.copyState();
-    std::unique_ptr<StateSnapshot> snapshot;
+    StateCapture stateCopy;
+    for (;;)
     {
-        const juce::ScopedLock lock(getCallbackLock());
-        snapshot = captureStateSnapshot(kit, sequencer, selection.bank(), selection.pad());
+        {
+            const juce::ScopedLock lock(getCallbackLock());
+            if (stateCopy.copy(kit, sequencer, selection.bank(), selection.pad()))
+                break;
+        }
+        stateCopy.makeRoom();
     }
+    auto snapshot = stateCopy.take();
     snapshot->parameters = std::move(parameterCopy);
     copyXmlToBinary(*buildStateDocument(*snapshot), destination);
 }

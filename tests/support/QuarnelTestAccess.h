@@ -30,10 +30,11 @@ struct QuarnelTestAccess
         q.advanceClock(position, bps, playing);
     }
     static void publishMixPeak(Quarnel& q, float peak) { q.meterPeak.store(peak); }
-    // What a save copies under the lock (the caller holds it), for timing that critical section.
-    static std::unique_ptr<StateSnapshot> captureStateSnapshot(const Quarnel& q)
+    // What a save copies under the lock (the caller holds it) into room made before it, for
+    // timing that critical section.
+    static bool copyState(const Quarnel& q, StateCapture& copy)
     {
-        return ::captureStateSnapshot(q.kit, q.sequencer, q.selection.bank(), q.selection.pad());
+        return copy.copy(q.kit, q.sequencer, q.selection.bank(), q.selection.pad());
     }
 };
 
