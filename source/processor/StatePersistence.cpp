@@ -152,16 +152,21 @@ void Quarnel::getStateInformation(juce::MemoryBlock& destination)
     // flush and a deep copy of some 270 values) is taken before, and the encoding runs after.
     // The copy goes into room made before the lock (StateCapture): under it, nothing is
     // allocated, freed or touched for the first time.
-    auto parameterCopy = parameters.copyState();
+    // Both copies are taken between two restores (stateOrder), so they belong together.
     StateCapture stateCopy;
-    for (;;)
+    juce::ValueTree parameterCopy;
     {
+        const juce::ScopedLock order(stateOrder);
+        parameterCopy = parameters.copyState();
+        for (;;)
         {
-            const juce::ScopedLock lock(getCallbackLock());
-            if (stateCopy.copy(kit, sequencer, selection.bank(), selection.pad()))
-                break;
+            {
+                const juce::ScopedLock lock(getCallbackLock());
+                if (stateCopy.copy(kit, sequencer, selection.bank(), selection.pad()))
+                    break;
+            }
+            stateCopy.makeRoom();
         }
-        stateCopy.makeRoom();
     }
     auto snapshot = stateCopy.take();
     snapshot->parameters = std::move(parameterCopy);
@@ -186,7 +191,9 @@ bool Quarnel::restoreState(const void* data, size_t sizeInBytes)
         return false;
 
     auto kept = addEntriesForMissingParameters(parameters, restored->parameters);
-    juce::ValueTree previousParameters = parameters.state; // released after the lock, not under it
+    // Another save or restore may be under way on another thread: the whole installation, the
+    // kit and then the parameter tree, happens before the next one starts.
+    const juce::ScopedLock order(stateOrder);
     changeKit(
         [&]
         {
