@@ -21,6 +21,17 @@ inline std::string kitInvariantViolation(Quarnel& processor)
 class StressChecks
 {
 public:
+    // Every slot's room is a whole zone, written once here, so that the copy under the lock in
+    // checkInvariants neither allocates nor takes a page fault.
+    StressChecks()
+    {
+        for (auto& slot : copy.slots)
+        {
+            slot.samples.resize(static_cast<size_t>(kZoneCapacity));
+            slot.samples.clear();
+        }
+    }
+
     void expect(bool condition, const char* message)
     {
         if (!condition)
@@ -30,9 +41,21 @@ public:
         }
     }
 
+    // The slots are copied under the callback lock and checked after it, so that the scan of
+    // every sample does not keep the audio thread waiting.
     void checkInvariants(Quarnel& processor, const char* when)
     {
-        const auto problem = kitInvariantViolation(processor);
+        {
+            const juce::ScopedLock lock(processor.getCallbackLock());
+            const auto& slots = QuarnelTestAccess::engine(processor).slots;
+            for (size_t i = 0; i < slots.size(); ++i)
+            {
+                copy.slots[i].samples.assign(slots[i].samples.begin(), slots[i].samples.end());
+                copy.slots[i].name = slots[i].name;
+                copy.slots[i].zone = slots[i].zone;
+            }
+        }
+        const auto problem = memoryInvariantViolation(copy);
         expect(problem.empty(), (juce::String(when) + ": " + problem).toRawUTF8());
     }
 
@@ -40,4 +63,5 @@ public:
 
 private:
     std::atomic<bool> failure{false};
+    SoundEngine copy; // only its slots are used
 };
