@@ -191,6 +191,9 @@ bool Quarnel::restoreState(const void* data, size_t sizeInBytes)
         return false;
 
     auto kept = addEntriesForMissingParameters(parameters, restored->parameters);
+    // The segments go in by exchanging two pointers under the lock: they are copied to the heap
+    // here, and the previous ones leave with this store after the lock.
+    auto segments = std::make_unique<SegmentStore>(restored->segments);
     // Another save or restore may be under way on another thread: the whole installation, the
     // kit and then the parameter tree, happens before the next one starts.
     const juce::ScopedLock order(stateOrder);
@@ -203,7 +206,7 @@ bool Quarnel::restoreState(const void* data, size_t sizeInBytes)
             // The new slots come in with a freshly reset engine, so every voice stops; the old
             // sample buffers leave with the temporary and are released after the lock.
             kit.exchange(restored->engine, sampleRate.load());
-            sequencer.swapSegments(restored->segments);
+            sequencer.swapSegments(segments);
             // What parseSongChain does, with the text already parsed before the lock.
             sequencer.swapSongChain(restored->songChain);
 

@@ -41,9 +41,9 @@ struct QuarnelTestAccess
 // The sequencer's parts that only the audio thread and the commands touch.
 struct SequencerTestAccess
 {
-    static Segment& segment(Sequencer& s, int index) { return s.segments[static_cast<size_t>(index)]; }
+    static Segment& segment(Sequencer& s, int index) { return (*s.segments)[static_cast<size_t>(index)]; }
     static Segment& segment(Quarnel& q, int index) { return segment(QuarnelTestAccess::sequencer(q), index); }
-    static SegmentStore& segments(Quarnel& q) { return QuarnelTestAccess::sequencer(q).segments; }
+    static SegmentStore& segments(Quarnel& q) { return *QuarnelTestAccess::sequencer(q).segments; }
     static const StepClockBlock& block(const Sequencer& s) { return s.block; }
     static StepClock::State& clock(Sequencer& s) { return StepClockTestAccess::state(s.clock); }
     static StepClock::State& clock(Quarnel& q) { return clock(QuarnelTestAccess::sequencer(q)); }
