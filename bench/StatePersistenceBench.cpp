@@ -30,9 +30,9 @@ void fillMemory(Quarnel& processor)
             target.zone = slot;
         }
     }
-    for (size_t index = 0; index < processor.segments.size(); ++index)
+    for (size_t index = 0; index < SequencerTestAccess::segments(processor).size(); ++index)
     {
-        auto& segment = SequencerTestAccess::segment(processor, index);
+        auto& segment = SequencerTestAccess::segment(processor, static_cast<int>(index));
         segment.bars = 4;
         for (size_t cell = 0; cell < segment.cells.size(); ++cell)
             segment.cells[cell] = static_cast<uint8_t>((cell * 7 + index) % 128);
