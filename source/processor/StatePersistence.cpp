@@ -147,12 +147,12 @@ std::unique_ptr<StateSnapshot> StateCapture::take()
 
 void Quarnel::getStateInformation(juce::MemoryBlock& destination)
 {
-    // Only the copy of the kit and the sequences holds the audio callback off. The parameter
-    // tree has its own lock and the audio thread never writes a parameter, so its copy (a
-    // flush and a deep copy of some 270 values) is taken before, and the encoding runs after.
-    // The copy goes into room made before the lock (StateCapture): under it, nothing is
-    // allocated, freed or touched for the first time.
-    // Both copies are taken between two restores (stateOrder), so they belong together.
+    // Only the copy of the kit and the sequences holds the audio callback off, and it goes into
+    // room made before the lock (StateCapture): under it, nothing is allocated, freed or touched
+    // for the first time. The parameter tree has its own lock and the audio thread never writes
+    // a parameter, so its copy (a flush and a deep copy of some 270 values) is taken before, and
+    // the encoding runs after. Both copies are taken between two restores (stateOrder), so they
+    // belong together.
     StateCapture stateCopy;
     juce::ValueTree parameterCopy;
     {
