@@ -32,9 +32,9 @@ void fillMemory(Quarnel& processor)
             target.zone = slot;
         }
     }
-    for (size_t index = 0; index < processor.segments.size(); ++index)
+    for (size_t index = 0; index < SequencerTestAccess::segments(processor).size(); ++index)
     {
-        auto& segment = SequencerTestAccess::segment(processor, index);
+        auto& segment = SequencerTestAccess::segment(processor, static_cast<int>(index));
         segment.bars = 4;
         for (size_t cell = 0; cell < segment.cells.size(); ++cell)
             segment.cells[cell] = static_cast<uint8_t>((cell * 7 + index) % 128);
@@ -63,11 +63,11 @@ void saveFullMemory(benchmark::State& state)
 
         // The critical section of that save, measured on its own.
         state.PauseTiming();
+        StateCapture copy;
         const auto lockStart = Clock::now();
         {
             const juce::ScopedLock lock(processor.getCallbackLock());
-            auto snapshot = QuarnelTestAccess::captureStateSnapshot(processor);
-            benchmark::DoNotOptimize(snapshot.get());
+            benchmark::DoNotOptimize(QuarnelTestAccess::copyState(processor, copy));
             lockSeconds += std::chrono::duration<double>(Clock::now() - lockStart).count();
         }
         state.ResumeTiming();

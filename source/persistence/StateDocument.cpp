@@ -5,13 +5,13 @@
 
 namespace ostravel
 {
-juce::MemoryBlock StateSnapshot::sampleBytesOf(const SampleSlot& slot)
+juce::MemoryBlock StateSnapshot::sampleBytesOf(const int16_t* samples, size_t count)
 {
-    juce::MemoryBlock bytes(slot.samples.size() * 2);
+    juce::MemoryBlock bytes(count * 2);
     auto* out = static_cast<uint8_t*>(bytes.getData());
-    for (const int16_t value : slot.samples)
+    for (size_t i = 0; i < count; ++i)
     {
-        const auto bits = static_cast<uint16_t>(value);
+        const auto bits = static_cast<uint16_t>(samples[i]);
         *out++ = static_cast<uint8_t>(bits & 0xffu);
         *out++ = static_cast<uint8_t>(bits >> 8);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -11,7 +13,7 @@ namespace ostravel
 {
 // Everything a saved document holds, copied out of the processor in one short critical
 // section so that the slow part of a save (encoding and writing the text) runs without the
-// callback lock.
+// callback lock. The samples are put in document byte order after that section.
 struct StateSnapshot
 {
     struct Slot
@@ -28,7 +30,7 @@ struct StateSnapshot
     int bank = 0;
     int selected = 0;
 
-    // Copies a slot's samples in the byte order of the document.
-    static juce::MemoryBlock sampleBytesOf(const SampleSlot& slot);
+    // Copies samples in the byte order of the document.
+    static juce::MemoryBlock sampleBytesOf(const int16_t* samples, size_t count);
 };
 } // namespace ostravel

@@ -24,9 +24,10 @@ bool Quarnel::stopInputRecording() noexcept
 
 juce::String Quarnel::finishCapture()
 {
-    // Room for a whole zone before the lock, so nothing is allocated under it.
-    std::vector<int16_t> samples;
-    samples.reserve(static_cast<size_t>(kZoneCapacity));
+    // Room for a whole zone before the lock, written once, so that nothing is allocated under it
+    // and the copy takes no page fault.
+    std::vector<int16_t> samples(static_cast<size_t>(kZoneCapacity));
+    samples.clear();
     int count = 0;
     int slot = 0;
     const bool placed = changeKit(

@@ -37,9 +37,10 @@ void Quarnel::commitTrim(int slot)
     const float end = pad.end->load();
 
     // The kept part is copied under the lock (a restore on another thread may replace the slot at
-    // any time), into a buffer allocated before it.
-    std::vector<int16_t> kept;
-    kept.reserve(static_cast<size_t>(kZoneCapacity));
+    // any time), into a buffer allocated before it and written once, so that the copy takes no
+    // page fault (which can wait for another thread's change of the memory map).
+    std::vector<int16_t> kept(static_cast<size_t>(kZoneCapacity));
+    kept.clear();
     changeKit(
         [&]
         {
@@ -61,9 +62,11 @@ void Quarnel::commitTrim(int slot)
 
 SampleSlot Quarnel::copySlot(int slot) const
 {
-    // The samples are copied into a buffer allocated before the lock.
+    // The samples are copied into a buffer allocated (and written once, so that the copy takes no
+    // page fault) before the lock.
     SampleSlot copy;
-    copy.samples.reserve(static_cast<size_t>(kZoneCapacity));
+    copy.samples.resize(static_cast<size_t>(kZoneCapacity));
+    copy.samples.clear();
     const juce::ScopedLock lock(getCallbackLock());
     const auto& source = kit.slot(slot);
     copy.samples.assign(source.samples.begin(), source.samples.end());

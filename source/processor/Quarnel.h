@@ -217,6 +217,11 @@ private:
     // Set by a command between its change under the lock and its parameter notifications.
     AudioHoldOff audioHoldOff;
 
+    // Saves and restores, from any threads, one at a time (never taken by the audio thread, and
+    // taken before the callback lock): a restore's kit and its parameter tree land together, and
+    // a save never copies one restore's kit with another's parameters.
+    juce::CriticalSection stateOrder;
+
     // The host rate: written by prepareToPlay under the lock, read by any thread.
     std::atomic<double> sampleRate{48000.0};
 

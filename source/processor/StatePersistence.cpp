@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <set>
 #include <utility>
 #include <vector>
@@ -81,35 +83,94 @@ std::vector<KeptParameter> addEntriesForMissingParameters(juce::AudioProcessorVa
 }
 } // namespace
 
-std::unique_ptr<StateSnapshot> captureStateSnapshot(const SampleKit& kit, const Sequencer& sequencer,
-                                                    int bank, int selectedPad)
+StateCapture::StateCapture()
+    : snapshot(std::make_unique<StateSnapshot>())
+    , samples(static_cast<size_t>(kZoneCount) * static_cast<size_t>(kZoneCapacity))
 {
-    auto snapshot = std::make_unique<StateSnapshot>();
+    // The snapshot and the samples are written as they are made (value-initialised); the chain's
+    // room is written once here.
+    chain.resize(static_cast<size_t>(SongChain::maxEntries));
+    chain.clear();
+}
+
+bool StateCapture::copy(const SampleKit& kit, const Sequencer& sequencer, int bank, int selectedPad) noexcept
+{
+    samplesNeeded = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        samplesNeeded += kit.slot(slot).samples.size();
+    chainNeeded = sequencer.songChain().size();
+    if (samplesNeeded > samples.size() || chainNeeded > chain.capacity())
+        return false;
+
+    size_t offset = 0;
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         const auto& source = kit.slot(slot);
-        snapshot->slots[static_cast<size_t>(slot)] = {StateSnapshot::sampleBytesOf(source), source.name,
-                                                      source.zone};
+        std::copy(source.samples.begin(), source.samples.end(),
+                  samples.begin() + static_cast<std::ptrdiff_t>(offset));
+        offset += source.samples.size();
+        lengths[static_cast<size_t>(slot)] = source.samples.size();
+        auto& target = snapshot->slots[static_cast<size_t>(slot)];
+        target.name = source.name; // shares the text: a reference count, no copy
+        target.zone = source.zone;
     }
     for (int segment = 0; segment < kSegmentCount; ++segment)
         snapshot->segments[static_cast<size_t>(segment)] = sequencer.segment(segment);
-    snapshot->chainText = SongChain::format(sequencer.songChain());
+    chain.assign(sequencer.songChain().begin(), sequencer.songChain().end());
     snapshot->bank = bank;
     snapshot->selected = selectedPad;
-    return snapshot;
+    return true;
+}
+
+void StateCapture::makeRoom()
+{
+    if (samplesNeeded > samples.size())
+        samples.resize(samplesNeeded);
+    if (chainNeeded > chain.capacity())
+    {
+        chain.resize(chainNeeded);
+        chain.clear();
+    }
+}
+
+std::unique_ptr<StateSnapshot> StateCapture::take()
+{
+    size_t offset = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        const auto length = lengths[static_cast<size_t>(slot)];
+        snapshot->slots[static_cast<size_t>(slot)].sampleBytes =
+            StateSnapshot::sampleBytesOf(samples.data() + offset, length);
+        offset += length;
+    }
+    snapshot->chainText = SongChain::format(chain);
+    return std::move(snapshot);
 }
 
 void Quarnel::getStateInformation(juce::MemoryBlock& destination)
 {
-    // Only the copy of the kit and the sequences holds the audio callback off. The parameter
-    // tree has its own lock and the audio thread never writes a parameter, so its copy (a
-    // flush and a deep copy of some 270 values) is taken before, and the encoding runs after.
-    auto parameterCopy = parameters.copyState();
-    std::unique_ptr<StateSnapshot> snapshot;
+    // Only the copy of the kit and the sequences holds the audio callback off, and it goes into
+    // room made before the lock (StateCapture): under it, nothing is allocated, freed or touched
+    // for the first time. The parameter tree has its own lock and the audio thread never writes
+    // a parameter, so its copy (a flush and a deep copy of some 270 values) is taken before, and
+    // the encoding runs after. Both copies are taken between two restores (stateOrder), so they
+    // belong together.
+    StateCapture stateCopy;
+    juce::ValueTree parameterCopy;
     {
-        const juce::ScopedLock lock(getCallbackLock());
-        snapshot = captureStateSnapshot(kit, sequencer, selection.bank(), selection.pad());
+        const juce::ScopedLock order(stateOrder);
+        parameterCopy = parameters.copyState();
+        for (;;)
+        {
+            {
+                const juce::ScopedLock lock(getCallbackLock());
+                if (stateCopy.copy(kit, sequencer, selection.bank(), selection.pad()))
+                    break;
+            }
+            stateCopy.makeRoom();
+        }
     }
+    auto snapshot = stateCopy.take();
     snapshot->parameters = std::move(parameterCopy);
     copyXmlToBinary(*buildStateDocument(*snapshot), destination);
 }
@@ -132,7 +193,12 @@ bool Quarnel::restoreState(const void* data, size_t sizeInBytes)
         return false;
 
     auto kept = addEntriesForMissingParameters(parameters, restored->parameters);
-    juce::ValueTree previousParameters = parameters.state; // released after the lock, not under it
+    // The segments go in by exchanging two pointers under the lock: they are copied to the heap
+    // here, and the previous ones leave with this store after the lock.
+    auto segments = std::make_unique<SegmentStore>(restored->segments);
+    // Another save or restore may be under way on another thread: the whole installation, the
+    // kit and then the parameter tree, happens before the next one starts.
+    const juce::ScopedLock order(stateOrder);
     changeKit(
         [&]
         {
@@ -142,7 +208,7 @@ bool Quarnel::restoreState(const void* data, size_t sizeInBytes)
             // The new slots come in with a freshly reset engine, so every voice stops; the old
             // sample buffers leave with the temporary and are released after the lock.
             kit.exchange(restored->engine, sampleRate.load());
-            sequencer.swapSegments(restored->segments);
+            sequencer.swapSegments(segments);
             // What parseSongChain does, with the text already parsed before the lock.
             sequencer.swapSongChain(restored->songChain);
 

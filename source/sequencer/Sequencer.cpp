@@ -34,32 +34,36 @@ void Sequencer::recordLiveHit(int slot, float velocity) noexcept
 
 const Segment& Sequencer::segment(int index) const noexcept
 {
-    return segments[static_cast<size_t>(std::clamp(index, 0, kHighestSegment))];
+    return (*segments)[static_cast<size_t>(std::clamp(index, 0, kHighestSegment))];
 }
 
 void Sequencer::toggleStep(int segmentIndex, int slot, int step) noexcept
 {
     if (slot < 0 || slot >= kSlotCount || step < 0 || step >= Segment::maxSteps)
         return;
-    auto& cell = segments[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].cell(slot, step);
+    auto& cell =
+        (*segments)[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].cell(slot, step);
     cell = cell == 0 ? uint8_t{110} : uint8_t{0};
 }
 
 void Sequencer::clearSegment(int segmentIndex) noexcept
 {
-    segments[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].cells.fill(0);
+    (*segments)[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].cells.fill(0);
 }
 
 void Sequencer::setSegmentBars(int segmentIndex, int bars) noexcept
 {
     // The clock reads the cell grid up to bars x 16 steps: a length beyond 4 bars must never be stored.
-    segments[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].bars =
+    (*segments)[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].bars =
         std::clamp(bars, 1, kMaxBars);
 }
 
-void Sequencer::swapSegments(SegmentStore& other) noexcept
+void Sequencer::swapSegments(std::unique_ptr<SegmentStore>& other) noexcept
 {
-    std::swap(segments, other);
+    if (other == nullptr)
+        return;
+    segments.swap(other);
+    block.segments = segments.get();
 }
 
 void Sequencer::swapSongChain(std::vector<int>& other) noexcept
@@ -71,7 +75,7 @@ void Sequencer::swapSongChain(std::vector<int>& other) noexcept
 
 void Sequencer::resetWithDemo() noexcept
 {
-    resetSegmentsWithDemo(segments);
+    resetSegmentsWithDemo(*segments);
 }
 
 void Sequencer::stopTransport() noexcept

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "sequencer/Segment.h"
@@ -41,8 +42,9 @@ public:
     void toggleStep(int segmentIndex, int slot, int step) noexcept;
     void clearSegment(int segmentIndex) noexcept;
     void setSegmentBars(int segmentIndex, int bars) noexcept;
-    // Exchanges the whole store with `other`; the chain, the clock and the switches stay.
-    void swapSegments(SegmentStore& other) noexcept;
+    // Exchanges the whole store with `other` (made before the lock): two pointers, in constant
+    // time however much the segments hold; the chain, the clock and the switches stay.
+    void swapSegments(std::unique_ptr<SegmentStore>& other) noexcept;
     // Exchanges the chain with `other` (never empty) and starts it over at its first entry.
     void swapSongChain(std::vector<int>& other) noexcept;
     // Every segment empty with one bar, and the demo rhythm in segment 0.
@@ -63,10 +65,12 @@ public:
     std::uint32_t songChainVersion() const noexcept { return chainChanges.load(); }
 
 private:
-    SegmentStore segments{};
+    // On the heap, so that a restore exchanges the hundred segments without copying them under
+    // the lock. Never null.
+    std::unique_ptr<SegmentStore> segments = std::make_unique<SegmentStore>();
     std::vector<int> chain{0};
     StepClock clock;
-    StepClockBlock block{false, false, 0, 0.58, &segments, &chain};
+    StepClockBlock block{false, false, 0, 0.58, segments.get(), &chain};
 
     std::atomic<bool> runSwitch{false};
     std::atomic<bool> recordSwitch{false};

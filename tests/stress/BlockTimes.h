@@ -31,10 +31,12 @@ public:
     }
 
     // seconds: how long the run lasts (0 keeps nothing but the count).
+    // Every page of the records is written here, so that the audio thread never takes a page
+    // fault on them (one can wait for another thread's change of the memory map).
     explicit BlockTimes(double seconds)
         : histogram(seconds > 0.0 ? kBins : 0)
+        , slow(seconds > 0.0 ? 1u << 20 : 0u)
     {
-        slow.reserve(seconds > 0.0 ? 1u << 20 : 0u);
     }
 
     // Audio thread.
@@ -46,8 +48,8 @@ public:
         const auto micro = static_cast<size_t>(seconds * 1e6);
         ++histogram[std::min(micro, kBins - 1)];
         longest = std::max(longest, seconds);
-        if (seconds > kSlowSeconds && slow.size() < slow.capacity())
-            slow.push_back({start, seconds});
+        if (seconds > kSlowSeconds && slowCount < slow.size())
+            slow[slowCount++] = {start, seconds};
     }
 
     // After the run.
@@ -74,8 +76,8 @@ public:
     double worstBetween(double start, double end) const
     {
         double worst = 0.0;
-        for (const auto& block : slow)
-            if (block.start <= end && block.start + block.seconds >= start)
+        for (size_t i = 0; i < slowCount; ++i)
+            if (const auto& block = slow[i]; block.start <= end && block.start + block.seconds >= start)
                 worst = std::max(worst, block.seconds);
         return worst;
     }
@@ -87,13 +89,14 @@ private:
 
     struct Block
     {
-        double start;
-        double seconds;
+        double start = 0.0;
+        double seconds = 0.0;
     };
 
     std::atomic<int64_t> blocks{0};
     std::vector<int64_t> histogram;
-    std::vector<Block> slow;
+    std::vector<Block> slow; // the first slowCount entries are used
+    size_t slowCount = 0;
     double longest = 0.0;
 };
 } // namespace ostravel

@@ -2,14 +2,29 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
 #include "processor/Quarnel.h"
 #include "stress/BlockTimes.h"
 
 namespace ostravel
 {
-// The host's audio thread: 64-sample blocks back to back, each under the processor's callback
-// lock as the VST3 client calls it, with MIDI notes and controllers, bursts on the side input
-// that set off armed captures, and a transport that plays, stops, loops back and jumps ahead.
+// The host's audio thread: 64-sample blocks, each under the processor's callback lock as the
+// VST3 client calls it, with MIDI notes and controllers, bursts on the side input that set off
+// armed captures, and a transport that plays, stops, loops back and jumps ahead.
+//
+// Paced (pace > 0), it runs like a device's callback: block n starts at its deadline, n block
+// lengths of 48 kHz divided by the pace after the first, on a thread at real-time priority
+// (SCHED_FIFO), so that its waits measure the processor's lock holds rather than the
+// scheduler's. A block that ends after the next one is due has missed its deadline: it is
+// counted, and the next block starts at once, without a burst to catch up. Unpaced (pace 0), it
+// runs blocks back to back at normal priority, for the most interleavings in the sanitizer runs.
 class StressAudioThread final : public juce::Thread, private juce::AudioPlayHead
 {
 public:
@@ -17,8 +32,9 @@ public:
     // processor time this thread spent in processBlock, which leaves out the time the thread
     // was not running (on two busy cores the scheduler takes it off for milliseconds at times).
     StressAudioThread(Quarnel& processorIn, BlockTimes& timesIn, BlockTimes& waitsIn, BlockTimes& workIn,
-                      juce::int64 seed)
+                      juce::int64 seed, double paceIn)
         : juce::Thread("stress audio")
+        , pace(paceIn)
         , processor(processorIn)
         , times(timesIn)
         , waits(waitsIn)
@@ -35,10 +51,25 @@ public:
     }
 
     juce::int64 blocksRun() const { return blocks.load(); }
+    // Paced blocks that ended after the next block was due.
+    juce::int64 deadlinesMissed() const { return missed.load(); }
+
+    // Whether the thread runs at real-time priority; waits until the thread has asked. The
+    // message says what was asked for and what the system answered.
+    bool realtimeGranted(juce::String& message) const
+    {
+        while (priorityAnswer.load() == 0)
+            juce::Thread::sleep(1);
+        message = priorityMessage;
+        return priorityAnswer.load() > 0;
+    }
 
     void run() override
     {
         constexpr int kBlock = 64;
+        askForRealtimePriority();
+        const double period = kBlock / 48000.0 / std::max(pace, 1.0);
+        double due = BlockTimes::now();
         const int channels =
             std::max(processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
         juce::AudioBuffer<float> buffer(channels, kBlock);
@@ -47,6 +78,8 @@ public:
 
         while (!threadShouldExit())
         {
+            if (pace > 0.0)
+                sleepUntil(due);
             const auto block = blocks.load();
             buffer.clear();
             if (block % 200 < 8) // a burst well above the -36 dB threshold, now and then
@@ -73,12 +106,62 @@ public:
                 processor.processBlock(buffer, midi);
                 work.add(start, BlockTimes::threadCpuNow() - cpuStart);
             }
-            times.add(start, BlockTimes::now() - start);
+            const double end = BlockTimes::now();
+            times.add(start, end - start);
             ++blocks;
+
+            if (pace > 0.0)
+            {
+                due += period; // when the next block is due: this one's deadline
+                if (end > due)
+                {
+                    ++missed;
+                    due = end;
+                }
+            }
         }
     }
 
 private:
+    static constexpr int kRealtimePriority = 80;
+
+    // Before the first block, as a device's callback thread is set up. Unpaced, the thread stays
+    // at normal priority: a real-time thread that never sleeps would take a whole core.
+    void askForRealtimePriority()
+    {
+        if (pace <= 0.0)
+        {
+            priorityMessage = "audio thread: unpaced, normal priority";
+            priorityAnswer.store(-1);
+            return;
+        }
+        sched_param parameters{};
+        parameters.sched_priority = kRealtimePriority;
+        const int error = pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters);
+        if (error == 0)
+            priorityMessage = "audio thread: SCHED_FIFO priority " + juce::String(kRealtimePriority) +
+                              " granted, paced at " + juce::String(pace) + " x real time";
+        else
+            priorityMessage = "audio thread: SCHED_FIFO NOT granted (" + juce::String(std::strerror(error)) +
+                              "); running at normal priority, paced at " + juce::String(pace) +
+                              " x real time";
+        priorityAnswer.store(error == 0 ? 1 : -1);
+    }
+
+    // Sleeps until `when` (BlockTimes::now() seconds, the monotonic clock).
+    static void sleepUntil(double when) noexcept
+    {
+        if (when <= BlockTimes::now())
+            return;
+        timespec t{};
+        const double whole = std::floor(when);
+        t.tv_sec = static_cast<time_t>(whole);
+        t.tv_nsec = static_cast<long>((when - whole) * 1e9);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR)
+        {
+        }
+    }
+
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
@@ -103,12 +186,16 @@ private:
             bpm = 60.0 + random.nextInt(180);
     }
 
+    const double pace;
     Quarnel& processor;
     BlockTimes& times;
     BlockTimes& waits;
     BlockTimes& work;
     juce::Random random;
     std::atomic<juce::int64> blocks{0};
+    std::atomic<juce::int64> missed{0};
+    std::atomic<int> priorityAnswer{0}; // 0 not asked yet, 1 granted, -1 not
+    juce::String priorityMessage;       // written before priorityAnswer, read after it
 
     // Read by the processor on this same thread only.
     bool playing = true;

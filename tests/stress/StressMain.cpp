@@ -1,15 +1,19 @@
 // The processor under load, as a host and a user would put it there at once: an audio thread
-// calls processBlock back to back with 64-sample blocks under the callback lock (as the VST3
-// client does), with MIDI notes, the sequencer running and recording, and host-sync jumps,
-// while the message thread imports, deletes, trims, captures, edits segments and the chain,
-// moves parameters, saves and restores, opens kits and opens, refreshes and closes the editor,
-// in a random order fixed by the seed.
+// calls processBlock with 64-sample blocks under the callback lock (as the VST3 client does),
+// with MIDI notes, the sequencer running and recording, and host-sync jumps, while the message
+// thread imports, deletes, trims, captures, edits segments and the chain, moves parameters,
+// saves and restores, opens kits and opens, refreshes and closes the editor, in a random order
+// fixed by the seed, and a host thread of its own saves, restores and opens kits at any moment.
+//
+// The audio thread is paced like a device (--pace N: each block starts at its deadline, at N
+// times real time, on a real-time thread where the system allows it; default 4), or runs blocks
+// back to back at normal priority with --pace 0.
 //
 // At the end (and after every restore) the sample memory's invariants must hold and a saved
 // state must restore to itself. With --report, the time of every audio block (the wait for the
 // lock included) is summarised against the 64-sample budget at 48 kHz.
 //
-//   OstravelStress [--seconds N] [--seed N] [--report] [--no-editor]
+//   OstravelStress [--seconds N] [--seed N] [--pace N] [--report] [--no-editor] [--no-host]
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -20,9 +24,9 @@
 
 #include "stress/BlockTimes.h"
 #include "stress/StressAudioThread.h"
+#include "stress/StressChecks.h"
+#include "stress/StressHostThread.h"
 #include "support/AudioFileFixtures.h"
-#include "support/MemoryInvariants.h"
-#include "support/QuarnelTestAccess.h"
 
 using namespace ostravel;
 
@@ -32,8 +36,10 @@ struct Options
 {
     double seconds = 60.0;
     juce::int64 seed = 1;
+    double pace = 4.0; // multiples of real time; 0 runs blocks back to back
     bool report = false;
     bool editor = true;
+    bool host = true;
 };
 
 bool parse(int argc, char** argv, Options& options)
@@ -46,14 +52,18 @@ bool parse(int argc, char** argv, Options& options)
             options.seconds = juce::String(argv[++i]).getDoubleValue();
         else if (arg == "--seed" && hasValue)
             options.seed = juce::String(argv[++i]).getLargeIntValue();
+        else if (arg == "--pace" && hasValue)
+            options.pace = juce::String(argv[++i]).getDoubleValue();
         else if (arg == "--report")
             options.report = true;
         else if (arg == "--no-editor")
             options.editor = false;
+        else if (arg == "--no-host")
+            options.host = false;
         else
             return false;
     }
-    return options.seconds > 0.0;
+    return options.seconds > 0.0 && options.pace >= 0.0;
 }
 
 // What the message thread does, one kind per entry; the report names the worst block seen
@@ -78,6 +88,11 @@ enum class Action
     openKit,
     openBrokenKit,
     openEditor,
+    // On the host's thread (StressHostThread).
+    hostSave,
+    hostRestore,
+    hostOpenKit,
+    hostOpenBrokenKit,
     count
 };
 
@@ -101,7 +116,11 @@ const char* nameOf(Action action)
         "save and restore",
         "open a kit",
         "open a broken kit",
-        "open the editor"};
+        "open the editor",
+        "host: save",
+        "host: restore",
+        "host: open a kit",
+        "host: open a broken kit"};
     return names[static_cast<size_t>(action)];
 }
 
@@ -121,7 +140,7 @@ public:
 
     void timerCallback() override
     {
-        if (juce::Time::getMillisecondCounterHiRes() >= deadline || failed)
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline || checks.failed())
         {
             stopTimer();
             closeEditor();
@@ -139,14 +158,14 @@ public:
         if (editor == nullptr && processor.captureState() == CaptureState::Done)
             processor.setStatusText(processor.finishCapture());
 
-        const auto action = static_cast<Action>(random.nextInt(static_cast<int>(Action::count)));
+        const auto action = static_cast<Action>(random.nextInt(static_cast<int>(Action::hostSave)));
         const double start = BlockTimes::now();
         perform(action);
         spans.push_back({action, start, BlockTimes::now()});
         ++performed[static_cast<size_t>(action)];
     }
 
-    bool failed = false;
+    StressChecks checks;
 
     struct Span
     {
@@ -156,6 +175,9 @@ public:
     };
     std::vector<Span> spans;
     std::array<int, static_cast<size_t>(Action::count)> performed{};
+
+    const std::array<juce::File, 2>& kitFiles() const { return kits; }
+    const juce::File& brokenKitFile() const { return brokenKit; }
 
 private:
     void perform(Action action)
@@ -229,24 +251,28 @@ private:
             {
                 juce::MemoryBlock block;
                 processor.getStateInformation(block);
-                expect(processor.restoreState(block.getData(), block.getSize()),
-                       "a saved state was refused on restore");
-                checkInvariants("after a restore");
+                checks.expect(processor.restoreState(block.getData(), block.getSize()),
+                              "a saved state was refused on restore");
+                checks.checkInvariants(processor, "after a restore");
                 break;
             }
             case Action::openKit:
-                expect(processor.openKit(kits[static_cast<size_t>(random.nextInt(2))]),
-                       "a saved kit did not open");
-                checkInvariants("after opening a kit");
+                checks.expect(processor.openKit(kits[static_cast<size_t>(random.nextInt(2))]),
+                              "a saved kit did not open");
+                checks.checkInvariants(processor, "after opening a kit");
                 break;
             case Action::openBrokenKit:
-                expect(!processor.openKit(brokenKit), "a broken kit opened");
-                checkInvariants("after a refused kit");
+                checks.expect(!processor.openKit(brokenKit), "a broken kit opened");
+                checks.checkInvariants(processor, "after a refused kit");
                 break;
             case Action::openEditor:
                 if (options.editor && editor == nullptr)
                     openEditor();
                 break;
+            case Action::hostSave:
+            case Action::hostRestore:
+            case Action::hostOpenKit:
+            case Action::hostOpenBrokenKit:
             case Action::count:
                 break;
         }
@@ -268,25 +294,6 @@ private:
 
     void closeEditor() { editor.reset(); }
 
-    void checkInvariants(const char* when)
-    {
-        std::string problem;
-        {
-            const juce::ScopedLock lock(processor.getCallbackLock());
-            problem = memoryInvariantViolation(QuarnelTestAccess::engine(processor));
-        }
-        expect(problem.empty(), (juce::String(when) + ": " + problem).toRawUTF8());
-    }
-
-    void expect(bool condition, const char* message)
-    {
-        if (!condition)
-        {
-            std::fprintf(stderr, "FAILED: %s\n", message);
-            failed = true;
-        }
-    }
-
     void writeFixtures()
     {
         using namespace AudioFileFixtures;
@@ -302,11 +309,11 @@ private:
 
         // Two kits to open: the demo kit as it starts, and one with a few edits.
         kits[0] = scratch.file("demo.qrnkit");
-        expect(processor.saveKit(kits[0]), "could not write a kit");
+        checks.expect(processor.saveKit(kits[0]), "could not write a kit");
         processor.toggleStep(5, 7);
         processor.setParameterWithGesture("p0_tune", 3.0f);
         kits[1] = scratch.file("edited.qrnkit");
-        expect(processor.saveKit(kits[1]), "could not write a kit");
+        checks.expect(processor.saveKit(kits[1]), "could not write a kit");
 
         juce::MemoryBlock bytes;
         kits[1].loadFileAsData(bytes);
@@ -331,10 +338,12 @@ private:
 // Every block time as a fraction of the 64-sample budget, and the worst block that ran while
 // each kind of command was in progress.
 void report(const BlockTimes& times, const BlockTimes& waits, const BlockTimes& work,
-            const StressDriver& driver)
+            const StressDriver& driver, const std::vector<StressHostThread::Span>& hostCommands,
+            juce::int64 deadlinesMissed)
 {
     const double budget = 64.0 / 48000.0;
-    std::printf("blocks: %lld\n", static_cast<long long>(times.count()));
+    std::printf("blocks: %lld, deadlines missed: %lld\n", static_cast<long long>(times.count()),
+                static_cast<long long>(deadlinesMissed));
     std::printf(
         "block time / 64-sample budget (1.333 ms): median %.4f, 99.9th percentile %.4f, maximum %.4f\n",
         times.percentile(0.5) / budget, times.percentile(0.999) / budget, times.maximum() / budget);
@@ -352,18 +361,28 @@ void report(const BlockTimes& times, const BlockTimes& waits, const BlockTimes& 
         double block = 0.0, wait = 0.0, cpu = 0.0;
     };
     std::map<Action, Worst> worst;
-    for (const auto& span : driver.spans)
+    auto performed = driver.performed;
+    const auto note = [&](Action action, double start, double end)
     {
-        auto& w = worst[span.action];
-        w.block = std::max(w.block, times.worstBetween(span.start, span.end));
-        w.wait = std::max(w.wait, waits.worstBetween(span.start, span.end));
-        w.cpu = std::max(w.cpu, work.worstBetween(span.start, span.end));
+        auto& w = worst[action];
+        w.block = std::max(w.block, times.worstBetween(start, end));
+        w.wait = std::max(w.wait, waits.worstBetween(start, end));
+        w.cpu = std::max(w.cpu, work.worstBetween(start, end));
+    };
+    for (const auto& span : driver.spans)
+        note(span.action, span.start, span.end);
+    for (const auto& span : hostCommands)
+    {
+        const auto action =
+            static_cast<Action>(static_cast<int>(Action::hostSave) + static_cast<int>(span.command));
+        note(action, span.start, span.end);
+        ++performed[static_cast<size_t>(action)];
     }
     std::printf("worst block while the message thread did each command (fractions of the budget):\n");
     std::printf("  %-26s %8s %8s %8s\n", "", "block", "wait", "cpu");
     for (const auto& [action, w] : worst)
         std::printf("  %-26s %8.4f %8.4f %8.4f  (%d times)\n", nameOf(action), w.block / budget,
-                    w.wait / budget, w.cpu / budget, driver.performed[static_cast<size_t>(action)]);
+                    w.wait / budget, w.cpu / budget, performed[static_cast<size_t>(action)]);
 }
 } // namespace
 
@@ -372,7 +391,9 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: %s [--seconds N] [--seed N] [--report] [--no-editor]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--seconds N] [--seed N] [--pace N] [--report] [--no-editor] [--no-host]\n",
+                     argv[0]);
         return 2;
     }
 
@@ -393,22 +414,25 @@ int main(int argc, char** argv)
         BlockTimes times(options.report ? options.seconds : 0.0);
         BlockTimes waits(options.report ? options.seconds : 0.0);
         BlockTimes work(options.report ? options.seconds : 0.0);
-        StressAudioThread audio(processor, times, waits, work, options.seed);
+        StressAudioThread audio(processor, times, waits, work, options.seed, options.pace);
         StressDriver driver(options, processor);
+        StressHostThread host(processor, driver.kitFiles(), driver.brokenKitFile(), options.seed);
         audio.startThread(juce::Thread::Priority::high);
+        juce::String priority;
+        audio.realtimeGranted(priority);
+        std::printf("%s\n", priority.toRawUTF8());
+        if (options.host)
+            host.startThread();
         driver.startTimer(2);
         juce::MessageManager::getInstance()->runDispatchLoop();
+        host.stopThread(60000);
         audio.stopThread(2000);
 
-        if (driver.failed)
+        if (driver.checks.failed() || host.failed())
             result = 1;
 
         // The kit as the run left it: the invariants hold and its save restores to itself.
-        std::string problem;
-        {
-            const juce::ScopedLock lock(processor.getCallbackLock());
-            problem = memoryInvariantViolation(QuarnelTestAccess::engine(processor));
-        }
+        const auto problem = kitInvariantViolation(processor);
         juce::MemoryBlock saved;
         processor.getStateInformation(saved);
         Quarnel reopened;
@@ -422,10 +446,10 @@ int main(int argc, char** argv)
             result = 1;
         }
 
-        std::printf("%lld audio blocks, %zu commands\n", static_cast<long long>(audio.blocksRun()),
-                    driver.spans.size());
+        std::printf("%lld audio blocks, %zu commands, %zu on the host's thread\n",
+                    static_cast<long long>(audio.blocksRun()), driver.spans.size(), host.commands().size());
         if (options.report)
-            report(times, waits, work, driver);
+            report(times, waits, work, driver, host.commands(), audio.deadlinesMissed());
     }
     return result;
 }

@@ -32,19 +32,20 @@ struct QuarnelTestAccess
         q.advanceClock(position, bps, playing);
     }
     static void publishMixPeak(Quarnel& q, float peak) { q.meterPeak.store(peak); }
-    // What a save copies under the lock (the caller holds it), for timing that critical section.
-    static std::unique_ptr<StateSnapshot> captureStateSnapshot(const Quarnel& q)
+    // What a save copies under the lock (the caller holds it) into room made before it, for
+    // timing that critical section.
+    static bool copyState(const Quarnel& q, StateCapture& copy)
     {
-        return ostravel::captureStateSnapshot(q.kit, q.sequencer, q.selection.bank(), q.selection.pad());
+        return copy.copy(q.kit, q.sequencer, q.selection.bank(), q.selection.pad());
     }
 };
 
 // The sequencer's parts that only the audio thread and the commands touch.
 struct SequencerTestAccess
 {
-    static Segment& segment(Sequencer& s, int index) { return s.segments[static_cast<size_t>(index)]; }
+    static Segment& segment(Sequencer& s, int index) { return (*s.segments)[static_cast<size_t>(index)]; }
     static Segment& segment(Quarnel& q, int index) { return segment(QuarnelTestAccess::sequencer(q), index); }
-    static SegmentStore& segments(Quarnel& q) { return QuarnelTestAccess::sequencer(q).segments; }
+    static SegmentStore& segments(Quarnel& q) { return *QuarnelTestAccess::sequencer(q).segments; }
     static const StepClockBlock& block(const Sequencer& s) { return s.block; }
     static StepClock::State& clock(Sequencer& s) { return StepClockTestAccess::state(s.clock); }
     static StepClock::State& clock(Quarnel& q) { return clock(QuarnelTestAccess::sequencer(q)); }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "processor/Quarnel.h"
+#include "support/MemoryInvariants.h"
+#include "support/QuarnelTestAccess.h"
+
+namespace ostravel
+{
+// The sample memory's invariants as the processor holds them now, read under its callback lock
+// from any thread but the audio thread; empty when they hold.
+inline std::string kitInvariantViolation(Quarnel& processor)
+{
+    const juce::ScopedLock lock(processor.getCallbackLock());
+    return memoryInvariantViolation(QuarnelTestAccess::engine(processor));
+}
+
+// What one thread of the stress program expects: each failure is printed when it happens and
+// fails the run at the end.
+class StressChecks
+{
+public:
+    // Every slot's room is a whole zone, written once here, so that the copy under the lock in
+    // checkInvariants neither allocates nor takes a page fault.
+    StressChecks()
+    {
+        for (auto& slot : copy.slots)
+        {
+            slot.samples.resize(static_cast<size_t>(kZoneCapacity));
+            slot.samples.clear();
+        }
+    }
+
+    void expect(bool condition, const char* message)
+    {
+        if (!condition)
+        {
+            std::fprintf(stderr, "FAILED: %s\n", message);
+            failure.store(true);
+        }
+    }
+
+    // The slots are copied under the callback lock and checked after it, so that the scan of
+    // every sample does not keep the audio thread waiting.
+    void checkInvariants(Quarnel& processor, const char* when)
+    {
+        {
+            const juce::ScopedLock lock(processor.getCallbackLock());
+            const auto& slots = QuarnelTestAccess::engine(processor).slots;
+            for (size_t i = 0; i < slots.size(); ++i)
+            {
+                copy.slots[i].samples.assign(slots[i].samples.begin(), slots[i].samples.end());
+                copy.slots[i].name = slots[i].name;
+                copy.slots[i].zone = slots[i].zone;
+            }
+        }
+        const auto problem = memoryInvariantViolation(copy);
+        expect(problem.empty(), (juce::String(when) + ": " + problem).toRawUTF8());
+    }
+
+    bool failed() const { return failure.load(); }
+
+private:
+    std::atomic<bool> failure{false};
+    SoundEngine copy; // only its slots are used
+};
+} // namespace ostravel
