@@ -3,10 +3,10 @@
 // accepts must reopen as it is: its save, restored into another instance and saved again,
 // gives the same block byte for byte.
 #include <cstdint>
-#include <cstring>
 
 #include <juce_events/juce_events.h>
 
+#include "fuzz/FuzzSupport.h"
 #include "support/QuarnelTestAccess.h"
 
 using namespace ostravel;
@@ -27,11 +27,6 @@ Instances& instances()
     // left in an instance does not change what the round trip compares.
     static Instances shared;
     return shared;
-}
-
-bool sameBlock(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
-{
-    return a.getSize() == b.getSize() && std::memcmp(a.getData(), b.getData(), a.getSize()) == 0;
 }
 } // namespace
 

@@ -1,0 +1,86 @@
+// Feeds arbitrary bytes to audio file import, as a file of each format the import reads: the
+// first input byte picks the extension (.wav, .aif, .flac, .ogg), the rest is the file. Whatever
+// the file holds, import either stores a sample that fits one zone, or refuses with one of its
+// messages and leaves the slot as it was. The run's -timeout and -malloc_limit_mb catch a file
+// that stalls the import or makes it allocate far beyond one zone's worth of frames.
+#include <array>
+#include <cstdint>
+
+#include <juce_events/juce_events.h>
+
+#include "fuzz/FuzzSupport.h"
+#include "memory/MemoryLayout.h"
+#include "processor/Quarnel.h"
+
+using namespace ostravel;
+
+namespace
+{
+constexpr std::array<const char*, 4> extensions{".wav", ".aif", ".flac", ".ogg"};
+
+// The slot every input goes to: it holds a demo sample, so a refusal that wipes it shows.
+constexpr int targetSlot = 0;
+
+struct Instances
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Quarnel processor; // one long-lived instance: building one per input is most of the time
+    FuzzScratch scratch;
+};
+
+Instances& instances()
+{
+    static Instances shared;
+    return shared;
+}
+
+bool isRefusal(const juce::String& message)
+{
+    return message == "Cannot read this audio file. Use WAV, AIFF or FLAC." ||
+           message == "Audio file is empty." ||
+           message == "No single 2.5s zone has enough free memory. Trim or delete another sample.";
+}
+
+bool sameSlot(const SampleSlot& a, const SampleSlot& b)
+{
+    return a.samples == b.samples && a.name == b.name && a.zone == b.zone;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    instances();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return -1;
+    auto& processor = instances().processor;
+    const auto file = instances().scratch.write(
+        juce::String("input") + extensions[data[0] % extensions.size()], data + 1, size - 1);
+
+    const auto before = processor.copySlot(targetSlot);
+    const auto message = processor.importAudioFile(targetSlot, file);
+    const auto after = processor.copySlot(targetSlot);
+
+    if (message.startsWith("Imported "))
+    {
+        const auto count = after.samples.size();
+        if (count < 1 || count > static_cast<size_t>(kZoneCapacity))
+            __builtin_trap(); // a stored sample that does not fit one zone
+        if (after.zone < 0 || after.zone >= kZoneCount || after.name != "input")
+            __builtin_trap();
+        for (const auto value : after.samples)
+            if (value < kMinSampleValue || value > kMaxSampleValue)
+                __builtin_trap(); // not a 12-bit value
+        return 0;
+    }
+    if (!isRefusal(message) || !sameSlot(before, after))
+        __builtin_trap(); // an unknown message, or a refusal that changed the slot
+    return 0;
+}
