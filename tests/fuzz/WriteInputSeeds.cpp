@@ -3,9 +3,11 @@
 // counts, from the framework's writers and from other encoders, each behind the byte that picks
 // its extension; kit/ real kit files; midi/ Standard
 // MIDI Files of type 0 and 1 with tempo changes and the events the renderer plays; chain/ song
-// chain texts; args/ renderer command lines, arguments separated by zero bytes.
+// chain texts; args/ renderer command lines, arguments separated by zero bytes. Every input a
+// fuzzer once stopped on goes into its folder too.
 #include <juce_events/juce_events.h>
 
+#include "fuzz/InputRegressionSeeds.h"
 #include "fuzz/RegressionSeeds.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
@@ -242,5 +244,8 @@ int main(int argc, char** argv)
          "--midi\0x.mid\0--import\0005=kick.wav\0--import\00031=/tmp/s.aif\0--rate\00044100\0--block\000256"
          "\0--output\0o.wav"sv,
          "--bars\0004\0--save-kit\0k.qrnkit\0--segment\00099"sv, "-h\0--rate\0x"sv});
+
+    for (const auto& seed : InputRegressionSeeds::all)
+        write(root.getChildFile(seed.folder), seed.name, seed.bytes.data(), seed.bytes.size());
     return 0;
 }

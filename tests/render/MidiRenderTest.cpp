@@ -2,6 +2,7 @@
 
 #include "MidiSchedule.h"
 #include "RenderRig.h"
+#include "fuzz/InputRegressionSeeds.h"
 #include "processor/ParameterIds.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
@@ -104,5 +105,15 @@ TEST(MidiRender, TheToolPlaysTheNotesOfAMidiFileAtTheirSamples)
     EXPECT_EQ(mix.audio.getNumChannels(), 2);
     EXPECT_EQ(mix.bitsPerSample, 24u);
     EXPECT_GT(mix.audio.getNumSamples(), 62496);
+}
+TEST(MidiRender, AFileWithControllersButNoNotesIsRefusedWithNothingScheduled)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto& bytes = InputRegressionSeeds::midiControllersOnly;
+    const auto file = scratch.writeBytes("controllers.mid", juce::MemoryBlock(bytes.data(), bytes.size()));
+
+    const auto schedule = readMidiSchedule(file, 48000.0);
+    EXPECT_FALSE(schedule.ok());
+    EXPECT_TRUE(schedule.events.empty()); // a refused file plays nothing
 }
 } // namespace ostravel

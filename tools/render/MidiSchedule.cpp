@@ -88,7 +88,9 @@ MidiSchedule readMidiSchedule(const juce::File& file, double sampleRate)
                     [](const ScheduledMidi& event) { return event.message.isNoteOn(false); });
     if (!playsNotes)
     {
+        // A refused file plays nothing, not even the controllers it holds.
         schedule.error = name + ": the file plays no notes from 36 to 67";
+        schedule.events.clear();
         return schedule;
     }
 
