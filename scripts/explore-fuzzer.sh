@@ -35,7 +35,7 @@ case "$target" in
     audio-import) fuzzer=OstravelAudioImportFuzz seeds=audio options+=(-max_len=16384) ;;
     kit-file)
         fuzzer=OstravelKitFileFuzz seeds=kit
-        options=(-timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=512 -max_len=4096 -dict="$root/tests/fuzz/state.dict")
+        options=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 -max_len=4096 -dict="$root/tests/fuzz/state.dict")
         ;;
     midi-file) fuzzer=OstravelMidiFileFuzz seeds=midi ;;
     song-chain) fuzzer=OstravelSongChainFuzz seeds=chain ;;

@@ -25,6 +25,74 @@ constexpr double kHighestSourceRate = 768000.0;
 // the import for good.
 constexpr int64_t kLargestFrameBytes = 480 * 3 * 4;
 
+// The framework's AIFF reader takes the number of markers (MARK) and comments (COMT) from the
+// chunk and reads that many entries whatever the chunk's length, turning each into metadata
+// strings: a few hundred bytes claiming 65535 comments keep the import busy for seconds. Every
+// entry takes at least 8 bytes, so a genuine chunk always holds its count; a file whose count
+// cannot fit is refused before the reader sees it. Other files pass unexamined.
+bool aiffEntryCountsFit(const juce::File& file)
+{
+    if (!file.hasFileExtension(".aif;.aiff"))
+        return true;
+    juce::FileInputStream in(file);
+    if (!in.openedOk() || in.readInt() != static_cast<int>(juce::ByteOrder::littleEndianInt("FORM")))
+        return true; // the reader refuses it by itself
+
+    constexpr int64_t smallestEntryBytes = 8;
+    in.skipNextBytes(8); // the form's length and type
+    while (!in.isExhausted())
+    {
+        const auto type = in.readInt();
+        const auto length = static_cast<int64_t>(static_cast<uint32_t>(in.readIntBigEndian()));
+        const auto chunkEnd = in.getPosition() + length;
+        if (type == static_cast<int>(juce::ByteOrder::littleEndianInt("MARK")) ||
+            type == static_cast<int>(juce::ByteOrder::littleEndianInt("COMT")))
+        {
+            const auto count = static_cast<int64_t>(static_cast<uint16_t>(in.readShortBigEndian()));
+            if (count * smallestEntryBytes > length - 2)
+                return false;
+        }
+        if (!in.setPosition(chunkEnd + (chunkEnd & 1)))
+            break;
+    }
+    return true;
+}
+
+// The framework's WAV reader names the channels of an extensible file (format 0xfffe) that its
+// channel mask leaves out as "discrete" channels numbered upwards from 128, in a type that ends
+// at 255: a header claiming more than 128 channels makes it build channel types that do not
+// exist. Such a file is refused before the reader sees it; nothing else is examined.
+bool wavChannelCountIsNameable(const juce::File& file)
+{
+    if (!file.hasFileExtension(".wav;.bwf"))
+        return true;
+    juce::FileInputStream in(file);
+    const auto riff = in.readInt();
+    if (!in.openedOk() || (riff != static_cast<int>(juce::ByteOrder::littleEndianInt("RIFF")) &&
+                           riff != static_cast<int>(juce::ByteOrder::littleEndianInt("RF64"))))
+        return true; // the reader refuses it by itself
+
+    constexpr int extensible = 0xfffe;
+    constexpr int mostNameableChannels = 128;
+    in.skipNextBytes(8); // the length and "WAVE"
+    while (!in.isExhausted())
+    {
+        const auto type = in.readInt();
+        const auto length = static_cast<int64_t>(static_cast<uint32_t>(in.readInt()));
+        const auto chunkEnd = in.getPosition() + length;
+        if (type == static_cast<int>(juce::ByteOrder::littleEndianInt("fmt ")))
+        {
+            const auto format = static_cast<uint16_t>(in.readShort());
+            const auto channels = static_cast<uint16_t>(in.readShort());
+            if (format == extensible && channels > mostNameableChannels)
+                return false;
+        }
+        if (!in.setPosition(chunkEnd + (chunkEnd & 1)))
+            break;
+    }
+    return true;
+}
+
 bool readerIsSafe(const juce::AudioFormatReader& reader) noexcept
 {
     if (!std::isfinite(reader.sampleRate) || reader.sampleRate > kHighestSourceRate)
@@ -63,6 +131,9 @@ std::vector<float> mixFirstTwoChannelsToMono(const juce::AudioBuffer<float>& aud
 AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed)
 {
     AudioFileExcerpt excerpt;
+
+    if (!aiffEntryCountsFit(file) || !wavChannelCountIsNameable(file))
+        return excerpt;
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <unistd.h>
+
 #include <juce_core/juce_core.h>
 
 namespace ostravel
@@ -15,7 +17,7 @@ class FuzzScratch
 public:
     FuzzScratch()
         : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("ostravel-fuzz-" + juce::String(juce::Process::getProcessId()),
+                     .getNonexistentChildFile("ostravel-fuzz-" + juce::String(static_cast<int>(::getpid())),
                                               "", false))
     {
         folder.createDirectory();

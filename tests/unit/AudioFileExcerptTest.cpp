@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fuzz/InputRegressionSeeds.h"
 #include "memory/AudioFileExcerpt.h"
 #include "support/AudioFileFixtures.h"
 
@@ -174,5 +175,91 @@ TEST(AudioFileExcerpt, RefusesReadersTheFormatCodeCannotSafelyDrive)
         EXPECT_EQ(excerpt.outcome, Outcome::unreadable) << c.what;
         EXPECT_TRUE(excerpt.mono.empty()) << c.what;
     }
+}
+// The framework's AIFF reader reads as many markers and comments as a chunk claims, each into
+// metadata strings, however short the chunk: 65535 of them in a few bytes took seconds.
+TEST(AudioFileExcerpt, RefusesAnAiffWhoseCommentCountCannotFitItsChunk)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto audio =
+        AudioFileFixtures::makeAudio(1, 100, [](int, int i) { return i % 2 == 0 ? 0.5f : -0.5f; });
+    const auto file =
+        AudioFileFixtures::write(scratch, AudioFileFixtures::Kind::aiff, "comments", 44100.0, audio);
+    ASSERT_EQ(readAudioFileExcerpt(file, 1.0).outcome, Outcome::read);
+
+    for (const char* chunk : {"COMT", "MARK"})
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(file.loadFileAsData(bytes));
+        // A chunk of two bytes, just the count, claiming 65535 entries; the form grows by it.
+        const uint8_t claim[] = {static_cast<uint8_t>(chunk[0]),
+                                 static_cast<uint8_t>(chunk[1]),
+                                 static_cast<uint8_t>(chunk[2]),
+                                 static_cast<uint8_t>(chunk[3]),
+                                 0,
+                                 0,
+                                 0,
+                                 2,
+                                 0xff,
+                                 0xff};
+        bytes.append(claim, sizeof(claim));
+        auto* form = static_cast<uint8_t*>(bytes.getData());
+        const auto formLength =
+            juce::ByteOrder::bigEndianInt(form + 4) + static_cast<juce::uint32>(sizeof(claim));
+        for (int i = 0; i < 4; ++i)
+            form[4 + i] = static_cast<uint8_t>(formLength >> (24 - 8 * i));
+
+        const auto excerpt =
+            readAudioFileExcerpt(scratch.writeBytes(juce::String(chunk) + ".aif", bytes), 1.0);
+        EXPECT_EQ(excerpt.outcome, Outcome::unreadable) << chunk;
+    }
+
+    // The input the import fuzzer stopped on: its first byte chose the extension .aif.
+    const auto& seed = InputRegressionSeeds::aiffCommentCount;
+    const auto stopped =
+        scratch.writeBytes("stopped.aif", juce::MemoryBlock(seed.data() + 1, seed.size() - 1));
+    EXPECT_EQ(readAudioFileExcerpt(stopped, 1.0).outcome, Outcome::unreadable);
+}
+// The framework's WAV reader names the channels of an extensible file beyond its channel mask
+// with types numbered from 128 up, in a type that ends at 255: more than 128 channels made it
+// build types that do not exist. 130 channels of 8 bits were otherwise a frame it can decode.
+TEST(AudioFileExcerpt, RefusesAnExtensibleWavWithMoreChannelsThanTheReaderCanName)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto extensibleWav = [](int channels)
+    {
+        juce::MemoryOutputStream out;
+        const int frames = 4;
+        out.write("RIFF", 4);
+        out.writeInt(4 + 8 + 40 + 8 + channels * frames);
+        out.write("WAVEfmt ", 8);
+        out.writeInt(40);
+        out.writeShort(static_cast<short>(0xfffe));
+        out.writeShort(static_cast<short>(channels));
+        out.writeInt(8000);
+        out.writeInt(8000 * channels);
+        out.writeShort(static_cast<short>(channels)); // one byte a sample
+        out.writeShort(8);
+        out.writeShort(22);
+        out.writeShort(8);
+        out.writeInt(0); // no channel mask: every channel is a discrete one
+        const uint8_t pcm[] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71};
+        out.write(pcm, sizeof(pcm));
+        out.write("data", 4);
+        out.writeInt(channels * frames);
+        out.writeRepeatedByte(0x80, static_cast<size_t>(channels * frames));
+        return out.getMemoryBlock();
+    };
+
+    EXPECT_EQ(readAudioFileExcerpt(scratch.writeBytes("128.wav", extensibleWav(128)), 1.0).outcome,
+              Outcome::read);
+    EXPECT_EQ(readAudioFileExcerpt(scratch.writeBytes("130.wav", extensibleWav(130)), 1.0).outcome,
+              Outcome::unreadable);
+
+    // The input the import fuzzer stopped on: its first byte chose the extension .wav.
+    const auto& seed = InputRegressionSeeds::wavManyExtensibleChannels;
+    const auto stopped =
+        scratch.writeBytes("stopped.wav", juce::MemoryBlock(seed.data() + 1, seed.size() - 1));
+    EXPECT_EQ(readAudioFileExcerpt(stopped, 1.0).outcome, Outcome::unreadable);
 }
 } // namespace ostravel
