@@ -198,7 +198,8 @@ RenderResult renderOffline(Quarnel& processor, const RenderPlan& plan, RenderSin
 
         position = blockEnd;
         if (progress)
-            progress(result.eventsEnd > 0 ? std::min(1.0, static_cast<double>(position) / result.eventsEnd)
+            progress(result.eventsEnd > 0 ? std::min(1.0, static_cast<double>(position) /
+                                                              static_cast<double>(result.eventsEnd))
                                           : 1.0);
     }
 
