@@ -18,7 +18,7 @@ TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
 
     for (size_t slot = 0; slot < 8; ++slot)
     {
-        const auto& s = processor.copySlot(slot);
+        const auto& s = processor.copySlot(static_cast<int>(slot));
         EXPECT_EQ(s.name, names[slot]);
         EXPECT_EQ(s.samples.size(), lengths[slot]) << slot;
         EXPECT_EQ(s.zone, zones[slot]) << slot;
@@ -27,9 +27,9 @@ TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
     }
     for (size_t slot = 8; slot < 32; ++slot)
     {
-        EXPECT_TRUE(processor.copySlot(slot).isEmpty());
-        EXPECT_EQ(processor.copySlot(slot).name, "EMPTY");
-        EXPECT_EQ(processor.copySlot(slot).zone, -1);
+        EXPECT_TRUE(processor.copySlot(static_cast<int>(slot)).isEmpty());
+        EXPECT_EQ(processor.copySlot(static_cast<int>(slot)).name, "EMPTY");
+        EXPECT_EQ(processor.copySlot(static_cast<int>(slot)).zone, -1);
     }
     EXPECT_EQ(processor.zoneUsage(0), 61194);
     EXPECT_EQ(processor.zoneUsage(1), 15624);
@@ -44,13 +44,13 @@ TEST(DemoKit, EveryInstanceHoldsIdenticalSamples)
     Quarnel first;
     Quarnel second;
     for (size_t slot = 0; slot < 32; ++slot)
-        EXPECT_EQ(first.copySlot(slot).samples, second.copySlot(slot).samples) << slot;
+        EXPECT_EQ(first.copySlot(static_cast<int>(slot)).samples, second.copySlot(static_cast<int>(slot)).samples) << slot;
 
     // And the sounds are really there: each one reaches a healthy level.
     for (size_t slot = 0; slot < 8; ++slot)
     {
         int peak = 0;
-        for (auto v : first.copySlot(slot).samples)
+        for (auto v : first.copySlot(static_cast<int>(slot)).samples)
             peak = std::max(peak, std::abs(static_cast<int>(v)));
         EXPECT_GT(peak, 400) << slot;
     }

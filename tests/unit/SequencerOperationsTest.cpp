@@ -40,7 +40,7 @@ TEST(SequencerOperations, ToggleStepWorksOnTheSegmentThePatternParameterNames)
     q.toggleStep(0, 64);
     q.toggleStep(0, -1);
     for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(q.copySegment(i).cells, before[i].cells);
+        EXPECT_EQ(q.copySegment(static_cast<int>(i)).cells, before[i].cells);
 }
 
 TEST(SequencerOperations, ClearSegmentEmptiesOnlyTheChosenSegmentAndKeepsItsLength)
