@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "memory/MemoryLayout.h"
 #include "memory/SampleMemory.h"
 
 namespace ostravel
 {
+std::vector<int16_t> roomForOneSample()
+{
+    std::vector<int16_t> room(static_cast<size_t>(kZoneCapacity));
+    room.clear();
+    return room;
+}
+
 const SampleSlot& SampleKit::slot(int index) const noexcept
 {
     return sound.slots[static_cast<size_t>(std::clamp(index, 0, kSlotCount - 1))];

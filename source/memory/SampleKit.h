@@ -16,6 +16,11 @@ namespace ostravel
 // Threads: the audio thread renders `engine()` while it holds its owner's callback lock; every
 // other thread calls the commands and reads the slots only while holding that lock. Buffers
 // leave the slots by exchange, so that their owner can release them after the lock.
+// A buffer with room for the longest sample a slot can hold, every page of it already written:
+// made before the callback lock, it lets a command copy a sample under the lock without
+// allocating or taking a page fault (either can wait on another thread).
+std::vector<int16_t> roomForOneSample();
+
 class SampleKit
 {
 public:

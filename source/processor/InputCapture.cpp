@@ -24,10 +24,8 @@ bool Quarnel::stopInputRecording() noexcept
 
 juce::String Quarnel::finishCapture()
 {
-    // Room for a whole zone before the lock, written once, so that nothing is allocated under it
-    // and the copy takes no page fault.
-    std::vector<int16_t> samples(static_cast<size_t>(kZoneCapacity));
-    samples.clear();
+    // The capture is copied under the lock into room made before it.
+    auto samples = roomForOneSample();
     int count = 0;
     int slot = 0;
     const bool placed = changeKit(

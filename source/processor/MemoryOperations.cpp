@@ -7,10 +7,15 @@
 
 namespace ostravel
 {
-void Quarnel::resetPlayRegion(int slot)
+void Quarnel::playWholeSample(int slot)
 {
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::start), 0.0f);
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::end), 1.0f);
+}
+
+void Quarnel::resetPlayRegion(int slot)
+{
+    playWholeSample(slot);
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::loop), 0.0f);
 }
 
@@ -37,10 +42,8 @@ void Quarnel::commitTrim(int slot)
     const float end = pad.end->load();
 
     // The kept part is copied under the lock (a restore on another thread may replace the slot at
-    // any time), into a buffer allocated before it and written once, so that the copy takes no
-    // page fault (which can wait for another thread's change of the memory map).
-    std::vector<int16_t> kept(static_cast<size_t>(kZoneCapacity));
-    kept.clear();
+    // any time), into room made before it.
+    auto kept = roomForOneSample();
     changeKit(
         [&]
         {
@@ -51,22 +54,16 @@ void Quarnel::commitTrim(int slot)
             const auto range = computePlayRange(start, end, 0.0f, length);
             return kit.keepRange(slot, range.start, range.end, kept);
         },
-        [&]
-        {
-            // The loop fraction stays: the played region keeps its length, so the same samples loop.
-            setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::start), 0.0f);
-            setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::end), 1.0f);
-        });
+        // The loop fraction stays: the played region keeps its length, so the same samples loop.
+        [&] { playWholeSample(slot); });
     // `kept` now holds the untrimmed buffer; it is released on return.
 }
 
 SampleSlot Quarnel::copySlot(int slot) const
 {
-    // The samples are copied into a buffer allocated (and written once, so that the copy takes no
-    // page fault) before the lock.
+    // The samples are copied into room made before the lock.
     SampleSlot copy;
-    copy.samples.resize(static_cast<size_t>(kZoneCapacity));
-    copy.samples.clear();
+    copy.samples = roomForOneSample();
     const juce::ScopedLock lock(getCallbackLock());
     const auto& source = kit.slot(slot);
     copy.samples.assign(source.samples.begin(), source.samples.end());

@@ -189,7 +189,9 @@ private:
         return true;
     }
 
-    // Start 0, end 1 and loop 0 for a newly placed sample, each a gesture of its own.
+    // Start 0 and end 1 (a trimmed sample), then also loop 0 (a newly placed sample), each a
+    // gesture of its own.
+    void playWholeSample(int slot);
     void resetPlayRegion(int slot);
 
     // --- Audio thread ------------------------------------------------------------------------------

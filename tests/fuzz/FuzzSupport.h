@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -43,10 +42,4 @@ public:
 private:
     juce::File folder;
 };
-
-// Whether two saved blocks are the same byte for byte.
-inline bool sameBlock(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
-{
-    return a.getSize() == b.getSize() && std::memcmp(a.getData(), b.getData(), a.getSize()) == 0;
-}
 } // namespace ostravel

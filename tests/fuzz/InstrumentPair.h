@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include "processor/Quarnel.h"
+
+namespace ostravel
+{
+// Two long-lived instruments for the round-trip fuzzers: the first takes the input, the second
+// takes what the first saves. A new instrument per input would spend most of the time building
+// demo kits; every save writes every parameter, slot and segment, so what an earlier input left
+// in an instrument does not change what a round trip compares.
+struct InstrumentPair
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Quarnel first;
+    Quarnel second;
+
+    static InstrumentPair& shared()
+    {
+        static InstrumentPair pair;
+        return pair;
+    }
+};
+
+inline juce::MemoryBlock stateOf(Quarnel& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block;
+}
+} // namespace ostravel
