@@ -22,6 +22,8 @@ void QuarnelEditor::timerCallback()
     // panel below already shows the new sample and its message.
     if (processor.captureState() == CaptureState::Done)
         processor.setStatusText(processor.finishCapture());
+    // A pass of REC that has ended becomes one edit in the undo history.
+    processor.closeEndedRecordPass();
 
     refreshPadControls();
 
@@ -100,10 +102,19 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
         return true;
     }
 
-    // Ctrl + plus (also on the = key, where plus needs Shift) and Ctrl + minus.
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; Ctrl + plus (also on the = key, where plus
+    // needs Shift) and Ctrl + minus zoom.
     if (key.getModifiers().isCommandDown())
     {
         const auto code = key.getKeyCode();
+        const bool undoKey = code == 'Z' || code == 'z';
+        const bool redoKey = (undoKey && key.getModifiers().isShiftDown()) || code == 'Y' || code == 'y';
+        if (undoKey || redoKey)
+        {
+            takeBackEdit(!redoKey);
+            return true;
+        }
+
         const int direction = code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd ? 1
                               : code == '-' || code == juce::KeyPress::numberPadSubtract         ? -1
                                                                                                  : 0;
@@ -115,6 +126,16 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
     }
 
     return false;
+}
+
+void QuarnelEditor::takeBackEdit(bool undo)
+{
+    processor.setStatusText(undo ? processor.undoEdit() : processor.redoEdit());
+    // The pad's sliders follow the parameters the edit put back; the song field follows the
+    // chain version at the next refresh.
+    shownPad = -1;
+    refreshPadControls();
+    repaint();
 }
 
 void QuarnelEditor::toggleStep(int stepButton)

@@ -3,6 +3,7 @@
 #include "engine/MachineConstants.h"
 #include "memory/MemoryLayout.h"
 #include "processor/MidiNoteMap.h"
+#include "processor/PadName.h"
 
 namespace ostravel
 {
@@ -10,9 +11,7 @@ namespace LcdText
 {
 juce::String titleLine(int slot, const juce::String& name)
 {
-    const auto bankLetter = static_cast<juce::juce_wchar>('A' + slot / kPadsPerBank);
-    return juce::String::charToString(bankLetter) + juce::String(slot % kPadsPerBank + 1) + " " +
-           name.substring(0, 22);
+    return padName(slot) + " " + name.substring(0, 22);
 }
 
 juce::String formatLine(int length)

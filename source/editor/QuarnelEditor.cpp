@@ -236,7 +236,10 @@ void QuarnelEditor::setUpSelectors()
     barsBox.setSelectedId(1, juce::dontSendNotification);
 
     swingBox.addItemList(swingChoiceNames(), 1);
-    swingBox.setSelectedId(1, juce::sendNotificationAsync);
+    // The attachment below shows the parameter. A notification of this preselection would reach
+    // the attachment as a user's choice, and inside a host, where the attachment's own first
+    // update comes later, it would set the swing to 50% at every opening of the panel.
+    swingBox.setSelectedId(1, juce::dontSendNotification);
 
     barPageBox.addItemList({"BAR 1", "BAR 2", "BAR 3", "BAR 4"}, 1);
     barPageBox.setSelectedId(1, juce::sendNotificationAsync);

@@ -97,6 +97,8 @@ private:
     void setUpCommands();
     void showLights();
 
+    // Undoes (or redoes) the last edit and shows what was taken back.
+    void takeBackEdit(bool undo);
     void toggleStep(int stepButton);
     void updateSongChain();
     void deleteSelectedSample();

@@ -51,6 +51,25 @@ bool SampleKit::keepRange(int slotIndex, int first, int last, std::vector<int16_
     return true;
 }
 
+bool SampleKit::install(int slotIndex, std::vector<int16_t>& samples, const juce::String& name, int zone)
+{
+    if (slotIndex < 0 || slotIndex >= kSlotCount || samples.size() > static_cast<size_t>(kZoneCapacity))
+        return false;
+    if (samples.empty())
+    {
+        // The caller's empty vector holds no buffer, so nothing is released here.
+        auto previous = clear(slotIndex);
+        samples.swap(previous);
+        return true;
+    }
+    if (zone < 0 || zone >= kZoneCount ||
+        zoneUsage(zone, slotIndex) + static_cast<int>(samples.size()) > kZoneCapacity)
+        return false;
+
+    placeSample(sound, slotIndex, samples, name, zone);
+    return true;
+}
+
 void SampleKit::exchange(SoundEngine& other, double sampleRate) noexcept
 {
     std::swap(sound, other);

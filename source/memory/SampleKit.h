@@ -49,6 +49,12 @@ public:
     // False, and nothing changed, for an empty slot or a range outside it.
     bool keepRange(int slotIndex, int first, int last, std::vector<int16_t>& kept) noexcept;
 
+    // Puts back a slot exactly as it was, zone included (an undone or redone edit): `samples`
+    // receives the slot's previous buffer. Empty samples leave the slot empty. Refuses (false,
+    // nothing changed) an out-of-range slot or zone, an over-long sample, or one whose zone has
+    // no room for it.
+    bool install(int slotIndex, std::vector<int16_t>& samples, const juce::String& name, int zone);
+
     // Exchanges the whole engine with `other` (a restored kit), then prepares the new one for
     // the host rate, so every voice and filter starts from rest. `other` receives the old kit.
     void exchange(SoundEngine& other, double sampleRate) noexcept;

@@ -44,12 +44,18 @@ bool storeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, c
     if (zone < 0)
         return false;
 
+    placeSample(engine, slot, samples, name, zone);
+    return true;
+}
+
+void placeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, const juce::String& name,
+                 int zone)
+{
     engine.stopAllVoices();
     auto& target = engine.slots[static_cast<size_t>(slot)];
     target.samples.swap(samples);
     target.name = name;
     target.zone = zone;
-    return true;
 }
 
 std::vector<int16_t> clearSlot(SoundEngine& engine, int slot)

@@ -25,6 +25,11 @@ int zoneUsage(const SoundEngine& engine, int zone, int excludedSlot) noexcept;
 // slot untouched) an out-of-range slot, an empty or over-long sample, or one that fits no zone.
 bool storeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, const juce::String& name);
 
+// Puts `samples` (the slot's previous buffer comes back in it), `name` and `zone` into a valid
+// slot, stopping every voice first; the caller has checked that the zone has room.
+void placeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, const juce::String& name,
+                 int zone);
+
 // Stops all voices and empties the slot; returns the buffer the slot held, so the caller can
 // release it after letting go of the lock.
 [[nodiscard]] std::vector<int16_t> clearSlot(SoundEngine& engine, int slot);

@@ -28,18 +28,27 @@ juce::String Quarnel::finishCapture()
     auto samples = roomForOneSample();
     int count = 0;
     int slot = 0;
-    const bool placed = changeKit(
-        [&]
-        {
-            count = std::min(capture.finish(), kZoneCapacity);
-            if (count < 1)
-                return false;
-            const auto& values = capture.values();
-            samples.assign(values.begin(), values.begin() + count);
-            slot = capture.targetSlot();
-            return kit.store(slot, samples, "Recorded input");
-        },
-        [&] { resetPlayRegion(slot); });
+    int expectedSlot = 0;
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        expectedSlot = capture.targetSlot();
+    }
+    const bool placed = recordPadEdit(expectedSlot, "capture",
+                                      [&]
+                                      {
+                                          return changeKit(
+                                              [&]
+                                              {
+                                                  count = std::min(capture.finish(), kZoneCapacity);
+                                                  if (count < 1)
+                                                      return false;
+                                                  const auto& values = capture.values();
+                                                  samples.assign(values.begin(), values.begin() + count);
+                                                  slot = capture.targetSlot();
+                                                  return kit.store(slot, samples, "Recorded input");
+                                              },
+                                              [&] { resetPlayRegion(slot); });
+                                      });
     // `samples` now holds the slot's previous buffer (or the refused capture); it is released
     // on return, after the audio callback may run again.
     if (count < 1)

@@ -22,13 +22,17 @@ void Quarnel::resetPlayRegion(int slot)
 void Quarnel::deleteSample(int slot)
 {
     std::vector<int16_t> released;
-    changeKit(
-        [&]
-        {
-            released = kit.clear(slot);
-            return true;
-        },
-        [] {});
+    recordPadEdit(slot, "delete",
+                  [&]
+                  {
+                      return changeKit(
+                          [&]
+                          {
+                              released = kit.clear(slot);
+                              return true;
+                          },
+                          [] {});
+                  });
     // `released` is freed here, after the audio callback may run again.
 }
 
@@ -44,18 +48,23 @@ void Quarnel::commitTrim(int slot)
     // The kept part is copied under the lock (a restore on another thread may replace the slot at
     // any time), into room made before it.
     auto kept = roomForOneSample();
-    changeKit(
-        [&]
-        {
-            const int length = static_cast<int>(kit.slot(slot).samples.size());
-            if (length == 0)
-                return false;
-            // Exactly the samples the pad was playing: the same range the voices compute.
-            const auto range = computePlayRange(start, end, 0.0f, length);
-            return kit.keepRange(slot, range.start, range.end, kept);
-        },
-        // The loop fraction stays: the played region keeps its length, so the same samples loop.
-        [&] { playWholeSample(slot); });
+    recordPadEdit(slot, "trim",
+                  [&]
+                  {
+                      return changeKit(
+                          [&]
+                          {
+                              const int length = static_cast<int>(kit.slot(slot).samples.size());
+                              if (length == 0)
+                                  return false;
+                              // Exactly the samples the pad was playing: the same range the voices compute.
+                              const auto range = computePlayRange(start, end, 0.0f, length);
+                              return kit.keepRange(slot, range.start, range.end, kept);
+                          },
+                          // The loop fraction stays: the played region keeps its length, so the same
+                          // samples loop.
+                          [&] { playWholeSample(slot); });
+                  });
     // `kept` now holds the untrimmed buffer; it is released on return.
 }
 

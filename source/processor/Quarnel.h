@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,6 +22,8 @@
 #include "processor/PanelSelection.h"
 #include "processor/ParameterRefs.h"
 #include "processor/StatusLine.h"
+#include "processor/UndoHistory.h"
+#include "processor/UndoStep.h"
 #include "sequencer/Segment.h"
 #include "sequencer/Sequencer.h"
 
@@ -146,6 +149,20 @@ public:
     bool stepRecordOn() const noexcept { return sequencer.stepRecordOn(); }
     int currentStep() const noexcept { return sequencer.currentStep(); }
 
+    // --- Undo and redo ----------------------------------------------------------------------------
+    // The instrument's own edits (steps, REC passes, CLEAR SEG, bars, the song chain, imports,
+    // captures, DELETE, COMMIT TRIM, OPEN KIT) can be undone and redone; each returns the message
+    // for the user ("Undone: delete B3."). Parameters moved on their own are the host's to undo;
+    // a state restored by the host empties the history.
+    juce::String undoEdit();
+    juce::String redoEdit();
+    size_t undoableEdits() const;
+    size_t redoableEdits() const;
+    // Takes the hits of a REC pass that has ended (REC off or the clock stopped) into the
+    // history as one edit. The editor's refresh calls it; an edit, undo or redo takes whatever
+    // a pass has recorded so far before it starts, so the history stays in order without it.
+    void closeEndedRecordPass();
+
     // --- Editor face ------------------------------------------------------------------------------
     // What the panel paints, filled under the callback lock; drawing happens after it is released.
     void fillPanelSnapshot(EditorSnapshot::Panel& panel) const;
@@ -194,6 +211,25 @@ private:
     void playWholeSample(int slot);
     void resetPlayRegion(int slot);
 
+    // --- The undo history (editOrder held) --------------------------------------------------------
+    // Installs a state document; the host's restore and OPEN KIT differ only in what they do
+    // with the history.
+    bool installState(const void* data, size_t sizeInBytes);
+    // Runs `change` (which says whether it changed anything) and records what it did to one pad,
+    // or to one segment, as an edit named `label`.
+    bool recordPadEdit(int slot, const juce::String& label, const std::function<bool()>& change);
+    void recordSegmentEdit(int segment, const juce::String& label, const std::function<void()>& change);
+    UndoStep::PadSide copyPadSide(int slot) const;
+    void restorePlayRegion(int slot, const std::array<float, 3>& normalised);
+    // Records what the pass of REC has recorded so far, if anything; with `onlyIfEnded`, only
+    // once the pass is over.
+    void takeRecordedPass(bool onlyIfEnded);
+    // Puts the "before" (undo) or the "after" (redo) of every part back; false, and nothing
+    // changed, when the kit no longer holds what the step expects.
+    bool applyStep(const UndoStep& step, bool undo);
+    bool applyPadSide(int slot, const UndoStep::PadSide& expected, const UndoStep::PadSide& wanted);
+    juce::String takeBack(bool undo);
+
     // --- Audio thread ------------------------------------------------------------------------------
     // Plays a pad from the block's settings snapshot; a live hit is recorded while REC runs.
     void triggerPad(int slot, float velocity, bool record) noexcept;
@@ -223,6 +259,12 @@ private:
     // taken before the callback lock): a restore's kit and its parameter tree land together, and
     // a save never copies one restore's kit with another's parameters.
     juce::CriticalSection stateOrder;
+
+    // The history of edits and the order they are made in: every recorded edit, undo, redo and
+    // the host's restore (which empties it) holds `editOrder` from start to end, one at a time.
+    // Taken before `stateOrder` and the callback lock, never by the audio thread.
+    juce::CriticalSection editOrder;
+    UndoHistory history;
 
     // The host rate: written by prepareToPlay under the lock, read by any thread.
     std::atomic<double> sampleRate{48000.0};

@@ -20,8 +20,11 @@ juce::String Quarnel::importAudioFile(int slot, const juce::File& file)
     auto converted = convertToMemory(excerpt.mono, excerpt.sampleRate, speed, static_cast<double>(gain));
     const juce::String name = file.getFileNameWithoutExtension();
 
-    const bool placed =
-        changeKit([&] { return kit.store(slot, converted, name); }, [&] { resetPlayRegion(slot); });
+    const bool placed = recordPadEdit(slot, "import",
+                                      [&] {
+                                          return changeKit([&] { return kit.store(slot, converted, name); },
+                                                           [&] { resetPlayRegion(slot); });
+                                      });
     // `converted` now holds the slot's previous buffer (or the refused sample); it is released
     // on return, after the audio callback may run again.
 

@@ -1,6 +1,7 @@
 #include "processor/Quarnel.h"
 
 #include "engine/Rounding.h"
+#include "processor/PadName.h"
 #include "sequencer/SongChain.h"
 
 namespace ostravel
@@ -51,20 +52,32 @@ void Quarnel::setSegmentBars(int bars)
 
 void Quarnel::toggleStep(int segment, int slot, int step)
 {
-    const juce::ScopedLock lock(getCallbackLock());
-    sequencer.toggleStep(segment, slot, step);
+    recordSegmentEdit(segment, "step " + padName(juce::jlimit(0, kSlotCount - 1, slot)),
+                      [&]
+                      {
+                          const juce::ScopedLock lock(getCallbackLock());
+                          sequencer.toggleStep(segment, slot, step);
+                      });
 }
 
 void Quarnel::clearSegment(int segment)
 {
-    const juce::ScopedLock lock(getCallbackLock());
-    sequencer.clearSegment(segment);
+    recordSegmentEdit(segment, "clear segment " + juce::String(juce::jlimit(0, kHighestSegment, segment)),
+                      [&]
+                      {
+                          const juce::ScopedLock lock(getCallbackLock());
+                          sequencer.clearSegment(segment);
+                      });
 }
 
 void Quarnel::setSegmentBars(int segment, int bars)
 {
-    const juce::ScopedLock lock(getCallbackLock());
-    sequencer.setSegmentBars(segment, bars);
+    recordSegmentEdit(segment, "bars of segment " + juce::String(juce::jlimit(0, kHighestSegment, segment)),
+                      [&]
+                      {
+                          const juce::ScopedLock lock(getCallbackLock());
+                          sequencer.setSegmentBars(segment, bars);
+                      });
 }
 
 void Quarnel::allStop()
@@ -76,6 +89,11 @@ void Quarnel::allStop()
 
 void Quarnel::parseSongChain(const juce::String& text)
 {
+    const juce::ScopedLock order(editOrder);
+    takeRecordedPass(false);
+    UndoStep::ChainEdit edit;
+    edit.before = copySongChain();
+
     // Parse without the lock; the audio thread only ever sees a complete list.
     auto chain = SongChain::parse(text);
     {
@@ -83,6 +101,16 @@ void Quarnel::parseSongChain(const juce::String& text)
         sequencer.swapSongChain(chain);
     }
     // `chain` now holds the previous list and is freed here, after the lock is released.
+
+    edit.after = copySongChain();
+    if (edit.after == edit.before)
+        return;
+    edit.before.shrink_to_fit();
+    edit.after.shrink_to_fit();
+    UndoStep step;
+    step.label = "song chain";
+    step.chain = std::move(edit);
+    history.record(std::move(step));
 }
 
 std::vector<int> Quarnel::copySongChain() const

@@ -184,6 +184,16 @@ void Quarnel::setStateInformation(const void* data, int sizeInBytes)
 
 bool Quarnel::restoreState(const void* data, size_t sizeInBytes)
 {
+    // The host's restore replaces everything the history's edits were made on.
+    const juce::ScopedLock order(editOrder);
+    if (!installState(data, sizeInBytes))
+        return false;
+    history.clear();
+    return true;
+}
+
+bool Quarnel::installState(const void* data, size_t sizeInBytes)
+{
     if (data == nullptr || sizeInBytes == 0)
         return false;
 
@@ -244,6 +254,21 @@ bool Quarnel::openKit(const juce::File& source)
     if (unwrapStateBlock(block.getData(), block.getSize()) == nullptr)
         return false;
 
-    return restoreState(block.getData(), block.getSize());
+    // The whole kit is one edit: the states before and after it, as saved.
+    const juce::ScopedLock order(editOrder);
+    takeRecordedPass(false);
+    UndoStep::KitEdit edit;
+    getStateInformation(edit.before);
+    if (!installState(block.getData(), block.getSize()))
+        return false;
+    getStateInformation(edit.after);
+    if (edit.after != edit.before)
+    {
+        UndoStep step;
+        step.label = "open kit";
+        step.kit = std::move(edit);
+        history.record(std::move(step));
+    }
+    return true;
 }
 } // namespace ostravel

@@ -28,8 +28,37 @@ void Sequencer::advance(double position, double bps, bool playing, StepClockOutp
 
 void Sequencer::recordLiveHit(int slot, float velocity) noexcept
 {
-    if (recordSwitch.load() && clock.state().running)
-        clock.recordHit(block, slot, velocity);
+    if (!recordPassOpen() || slot < 0 || slot >= kSlotCount)
+        return;
+
+    const auto index = static_cast<size_t>(std::clamp(clock.state().playingSegment, 0, kHighestSegment));
+    if (!passTouched[index])
+    {
+        (*passOriginals)[index] = (*segments)[index]; // a copy into room that exists: no allocation
+        passTouched[index] = true;
+        passPending.store(true);
+    }
+    clock.recordHit(block, slot, velocity);
+}
+
+bool Sequencer::recordPassOpen() const noexcept
+{
+    return recordSwitch.load() && clock.state().running;
+}
+
+void Sequencer::forgetRecordedPass() noexcept
+{
+    passTouched.fill(false);
+    passPending.store(false);
+}
+
+void Sequencer::replaceSegment(int segmentIndex, const Segment& contents) noexcept
+{
+    const auto index = static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment));
+    (*segments)[index] = contents;
+    // A pass still recording into this segment keeps only its own hits as its change.
+    if (passTouched[index])
+        (*passOriginals)[index] = contents;
 }
 
 const Segment& Sequencer::segment(int index) const noexcept
@@ -64,6 +93,8 @@ void Sequencer::swapSegments(std::unique_ptr<SegmentStore>& other) noexcept
         return;
     segments.swap(other);
     block.segments = segments.get();
+    // The pass recorded into segments that are gone.
+    forgetRecordedPass();
 }
 
 void Sequencer::swapSongChain(std::vector<int>& other) noexcept
@@ -76,6 +107,7 @@ void Sequencer::swapSongChain(std::vector<int>& other) noexcept
 void Sequencer::resetWithDemo() noexcept
 {
     resetSegmentsWithDemo(*segments);
+    forgetRecordedPass();
 }
 
 void Sequencer::stopTransport() noexcept

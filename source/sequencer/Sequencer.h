@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,11 @@ namespace ostravel
 // - the segments, the chain and the clock: the audio thread, and any other thread that holds
 //   the owner's callback lock (its message-thread and host-thread commands);
 // - the RUN and REC switches and the last step played: atomics, any thread, no lock.
+//
+// A pass of REC (the clock running with REC on) writes live hits into the segments from the
+// audio thread. So that the pass can be taken back as one edit, the first hit into a segment
+// keeps a copy of that segment as it was (into room made at construction), and the owner takes
+// the pass, the segments it touched before and after, under the lock.
 class Sequencer
 {
 public:
@@ -49,8 +55,29 @@ public:
     void swapSongChain(std::vector<int>& other) noexcept;
     // Every segment empty with one bar, and the demo rhythm in segment 0.
     void resetWithDemo() noexcept;
+    // Puts `contents` into one segment (an undone or redone edit).
+    void replaceSegment(int segmentIndex, const Segment& contents) noexcept;
+
+    // Whether REC is on while the clock runs: a pass that may still record.
+    bool recordPassOpen() const noexcept;
+    // Calls `visit(index, before, now)` for each segment the current pass has recorded into, in
+    // order, and starts the pass's record afresh.
+    template <typename Visit>
+    void takeRecordedPass(Visit&& visit)
+    {
+        for (int index = 0; index < kSegmentCount; ++index)
+        {
+            const auto i = static_cast<size_t>(index);
+            if (passTouched[i])
+                visit(index, (*passOriginals)[i], (*segments)[i]);
+        }
+        forgetRecordedPass();
+    }
 
     // --- Any thread, lock-free ---------------------------------------------------------------------
+    // Whether a pass has recorded anything not yet taken (a hint: read again under the lock).
+    bool recordedPassPending() const noexcept { return passPending.load(); }
+
     void toggleRun() noexcept { runSwitch.exchange(!runSwitch.load()); }
     void toggleStepRecord() noexcept { recordSwitch.exchange(!recordSwitch.load()); }
     void setRunRequested(bool on) noexcept { runSwitch.exchange(on); }
@@ -77,6 +104,12 @@ private:
     std::atomic<int> publishedStep{-1};
     std::atomic<std::uint32_t> chainChanges{0};
     int lastPublishedStep = -1; // audio thread only: the shared value is touched only on a change
+
+    // The current pass of REC: each segment it recorded into, as it was before (under the lock).
+    void forgetRecordedPass() noexcept;
+    std::unique_ptr<SegmentStore> passOriginals = std::make_unique<SegmentStore>();
+    std::array<bool, kSegmentCount> passTouched{};
+    std::atomic<bool> passPending{false};
 
     friend struct SequencerTestAccess;
     Sequencer(const Sequencer&) = delete;

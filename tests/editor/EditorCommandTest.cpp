@@ -288,4 +288,36 @@ TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
     EXPECT_EQ(slot(3).name, "good");
     EXPECT_EQ(processor.statusText(), "Imported good.wav.");
 }
+// Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) reach the history from the panel, the step grid's edits
+// and DELETE alike, and the status line names what was taken back.
+TEST_F(EditorCommands, UndoAndRedoKeysTakeBackThePanelsEditsAndSayWhich)
+{
+    const auto ctrl = juce::ModifierKeys::commandModifier;
+    const juce::KeyPress undo('z', ctrl, 'z');
+    const juce::KeyPress redoShift('z', ctrl | juce::ModifierKeys::shiftModifier, 'Z');
+    const juce::KeyPress redoY('y', ctrl, 'y');
+
+    const auto original = slot(0);
+    click(Access::deleteButton(*editor));
+    ASSERT_TRUE(slot(0).samples.empty());
+    const auto stepBefore = processor.copySegment(0).cell(0, 3);
+    click(Access::stepButtons(*editor)[3]);
+    ASSERT_NE(processor.copySegment(0).cell(0, 3), stepBefore);
+
+    EXPECT_TRUE(editor->keyPressed(undo));
+    EXPECT_EQ(processor.statusText(), "Undone: step A1.");
+    EXPECT_TRUE(editor->keyPressed(undo));
+    EXPECT_EQ(processor.statusText(), "Undone: delete A1.");
+    EXPECT_EQ(slot(0), original);
+    EXPECT_TRUE(editor->keyPressed(undo));
+    EXPECT_EQ(processor.statusText(), "Nothing to undo.");
+
+    EXPECT_TRUE(editor->keyPressed(redoShift));
+    EXPECT_EQ(processor.statusText(), "Redone: delete A1.");
+    EXPECT_TRUE(slot(0).samples.empty());
+    EXPECT_TRUE(editor->keyPressed(redoY));
+    EXPECT_EQ(processor.statusText(), "Redone: step A1.");
+    EXPECT_NE(processor.copySegment(0).cell(0, 3), stepBefore);
+}
+
 } // namespace ostravel

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "host/HostState.h"
 #include "host/HostedOstravel.h"
+#include "host/HostedPanel.h"
 #include "host/XScreen.h"
 #include "memory/CaptureRecorder.h"
 #include "support/MessagePump.h"
@@ -19,8 +19,6 @@ namespace
 {
 constexpr double hostRate = 48000.0;
 constexpr int blockSize = 480;
-constexpr int panelWidth = 1180;
-constexpr int panelHeight = 842;
 
 // The REC INPUT button lies at 990, 353, 160 x 30 on the panel: its centre, and a spot of its
 // face left of its text.
@@ -47,19 +45,6 @@ float right(int i)
 bool lit(uint32_t rgb)
 {
     return ((rgb >> 8) & 0xffu) > 0xa0u;
-}
-
-// Runs the message loop until the condition holds, at most a few seconds.
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        MessagePump::runFor(10);
-    }
-    return true;
 }
 
 struct StoredSlot
@@ -124,30 +109,16 @@ TEST(HostedCapture, RecInputClickedOnThePanelStoresWhatTheHostFeeds)
     plugin->prepareToPlay(hostRate, blockSize);
     ASSERT_EQ(plugin->getTotalNumInputChannels(), 2);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
-    ASSERT_NE(editor, nullptr);
-    juce::DocumentWindow window{"Ostravel", juce::Colours::black, 0, true};
-    window.setContentNonOwned(editor.get(), true);
-    window.setTopLeftPosition(0, 0);
-    window.setVisible(true);
-
-    // The plug-in's own window, once it is mapped inside the host's and has painted its panel.
-    XScreen::WindowId panel = 0;
-    ASSERT_TRUE(waitFor(
-        [&]
-        {
-            panel = XScreen::findMappedWindow(
-                reinterpret_cast<XScreen::WindowId>(window.getPeer()->getNativeHandle()), panelWidth,
-                panelHeight);
-            return panel != 0 && XScreen::pixel(panel, 15, 500) == 0x0e1627u;
-        }))
-        << "the plug-in's panel never showed";
+    HostedPanel shown(*plugin);
+    const auto panel = shown.show();
+    ASSERT_NE(panel, 0u) << "the plug-in's panel never showed";
     ASSERT_FALSE(lit(XScreen::pixel(panel, recInputFaceX, recInputFaceY)));
 
     XScreen::movePointer(panel, recInputX, recInputY);
     MessagePump::runFor(50);
     XScreen::clickLeftButton();
-    ASSERT_TRUE(waitFor([&] { return lit(XScreen::pixel(panel, recInputFaceX, recInputFaceY)); }))
+    ASSERT_TRUE(
+        MessagePump::runUntil([&] { return lit(XScreen::pixel(panel, recInputFaceX, recInputFaceY)); }))
         << "REC INPUT never lit";
 
     // One second of host time; no message is handled meanwhile, so the recording covers exactly
@@ -166,9 +137,10 @@ TEST(HostedCapture, RecInputClickedOnThePanelStoresWhatTheHostFeeds)
     }
 
     XScreen::clickLeftButton();
-    ASSERT_TRUE(waitFor([&] { return storedSlot(*plugin, 0).name == "Recorded input"; }))
+    ASSERT_TRUE(MessagePump::runUntil([&] { return storedSlot(*plugin, 0).name == "Recorded input"; }))
         << "the refresh never stored the capture";
-    EXPECT_TRUE(waitFor([&] { return !lit(XScreen::pixel(panel, recInputFaceX, recInputFaceY)); }));
+    EXPECT_TRUE(
+        MessagePump::runUntil([&] { return !lit(XScreen::pixel(panel, recInputFaceX, recInputFaceY)); }));
 
     const auto stored = storedSlot(*plugin, 0);
     const auto expected = expectedCapture(frames);
@@ -178,9 +150,6 @@ TEST(HostedCapture, RecInputClickedOnThePanelStoresWhatTheHostFeeds)
     // The mean of the two sides peaks near 0.4 of full scale.
     EXPECT_GT(*std::max_element(stored.samples.begin(), stored.samples.end()), 700) << "the signal was heard";
 
-    window.clearContentComponent();
-    editor.reset();
-    MessagePump::dispatchPending();
     plugin->releaseResources();
 }
 } // namespace ostravel

@@ -1,5 +1,7 @@
 #include "host/XScreen.h"
 
+#include <iterator>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -72,6 +74,15 @@ void clickLeftButton()
 {
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+void typeChord(std::initializer_list<const char*> keys)
+{
+    for (const auto* key : keys)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key)), True, CurrentTime);
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(*key)), False, CurrentTime);
     XSync(display, False);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace ostravel
 {
@@ -23,6 +24,10 @@ WindowId findMappedWindow(WindowId ancestor, int width, int height);
 // user's hand does.
 void movePointer(WindowId window, int x, int y);
 void clickLeftButton();
+
+// Presses the named keys (X keysym names: "Control_L", "z") in order and releases them in
+// reverse, as a chord is typed: to whichever window has the keyboard focus.
+void typeChord(std::initializer_list<const char*> keys);
 
 // The colour of pixel (x, y) of `window` as 0xRRGGBB.
 uint32_t pixel(WindowId window, int x, int y);

@@ -87,6 +87,8 @@ enum class Action
     saveAndRestore,
     openKit,
     openBrokenKit,
+    undo,
+    redo,
     openEditor,
     // On the host's thread (StressHostThread).
     hostSave,
@@ -116,6 +118,8 @@ const char* nameOf(Action action)
         "save and restore",
         "open a kit",
         "open a broken kit",
+        "undo",
+        "redo",
         "open the editor",
         "host: save",
         "host: restore",
@@ -264,6 +268,14 @@ private:
             case Action::openBrokenKit:
                 checks.expect(!processor.openKit(brokenKit), "a broken kit opened");
                 checks.checkInvariants(processor, "after a refused kit");
+                break;
+            case Action::undo:
+                processor.undoEdit();
+                checks.checkInvariants(processor, "after an undo");
+                break;
+            case Action::redo:
+                processor.redoEdit();
+                checks.checkInvariants(processor, "after a redo");
                 break;
             case Action::openEditor:
                 if (options.editor && editor == nullptr)

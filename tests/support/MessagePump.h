@@ -30,5 +30,20 @@ inline void runFor(int milliseconds)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
 }
+
+// Runs the message loop until `condition` holds; false when it still does not after `limit`
+// milliseconds.
+template <typename Condition>
+bool runUntil(Condition&& condition, int limit = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limit);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        runFor(10);
+    }
+    return true;
+}
 } // namespace MessagePump
 } // namespace ostravel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+#include "processor/UndoStep.h"
+
+namespace ostravel
+{
+// How much the undo history keeps: the last 100 edits, or 32 MB of what they hold, whichever is
+// less.
+inline constexpr size_t kUndoStepLimit = 100;
+inline constexpr size_t kUndoByteLimit = size_t{32} * 1024 * 1024;
+
+// The bounded history of edits: a stack to undo and a stack to redo. A new edit empties the redo
+// stack; beyond either limit the oldest edits are dropped first, counting both stacks.
+//
+// Threads: a plain container, not synchronised; its owner serialises every use (never from the
+// audio thread, so the steps' buffers are made and released elsewhere).
+class UndoHistory
+{
+public:
+    explicit UndoHistory(size_t stepLimit = kUndoStepLimit, size_t byteLimit = kUndoByteLimit);
+
+    // A new edit: the redo stack is emptied, and the oldest edits dropped to keep the limits.
+    void record(UndoStep step);
+    // The newest edit to undo (or to redo), taken off its stack; none when the stack is empty.
+    std::optional<UndoStep> takeUndo();
+    std::optional<UndoStep> takeRedo();
+    // An undone edit goes onto the redo stack, a redone one back onto the undo stack.
+    void undone(UndoStep step);
+    void redone(UndoStep step);
+    void clear();
+
+    size_t undoCount() const noexcept { return undoSteps.size(); }
+    size_t redoCount() const noexcept { return redoSteps.size(); }
+    size_t heldBytes() const noexcept { return bytes; }
+
+private:
+    void dropOldestBeyondLimits();
+
+    size_t stepLimit;
+    size_t byteLimit;
+    std::deque<UndoStep> undoSteps; // newest at the back
+    std::deque<UndoStep> redoSteps; // next to redo at the back
+    size_t bytes = 0;
+};
+} // namespace ostravel

@@ -1,0 +1,17 @@
+#include "processor/UndoStep.h"
+
+namespace ostravel
+{
+size_t UndoStep::heldBytes() const noexcept
+{
+    size_t total = sizeof(UndoStep);
+    if (pad)
+        total += (pad->before.slot.samples.size() + pad->after.slot.samples.size()) * sizeof(int16_t);
+    total += segments.size() * sizeof(SegmentEdit);
+    if (chain)
+        total += (chain->before.size() + chain->after.size()) * sizeof(int);
+    if (kit)
+        total += kit->before.getSize() + kit->after.getSize();
+    return total;
+}
+} // namespace ostravel

@@ -1,0 +1,286 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "processor/MidiNoteMap.h"
+#include "processor/UndoHistory.h"
+#include "support/AudioFileFixtures.h"
+#include "support/ProcessorRig.h"
+#include "support/StateTestKit.h"
+
+using namespace ostravel;
+using StateTestKit::stateOf;
+
+namespace
+{
+// A step that holds `samples` values on each side of a pad edit.
+UndoStep padStep(const juce::String& label, size_t samples)
+{
+    UndoStep step;
+    step.label = label;
+    step.pad.emplace();
+    step.pad->before.slot.samples.assign(samples, 1);
+    return step;
+}
+
+juce::String labelOf(const std::optional<UndoStep>& step)
+{
+    return step ? step->label : juce::String("none");
+}
+
+// One edit a user makes, and what its undo is called.
+struct EditCase
+{
+    std::string name;
+    std::function<void(ProcessorRig&, const AudioFileFixtures::ScratchFolder&)> edit;
+    juce::String undoneMessage;
+    // Parameters moved before the edit, which the edit moves again.
+    std::vector<std::pair<const char*, float>> setUp{};
+};
+
+// A kit file that differs from the demo kit in its samples, a segment and the song chain.
+juce::File writeOtherKit(const AudioFileFixtures::ScratchFolder& scratch)
+{
+    ProcessorRig other;
+    other.processor.deleteSample(2);
+    other.processor.toggleStep(40, 3, 7);
+    other.processor.parseSongChain("40, 41");
+    const auto file = scratch.file("other.qrnkit");
+    EXPECT_TRUE(other.processor.saveKit(file));
+    return file;
+}
+
+// A pass of REC while RUN plays: live pad notes at the start of two blocks.
+void recordAPass(ProcessorRig& rig)
+{
+    rig.processor.setRunRequested(true);
+    rig.render(512);
+    rig.processor.setStepRecord(true);
+    rig.noteOn(kFirstPadNote + 4, 100, 0);
+    rig.render(512);
+    rig.midi.clear();
+    rig.render(6000);
+    rig.noteOn(kFirstPadNote + 11, 64, 0);
+    rig.render(512);
+    rig.midi.clear();
+    rig.processor.setStepRecord(false);
+    rig.render(512);
+    rig.processor.closeEndedRecordPass();
+}
+} // namespace
+
+TEST(UndoHistory, KeepsTheNewestStepsWithinBothLimitsAndANewEditEmptiesRedo)
+{
+    UndoHistory byCount(3, 1'000'000);
+    for (const auto* label : {"a", "b", "c", "d"})
+        byCount.record(padStep(label, 10));
+    EXPECT_EQ(byCount.undoCount(), 3u);
+
+    // Undo moves a step to redo; the count holds over both stacks.
+    auto d = byCount.takeUndo();
+    EXPECT_EQ(labelOf(d), "d");
+    byCount.undone(std::move(*d));
+    EXPECT_EQ(byCount.redoCount(), 1u);
+    auto again = byCount.takeRedo();
+    EXPECT_EQ(labelOf(again), "d");
+    byCount.redone(std::move(*again));
+    byCount.undone(*byCount.takeUndo());
+    byCount.record(padStep("e", 10));
+    EXPECT_EQ(byCount.redoCount(), 0u);
+    EXPECT_EQ(labelOf(byCount.takeUndo()), "e");
+    EXPECT_EQ(labelOf(byCount.takeUndo()), "c");
+    EXPECT_EQ(labelOf(byCount.takeUndo()), "b");
+    EXPECT_FALSE(byCount.takeUndo().has_value());
+    EXPECT_EQ(byCount.heldBytes(), 0u);
+
+    // 3 steps of 1000 samples a side are over 6000 bytes: the oldest goes.
+    const size_t oneStep = padStep("x", 1000).heldBytes();
+    UndoHistory byBytes(100, 2 * oneStep + oneStep / 2);
+    for (const auto* label : {"x", "y", "z"})
+        byBytes.record(padStep(label, 1000));
+    EXPECT_EQ(byBytes.undoCount(), 2u);
+    EXPECT_EQ(byBytes.heldBytes(), 2 * oneStep);
+    EXPECT_EQ(labelOf(byBytes.takeUndo()), "z");
+    EXPECT_EQ(labelOf(byBytes.takeUndo()), "y");
+}
+
+// The law every recorded edit keeps: undo gives back the saved state's exact bytes from before
+// the edit, redo those from after it.
+TEST(UndoHistory, UndoAndRedoGiveBackTheExactSavedState)
+{
+    const std::vector<EditCase> cases{
+        {"step", [](ProcessorRig& r, auto&) { r.processor.toggleStep(7, 12, 33); }, "Undone: step B5."},
+        {"REC pass", [](ProcessorRig& r, auto&) { recordAPass(r); }, "Undone: REC pass."},
+        {"clear segment", [](ProcessorRig& r, auto&) { r.processor.clearSegment(0); },
+         "Undone: clear segment 0."},
+        {"bars", [](ProcessorRig& r, auto&) { r.processor.setSegmentBars(3, 4); },
+         "Undone: bars of segment 3."},
+        {"song chain", [](ProcessorRig& r, auto&) { r.processor.parseSongChain("1, 2, 2, 9"); },
+         "Undone: song chain."},
+        {"import",
+         [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
+         {
+             const auto file = AudioFileFixtures::write(
+                 scratch, AudioFileFixtures::Kind::wav16, "hit", 44100.0,
+                 AudioFileFixtures::makeAudio(1, 4410, [](int, int i) { return (i % 50) / 60.0f; }));
+             EXPECT_TRUE(r.processor.importAudioFile(9, file).startsWith("Imported "));
+         },
+         "Undone: import B2.",
+         {{"p9_start", 0.25f}, {"p9_loop", 0.5f}}},
+        {"import over a sample",
+         [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
+         {
+             const auto file = AudioFileFixtures::write(
+                 scratch, AudioFileFixtures::Kind::flac, "long", 48000.0,
+                 AudioFileFixtures::makeAudio(2, 96000,
+                                              [](int c, int i) { return c * 0.1f + (i % 70) / 100.0f; }));
+             EXPECT_TRUE(r.processor.importAudioFile(1, file).startsWith("Imported "));
+         },
+         "Undone: import A2.",
+         {{"p1_end", 0.5f}}},
+        {"capture",
+         [](ProcessorRig& r, auto&)
+         {
+             r.processor.beginCapture(3, true);
+             r.render(4800, 0.25f);
+             r.processor.stopInputRecording();
+             r.render(64, 0.25f);
+             EXPECT_TRUE(r.processor.finishCapture().startsWith("Captured "));
+         },
+         "Undone: capture A4."},
+        {"delete", [](ProcessorRig& r, auto&) { r.processor.deleteSample(5); }, "Undone: delete A6."},
+        {"trim",
+         [](ProcessorRig& r, auto&) { r.processor.commitTrim(0); },
+         "Undone: trim A1.",
+         {{"p0_start", 0.2f}, {"p0_end", 0.6f}}},
+        {"open kit",
+         [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
+         { EXPECT_TRUE(r.processor.openKit(writeOtherKit(scratch))); },
+         "Undone: open kit.",
+         {{"p4_level", 0.3f}, {"p3_loop", 0.6f}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioFileFixtures::ScratchFolder scratch;
+        ProcessorRig rig;
+        ASSERT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo()));
+        rig.prepare();
+        rig.set("p3_loop", 0.4f); // the capture's pad: its play region is reset and put back
+        for (const auto& [id, value] : c.setUp)
+            rig.set(id, value);
+
+        const auto before = stateOf(rig.processor);
+        c.edit(rig, scratch);
+        const auto after = stateOf(rig.processor);
+        ASSERT_NE(after, before) << "the edit changed nothing";
+        ASSERT_EQ(rig.processor.undoableEdits(), 1u);
+
+        EXPECT_EQ(rig.processor.undoEdit(), c.undoneMessage);
+        EXPECT_EQ(stateOf(rig.processor), before);
+        EXPECT_EQ(rig.processor.redoEdit(),
+                  "Redone: " + c.undoneMessage.fromFirstOccurrenceOf(" ", false, false));
+        EXPECT_EQ(stateOf(rig.processor), after);
+        EXPECT_TRUE(rig.processor.undoEdit().startsWith("Undone: "));
+        EXPECT_EQ(stateOf(rig.processor), before);
+        EXPECT_EQ(rig.processor.undoEdit(), "Nothing to undo.");
+    }
+}
+
+TEST(UndoHistory, UndoesInReverseOrderAndANewEditDropsWhatWasUndone)
+{
+    ProcessorRig rig;
+    rig.prepare();
+    const auto start = stateOf(rig.processor);
+    rig.processor.deleteSample(0);
+    const auto afterDelete = stateOf(rig.processor);
+    rig.processor.toggleStep(0, 1, 2);
+
+    EXPECT_EQ(rig.processor.undoEdit(), "Undone: step A2.");
+    EXPECT_EQ(stateOf(rig.processor), afterDelete);
+    EXPECT_EQ(rig.processor.undoEdit(), "Undone: delete A1.");
+    EXPECT_EQ(stateOf(rig.processor), start);
+
+    rig.processor.setSegmentBars(0, 2);
+    EXPECT_EQ(rig.processor.redoableEdits(), 0u);
+    EXPECT_EQ(rig.processor.redoEdit(), "Nothing to redo.");
+}
+
+TEST(UndoHistory, RecordsOnlyRealEditsAndForgetsThemWhenTheHostRestores)
+{
+    ProcessorRig rig;
+    rig.prepare();
+    // Parameters are the host's to undo; an edit that changes nothing is no step.
+    rig.set("p3_level", 0.2f);
+    rig.processor.deleteSample(20); // already empty
+    rig.processor.parseSongChain("0");
+    rig.processor.setSegmentBars(0, 1);
+    EXPECT_EQ(rig.processor.undoableEdits(), 0u);
+
+    const auto saved = stateOf(rig.processor);
+    rig.processor.deleteSample(1);
+    rig.processor.toggleStep(2, 2, 2);
+    ASSERT_EQ(rig.processor.undoableEdits(), 2u);
+    ASSERT_TRUE(StateTestKit::restore(rig.processor, saved));
+    EXPECT_EQ(rig.processor.undoableEdits(), 0u);
+    EXPECT_EQ(rig.processor.undoEdit(), "Nothing to undo.");
+}
+
+TEST(UndoHistory, KeepsTheLastHundredEdits)
+{
+    ProcessorRig rig;
+    rig.prepare();
+    for (int k = 0; k < 105; ++k)
+        rig.processor.toggleStep(1, k / 64, k % 64);
+    EXPECT_EQ(rig.processor.undoableEdits(), 100u);
+    for (int k = 0; k < 100; ++k)
+        rig.processor.undoEdit();
+    // The first five toggles stay.
+    const auto segment = rig.processor.copySegment(1);
+    for (int k = 0; k < 105; ++k)
+        EXPECT_EQ(segment.cell(k / 64, k % 64) != 0, k < 5) << k;
+    EXPECT_EQ(rig.processor.undoEdit(), "Nothing to undo.");
+}
+
+TEST(UndoHistory, AnEditWhileRecordingKeepsThePassAndTheEditApart)
+{
+    ProcessorRig rig;
+    rig.prepare();
+    const auto start = stateOf(rig.processor);
+    rig.processor.setRunRequested(true);
+    rig.render(512);
+    rig.processor.setStepRecord(true);
+    rig.noteOn(kFirstPadNote + 2, 90, 0);
+    rig.render(512);
+    rig.midi.clear();
+    const auto hitOnly = stateOf(rig.processor);
+    // A step clicked while REC still runs: the hit so far is an edit of its own before it.
+    rig.processor.toggleStep(0, 30, 60);
+    rig.render(512);
+    rig.processor.setStepRecord(false);
+    rig.processor.closeEndedRecordPass();
+    EXPECT_EQ(rig.processor.undoableEdits(), 2u);
+
+    EXPECT_EQ(rig.processor.undoEdit(), "Undone: step D7.");
+    EXPECT_EQ(stateOf(rig.processor), hitOnly);
+    EXPECT_EQ(rig.processor.undoEdit(), "Undone: REC pass.");
+    EXPECT_EQ(stateOf(rig.processor), start);
+}
+
+// Nothing a user can do changes the kit outside the history but a host's restore, which empties
+// it; should anything else, undo refuses to put back a step that no longer fits and says so.
+TEST(UndoHistory, AStepThatNoLongerFitsTheKitIsNotPutBack)
+{
+    ProcessorRig rig;
+    rig.prepare();
+    rig.processor.deleteSample(0);
+    SyntheticSamples::load(QuarnelTestAccess::engine(rig.processor), 0, SyntheticSamples::constant(500, 3));
+    const auto changed = stateOf(rig.processor);
+
+    EXPECT_EQ(rig.processor.undoEdit(), "The kit changed outside the undo history; the history is cleared.");
+    EXPECT_EQ(stateOf(rig.processor), changed);
+    EXPECT_EQ(rig.processor.undoableEdits() + rig.processor.redoableEdits(), 0u);
+}
