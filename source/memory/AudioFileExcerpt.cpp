@@ -28,8 +28,9 @@ constexpr int64_t kLargestFrameBytes = 480 * 3 * 4;
 // The framework's AIFF reader takes the number of markers (MARK) and comments (COMT) from the
 // chunk and reads that many entries whatever the chunk's length, turning each into metadata
 // strings: a few hundred bytes claiming 65535 comments keep the import busy for seconds. Every
-// entry takes at least 8 bytes, so a genuine chunk always holds its count; a file whose count
-// cannot fit is refused before the reader sees it. Other files pass unexamined.
+// entry takes at least 8 bytes, so a genuine chunk always holds its count in the bytes it has:
+// a file whose count cannot fit the chunk, or the part of it the file really holds, is refused
+// before the reader sees it. Other files pass unexamined.
 bool aiffEntryCountsFit(const juce::File& file)
 {
     if (!file.hasFileExtension(".aif;.aiff"))
@@ -48,8 +49,9 @@ bool aiffEntryCountsFit(const juce::File& file)
         if (type == static_cast<int>(juce::ByteOrder::littleEndianInt("MARK")) ||
             type == static_cast<int>(juce::ByteOrder::littleEndianInt("COMT")))
         {
+            const auto present = std::min<int64_t>(length, in.getTotalLength() - in.getPosition());
             const auto count = static_cast<int64_t>(static_cast<uint16_t>(in.readShortBigEndian()));
-            if (count * smallestEntryBytes > length - 2)
+            if (count * smallestEntryBytes > present - 2)
                 return false;
         }
         if (!in.setPosition(chunkEnd + (chunkEnd & 1)))

@@ -106,9 +106,21 @@ inline constexpr char midiControllersOnlyText[] =
 inline constexpr std::string_view midiControllersOnly{midiControllersOnlyText,
                                                       sizeof(midiControllersOnlyText) - 1};
 
+// Audio import, as a .aif: an AIFF of 112 bytes whose COMT chunk claims 67 MB, enough for its
+// 50191 comments, which the framework's reader then read past the end of the file, for seconds.
+inline constexpr char aiffCommentsBeyondTheFileText[] =
+    "\x01\x46\x4f\x52\x4d\x00\x00\x05\x00\x41\x49\x46\x46\x43\x4f\x4d\x54\x04\x00\x05\x29\xc4\x0f\x63\x7f\x00"
+    "\x00\x00\x00\x1a\x00\x01\xe7\x46\x08\x01\x00\x00\x00\x10\x50\x72\x6f\x63\x65\x73\x73\x65\x64\x20\x62\x79"
+    "\x20\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x76\xf7\x17\x00\x74\xff\x16\xfc\x72\x07\x19\xf8\x73"
+    "\x0e\xfe\xf4\x7b\x16\x03\x4f\x67\x67\x53\x00\x02\x00\x00\x00\x00\xff\xff\xff\x4b\x72\x62\x69\xf3\x13\x34"
+    "\x00\x26\x39\x71\x00\x58\x69\x70\x33";
+inline constexpr std::string_view aiffCommentsBeyondTheFile{aiffCommentsBeyondTheFileText,
+                                                            sizeof(aiffCommentsBeyondTheFileText) - 1};
+
 inline constexpr Seed all[] = {
     {"audio", "import-aiff-comment-count", aiffCommentCount},
     {"audio", "import-wav-many-extensible-channels", wavManyExtensibleChannels},
+    {"audio", "import-aiff-comments-beyond-the-file", aiffCommentsBeyondTheFile},
     {"midi", "midi-controllers-only", midiControllersOnly},
 };
 } // namespace InputRegressionSeeds

@@ -214,11 +214,15 @@ TEST(AudioFileExcerpt, RefusesAnAiffWhoseCommentCountCannotFitItsChunk)
         EXPECT_EQ(excerpt.outcome, Outcome::unreadable) << chunk;
     }
 
-    // The input the import fuzzer stopped on: its first byte chose the extension .aif.
-    const auto& seed = InputRegressionSeeds::aiffCommentCount;
-    const auto stopped =
-        scratch.writeBytes("stopped.aif", juce::MemoryBlock(seed.data() + 1, seed.size() - 1));
-    EXPECT_EQ(readAudioFileExcerpt(stopped, 1.0).outcome, Outcome::unreadable);
+    // The inputs the import fuzzer stopped on: their first byte chose the extension .aif. The
+    // second's chunk claims room for all its comments, but the file ends long before.
+    for (const auto& seed :
+         {InputRegressionSeeds::aiffCommentCount, InputRegressionSeeds::aiffCommentsBeyondTheFile})
+    {
+        const auto stopped =
+            scratch.writeBytes("stopped.aif", juce::MemoryBlock(seed.data() + 1, seed.size() - 1));
+        EXPECT_EQ(readAudioFileExcerpt(stopped, 1.0).outcome, Outcome::unreadable);
+    }
 }
 // The framework's WAV reader names the channels of an extensible file beyond its channel mask
 // with types numbered from 128 up, in a type that ends at 255: more than 128 channels made it
