@@ -12,42 +12,55 @@
 
 namespace ostravel
 {
+// The parts an edit can change, each as it was before and as it was after. (Declared outside
+// UndoStep so that each is complete before the step holds it in an optional.)
+
+// A pad's sample and the play region that goes with it: start, end and loop as the parameters'
+// normalised values, so that putting them back lands on exactly the same values.
+struct UndoPadSide
+{
+    SampleSlot slot;
+    std::array<float, 3> playRegion{};
+
+    bool operator==(const UndoPadSide& other) const noexcept
+    {
+        return slot.samples == other.slot.samples && slot.name == other.slot.name &&
+               slot.zone == other.slot.zone && playRegion == other.playRegion;
+    }
+};
+
+struct UndoPadEdit
+{
+    int slot = 0;
+    UndoPadSide before, after;
+};
+
+struct UndoSegmentEdit
+{
+    int index = 0;
+    Segment before, after;
+};
+
+struct UndoChainEdit
+{
+    std::vector<int> before, after;
+};
+
+// A whole kit replaced at once: the state documents before and after.
+struct UndoKitEdit
+{
+    juce::MemoryBlock before, after;
+};
+
 // One edit the instrument can take back and make again: each part it changed, as it was before
 // and as it was after. Undo puts every "before" back, redo every "after".
 struct UndoStep
 {
-    // A pad's sample and the play region that goes with it: start, end and loop as the
-    // parameters' normalised values, so that putting them back lands on exactly the same values.
-    struct PadSide
-    {
-        SampleSlot slot;
-        std::array<float, 3> playRegion{};
-
-        bool operator==(const PadSide& other) const noexcept
-        {
-            return slot.samples == other.slot.samples && slot.name == other.slot.name &&
-                   slot.zone == other.slot.zone && playRegion == other.playRegion;
-        }
-    };
-    struct PadEdit
-    {
-        int slot = 0;
-        PadSide before, after;
-    };
-    struct SegmentEdit
-    {
-        int index = 0;
-        Segment before, after;
-    };
-    struct ChainEdit
-    {
-        std::vector<int> before, after;
-    };
-    // A whole kit replaced at once: the state documents before and after.
-    struct KitEdit
-    {
-        juce::MemoryBlock before, after;
-    };
+    using PadSide = UndoPadSide;
+    using PadEdit = UndoPadEdit;
+    using SegmentEdit = UndoSegmentEdit;
+    using ChainEdit = UndoChainEdit;
+    using KitEdit = UndoKitEdit;
 
     // What the status line names: "delete B3", "song chain", ...
     juce::String label;

@@ -124,7 +124,8 @@ TEST(UndoHistory, UndoAndRedoGiveBackTheExactSavedState)
          {
              const auto file = AudioFileFixtures::write(
                  scratch, AudioFileFixtures::Kind::wav16, "hit", 44100.0,
-                 AudioFileFixtures::makeAudio(1, 4410, [](int, int i) { return (i % 50) / 60.0f; }));
+                 AudioFileFixtures::makeAudio(1, 4410,
+                                              [](int, int i) { return static_cast<float>(i % 50) / 60.0f; }));
              EXPECT_TRUE(r.processor.importAudioFile(9, file).startsWith("Imported "));
          },
          "Undone: import B2.",
@@ -135,7 +136,10 @@ TEST(UndoHistory, UndoAndRedoGiveBackTheExactSavedState)
              const auto file = AudioFileFixtures::write(
                  scratch, AudioFileFixtures::Kind::flac, "long", 48000.0,
                  AudioFileFixtures::makeAudio(2, 96000,
-                                              [](int c, int i) { return c * 0.1f + (i % 70) / 100.0f; }));
+                                              [](int c, int i) {
+                                                  return static_cast<float>(c) * 0.1f +
+                                                         static_cast<float>(i % 70) / 100.0f;
+                                              }));
              EXPECT_TRUE(r.processor.importAudioFile(1, file).startsWith("Imported "));
          },
          "Undone: import A2.",
