@@ -254,21 +254,20 @@ bool Quarnel::openKit(const juce::File& source)
     if (unwrapStateBlock(block.getData(), block.getSize()) == nullptr)
         return false;
 
-    // The whole kit is one edit: the states before and after it, as saved.
+    // The whole kit is one edit: the state before it as saved, and the file itself, which
+    // installs the same state again on redo (a parameter the file leaves out keeps the value it
+    // had before, then as now).
     const juce::ScopedLock order(editOrder);
     takeRecordedPass(false);
     UndoStep::KitEdit edit;
     getStateInformation(edit.before);
     if (!installState(block.getData(), block.getSize()))
         return false;
-    getStateInformation(edit.after);
-    if (edit.after != edit.before)
-    {
-        UndoStep step;
-        step.label = "open kit";
-        step.kit = std::move(edit);
-        history.record(std::move(step));
-    }
+    edit.after = std::move(block);
+    UndoStep step;
+    step.label = "open kit";
+    step.kit = std::move(edit);
+    history.record(std::move(step));
     return true;
 }
 } // namespace ostravel

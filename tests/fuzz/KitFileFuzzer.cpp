@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto& first = InstrumentPair::shared().first;
     auto& second = InstrumentPair::shared().second;
     const auto input = scratch().write("input.qrnkit", data, size);
-    const auto before = stateOf(first);
+    // The first instrument's state as the previous input left it (saving a whole kit is most of
+    // the time an input takes).
+    static juce::MemoryBlock before = stateOf(first);
     if (!first.openKit(input))
     {
         if (stateOf(first) != before)
@@ -45,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (!second.openKit(saved))
         __builtin_trap(); // an opened kit whose own save is refused: lost the next time
-    if (stateOf(first) != stateOf(second))
+    before = stateOf(first);
+    if (before != stateOf(second))
         __builtin_trap(); // the kit drifts from one save to the next
     return 0;
 }
