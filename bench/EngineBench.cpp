@@ -136,17 +136,26 @@ void PlainEngineBlock(benchmark::State& state)
 }
 
 // The callback with the demo kit loaded and nothing playing (the clock stopped, no notes), after
-// the filters have come to rest.
-void IdleEngineBlock(benchmark::State& state)
+// the filters have come to rest: the Mix alone, or with every direct output enabled as well
+// (ten channels to fill with silence).
+void runIdleBlocks(benchmark::State& state, bool allOutputs)
 {
     const int blockSize = static_cast<int>(state.range(0));
     const bool filtersOn = state.range(1) != 0;
 
     Quarnel processor;
     setParameter(processor, "filters", filtersOn ? 1.0f : 0.0f);
+    if (allOutputs)
+    {
+        auto layout = processor.getBusesLayout();
+        for (int k = 1; k <= 8; ++k)
+            layout.outputBuses.getReference(k) = juce::AudioChannelSet::mono();
+        if (!processor.setBusesLayout(layout))
+            state.SkipWithError("the direct outputs could not be enabled");
+    }
     processor.prepareToPlay(kRate, blockSize);
 
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::AudioBuffer<float> buffer(processor.getTotalNumOutputChannels(), blockSize);
     juce::MidiBuffer midi;
     for (auto _ : state)
     {
@@ -157,6 +166,16 @@ void IdleEngineBlock(benchmark::State& state)
     if (processor.copySlot(0).samples.empty())
         state.SkipWithError("the demo kit is not loaded");
     reportRealTimeFactor(state, blockSize);
+}
+
+void IdleEngineBlock(benchmark::State& state)
+{
+    runIdleBlocks(state, false);
+}
+
+void IdleAllOutputsBlock(benchmark::State& state)
+{
+    runIdleBlocks(state, true);
 }
 
 // The floor as the engine's arithmetic is written down: per host sample with the filters on, for
@@ -241,6 +260,7 @@ void blockArguments(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(EngineBlock)->Apply(blockArguments);
 BENCHMARK(PlainEngineBlock)->Apply(blockArguments);
 BENCHMARK(IdleEngineBlock)->Apply(blockArguments);
+BENCHMARK(IdleAllOutputsBlock)->Apply(blockArguments);
 BENCHMARK(TranscendentalFloor)->Apply(blockArguments);
 BENCHMARK(ChainedFloor)->Apply(blockArguments);
 
@@ -271,6 +291,7 @@ public:
         printRatios("EngineBlock", "ChainedFloor");
         printRatios("PlainEngineBlock", "EngineBlock"); // the speed-up over the plain form
         printRatios("IdleEngineBlock", "EngineBlock");  // idle as a fraction of busy
+        printRatios("IdleAllOutputsBlock", "EngineBlock");
     }
 
 private:

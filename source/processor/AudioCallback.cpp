@@ -79,11 +79,20 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     dynamicsFlag = isOn(refs.dynamics);
     directRawFlag = isOn(refs.directRaw);
     const int selectedSegment = std::clamp(roundHalfEven(refs.pattern->load()), 0, kHighestSegment);
-    inputGain = juce::Decibels::decibelsToGain(refs.input->load());
+    // The two gains are worked out only when their decibels change (a power per block otherwise).
+    if (const float decibels = refs.input->load(); !(decibels == inputDecibels))
+    {
+        inputDecibels = decibels;
+        inputGain = juce::Decibels::decibelsToGain(decibels);
+    }
     const int swingIndex =
         std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(swingTable.size()) - 1);
     sequencer.beginBlock(sync, song, selectedSegment, swingTable[static_cast<size_t>(swingIndex)]);
-    masterGain.setTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
+    if (const float decibels = refs.master->load(); !(decibels == masterDecibels))
+    {
+        masterDecibels = decibels;
+        masterGain.setTargetValue(juce::Decibels::decibelsToGain(decibels));
+    }
     const float tempo = refs.tempo->load();
 
     // Time base of the step clock: the host's transport in sync, else the internal tempo and
@@ -101,14 +110,9 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
 
     // The enabled direct outputs "Channel 1".."Channel 8"; a disabled one is never touched.
     std::array<float*, kVoiceCount> direct{};
-    for (int k = 1; k <= kVoiceCount; ++k)
-    {
-        if (getChannelCountOfBus(false, k) < 1)
-            continue;
-        const int channel = getChannelIndexInProcessBlockBuffer(false, k, 0);
-        if (channel < buffer.getNumChannels())
-            direct[static_cast<size_t>(k - 1)] = buffer.getWritePointer(channel);
-    }
+    for (size_t k = 0; k < direct.size(); ++k)
+        if (const int channel = directChannels[k]; channel >= 0 && channel < buffer.getNumChannels())
+            direct[k] = buffer.getWritePointer(channel);
     const auto& directSource = directRawFlag ? engine.rawOut : engine.filteredOut;
 
     auto nextEvent = midi.cbegin();
@@ -127,6 +131,8 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     // landing after the exchange would be.
     const auto playQueuedPads = [&]
     {
+        if (!padsPosted.load() || !padsPosted.exchange(false))
+            return;
         for (int slot = 0; slot < kSlotCount; ++slot)
         {
             auto& entry = padTriggerQueue[static_cast<size_t>(slot)];
@@ -189,6 +195,13 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
             {
                 sampleBegun = true;
                 break;
+            }
+            // Stopped, nothing can start a voice before the next MIDI event: on to the sample
+            // it falls on (the loop's increment lands there).
+            if (!running)
+            {
+                const int nextMidi = nextEvent != lastEvent ? (*nextEvent).samplePosition : numSamples;
+                i = std::clamp(nextMidi, i + 1, numSamples) - 1;
             }
         }
 

@@ -18,7 +18,11 @@ void Quarnel::postPadHit(int slot) noexcept
 void Quarnel::queuePadHit(int slot, float velocity) noexcept
 {
     if (slot >= 0 && slot < kSlotCount)
+    {
         padTriggerQueue[static_cast<size_t>(slot)].exchange(velocity);
+        // After the hit: the audio thread that clears the flag then finds the hit.
+        padsPosted.exchange(true);
+    }
 }
 
 float Quarnel::queuedPadHit(int slot) const noexcept

@@ -19,6 +19,7 @@ Quarnel::Quarnel()
     if (wrapperType == wrapperType_Standalone)
         if (auto* input = getBus(true, 0))
             input->enable(true);
+    locateDirectOutputs();
 
     buildDemoKit();
 }
@@ -43,7 +44,24 @@ void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
     capture.prepare(newSampleRate);
 
     masterGain.reset(newSampleRate, 0.02);
-    masterGain.setCurrentAndTargetValue(juce::Decibels::decibelsToGain(refs.master->load()));
+    masterDecibels = refs.master->load();
+    masterGain.setCurrentAndTargetValue(juce::Decibels::decibelsToGain(masterDecibels));
+    locateDirectOutputs();
+}
+
+void Quarnel::processorLayoutsChanged()
+{
+    locateDirectOutputs();
+}
+
+void Quarnel::locateDirectOutputs()
+{
+    std::array<int, kVoiceCount> channels{};
+    for (int k = 1; k <= kVoiceCount; ++k)
+        channels[static_cast<size_t>(k - 1)] =
+            getChannelCountOfBus(false, k) < 1 ? -1 : getChannelIndexInProcessBlockBuffer(false, k, 0);
+    const juce::ScopedLock lock(getCallbackLock());
+    directChannels = channels;
 }
 
 void Quarnel::releaseResources() {}

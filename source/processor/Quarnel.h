@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -64,6 +65,7 @@ public:
     void getStateInformation(juce::MemoryBlock& destination) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
+    void processorLayoutsChanged() override;
 
     // --- State ------------------------------------------------------------------------------------
     // Restores a state document; true when it was accepted and installed, false when it was
@@ -249,6 +251,8 @@ private:
     // The panel's pad hits waiting for the next block, a velocity per slot (0: none). Written by
     // any thread, taken by the audio thread; lock-free.
     std::array<std::atomic<float>, kSlotCount> padTriggerQueue{};
+    // Set after a hit is queued; the audio thread looks at the queue only when it finds it set.
+    std::atomic<bool> padsPosted{false};
     // The Mix peak for the meter: written by the audio thread, read by any.
     std::atomic<float> meterPeak{0.0f};
 
@@ -269,6 +273,11 @@ private:
     // The host rate: written by prepareToPlay under the lock, read by any thread.
     std::atomic<double> sampleRate{48000.0};
 
+    // The buffer channel of each direct output "Channel 1".."Channel 8" for the current bus layout,
+    // -1 for a disabled one: worked out when the layout changes, under the lock.
+    void locateDirectOutputs();
+    std::array<int, kVoiceCount> directChannels{-1, -1, -1, -1, -1, -1, -1, -1};
+
     // --- Audio-thread state (under the callback lock) ------------------------------------------
     bool dynamicsFlag = true;
     bool directRawFlag = false;
@@ -276,6 +285,9 @@ private:
     std::array<PadSettings, kSlotCount> padSettings{};
     PadParameterWatch padWatch{parameters}; // padSettings is rebuilt only after a pad parameter changed
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
+    // The decibel values the input and master gains were last computed from (NaN: never).
+    float inputDecibels = std::numeric_limits<float>::quiet_NaN();
+    float masterDecibels = std::numeric_limits<float>::quiet_NaN();
 
     // Tests read the audio thread's block snapshot and switch the engine's rendering form,
     // neither of which a user can reach; see tests/support/QuarnelTestAccess.h.
