@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config git
     juce-modules-source
-    libflac-dev libvorbis-dev libogg-dev
+    libflac-dev libvorbis-dev libogg-dev libaubio-dev
     sox flac vorbis-tools
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev

@@ -25,6 +25,7 @@ const juce::String kitFailed{"Kit operation failed."};
 } // namespace Message
 
 const juce::String sampleDialogTitle{"Load sample into selected pad"};
+const juce::String chopDialogTitle{"Chop a recording across the bank"};
 const juce::String sampleFilePatterns{"*.wav;*.aif;*.aiff;*.flac;*.ogg"};
 const juce::String saveKitDialogTitle{"Save self-contained Quarnel kit"};
 const juce::String openKitDialogTitle{"Open Quarnel kit"};
@@ -38,6 +39,7 @@ constexpr bool useNativeDialog = true;
 void QuarnelEditor::setUpCommands()
 {
     loadSampleButton.onClick = [this] { launchSampleChooser(); };
+    loadSampleButton.onMenu = [this] { showChopMenu(); };
     deleteButton.onClick = [this] { deleteSelectedSample(); };
     commitTrimButton.onClick = [this] { commitSelectedTrim(); };
     armInputButton.onClick = [this] { armInput(); };
@@ -107,6 +109,37 @@ void QuarnelEditor::sampleDialogClosed(SafeEditor editor, int targetSlot, const 
     editor->repaint();
 }
 
+void QuarnelEditor::showChopMenu()
+{
+    const auto bankLetter =
+        juce::String::charToString(static_cast<juce::juce_wchar>('A' + processor.currentBank()));
+    juce::PopupMenu menu;
+    menu.addItem("Chop across bank " + bankLetter + "...", [this] { launchChopChooser(false); });
+    menu.addItem("Chop into 8 equal slices...", [this] { launchChopChooser(true); });
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&loadSampleButton));
+}
+
+void QuarnelEditor::launchChopChooser(bool equalSlices)
+{
+    chooser = std::make_unique<juce::FileChooser>(chopDialogTitle, juce::File(), sampleFilePatterns,
+                                                  useNativeDialog);
+    // The slices go to the bank shown now, whatever is shown while the dialog is open.
+    const int bank = processor.currentBank();
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [editor = SafeEditor(this), bank, equalSlices](const juce::FileChooser& closed)
+                         { chopDialogClosed(editor, bank, equalSlices, closed.getResult()); });
+}
+
+void QuarnelEditor::chopDialogClosed(SafeEditor editor, int bank, bool equalSlices, const juce::File& chosen)
+{
+    if (editor == nullptr || !chosen.existsAsFile())
+        return;
+    auto& processor = editor->processor;
+    processor.setStatusText(processor.chopIntoBank(bank, chosen, equalSlices).message);
+    editor->shownPad = -1;
+    editor->refreshPadControls();
+}
+
 void QuarnelEditor::launchKitChooser(bool save)
 {
     const auto initialFile =
@@ -148,6 +181,15 @@ bool QuarnelEditor::isInterestedInFileDrag(const juce::StringArray&)
 
 void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
 {
+    if (juce::ModifierKeys::currentModifiers.isShiftDown() && !files.isEmpty())
+    {
+        processor.setStatusText(
+            processor.chopIntoBank(processor.currentBank(), juce::File(files[0]), false).message);
+        shownPad = -1;
+        refreshPadControls();
+        return;
+    }
+
     int target = processor.selectedPad();
     for (int k = 0; k < static_cast<int>(padButtons.size()); ++k)
         if (padButtons[static_cast<size_t>(k)].getBounds().contains(x, y))

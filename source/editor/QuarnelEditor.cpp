@@ -113,9 +113,10 @@ juce::AudioProcessorEditor* createQuarnelEditor(Quarnel& processor)
 
 void QuarnelEditor::setUpCommandButtons()
 {
-    for (auto* button :
-         {&runStopButton, &recButton, &loadSampleButton, &deleteButton, &commitTrimButton, &armInputButton,
-          &recInputButton, &saveKitButton, &openKitButton, &allStopButton, &clearSegButton})
+    for (juce::TextButton* button :
+         {&runStopButton, &recButton, static_cast<juce::TextButton*>(&loadSampleButton), &deleteButton,
+          &commitTrimButton, &armInputButton, &recInputButton, &saveKitButton, &openKitButton, &allStopButton,
+          &clearSegButton})
     {
         addAndMakeVisible(*button);
         showAsPushButton(*button);

@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/MenuTextButton.h"
 #include "processor/EditorSnapshot.h"
 
 namespace ostravel
@@ -71,13 +72,18 @@ public:
     // Whatever is offered is taken: the import reports what it cannot read.
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     // Loads the files into consecutive pads, from the pad under (x, y) or else the selected pad,
-    // while slots remain; the last one loaded becomes the selected pad.
+    // while slots remain; the last one loaded becomes the selected pad. With Shift held, the
+    // first file is chopped across the current bank instead.
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
     // The LOAD SAMPLE dialog; the file chosen goes to the pad selected now.
     void launchSampleChooser();
     // The SAVE KIT (save true) and OPEN KIT (save false) dialogs.
     void launchKitChooser(bool save);
+    // LOAD SAMPLE's menu: chop a file across the current bank at its onsets, or into eight
+    // equal slices; then the dialog that picks the file.
+    void showChopMenu();
+    void launchChopChooser(bool equalSlices);
 
     // Re-attaches the faders when the bank or fader mode changed since the last call, the
     // selected pad's sliders and REVERSE when the selected pad changed, and shows the selected
@@ -112,6 +118,8 @@ private:
                                    const juce::File& chosen);
     static void kitDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, bool save,
                                 const juce::File& chosen);
+    static void chopDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, int bank,
+                                 bool equalSlices, const juce::File& chosen);
 
     PanelLook panelLook;
     // The owning processor with its own type: the same object as the base class's `processor`,
@@ -131,7 +139,7 @@ private:
     juce::ComboBox faderModeBox, padModeBox, outputBox, segmentBox, barsBox, swingBox, barPageBox;
     juce::TextButton runStopButton{"RUN / STOP"};
     juce::TextButton recButton{"REC"};
-    juce::TextButton loadSampleButton{"LOAD SAMPLE"};
+    MenuTextButton loadSampleButton{"LOAD SAMPLE"};
     juce::TextButton deleteButton{"DELETE"};
     juce::TextButton commitTrimButton{"COMMIT TRIM"};
     juce::TextButton armInputButton{"ARM INPUT"};

@@ -105,9 +105,9 @@ bool readerIsSafe(const juce::AudioFormatReader& reader) noexcept
 }
 } // namespace
 
-int64_t importReadLimit(double sourceRate, double speed) noexcept
+int64_t importReadLimit(double sourceRate, double speed, int zones) noexcept
 {
-    const double limit = sourceRate * kZoneSeconds * speed;
+    const double limit = sourceRate * kZoneSeconds * speed * zones;
     if (!(limit >= 1.0)) // also NaN
         return 0;
     return static_cast<int64_t>(std::min(limit, 9.0e18));
@@ -130,7 +130,7 @@ std::vector<float> mixFirstTwoChannelsToMono(const juce::AudioBuffer<float>& aud
     return mono;
 }
 
-AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed)
+AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed, int zones)
 {
     AudioFileExcerpt excerpt;
 
@@ -147,8 +147,8 @@ AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed)
     excerpt.fileLength = reader->lengthInSamples;
 
     // Whatever the header claims, no more than one zone's worth of memory time is read.
-    const int64_t frames =
-        std::min(importReadLimit(reader->sampleRate, speed), static_cast<int64_t>(reader->lengthInSamples));
+    const int64_t frames = std::min(importReadLimit(reader->sampleRate, speed, zones),
+                                    static_cast<int64_t>(reader->lengthInSamples));
     if (frames <= 0)
     {
         excerpt.outcome = AudioFileExcerpt::Outcome::empty;

@@ -12,8 +12,9 @@ namespace ostravel
 // worth of memory time (2.5 s times the import speed) from its start, mixed to mono.
 
 // The most frames import reads at a source rate and speed: truncate(rate x 2.5 x speed),
-// evaluated in that order in double precision; 0 when that is not a positive number.
-int64_t importReadLimit(double sourceRate, double speed) noexcept;
+// evaluated in that order in double precision; 0 when that is not a positive number. A chop,
+// which cuts one file into the pads of a bank, reads `zones` times as much.
+int64_t importReadLimit(double sourceRate, double speed, int zones = 1) noexcept;
 
 // Mono in single precision from the first two channels of `audio`, each weighted 1 / c, where c
 // is the number of channels the buffer holds (1 or 2).
@@ -41,5 +42,5 @@ struct AudioFileExcerpt
 // Reads the excerpt with the framework's basic formats (WAV, AIFF, FLAC, Ogg Vorbis). Never
 // throws; a file the readers cannot safely handle counts as unreadable, and however many frames
 // a header claims, no more than importReadLimit() frames are read.
-AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed);
+AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed, int zones = 1);
 } // namespace ostravel

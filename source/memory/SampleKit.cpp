@@ -1,6 +1,7 @@
 #include "memory/SampleKit.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "memory/MemoryLayout.h"
@@ -28,6 +29,35 @@ int SampleKit::zoneUsage(int zone, int excludedSlot) const noexcept
 bool SampleKit::store(int slotIndex, std::vector<int16_t>& samples, const juce::String& name)
 {
     return storeSample(sound, slotIndex, samples, name);
+}
+
+bool SampleKit::storeAll(const std::vector<int>& slotIndices, std::vector<std::vector<int16_t>>& samples,
+                         const std::vector<juce::String>& names)
+{
+    const size_t count = slotIndices.size();
+    if (samples.size() != count || names.size() != count || count > static_cast<size_t>(kSlotCount))
+        return false;
+
+    // What each slot held, to put back (names are shared, not copied).
+    std::array<juce::String, kSlotCount> previousNames;
+    std::array<int, kSlotCount> previousZones{};
+    for (size_t k = 0; k < count; ++k)
+    {
+        const auto& previous = slot(slotIndices[k]);
+        previousNames[k] = previous.name;
+        previousZones[k] = previous.zone;
+    }
+
+    for (size_t k = 0; k < count; ++k)
+    {
+        if (store(slotIndices[k], samples[k], names[k]))
+            continue;
+        // Back, newest first, so that each slot finds the room it had.
+        for (size_t j = k; j-- > 0;)
+            install(slotIndices[j], samples[j], previousNames[j], previousZones[j]);
+        return false;
+    }
+    return true;
 }
 
 std::vector<int16_t> SampleKit::clear(int slotIndex)

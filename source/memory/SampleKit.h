@@ -41,6 +41,12 @@ public:
     // that fits no zone.
     bool store(int slotIndex, std::vector<int16_t>& samples, const juce::String& name);
 
+    // Stores samples[k] into slot slotIndices[k] named names[k] for every k (distinct slots), as
+    // store does, or none of them: when one is refused, every slot stored before it is put back
+    // as it was. Each samples[k] receives its slot's previous buffer when all were stored.
+    bool storeAll(const std::vector<int>& slotIndices, std::vector<std::vector<int16_t>>& samples,
+                  const std::vector<juce::String>& names);
+
     // Stops all voices and empties the slot; returns the buffer it held.
     [[nodiscard]] std::vector<int16_t> clear(int slotIndex);
 

@@ -13,6 +13,17 @@ namespace
 constexpr std::array<ParameterIds::PadMember, 3> playRegionMembers{
     ParameterIds::PadMember::start, ParameterIds::PadMember::end, ParameterIds::PadMember::loop};
 
+// A parameter that differs moves back to `normalised` as a gesture of its own, as the edit
+// moved it.
+void moveBack(juce::RangedAudioParameter* parameter, float normalised)
+{
+    if (parameter == nullptr || parameter->getValue() == normalised)
+        return;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(normalised);
+    parameter->endChangeGesture();
+}
+
 bool sameSegment(const Segment& a, const Segment& b) noexcept
 {
     return a.bars == b.bars && a.cells == b.cells;
@@ -32,16 +43,8 @@ UndoStep::PadSide Quarnel::copyPadSide(int slot) const
 
 void Quarnel::restorePlayRegion(int slot, const std::array<float, 3>& normalised)
 {
-    // Each parameter that differs moves back as a gesture of its own, as the edit moved it.
     for (size_t k = 0; k < playRegionMembers.size(); ++k)
-    {
-        auto* parameter = parameters.getParameter(padParameterId(slot, playRegionMembers[k]));
-        if (parameter->getValue() == normalised[k])
-            continue;
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(normalised[k]);
-        parameter->endChangeGesture();
-    }
+        moveBack(parameters.getParameter(padParameterId(slot, playRegionMembers[k])), normalised[k]);
 }
 
 bool Quarnel::recordPadEdit(int slot, const juce::String& label, const std::function<bool()>& change)
@@ -60,7 +63,7 @@ bool Quarnel::recordPadEdit(int slot, const juce::String& label, const std::func
     {
         UndoStep step;
         step.label = label + " " + padName(slot);
-        step.pad = std::move(edit);
+        step.pads.push_back(std::move(edit));
         history.record(std::move(step));
     }
     return changed;
@@ -119,21 +122,47 @@ void Quarnel::closeEndedRecordPass()
     takeRecordedPass(true);
 }
 
-bool Quarnel::applyPadSide(int slot, const UndoStep::PadSide& expected, const UndoStep::PadSide& wanted)
+bool Quarnel::applyPadSides(const std::vector<UndoStep::PadEdit>& pads, bool undo)
 {
-    // The copy is made before the lock; the slot's buffer comes back in it and is released after.
-    auto samples = wanted.slot.samples;
-    const bool applied = changeKit(
+    // Copies made before the lock; the slots' buffers come back in them and are released after.
+    std::vector<std::vector<int16_t>> samples;
+    std::vector<std::vector<int16_t>> emptied(pads.size());
+    samples.reserve(pads.size());
+    for (const auto& pad : pads)
+        samples.push_back((undo ? pad.before : pad.after).slot.samples);
+
+    return changeKit(
         [&]
         {
-            const auto& current = kit.slot(slot);
-            if (current.samples != expected.slot.samples || current.zone != expected.slot.zone ||
-                current.name != expected.slot.name)
-                return false;
-            return kit.install(slot, samples, wanted.slot.name, wanted.slot.zone);
+            for (const auto& pad : pads)
+            {
+                const auto& expected = (undo ? pad.after : pad.before).slot;
+                const auto& current = kit.slot(pad.slot);
+                if (current.samples != expected.samples || current.zone != expected.zone ||
+                    current.name != expected.name)
+                    return false;
+            }
+            // Every slot is emptied first, so that each one put back finds the room it had.
+            for (size_t k = 0; k < pads.size(); ++k)
+                emptied[k] = kit.clear(pads[k].slot);
+            for (size_t k = 0; k < pads.size(); ++k)
+            {
+                const auto& wanted = (undo ? pads[k].before : pads[k].after).slot;
+                kit.install(pads[k].slot, samples[k], wanted.name, wanted.zone);
+            }
+            return true;
         },
-        [&] { restorePlayRegion(slot, wanted.playRegion); });
-    return applied;
+        [&]
+        {
+            for (const auto& pad : pads)
+                restorePlayRegion(pad.slot, (undo ? pad.before : pad.after).playRegion);
+        });
+}
+
+void Quarnel::restoreParameters(const std::vector<UndoStep::ParameterEdit>& edits, bool undo)
+{
+    for (const auto& edit : edits)
+        moveBack(parameters.getParameter(edit.id), undo ? edit.before : edit.after);
 }
 
 bool Quarnel::applyStep(const UndoStep& step, bool undo)
@@ -142,13 +171,8 @@ bool Quarnel::applyStep(const UndoStep& step, bool undo)
         return installState(undo ? step.kit->before.getData() : step.kit->after.getData(),
                             undo ? step.kit->before.getSize() : step.kit->after.getSize());
 
-    if (step.pad)
-    {
-        const auto& expected = undo ? step.pad->after : step.pad->before;
-        const auto& wanted = undo ? step.pad->before : step.pad->after;
-        if (!applyPadSide(step.pad->slot, expected, wanted))
-            return false;
-    }
+    if (!step.pads.empty() && !applyPadSides(step.pads, undo))
+        return false;
 
     if (!step.segments.empty())
     {
@@ -169,6 +193,7 @@ bool Quarnel::applyStep(const UndoStep& step, bool undo)
             return false;
         sequencer.swapSongChain(chain);
     }
+    restoreParameters(step.parameters, undo);
     return true;
 }
 

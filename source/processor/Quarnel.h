@@ -18,6 +18,7 @@
 #include "memory/MemoryLayout.h"
 #include "memory/SampleKit.h"
 #include "processor/AudioHoldOff.h"
+#include "processor/ChopReport.h"
 #include "processor/EditorSnapshot.h"
 #include "processor/PadParameterWatch.h"
 #include "processor/PanelSelection.h"
@@ -98,6 +99,14 @@ public:
     // Whether any voice plays, and a copy of the eight voices.
     bool anyVoiceSounds() const;
     std::array<Voice, kVoiceCount> copyVoices() const;
+
+    // --- Chopping ---------------------------------------------------------------------------------
+    // Cuts an audio file into up to eight slices, at its onsets or (`equalSlices`) into eight of
+    // equal length, each converted as an import is and stored on pads 1 to 8 of `bank` (0..3),
+    // named after the file and its number; all or nothing. The segment chosen for editing gets
+    // a hit per slice on the step nearest its start, at full velocity, 1, 2 or 4 bars, and
+    // "tempo" the tempo that plays the recording back in time. One edit for undo.
+    ChopReport chopIntoBank(int bank, const juce::File& file, bool equalSlices);
 
     // --- Input capture ----------------------------------------------------------------------------
     // A new capture into `slot`: armed (waits for the threshold) or recording at once.
@@ -229,7 +238,8 @@ private:
     // Puts the "before" (undo) or the "after" (redo) of every part back; false, and nothing
     // changed, when the kit no longer holds what the step expects.
     bool applyStep(const UndoStep& step, bool undo);
-    bool applyPadSide(int slot, const UndoStep::PadSide& expected, const UndoStep::PadSide& wanted);
+    bool applyPadSides(const std::vector<UndoStep::PadEdit>& pads, bool undo);
+    void restoreParameters(const std::vector<UndoStep::ParameterEdit>& edits, bool undo);
     juce::String takeBack(bool undo);
 
     // --- Audio thread ------------------------------------------------------------------------------

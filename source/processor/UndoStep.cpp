@@ -5,8 +5,10 @@ namespace ostravel
 size_t UndoStep::heldBytes() const noexcept
 {
     size_t total = sizeof(UndoStep);
-    if (pad)
-        total += (pad->before.slot.samples.size() + pad->after.slot.samples.size()) * sizeof(int16_t);
+    for (const auto& pad : pads)
+        total += sizeof(PadEdit) +
+                 (pad.before.slot.samples.size() + pad.after.slot.samples.size()) * sizeof(int16_t);
+    total += parameters.size() * sizeof(ParameterEdit);
     total += segments.size() * sizeof(SegmentEdit);
     if (chain)
         total += (chain->before.size() + chain->after.size()) * sizeof(int);

@@ -46,6 +46,13 @@ struct UndoChainEdit
     std::vector<int> before, after;
 };
 
+// A parameter an edit sets along with what it changes (a chop's tempo), as normalised values.
+struct UndoParameterEdit
+{
+    juce::String id;
+    float before = 0.0f, after = 0.0f;
+};
+
 // A whole kit replaced at once: the state documents before and after.
 struct UndoKitEdit
 {
@@ -61,11 +68,13 @@ struct UndoStep
     using SegmentEdit = UndoSegmentEdit;
     using ChainEdit = UndoChainEdit;
     using KitEdit = UndoKitEdit;
+    using ParameterEdit = UndoParameterEdit;
 
     // What the status line names: "delete B3", "song chain", ...
     juce::String label;
-    std::optional<PadEdit> pad;
+    std::vector<PadEdit> pads;
     std::vector<SegmentEdit> segments;
+    std::vector<ParameterEdit> parameters;
     std::optional<ChainEdit> chain;
     std::optional<KitEdit> kit;
 

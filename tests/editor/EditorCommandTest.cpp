@@ -1,7 +1,10 @@
 #include <sys/stat.h>
 
+#include <cmath>
+
 #include "support/AudioFileFixtures.h"
 #include "support/EditorRig.h"
+#include "support/QuietXErrors.h"
 
 namespace ostravel
 {
@@ -318,6 +321,49 @@ TEST_F(EditorCommands, UndoAndRedoKeysTakeBackThePanelsEditsAndSayWhich)
     EXPECT_TRUE(editor->keyPressed(redoY));
     EXPECT_EQ(processor.statusText(), "Redone: step A1.");
     EXPECT_NE(processor.copySegment(0).cell(0, 3), stepBefore);
+}
+
+// A file dropped with Shift held is chopped across the current bank; a right-click on LOAD
+// SAMPLE offers the two chops instead of opening the import dialog.
+TEST_F(EditorCommands, ShiftDropChopsAcrossTheBankAndLoadSampleOffersTheChopMenu)
+{
+    // Four hits of a decaying tone, a quarter note apart at 120 BPM, then a bar's rest.
+    const auto hits = Files::makeAudio(1, 88200,
+                                       [](int, int i)
+                                       {
+                                           const int since = i % 22050;
+                                           return since < 8000
+                                                      ? Files::sine(since, 300.0, 44100.0, 0.8f) *
+                                                            std::exp(-static_cast<float>(since) / 2000.0f)
+                                                      : 0.0f;
+                                       });
+    const auto file = Files::write(scratch, Files::Kind::wav16, "hits", 44100.0, hits);
+    click(Access::bankButtons(*editor)[2]);
+    const auto before = allSlots();
+
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+    dropOnPad(0, {file.getFullPathName()});
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    EXPECT_EQ(processor.statusText(), "Chopped hits.wav into 4 slices at 120.0 BPM.");
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(slot(16 + k).name, "hits " + juce::String(k + 1));
+    EXPECT_EQ(slot(20), before[20]);
+
+    // The right button on LOAD SAMPLE: a menu, and no dialog. (The menu's window asks for a
+    // window-manager property a bare X server lacks; a host ignores that reply.)
+    ASSERT_TRUE(handleXErrorsAsAHostDoes());
+    auto& loadSample = Access::loadSampleButton(*editor);
+    const auto centre = loadSample.getLocalBounds().getCentre().toFloat();
+    const juce::MouseEvent rightClick(juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                      juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), 1.0f, 0.0f,
+                                      0.0f, 0.0f, 0.0f, &loadSample, &loadSample,
+                                      juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 1,
+                                      false);
+    loadSample.mouseDown(rightClick);
+    loadSample.mouseUp(rightClick);
+    MessagePump::dispatchPending();
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_EQ(Access::chooser(*editor), nullptr);
 }
 
 } // namespace ostravel

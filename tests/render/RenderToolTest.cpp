@@ -123,6 +123,14 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"-o out.wav --bars", 2, "--bars needs a value (see --help)"},
         {"--bars 2 --bars 3 -o out.wav", 2, "--bars is given more than once"},
         {"--song=yes -o out.wav", 2, "--song takes no value"},
+        {"--chop E=text.wav --save-kit k.qrnkit", 2,
+         "--chop needs BANK=FILE with a BANK from A to D, not \"E=text.wav\""},
+        {"--chop text.wav --save-kit k.qrnkit", 2,
+         "--chop needs BANK=FILE with a BANK from A to D, not \"text.wav\""},
+        {"--equal --save-kit k.qrnkit", 2, "--equal sets how --chop cuts: add --chop BANK=FILE"},
+        {"--chop b=missing.wav -o out.wav", 1, "$/missing.wav: no such audio file"},
+        {"--chop b=text.wav --save-kit k.qrnkit", 1,
+         "bank B: Cannot read this audio file. Use WAV, AIFF or FLAC."},
     };
 
     const auto before = filesBelow(dir);
@@ -227,6 +235,39 @@ TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchang
     Quarnel reopened;
     ASSERT_TRUE(reopened.openKit(scratch.file("built.qrnkit")));
     EXPECT_EQ(StateTestKit::stateOf(reopened), kit);
+}
+
+// The tool chops through the same code as the editor: the same message, and a kit whose bytes
+// are those of the instrument that chopped the same file itself, at onsets and in equal parts.
+TEST(RenderTool, ChopsStoreWhatTheInstrumentStores)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    // Three hits of a decaying tone at 0, 0.5 and 1.25 s, in 2 s.
+    const auto hits =
+        AudioFileFixtures::makeAudio(1, 96000,
+                                     [](int, int i)
+                                     {
+                                         for (const int at : {0, 24000, 60000})
+                                             if (i >= at && i < at + 6000)
+                                                 return AudioFileFixtures::sine(i - at, 400.0, 48000.0, 0.7f);
+                                         return 0.0f;
+                                     });
+    const auto file = AudioFileFixtures::write(scratch, Kind::wav24, "hits", 48000.0, hits);
+    for (const bool equal : {false, true})
+    {
+        SCOPED_TRACE(equal ? "equal" : "onsets");
+        Quarnel reference;
+        const auto report = reference.chopIntoBank(3, file, equal);
+        ASSERT_TRUE(report.stored) << report.message;
+
+        juce::StringArray arguments{"--chop", "D=hits.wav", "--save-kit", "chopped.qrnkit"};
+        if (equal)
+            arguments.add("--equal");
+        const auto run = RenderRig::runTool(arguments, scratch.folder);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], "bank D: " + report.message);
+        EXPECT_EQ(bytesOf(scratch.file("chopped.qrnkit")), StateTestKit::stateOf(reference));
+    }
 }
 
 TEST(RenderTool, ImportsGoOnTopOfAGivenKit)

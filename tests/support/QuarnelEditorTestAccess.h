@@ -43,6 +43,7 @@ struct QuarnelEditorTestAccess
     static auto& openKitButton(E& e) { return e.openKitButton; }
     static auto& allStopButton(E& e) { return e.allStopButton; }
     static auto& clearSegButton(E& e) { return e.clearSegButton; }
+    static auto& chooser(E& e) { return e.chooser; }
     static auto& reverseButton(E& e) { return e.reverseButton; }
 
     static auto& hostToggle(E& e) { return e.hostToggle; }

@@ -20,8 +20,8 @@ UndoStep padStep(const juce::String& label, size_t samples)
 {
     UndoStep step;
     step.label = label;
-    step.pad.emplace();
-    step.pad->before.slot.samples.assign(samples, 1);
+    step.pads.emplace_back();
+    step.pads.back().before.slot.samples.assign(samples, 1);
     return step;
 }
 

@@ -103,8 +103,8 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
 
         static const juce::StringArray withValue{"--kit",   "--segment", "--bars",     "--tempo",
                                                  "--midi",  "--import",  "--save-kit", "--rate",
-                                                 "--block", "-o",        "--stems"};
-        static const juce::StringArray switches{"--song"};
+                                                 "--block", "-o",        "--stems",    "--chop"};
+        static const juce::StringArray switches{"--song", "--equal"};
 
         if (!withValue.contains(name) && !switches.contains(name))
         {
@@ -113,14 +113,14 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
             return fail("unexpected argument " + quoted(argument) + " (see --help)");
         }
 
-        if (name != "--import" && ++seen[name] > 1)
+        if (name != "--import" && name != "--chop" && ++seen[name] > 1)
             return fail(name + " is given more than once");
 
         if (switches.contains(name))
         {
             if (attached.has_value())
                 return fail(name + " takes no value");
-            options.song = true;
+            (name == "--song" ? options.song : options.equalSlices) = true;
             continue;
         }
 
@@ -196,6 +196,16 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
             else
                 error = "--import needs SLOT=FILE with a SLOT from 0 to 31, not " + quoted(value);
         }
+        else if (name == "--chop")
+        {
+            const auto bankText = value.upToFirstOccurrenceOf("=", false, false).toUpperCase();
+            const auto fileText = value.fromFirstOccurrenceOf("=", false, false);
+            const int bank = bankText.length() == 1 ? bankText[0] - 'A' : -1;
+            if (value.containsChar('=') && fileText.isNotEmpty() && bank >= 0 && bank < kBankCount)
+                options.chops.push_back({bank, workingDirectory.getChildFile(fileText)});
+            else
+                error = "--chop needs BANK=FILE with a BANK from A to D, not " + quoted(value);
+        }
 
         if (error.isNotEmpty())
             return fail(error);
@@ -203,6 +213,8 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
 
     if (options.segment.has_value() && options.song)
         return fail("--segment and --song exclude each other");
+    if (options.equalSlices && options.chops.empty())
+        return fail("--equal sets how --chop cuts: add --chop BANK=FILE");
 
     const bool asksForRender = options.segment.has_value() || options.song || options.bars.has_value() ||
                                options.tempo.has_value() || options.midi.has_value();
@@ -248,8 +260,13 @@ What plays:
 Building a kit:
   --import SLOT=FILE    load an audio file (WAV, AIFF, FLAC, Ogg) into pad SLOT (0 to 31) as
                         the editor's import does; may be repeated
+  --chop BANK=FILE      cut an audio file at its onsets into up to eight slices on pads 1 to 8
+                        of BANK (A to D), as LOAD SAMPLE's chop does: the kit's selected segment
+                        gets a pattern that plays the slices back, and the tempo to match;
+                        may be repeated, after the imports
+  --equal               chops cut eight equal slices instead
   --save-kit FILE.qrnkit
-                        write the kit (after the imports) as SAVE KIT does
+                        write the kit (after the imports and chops) as SAVE KIT does
 
 Output:
   -o, --output FILE     write the stereo Mix as 24-bit WAV (.wav) or FLAC (.flac)

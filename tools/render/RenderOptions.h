@@ -20,6 +20,13 @@ struct ImportRequest
     juce::File file;
 };
 
+// One --chop BANK=FILE: bank 0..3 for A..D.
+struct ChopRequest
+{
+    int bank = 0;
+    juce::File file;
+};
+
 // The kinds of audio file the renderer writes, chosen by the target's extension.
 enum class AudioFileKind
 {
@@ -38,6 +45,8 @@ struct RenderOptions
     std::optional<double> tempo;        // --tempo 40..240: else the kit's "tempo"
     std::optional<juce::File> midi;     // --midi
     std::vector<ImportRequest> imports; // --import, in the order given
+    std::vector<ChopRequest> chops;     // --chop, in the order given, after the imports
+    bool equalSlices = false;           // --equal: chops cut eight equal slices
     std::optional<juce::File> saveKit;  // --save-kit
     int sampleRate = 48000;             // --rate 8000..384000
     int blockSize = 512;                // --block 1..16384

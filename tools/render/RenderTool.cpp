@@ -112,6 +112,9 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     for (const auto& request : options.imports)
         if (!request.file.existsAsFile())
             return fail(console, request.file.getFullPathName() + ": no such audio file");
+    for (const auto& request : options.chops)
+        if (!request.file.existsAsFile())
+            return fail(console, request.file.getFullPathName() + ": no such audio file");
 
     MidiSchedule midi;
     if (options.midi.has_value())
@@ -131,6 +134,17 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         const auto line = "slot " + juce::String(request.slot) + ": " + message;
         // Only a stored sample gives "Imported ..."; every refusal says why in its own words.
         if (!message.startsWith("Imported "))
+            return fail(console, line);
+        console.out << line << std::endl;
+    }
+
+    for (const auto& request : options.chops)
+    {
+        const auto report = processor.chopIntoBank(request.bank, request.file, options.equalSlices);
+        const auto line = "bank " +
+                          juce::String::charToString(static_cast<juce::juce_wchar>('A' + request.bank)) +
+                          ": " + report.message;
+        if (!report.stored)
             return fail(console, line);
         console.out << line << std::endl;
     }

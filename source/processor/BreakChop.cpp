@@ -1,0 +1,181 @@
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/Rounding.h"
+#include "memory/AudioFileExcerpt.h"
+#include "memory/BreakOnsets.h"
+#include "memory/MemoryFormat.h"
+#include "processor/ParameterIds.h"
+#include "processor/ParameterLayout.h"
+#include "processor/Quarnel.h"
+
+namespace ostravel
+{
+namespace
+{
+// Where each of up to eight slices begins and where the last one ends, in frames.
+struct SlicePlan
+{
+    std::vector<int64_t> starts;
+    int64_t end = 0;
+};
+
+SlicePlan equalSlices(int64_t length)
+{
+    SlicePlan plan;
+    for (int k = 0; k < kPadsPerBank; ++k)
+        plan.starts.push_back(length * k / kPadsPerBank);
+    plan.end = length;
+    return plan;
+}
+
+// A slice runs from its onset to the next; the eighth ends at a ninth onset if there is one.
+SlicePlan onsetSlices(const std::vector<int64_t>& onsets, int64_t length)
+{
+    SlicePlan plan;
+    const auto count = std::min(onsets.size(), static_cast<size_t>(kPadsPerBank));
+    plan.starts.assign(onsets.begin(), onsets.begin() + static_cast<std::ptrdiff_t>(count));
+    plan.end = onsets.size() > count ? onsets[count] : length;
+    return plan;
+}
+
+bool isSilent(const std::vector<float>& mono)
+{
+    return std::all_of(mono.begin(), mono.end(), [](float value) { return value == 0.0f; });
+}
+} // namespace
+
+ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
+{
+    ChopReport report;
+    if (bank < 0 || bank >= kBankCount)
+    {
+        report.message = "There is no such bank.";
+        return report;
+    }
+
+    // Reading, finding the onsets and converting run while the audio thread keeps playing. The
+    // whole memory's worth of time is read: more could never be stored.
+    const auto speed = static_cast<double>(parameterRefs().speed->load());
+    const auto excerpt = readAudioFileExcerpt(file, speed, kZoneCount);
+    if (excerpt.outcome == AudioFileExcerpt::Outcome::unreadable)
+    {
+        report.message = "Cannot read this audio file. Use WAV, AIFF or FLAC.";
+        return report;
+    }
+    if (excerpt.outcome == AudioFileExcerpt::Outcome::empty)
+    {
+        report.message = "Audio file is empty.";
+        return report;
+    }
+    if (isSilent(excerpt.mono))
+    {
+        report.message = file.getFileName() + " is silent: nothing to chop.";
+        return report;
+    }
+
+    const auto length = static_cast<int64_t>(excerpt.mono.size());
+    const auto plan =
+        equal ? equalSlices(length) : onsetSlices(findOnsets(excerpt.mono, excerpt.sampleRate), length);
+    if (plan.starts.empty())
+    {
+        report.message = "No onset found in " + file.getFileName() + ": nothing to chop.";
+        return report;
+    }
+    report.sliceStarts = plan.starts;
+    report.fileRate = excerpt.sampleRate;
+
+    const float gain = juce::Decibels::decibelsToGain(parameterRefs().input->load());
+    const auto name = file.getFileNameWithoutExtension();
+    std::vector<int> slots;
+    std::vector<std::vector<int16_t>> slices;
+    std::vector<juce::String> names;
+    std::vector<double> startsPlayed; // seconds into the recording as the pads play it back
+    for (size_t k = 0; k < plan.starts.size(); ++k)
+    {
+        const auto start = plan.starts[k];
+        const auto end = k + 1 < plan.starts.size() ? plan.starts[k + 1] : plan.end;
+        slots.push_back(bank * kPadsPerBank + static_cast<int>(k));
+        slices.push_back(convertToMemory(excerpt.mono.data() + start, static_cast<size_t>(end - start),
+                                         excerpt.sampleRate, speed, static_cast<double>(gain)));
+        names.push_back(name + " " + juce::String(k + 1));
+        startsPlayed.push_back(static_cast<double>(start - plan.starts.front()) /
+                               (excerpt.sampleRate * speed));
+    }
+    // The recording plays back from its first slice to its end, at the import speed.
+    const double lengthPlayed =
+        static_cast<double>(length - plan.starts.front()) / (excerpt.sampleRate * speed);
+    const double swing = swingTable[static_cast<size_t>(
+        std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(swingTable.size()) - 1))];
+    report.pattern = planBreakPattern(startsPlayed, lengthPlayed, swing);
+
+    // One edit: the pads, the segment and the tempo, before and after.
+    const juce::ScopedLock order(editOrder);
+    takeRecordedPass(false);
+    UndoStep step;
+    step.label = "chop " + file.getFileName();
+    for (const int slot : slots)
+        step.pads.push_back({slot, copyPadSide(slot), {}});
+    const int segment = segmentChosenForEditing();
+    step.segments.push_back({segment, copySegment(segment), {}});
+    auto* tempo = parameters.getParameter(ParameterIds::tempo);
+    step.parameters.push_back({ParameterIds::tempo, tempo->getValue(), 0.0f});
+
+    report.stored = changeKit(
+        [&]
+        {
+            if (!kit.storeAll(slots, slices, names))
+                return false;
+            if (report.pattern)
+            {
+                // The bank's rows of the segment now hold the break; other pads keep their hits.
+                Segment contents = sequencer.segment(segment);
+                for (int pad = 0; pad < kPadsPerBank; ++pad)
+                    for (int s = 0; s < Segment::maxSteps; ++s)
+                        contents.cell(bank * kPadsPerBank + pad, s) = 0;
+                for (size_t k = 0; k < slots.size(); ++k)
+                    contents.cell(slots[k], report.pattern->steps[k]) = 127;
+                contents.bars = report.pattern->bars;
+                sequencer.replaceSegment(segment, contents);
+            }
+            return true;
+        },
+        [&]
+        {
+            for (const int slot : slots)
+                resetPlayRegion(slot);
+            if (report.pattern)
+                setParameterWithGesture(ParameterIds::tempo, static_cast<float>(report.pattern->tempo));
+        });
+    // `slices` now hold the slots' previous buffers; they are released on return.
+
+    const auto sliceCount =
+        juce::String(static_cast<int>(slots.size())) + (slots.size() == 1 ? " slice" : " slices");
+    if (!report.stored)
+    {
+        report.message = "No single 2.5s zone has enough free memory. Trim or delete another sample.";
+        return report;
+    }
+
+    for (auto& pad : step.pads)
+        pad.after = copyPadSide(pad.slot);
+    step.segments.front().after = copySegment(segment);
+    step.parameters.front().after = tempo->getValue();
+    if (step.segments.front().after.cells == step.segments.front().before.cells &&
+        step.segments.front().after.bars == step.segments.front().before.bars)
+        step.segments.clear();
+    history.record(std::move(step));
+
+    if (!report.pattern)
+    {
+        report.message =
+            "Chopped " + file.getFileName() + " into " + sliceCount +
+            "; no bar count of 1, 2 or 4 gives a tempo from 70 to 180 BPM, so the segment is left alone.";
+        return report;
+    }
+    report.message = "Chopped " + file.getFileName() + " into " + sliceCount + " at " +
+                     juce::String(report.pattern->tempo, 1) + " BPM.";
+    return report;
+}
+} // namespace ostravel
