@@ -99,9 +99,12 @@ bool readerIsSafe(const juce::AudioFormatReader& reader) noexcept
 {
     if (!std::isfinite(reader.sampleRate) || reader.sampleRate > kHighestSourceRate)
         return false;
+    // A header's -1 reaches here as 4294967295: the bits are checked before the product is
+    // formed, so that it cannot overflow.
+    if (reader.numChannels == 0 || reader.bitsPerSample == 0 || reader.bitsPerSample > 32)
+        return false;
     const auto frameBytes = static_cast<int64_t>(reader.numChannels) * reader.bitsPerSample / 8;
-    return reader.numChannels > 0 && reader.bitsPerSample <= 32 && frameBytes > 0 &&
-           frameBytes <= kLargestFrameBytes;
+    return frameBytes > 0 && frameBytes <= kLargestFrameBytes;
 }
 } // namespace
 

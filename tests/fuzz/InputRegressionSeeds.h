@@ -117,10 +117,26 @@ inline constexpr char aiffCommentsBeyondTheFileText[] =
 inline constexpr std::string_view aiffCommentsBeyondTheFile{aiffCommentsBeyondTheFileText,
                                                             sizeof(aiffCommentsBeyondTheFileText) - 1};
 
+// Audio import, as a .aif: an AIFF whose second COMM chunk gives -1 channels of -1 bits; the
+// framework's reader takes both as 4294967295, and their product overflowed in the import's own
+// check of the frame size (UBSan stopped).
+inline constexpr char aiffNegativeChannelsAndBitsText[] =
+    "\x01\x46\x4f\x52\x4d\x10\x00\x01\x1e\x41\x49\x46\x46\x43\x4f\x4d\x4d\x00\x00\x00\x12\x00\x03\x00\x01\x00"
+    "\x28\x00\x10\x40\x0b\xfa\x53\x00\xf8\x00\x00\x46\x46\x43\x4f\x4d\x4d\x00\x00\x00\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x12\x00\x03\x00\x00\x00\x28\x00\x0b\x53"
+    "\x10\xfa\x40\x00\xf8\x00\x00\x01\x01\x00\x01\x01\x00\x00\x00\xff\xff\xff\xff\xff\xff\xff\xff\xff\x19"
+    "\x6a";
+inline constexpr std::string_view aiffNegativeChannelsAndBits{aiffNegativeChannelsAndBitsText,
+                                                              sizeof(aiffNegativeChannelsAndBitsText) - 1};
+
 inline constexpr Seed all[] = {
     {"audio", "import-aiff-comment-count", aiffCommentCount},
     {"audio", "import-wav-many-extensible-channels", wavManyExtensibleChannels},
     {"audio", "import-aiff-comments-beyond-the-file", aiffCommentsBeyondTheFile},
+    {"audio", "import-aiff-negative-channels-and-bits", aiffNegativeChannelsAndBits},
     {"midi", "midi-controllers-only", midiControllersOnly},
 };
 } // namespace InputRegressionSeeds

@@ -215,9 +215,11 @@ TEST(AudioFileExcerpt, RefusesAnAiffWhoseCommentCountCannotFitItsChunk)
     }
 
     // The inputs the import fuzzer stopped on: their first byte chose the extension .aif. The
-    // second's chunk claims room for all its comments, but the file ends long before.
+    // second's chunk claims room for all its comments, but the file ends long before; the third
+    // claims -1 channels of -1 bits, whose frame size must be refused without overflowing.
     for (const auto& seed :
-         {InputRegressionSeeds::aiffCommentCount, InputRegressionSeeds::aiffCommentsBeyondTheFile})
+         {InputRegressionSeeds::aiffCommentCount, InputRegressionSeeds::aiffCommentsBeyondTheFile,
+          InputRegressionSeeds::aiffNegativeChannelsAndBits})
     {
         const auto stopped =
             scratch.writeBytes("stopped.aif", juce::MemoryBlock(seed.data() + 1, seed.size() - 1));
