@@ -1,5 +1,6 @@
 #include "editor/QuarnelEditor.h"
 
+#include "processor/PadName.h"
 #include "processor/Quarnel.h"
 
 namespace ostravel
@@ -111,8 +112,7 @@ void QuarnelEditor::sampleDialogClosed(SafeEditor editor, int targetSlot, const 
 
 void QuarnelEditor::showChopMenu()
 {
-    const auto bankLetter =
-        juce::String::charToString(static_cast<juce::juce_wchar>('A' + processor.currentBank()));
+    const auto bankLetter = bankName(processor.currentBank());
     juce::PopupMenu menu;
     menu.addItem("Chop across bank " + bankLetter + "...", [this] { launchChopChooser(false); });
     menu.addItem("Chop into 8 equal slices...", [this] { launchChopChooser(true); });

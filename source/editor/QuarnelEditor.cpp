@@ -4,6 +4,7 @@
 #include "editor/PanelZoom.h"
 #include "engine/Rounding.h"
 #include "processor/EditorFactory.h"
+#include "processor/PadName.h"
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
 
@@ -170,7 +171,7 @@ void QuarnelEditor::setUpPadControls()
         auto& button = bankButtons[static_cast<size_t>(k)];
         addAndMakeVisible(button);
         showAsPushButton(button);
-        button.setButtonText(juce::String::charToString(static_cast<juce::juce_wchar>('A' + k)));
+        button.setButtonText(bankName(k));
         button.onClick = [this, k]
         {
             processor.selectBank(k);

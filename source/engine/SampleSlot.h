@@ -15,5 +15,6 @@ struct SampleSlot
     int32_t zone = -1; // 0..3 while it holds samples, -1 when empty
 
     bool isEmpty() const noexcept { return samples.empty(); }
+    bool operator==(const SampleSlot&) const = default;
 };
 } // namespace ostravel

@@ -2,7 +2,6 @@
 #include <array>
 #include <cmath>
 
-#include "engine/Rounding.h"
 #include "processor/MidiNoteMap.h"
 #include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
@@ -78,16 +77,14 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     const bool song = isOn(refs.song);
     dynamicsFlag = isOn(refs.dynamics);
     directRawFlag = isOn(refs.directRaw);
-    const int selectedSegment = std::clamp(roundHalfEven(refs.pattern->load()), 0, kHighestSegment);
+    const int selectedSegment = segmentChosenForEditing();
     // The two gains are worked out only when their decibels change (a power per block otherwise).
     if (const float decibels = refs.input->load(); !(decibels == inputDecibels))
     {
         inputDecibels = decibels;
         inputGain = juce::Decibels::decibelsToGain(decibels);
     }
-    const int swingIndex =
-        std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(swingTable.size()) - 1);
-    sequencer.beginBlock(sync, song, selectedSegment, swingTable[static_cast<size_t>(swingIndex)]);
+    sequencer.beginBlock(sync, song, selectedSegment, swingFraction(refs.swing->load()));
     if (const float decibels = refs.master->load(); !(decibels == masterDecibels))
     {
         masterDecibels = decibels;

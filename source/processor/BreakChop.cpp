@@ -2,7 +2,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Rounding.h"
 #include "memory/AudioFileExcerpt.h"
 #include "memory/BreakOnsets.h"
 #include "memory/MemoryFormat.h"
@@ -106,9 +105,7 @@ ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
     // The recording plays back from its first slice to its end, at the import speed.
     const double lengthPlayed =
         static_cast<double>(length - plan.starts.front()) / (excerpt.sampleRate * speed);
-    const double swing = swingTable[static_cast<size_t>(
-        std::clamp(roundHalfEven(refs.swing->load()), 0, static_cast<int>(swingTable.size()) - 1))];
-    report.pattern = planBreakPattern(startsPlayed, lengthPlayed, swing);
+    report.pattern = planBreakPattern(startsPlayed, lengthPlayed, swingFraction(refs.swing->load()));
 
     // One edit: the pads, the segment and the tempo, before and after.
     const juce::ScopedLock order(editOrder);
@@ -162,8 +159,7 @@ ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
         pad.after = copyPadSide(pad.slot);
     step.segments.front().after = copySegment(segment);
     step.parameters.front().after = tempo->getValue();
-    if (step.segments.front().after.cells == step.segments.front().before.cells &&
-        step.segments.front().after.bars == step.segments.front().before.bars)
+    if (step.segments.front().after == step.segments.front().before)
         step.segments.clear();
     history.record(std::move(step));
 

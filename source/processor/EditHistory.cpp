@@ -24,10 +24,6 @@ void moveBack(juce::RangedAudioParameter* parameter, float normalised)
     parameter->endChangeGesture();
 }
 
-bool sameSegment(const Segment& a, const Segment& b) noexcept
-{
-    return a.bars == b.bars && a.cells == b.cells;
-}
 } // namespace
 
 UndoStep::PadSide Quarnel::copyPadSide(int slot) const
@@ -59,7 +55,7 @@ bool Quarnel::recordPadEdit(int slot, const juce::String& label, const std::func
     edit.before = copyPadSide(slot);
     const bool changed = change();
     edit.after = copyPadSide(slot);
-    if (!(edit.after == edit.before))
+    if (edit.after != edit.before)
     {
         UndoStep step;
         step.label = label + " " + padName(slot);
@@ -79,7 +75,7 @@ void Quarnel::recordSegmentEdit(int segment, const juce::String& label, const st
     edit.before = copySegment(index);
     change();
     edit.after = copySegment(index);
-    if (sameSegment(edit.before, edit.after))
+    if (edit.before == edit.after)
         return;
 
     UndoStep step;
@@ -104,7 +100,7 @@ void Quarnel::takeRecordedPass(bool onlyIfEnded)
         sequencer.takeRecordedPass(
             [&step](int index, const Segment& before, const Segment& now)
             {
-                if (!sameSegment(before, now))
+                if (before != now)
                     step.segments.push_back({index, before, now});
             });
     }
@@ -136,10 +132,7 @@ bool Quarnel::applyPadSides(const std::vector<UndoStep::PadEdit>& pads, bool und
         {
             for (const auto& pad : pads)
             {
-                const auto& expected = (undo ? pad.after : pad.before).slot;
-                const auto& current = kit.slot(pad.slot);
-                if (current.samples != expected.samples || current.zone != expected.zone ||
-                    current.name != expected.name)
+                if (kit.slot(pad.slot) != (undo ? pad.after : pad.before).slot)
                     return false;
             }
             // Every slot is emptied first, so that each one put back finds the room it had.
@@ -178,7 +171,7 @@ bool Quarnel::applyStep(const UndoStep& step, bool undo)
     {
         const juce::ScopedLock lock(getCallbackLock());
         for (const auto& edit : step.segments)
-            if (!sameSegment(sequencer.segment(edit.index), undo ? edit.after : edit.before))
+            if (sequencer.segment(edit.index) != (undo ? edit.after : edit.before))
                 return false;
         for (const auto& edit : step.segments)
             sequencer.replaceSegment(edit.index, undo ? edit.before : edit.after);

@@ -1,5 +1,6 @@
 #include "processor/ParameterLayout.h"
 
+#include "processor/PadName.h"
 #include "processor/SwitchParameter.h"
 
 #include "sequencer/Segment.h"
@@ -51,9 +52,7 @@ juce::String padParameterId(int slot, PadMember member)
 
 juce::String padParameterName(int slot, PadMember member)
 {
-    const auto bankLetter = static_cast<juce::juce_wchar>('A' + slot / kPadsPerBank);
-    return juce::String::charToString(bankLetter) + juce::String(slot % kPadsPerBank + 1) + " " +
-           ParameterIds::padNameSuffixes[static_cast<size_t>(member)];
+    return padName(slot) + " " + ParameterIds::padNameSuffixes[static_cast<size_t>(member)];
 }
 
 const juce::StringArray& swingChoiceNames()

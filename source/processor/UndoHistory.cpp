@@ -15,43 +15,44 @@ void UndoHistory::record(UndoStep step)
     for (const auto& dropped : redoSteps)
         bytes -= dropped.heldBytes();
     redoSteps.clear();
-    bytes += step.heldBytes();
-    undoSteps.push_back(std::move(step));
-    dropOldestBeyondLimits();
+    push(undoSteps, std::move(step));
 }
 
 std::optional<UndoStep> UndoHistory::takeUndo()
 {
-    if (undoSteps.empty())
-        return std::nullopt;
-    auto step = std::move(undoSteps.back());
-    undoSteps.pop_back();
-    bytes -= step.heldBytes();
-    return step;
+    return takeNewest(undoSteps);
 }
 
 std::optional<UndoStep> UndoHistory::takeRedo()
 {
-    if (redoSteps.empty())
-        return std::nullopt;
-    auto step = std::move(redoSteps.back());
-    redoSteps.pop_back();
-    bytes -= step.heldBytes();
-    return step;
+    return takeNewest(redoSteps);
 }
 
 void UndoHistory::undone(UndoStep step)
 {
-    bytes += step.heldBytes();
-    redoSteps.push_back(std::move(step));
-    dropOldestBeyondLimits();
+    push(redoSteps, std::move(step));
 }
 
 void UndoHistory::redone(UndoStep step)
 {
+    push(undoSteps, std::move(step));
+}
+
+void UndoHistory::push(std::deque<UndoStep>& stack, UndoStep step)
+{
     bytes += step.heldBytes();
-    undoSteps.push_back(std::move(step));
+    stack.push_back(std::move(step));
     dropOldestBeyondLimits();
+}
+
+std::optional<UndoStep> UndoHistory::takeNewest(std::deque<UndoStep>& stack)
+{
+    if (stack.empty())
+        return std::nullopt;
+    auto step = std::move(stack.back());
+    stack.pop_back();
+    bytes -= step.heldBytes();
+    return step;
 }
 
 void UndoHistory::clear()

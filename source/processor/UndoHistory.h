@@ -38,6 +38,9 @@ public:
     size_t heldBytes() const noexcept { return bytes; }
 
 private:
+    // Onto the top of a stack, counted; and off it.
+    void push(std::deque<UndoStep>& stack, UndoStep step);
+    std::optional<UndoStep> takeNewest(std::deque<UndoStep>& stack);
     void dropOldestBeyondLimits();
 
     size_t stepLimit;

@@ -22,11 +22,7 @@ struct UndoPadSide
     SampleSlot slot;
     std::array<float, 3> playRegion{};
 
-    bool operator==(const UndoPadSide& other) const noexcept
-    {
-        return slot.samples == other.slot.samples && slot.name == other.slot.name &&
-               slot.zone == other.slot.zone && playRegion == other.playRegion;
-    }
+    bool operator==(const UndoPadSide&) const = default;
 };
 
 struct UndoPadEdit

@@ -38,6 +38,8 @@ struct Segment
     // The steps that play. The cell grid holds four bars, so whatever `bars` holds, the count
     // stays within it: reading past it would play another pad's steps or leave the array.
     int stepCount() const noexcept { return std::clamp(bars, 1, kMaxBars) * kStepsPerBar; }
+
+    bool operator==(const Segment&) const = default;
 };
 
 using SegmentStore = std::array<Segment, kSegmentCount>;

@@ -25,7 +25,6 @@ struct Instances
 {
     juce::ScopedJuceInitialiser_GUI juce;
     Quarnel processor; // one long-lived instance: building one per input is most of the time
-    FuzzScratch scratch;
 };
 
 Instances& instances()
@@ -40,11 +39,6 @@ bool isRefusal(const juce::String& message)
            message == "Audio file is empty." ||
            message == "No single 2.5s zone has enough free memory. Trim or delete another sample.";
 }
-
-bool sameSlot(const SampleSlot& a, const SampleSlot& b)
-{
-    return a.samples == b.samples && a.name == b.name && a.zone == b.zone;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***);
@@ -53,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     instances();
+    FuzzScratch::shared();
     return 0;
 }
 
@@ -61,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return -1;
     auto& processor = instances().processor;
-    const auto file = instances().scratch.write(
+    const auto file = FuzzScratch::shared().write(
         juce::String("input") + extensions[data[0] % extensions.size()], data + 1, size - 1);
 
     const auto before = processor.copySlot(targetSlot);
@@ -80,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap(); // not a 12-bit value
         return 0;
     }
-    if (!isRefusal(message) || !sameSlot(before, after))
+    if (!isRefusal(message) || before != after)
         __builtin_trap(); // an unknown message, or a refusal that changed the slot
     return 0;
 }

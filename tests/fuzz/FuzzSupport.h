@@ -23,6 +23,14 @@ public:
     }
     ~FuzzScratch() { folder.deleteRecursively(); }
     FuzzScratch(const FuzzScratch&) = delete;
+
+    // The process's one scratch folder.
+    static FuzzScratch& shared()
+    {
+        static FuzzScratch folder;
+        return folder;
+    }
+
     FuzzScratch& operator=(const FuzzScratch&) = delete;
 
     const juce::File& directory() const { return folder; }

@@ -8,22 +8,13 @@
 
 using namespace ostravel;
 
-namespace
-{
-FuzzScratch& scratch()
-{
-    static FuzzScratch shared;
-    return shared;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     InstrumentPair::shared();
-    scratch();
+    FuzzScratch::shared();
     return 0;
 }
 
@@ -31,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto& first = InstrumentPair::shared().first;
     auto& second = InstrumentPair::shared().second;
-    const auto input = scratch().write("input.qrnkit", data, size);
+    const auto input = FuzzScratch::shared().write("input.qrnkit", data, size);
     // The first instrument's state as the previous input left it (saving a whole kit is most of
     // the time an input takes).
     static juce::MemoryBlock before = stateOf(first);
@@ -42,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    const auto saved = scratch().directory().getChildFile("saved.qrnkit");
+    const auto saved = FuzzScratch::shared().directory().getChildFile("saved.qrnkit");
     if (!first.saveKit(saved))
         __builtin_trap();
     if (!second.openKit(saved))

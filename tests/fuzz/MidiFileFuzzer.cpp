@@ -13,12 +13,6 @@ using namespace ostravel;
 namespace
 {
 constexpr double sampleRate = 48000.0;
-
-FuzzScratch& scratch()
-{
-    static FuzzScratch shared;
-    return shared;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***);
@@ -26,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    scratch();
+    FuzzScratch::shared();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto schedule = readMidiSchedule(scratch().write("input.mid", data, size), sampleRate);
+    const auto schedule = readMidiSchedule(FuzzScratch::shared().write("input.mid", data, size), sampleRate);
     if (!schedule.ok())
     {
         if (!schedule.events.empty())

@@ -8,6 +8,7 @@
 #include "MidiSchedule.h"
 #include "OfflineRender.h"
 #include "RenderOptions.h"
+#include "processor/PadName.h"
 #include "processor/ParameterIds.h"
 #include "processor/Quarnel.h"
 
@@ -141,9 +142,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     for (const auto& request : options.chops)
     {
         const auto report = processor.chopIntoBank(request.bank, request.file, options.equalSlices);
-        const auto line = "bank " +
-                          juce::String::charToString(static_cast<juce::juce_wchar>('A' + request.bank)) +
-                          ": " + report.message;
+        const auto line = "bank " + bankName(request.bank) + ": " + report.message;
         if (!report.stored)
             return fail(console, line);
         console.out << line << std::endl;
