@@ -181,7 +181,10 @@ bool QuarnelEditor::isInterestedInFileDrag(const juce::StringArray&)
 
 void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
 {
-    if (juce::ModifierKeys::currentModifiers.isShiftDown() && !files.isEmpty())
+    if (files.isEmpty() || takeDroppedGroove(files, x, y))
+        return;
+
+    if (juce::ModifierKeys::currentModifiers.isShiftDown())
     {
         processor.setStatusText(
             processor.chopIntoBank(processor.currentBank(), juce::File(files[0]), false).message);

@@ -190,6 +190,6 @@ void paintPanel(juce::Graphics& g, const EditorSnapshot::Panel& panel, int barPa
 
     g.setColour(colour(PanelPalette::lightText).withAlpha(0.8f));
     g.setFont(juce::Font(12.0f));
-    drawLeft(g, panel.statusText, 30, 804, 1120, 21);
+    drawLeft(g, panel.statusText, StatusRow::left, StatusRow::top, StatusRow::textWidth, StatusRow::height);
 }
 } // namespace ostravel

@@ -14,6 +14,19 @@ inline constexpr int pitch = 70;
 inline constexpr int buttonWidth = 62;
 } // namespace StepGrid
 
+// The status line along the bottom and the MIDI handle at its right end; the text stops short
+// of the handle.
+namespace StatusRow
+{
+inline constexpr int left = 30;
+inline constexpr int top = 804;
+inline constexpr int right = 1150;
+inline constexpr int height = 21;
+inline constexpr int handleWidth = 54;
+inline constexpr int handleLeft = right - handleWidth;
+inline constexpr int textWidth = handleLeft - 6 - left;
+} // namespace StatusRow
+
 // The monospaced face of the LCD lines, from the fonts-dejavu-core package.
 inline constexpr const char* kLcdTypeface = "DejaVu Sans Mono";
 

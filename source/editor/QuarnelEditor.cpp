@@ -268,6 +268,10 @@ void QuarnelEditor::setUpActions()
     allStopButton.onClick = [this] { processor.allStop(); };
     clearSegButton.onClick = [this] { processor.clearSegment(shownSegment); };
     setUpCommands();
+
+    addAndMakeVisible(midiHandle);
+    midiHandle.prepareFile = [this] { return writeGrooveForDrag(); };
+    midiHandle.onClick = [this] { showGrooveMenu(); };
 }
 
 void QuarnelEditor::resized()
@@ -324,6 +328,7 @@ void QuarnelEditor::resized()
     recButton.setBounds(704, 711, 70, 28);
     runStopButton.setBounds(784, 711, 160, 28);
     songChainEditor.setBounds(957, 711, 193, 28);
+    midiHandle.setBounds(StatusRow::handleLeft, StatusRow::top, StatusRow::handleWidth, StatusRow::height);
 
     for (int k = 0; k < static_cast<int>(stepButtons.size()); ++k)
         stepButtons[static_cast<size_t>(k)].setBounds(StepGrid::left + StepGrid::pitch * k, 755,

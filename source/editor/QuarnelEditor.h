@@ -2,11 +2,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/MenuTextButton.h"
+#include "editor/MidiDragHandle.h"
 #include "processor/EditorSnapshot.h"
 
 namespace ostravel
@@ -14,9 +16,10 @@ namespace ostravel
 class Quarnel;
 
 // The instrument's fixed-size window: 86 widgets at absolute positions over a hand-painted
-// panel. It reads what it shows through one snapshot of the processor and changes the
-// processor only through its commands and parameter gestures. Audio files dropped on it load
-// into pads.
+// panel, and the MIDI handle beside the status line. It reads what it shows through one snapshot
+// of the processor and changes the processor only through its commands and parameter gestures.
+// Audio files dropped on it load into pads; MIDI files dropped on the step grid become the
+// segment.
 class QuarnelEditor : public juce::AudioProcessorEditor,
                       public juce::Timer,
                       public juce::FileDragAndDropTarget
@@ -73,8 +76,16 @@ public:
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     // Loads the files into consecutive pads, from the pad under (x, y) or else the selected pad,
     // while slots remain; the last one loaded becomes the selected pad. With Shift held, the
-    // first file is chopped across the current bank instead.
+    // first file is chopped across the current bank instead. A MIDI file dropped on the step
+    // grid is read into the segment the grid shows.
     void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    // The MIDI handle: what a drag out of the window hands over, written to the temporary folder
+    // (the song chain with SONG on, else the selected segment), and the menu a click opens.
+    juce::File writeGrooveForDrag();
+    void showGrooveMenu();
+    // The dialogs of that menu: save the groove as a MIDI file, or read one into the segment.
+    void launchGrooveChooser(bool save);
 
     // The LOAD SAMPLE dialog; the file chosen goes to the pad selected now.
     void launchSampleChooser();
@@ -120,6 +131,13 @@ private:
                                 const juce::File& chosen);
     static void chopDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, int bank,
                                  bool equalSlices, const juce::File& chosen);
+    // `segment` is the one the dialog was opened for: none for the song chain.
+    static void grooveDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, bool save,
+                                   std::optional<int> segment, const juce::File& chosen);
+    // Reads a MIDI file into `segment` and says what came of it.
+    void importGroove(int segment, const juce::File& file);
+    // Takes a drop whose first file is a MIDI file (true), else leaves it to the pads (false).
+    bool takeDroppedGroove(const juce::StringArray& files, int x, int y);
 
     PanelLook panelLook;
     // The owning processor with its own type: the same object as the base class's `processor`,
@@ -154,6 +172,7 @@ private:
     juce::ToggleButton pairAllocToggle{"PAIR ALLOC"};
     juce::ToggleButton songToggle{"SONG"};
     juce::TextEditor songChainEditor;
+    MidiDragHandle midiHandle;
 
     std::vector<std::unique_ptr<SliderAttachment>> mainAttachments;
     std::vector<std::unique_ptr<SliderAttachment>> faderAttachments;

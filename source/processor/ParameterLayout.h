@@ -20,13 +20,28 @@ juce::String padParameterId(int slot, ParameterIds::PadMember member);
 // Bank letter, pad number, a blank and the member's name, for example "B6 Output".
 juce::String padParameterName(int slot, ParameterIds::PadMember member);
 
-// The six swing choices and the swing fraction each one stands for.
+// The six swing choices, the swing each stands for in hundredths, and as a fraction.
 const juce::StringArray& swingChoiceNames();
-inline constexpr std::array<double, 6> swingTable{0.50, 0.54, 0.58, 0.63, 0.67, 0.71};
-// The swing fraction a raw "swing" value stands for: rounded half to even, clamped to a choice.
+inline constexpr std::array<int, 6> swingPercents{50, 54, 58, 63, 67, 71};
+inline constexpr std::array<double, 6> swingTable = []
+{
+    std::array<double, 6> fractions{};
+    for (size_t k = 0; k < fractions.size(); ++k)
+        fractions[k] = swingPercents[k] / 100.0;
+    return fractions;
+}();
+// The swing choice a raw "swing" value stands for: rounded half to even, clamped to a choice.
+inline size_t swingChoice(float rawSwing) noexcept
+{
+    return static_cast<size_t>(
+        std::clamp(roundHalfEven(rawSwing), 0, static_cast<int>(swingTable.size()) - 1));
+}
 inline double swingFraction(float rawSwing) noexcept
 {
-    return swingTable[static_cast<size_t>(
-        std::clamp(roundHalfEven(rawSwing), 0, static_cast<int>(swingTable.size()) - 1))];
+    return swingTable[swingChoice(rawSwing)];
+}
+inline int swingPercent(float rawSwing) noexcept
+{
+    return swingPercents[swingChoice(rawSwing)];
 }
 } // namespace ostravel

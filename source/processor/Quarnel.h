@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,6 +21,7 @@
 #include "processor/AudioHoldOff.h"
 #include "processor/ChopReport.h"
 #include "processor/EditorSnapshot.h"
+#include "processor/GrooveImportReport.h"
 #include "processor/PadParameterWatch.h"
 #include "processor/PanelSelection.h"
 #include "processor/ParameterRefs.h"
@@ -159,6 +161,20 @@ public:
     bool runRequested() const noexcept { return sequencer.runRequested(); }
     bool stepRecordOn() const noexcept { return sequencer.stepRecordOn(); }
     int currentStep() const noexcept { return sequencer.currentStep(); }
+
+    // --- Grooves as MIDI files --------------------------------------------------------------------
+    // A Standard MIDI File of one segment, or (none) of the song chain's segments end to end, with
+    // the current swing, at `bpm` or else the "tempo" parameter: each hit at the tick it plays.
+    juce::MemoryBlock grooveAsMidi(std::optional<int> segment,
+                                   std::optional<double> bpm = std::nullopt) const;
+    // What the panel hands out: the song chain while SONG is on (none), else the segment chosen
+    // for editing.
+    std::optional<int> grooveChosenForExport() const noexcept;
+    // "Ostravel segment 5.mid", "Ostravel song.mid".
+    static juce::String grooveFileName(std::optional<int> segment);
+    // Reads a MIDI file (type 0 or 1) into `segment`: its cells and bar count become the file's
+    // groove, with the current swing undone. One edit for undo; a refused file changes nothing.
+    GrooveImportReport importGrooveMidi(int segment, const juce::File& file);
 
     // --- Undo and redo ----------------------------------------------------------------------------
     // The instrument's own edits (steps, REC passes, CLEAR SEG, bars, the song chain, imports,

@@ -138,15 +138,28 @@ TEST_F(EditorLayout, EveryWidgetHasItsTextAndBounds)
         EXPECT_EQ(shownText(*p.widget), p.text);
     }
 
-    // The table covers every child: the panel has exactly these 86 widgets, and the window that
-    // shows their hints, hidden until a hint is due.
-    EXPECT_EQ(editor->getNumChildComponents(), 87);
+    // Beside them only the MIDI handle, in the free space at the right end of the status line,
+    // clear of every widget.
+    auto& handle = Access::midiHandle(*editor);
+    EXPECT_EQ(handle.getParentComponent(), editor);
+    EXPECT_TRUE(handle.isVisible());
+    EXPECT_EQ(handle.getBounds(), juce::Rectangle<int>(1096, 804, 54, 21));
+    for (const auto& p : placed)
+        EXPECT_FALSE(p.bounds.intersects(handle.getBounds())) << p.what;
+
+    // The table covers every child: the panel has exactly these 86 widgets, the handle, and the
+    // window that shows their hints, hidden until a hint is due.
+    EXPECT_EQ(editor->getNumChildComponents(), 88);
     for (auto* child : editor->getChildren())
     {
         if (dynamic_cast<juce::TooltipWindow*>(child) != nullptr)
+        {
             EXPECT_FALSE(child->isVisible());
-        else
+        }
+        else if (child != &handle)
+        {
             EXPECT_EQ(seen.count(child), 1u);
+        }
     }
 }
 

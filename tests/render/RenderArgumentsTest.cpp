@@ -35,9 +35,11 @@ TEST(RenderArguments, DefaultsPlayTheKitAsItIsAtFortyEightKilohertz)
 
 TEST(RenderArguments, EveryOptionInBothSpellings)
 {
-    const auto parsed = parse("--kit=k.qrnkit --segment 7 --bars=12 --tempo 92.5 --midi /abs/m.mid "
-                              "--import 0=a.wav --import=31=sub/b.flac --save-kit k2.qrnkit --rate=96000 "
-                              "--block 37 --output=x.FLAC --stems st");
+    const auto parsed =
+        parse("--kit=k.qrnkit --segment 7 --bars=12 --tempo 92.5 --midi /abs/m.mid "
+              "--import 0=a.wav --import=31=sub/b.flac --save-kit k2.qrnkit --rate=96000 "
+              "--block 37 --output=x.FLAC --stems st --export-midi=g.mid --import-midi 4=i.mid "
+              "--import-midi=99=sub/j.mid");
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     const auto& options = parsed.options;
     EXPECT_EQ(*options.kit, kHere.getChildFile("k.qrnkit"));
@@ -56,6 +58,13 @@ TEST(RenderArguments, EveryOptionInBothSpellings)
     EXPECT_EQ(audioFileKindOf(*options.output), AudioFileKind::flac24);
     EXPECT_EQ(stemFile(options, 1), kHere.getChildFile("st/Channel 1.flac")) << "stems take the format of -o";
     EXPECT_EQ(stemFile(options, 8), kHere.getChildFile("st/Channel 8.flac"));
+    EXPECT_EQ(*options.exportMidi, kHere.getChildFile("g.mid"));
+    ASSERT_EQ(options.grooveImports.size(), 2u);
+    EXPECT_EQ(options.grooveImports[0].segment, 4);
+    EXPECT_EQ(options.grooveImports[0].file, kHere.getChildFile("i.mid"));
+    EXPECT_EQ(options.grooveImports[1].segment, 99);
+    EXPECT_EQ(options.grooveImports[1].file, kHere.getChildFile("sub/j.mid"));
+    EXPECT_TRUE(options.placesMidiByBeats());
 }
 
 TEST(RenderArguments, TheLimitsAreTakenAsTheyStand)

@@ -61,6 +61,17 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         ASSERT_TRUE(file.writeTo(stream));
     }
     {
+        juce::MidiMessageSequence pads;
+        pads.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(100)), 0);
+        juce::MidiFile file;
+        file.setSmpteTimeFormat(25, 40);
+        file.addTrack(pads);
+        juce::FileOutputStream stream(scratch.file("smpte.mid"));
+        ASSERT_TRUE(file.writeTo(stream));
+    }
+    const auto groove = scratch.file("out.mid");
+    groove.replaceWithText("the previous groove");
+    {
         // A header that asks for 0 ticks per quarter note.
         const juce::uint8 header[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0, 0,    1,    0,
                                       0,   'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xff, 0x2f, 0};
@@ -112,11 +123,31 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"--save-kit nowhere/k.qrnkit -o out.wav", 1, "cannot write the kit $/nowhere/k.qrnkit"},
         {"--save-kit k.kit", 2, "--save-kit needs a file name ending in .qrnkit, not \"k.kit\""},
         {"--segment 1 --song -o out.wav", 2, "--segment and --song exclude each other"},
-        {"--midi no-pads.mid --tempo 100 -o out.wav", 2,
-         "--tempo sets the tempo of the sequencer: add --segment, --song or --bars"},
+        {"--midi no-pads.mid --tempo 100 -o out.wav", 1,
+         "$/no-pads.mid: the file plays no notes from 36 to 67"},
+        {"--midi smpte.mid --tempo 100 -o out.wav", 1,
+         "$/smpte.mid: counts time in SMPTE frames, so it has no beats to place at a tempo"},
+        {"--export-midi out.mid -o out.wav", 2,
+         "--export-midi writes a segment or the song chain: add --segment N or --song"},
+        {"--segment 1 --export-midi out.txt", 2,
+         "--export-midi needs a file name ending in .mid, not \"out.txt\""},
+        {"--segment 1 --export-midi nowhere/out.mid", 1, "cannot write the MIDI file $/nowhere/out.mid"},
+        {"--segment 1 --bars 2 --export-midi out.mid", 2,
+         "nothing to write the render to: add -o FILE or --stems FOLDER"},
+        {"--import-midi 100=no-pads.mid --save-kit k.qrnkit", 2,
+         "--import-midi needs SEGMENT=FILE with a SEGMENT from 0 to 99, not \"100=no-pads.mid\""},
+        {"--import-midi no-pads.mid --save-kit k.qrnkit", 2,
+         "--import-midi needs SEGMENT=FILE with a SEGMENT from 0 to 99, not \"no-pads.mid\""},
+        {"--import-midi 3=missing.mid -o out.wav", 1, "$/missing.mid: no such MIDI file"},
+        {"--import-midi 3=no-pads.mid --segment 3 --export-midi out.mid", 1,
+         "no-pads.mid has no note from 36 to 67 (pads A1 to D8)."},
+        {"--import-midi 3=text.wav --save-kit k.qrnkit", 1, "text.wav is not a MIDI file."},
+        {"--import-midi 3=not-midi.mid -o out.wav", 1,
+         "not-midi.mid is cut short: the MIDI file is incomplete."},
         {"--segment 2 --save-kit k.qrnkit", 2,
          "nothing to write the render to: add -o FILE or --stems FOLDER"},
-        {"", 2, "nothing to do: give -o FILE, --stems FOLDER or --save-kit FILE (see --help)"},
+        {"", 2,
+         "nothing to do: give -o FILE, --stems FOLDER, --save-kit FILE or --export-midi FILE (see --help)"},
         {"--frobnicate -o out.wav", 2, "unknown option --frobnicate (see --help)"},
         {"-x -o out.wav", 2, "unknown option -x (see --help)"},
         {"stray -o out.wav", 2, "unexpected argument \"stray\" (see --help)"},
@@ -135,6 +166,7 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
 
     const auto before = filesBelow(dir);
     const auto previous = bytesOf(out);
+    const auto previousGroove = bytesOf(groove);
     for (const auto& row : table)
     {
         SCOPED_TRACE(row.commandLine);
@@ -147,6 +179,7 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
                   juce::StringArray("ostravel-render: " + row.message.replace("$", dir.getFullPathName())));
         EXPECT_TRUE(run.out.isEmpty()) << run.out;
         EXPECT_EQ(bytesOf(out), previous) << "out.wav changed";
+        EXPECT_EQ(bytesOf(groove), previousGroove) << "out.mid changed";
         EXPECT_EQ(filesBelow(dir), before) << "a file was left behind";
     }
 }
@@ -286,5 +319,32 @@ TEST(RenderTool, ImportsGoOnTopOfAGivenKit)
         {"--kit", "start.qrnkit", "--import", "20=click.wav", "--save-kit", "start.qrnkit"}, scratch.folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(bytesOf(scratch.file("start.qrnkit")), StateTestKit::stateOf(reference));
+}
+
+TEST(RenderTool, MidiImportsAndExportsAreThoseOfTheInstrument)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    // A groove for segment 5 from another kit's segment 2 (two bars), and the chain to export.
+    Quarnel source;
+    source.setSegmentBars(2, 2);
+    for (const int step : {0, 7, 18, 31})
+        source.toggleStep(2, step % 5, step);
+    scratch.writeBytes("groove.mid", source.grooveAsMidi(2));
+
+    Quarnel reference;
+    reference.parseSongChain("0, 5, 0");
+    ASSERT_TRUE(reference.saveKit(scratch.file("chain.qrnkit")));
+    const auto report = reference.importGrooveMidi(5, scratch.file("groove.mid"));
+    ASSERT_TRUE(report.imported) << report.message;
+    EXPECT_TRUE(reference.copySegment(5) == source.copySegment(2));
+
+    const auto run =
+        RenderRig::runTool({"--kit", "chain.qrnkit", "--import-midi", "5=groove.mid", "--song", "--tempo",
+                            "87.5", "--export-midi", "song.mid", "--save-kit", "out.qrnkit"},
+                           scratch.folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], report.message);
+    EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference));
+    EXPECT_EQ(bytesOf(scratch.file("song.mid")), reference.grooveAsMidi(std::nullopt, 87.5));
 }
 } // namespace ostravel

@@ -32,6 +32,8 @@ struct QuarnelEditorTestAccess
     static auto& swingBox(E& e) { return e.swingBox; }
     static auto& barPageBox(E& e) { return e.barPageBox; }
 
+    static auto& midiHandle(E& e) { return e.midiHandle; }
+
     static auto& runStopButton(E& e) { return e.runStopButton; }
     static auto& recButton(E& e) { return e.recButton; }
     static auto& loadSampleButton(E& e) { return e.loadSampleButton; }
@@ -63,6 +65,11 @@ struct QuarnelEditorTestAccess
     static void kitDialogClosed(juce::Component::SafePointer<E> editor, bool save, const juce::File& chosen)
     {
         E::kitDialogClosed(editor, save, chosen);
+    }
+    static void grooveDialogClosed(juce::Component::SafePointer<E> editor, bool save,
+                                   std::optional<int> segment, const juce::File& chosen)
+    {
+        E::grooveDialogClosed(editor, save, segment, chosen);
     }
 };
 } // namespace ostravel

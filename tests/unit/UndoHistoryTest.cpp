@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "processor/GrooveMidi.h"
 #include "processor/MidiNoteMap.h"
 #include "processor/UndoHistory.h"
 #include "support/AudioFileFixtures.h"
@@ -154,6 +155,16 @@ TEST(UndoHistory, UndoAndRedoGiveBackTheExactSavedState)
              EXPECT_TRUE(r.processor.finishCapture().startsWith("Captured "));
          },
          "Undone: capture A4."},
+        {"MIDI import",
+         [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
+         {
+             Segment groove;
+             groove.bars = 2;
+             groove.cell(3, 21) = 77;
+             const auto bytes = GrooveMidi::write({groove}, 58, 120.0, "g");
+             EXPECT_TRUE(r.processor.importGrooveMidi(0, scratch.writeBytes("g.mid", bytes)).imported);
+         },
+         "Undone: MIDI import into segment 0."},
         {"delete", [](ProcessorRig& r, auto&) { r.processor.deleteSample(5); }, "Undone: delete A6."},
         {"trim",
          [](ProcessorRig& r, auto&) { r.processor.commitTrim(0); },

@@ -1,5 +1,7 @@
 #include "MidiSchedule.h"
 
+#include "RenderTransport.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +33,7 @@ bool hasUsableTimeDivision(short timeFormat)
 }
 } // namespace
 
-MidiSchedule readMidiSchedule(const juce::File& file, double sampleRate)
+MidiSchedule readMidiSchedule(const juce::File& file, double sampleRate, std::optional<double> beatsPerMinute)
 {
     MidiSchedule schedule;
     const auto name = file.getFullPathName();
@@ -61,7 +63,14 @@ MidiSchedule readMidiSchedule(const juce::File& file, double sampleRate)
         schedule.error = name + ": not a valid Standard MIDI File";
         return schedule;
     }
-    midiFile.convertTimestampTicksToSeconds();
+    const short ticksPerBeat = midiFile.getTimeFormat();
+    if (beatsPerMinute.has_value() && ticksPerBeat < 0)
+    {
+        schedule.error = name + ": counts time in SMPTE frames, so it has no beats to place at a tempo";
+        return schedule;
+    }
+    if (!beatsPerMinute.has_value())
+        midiFile.convertTimestampTicksToSeconds();
 
     for (int track = 0; track < midiFile.getNumTracks(); ++track)
     {
@@ -72,14 +81,19 @@ MidiSchedule readMidiSchedule(const juce::File& file, double sampleRate)
             if (!instrumentActsOn(message))
                 continue;
 
-            const double seconds = message.getTimeStamp();
+            const double beat = beatsPerMinute.has_value() ? message.getTimeStamp() / ticksPerBeat : 0.0;
+            const double seconds =
+                beatsPerMinute.has_value() ? beat * 60.0 / *beatsPerMinute : message.getTimeStamp();
             if (!std::isfinite(seconds) || seconds < 0.0 || seconds > MidiScheduleLimits::longestSeconds)
             {
                 schedule.error = name + ": a note lies beyond the longest render (6000 seconds)";
                 schedule.events.clear();
                 return schedule;
             }
-            schedule.events.push_back({std::llround(seconds * sampleRate), message});
+            const int64_t sample = beatsPerMinute.has_value()
+                                       ? RenderTransport::firstSampleAt(beat, sampleRate, *beatsPerMinute)
+                                       : std::llround(seconds * sampleRate);
+            schedule.events.push_back({sample, message});
         }
     }
 

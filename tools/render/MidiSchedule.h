@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -9,7 +10,9 @@ namespace ostravel
 {
 // The part of a Standard MIDI File the instrument acts on, placed on the render's sample clock:
 // note-ons of notes 36 to 67 and the controllers that silence every voice (120, 123), from all
-// tracks, at the sample their time in the file falls on by the file's own tempo map.
+// tracks, at the sample their time in the file falls on by the file's own tempo map, or, at a
+// tempo the render sets, at the first sample at or after their beat, exactly where the host sync
+// of the sequencer plays a step at that beat.
 
 struct ScheduledMidi
 {
@@ -33,5 +36,6 @@ inline constexpr size_t largestFile = 16 * 1024 * 1024;
 inline constexpr double longestSeconds = 6000.0;
 } // namespace MidiScheduleLimits
 
-MidiSchedule readMidiSchedule(const juce::File& file, double sampleRate);
+MidiSchedule readMidiSchedule(const juce::File& file, double sampleRate,
+                              std::optional<double> beatsPerMinute = std::nullopt);
 } // namespace ostravel

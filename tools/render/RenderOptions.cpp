@@ -101,9 +101,9 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
         if (name == "--output")
             name = "-o";
 
-        static const juce::StringArray withValue{"--kit",   "--segment", "--bars",     "--tempo",
-                                                 "--midi",  "--import",  "--save-kit", "--rate",
-                                                 "--block", "-o",        "--stems",    "--chop"};
+        static const juce::StringArray withValue{
+            "--kit",  "--segment", "--bars", "--tempo", "--midi", "--import",      "--save-kit",
+            "--rate", "--block",   "-o",     "--stems", "--chop", "--import-midi", "--export-midi"};
         static const juce::StringArray switches{"--song", "--equal"};
 
         if (!withValue.contains(name) && !switches.contains(name))
@@ -113,7 +113,7 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
             return fail("unexpected argument " + quoted(argument) + " (see --help)");
         }
 
-        if (name != "--import" && name != "--chop" && ++seen[name] > 1)
+        if (name != "--import" && name != "--chop" && name != "--import-midi" && ++seen[name] > 1)
             return fail(name + " is given more than once");
 
         if (switches.contains(name))
@@ -147,6 +147,25 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
             options.kit = fileNamed("a kit file");
         else if (name == "--midi")
             options.midi = fileNamed("a MIDI file");
+        else if (name == "--export-midi")
+        {
+            options.exportMidi = fileNamed("a MIDI file name");
+            if (options.exportMidi.has_value() && !options.exportMidi->hasFileExtension("mid"))
+                error = "--export-midi needs a file name ending in .mid, not " + quoted(value);
+        }
+        else if (name == "--import-midi")
+        {
+            const auto segmentText = value.upToFirstOccurrenceOf("=", false, false);
+            const auto fileText = value.fromFirstOccurrenceOf("=", false, false);
+            const bool wellFormed = value.containsChar('=') && fileText.isNotEmpty() &&
+                                    isWholeNumber(segmentText) && segmentText.getIntValue() >= 0 &&
+                                    segmentText.getIntValue() <= RenderLimits::highestSegment;
+            if (wellFormed)
+                options.grooveImports.push_back(
+                    {segmentText.getIntValue(), workingDirectory.getChildFile(fileText)});
+            else
+                error = "--import-midi needs SEGMENT=FILE with a SEGMENT from 0 to 99, not " + quoted(value);
+        }
         else if (name == "--save-kit")
         {
             options.saveKit = fileNamed("a kit file name");
@@ -216,15 +235,19 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
     if (options.equalSlices && options.chops.empty())
         return fail("--equal sets how --chop cuts: add --chop BANK=FILE");
 
-    const bool asksForRender = options.segment.has_value() || options.song || options.bars.has_value() ||
-                               options.tempo.has_value() || options.midi.has_value();
+    if (options.exportMidi.has_value() && !options.segment.has_value() && !options.song)
+        return fail("--export-midi writes a segment or the song chain: add --segment N or --song");
+
+    // Without a render, --segment and --song (and --tempo) may serve the export alone.
+    const bool servesExport = options.exportMidi.has_value();
+    const bool asksForRender = ((options.segment.has_value() || options.song) && !servesExport) ||
+                               options.bars.has_value() || (options.tempo.has_value() && !servesExport) ||
+                               options.midi.has_value();
     if (!options.rendersAudio() && asksForRender)
         return fail("nothing to write the render to: add -o FILE or --stems FOLDER");
-    if (!options.rendersAudio() && !options.saveKit.has_value())
-        return fail("nothing to do: give -o FILE, --stems FOLDER or --save-kit FILE (see --help)");
-
-    if (options.tempo.has_value() && !options.playsSequence())
-        return fail("--tempo sets the tempo of the sequencer: add --segment, --song or --bars");
+    if (!options.rendersAudio() && !options.saveKit.has_value() && !servesExport)
+        return fail("nothing to do: give -o FILE, --stems FOLDER, --save-kit FILE or --export-midi FILE "
+                    "(see --help)");
 
     if (options.output.has_value() && options.stems.has_value() && *options.output == *options.stems)
         return fail("-o names the folder that --stems writes into: " +
@@ -253,7 +276,8 @@ What plays:
   --bars N              play N bars (1 to 1000; default: one pass of the segment or the chain)
   --tempo BPM           tempo of the sequencer (40 to 240; default: the kit's tempo)
   --midi FILE.mid       play the notes 36 to 67 of a Standard MIDI File at their times, by the
-                        file's own tempo map
+                        file's own tempo map; with --tempo, at their beats at that tempo, as a
+                        DAW track at that tempo plays them
   Without --segment, --song and --bars the sequencer plays only when no MIDI file is given,
   and then as the kit left it (its selected segment, or its chain when SONG is on).
 
@@ -265,8 +289,15 @@ Building a kit:
                         gets a pattern that plays the slices back, and the tempo to match;
                         may be repeated, after the imports
   --equal               chops cut eight equal slices instead
+  --import-midi SEGMENT=FILE
+                        read a MIDI file (type 0 or 1) into segment SEGMENT (0 to 99) as a
+                        drop onto the step grid does; may be repeated, after the chops
   --save-kit FILE.qrnkit
-                        write the kit (after the imports and chops) as SAVE KIT does
+                        write the kit (after the imports, chops and MIDI imports) as SAVE KIT
+                        does
+  --export-midi FILE.mid
+                        write --segment N or --song (the chain) as a Standard MIDI File, as the
+                        panel's MIDI handle does, at --tempo or the kit's tempo
 
 Output:
   -o, --output FILE     write the stereo Mix as 24-bit WAV (.wav) or FLAC (.flac)

@@ -27,6 +27,13 @@ struct ChopRequest
     juce::File file;
 };
 
+// One --import-midi SEGMENT=FILE.
+struct GrooveImportRequest
+{
+    int segment = 0;
+    juce::File file;
+};
+
 // The kinds of audio file the renderer writes, chosen by the target's extension.
 enum class AudioFileKind
 {
@@ -38,20 +45,22 @@ struct RenderOptions
 {
     bool help = false;
 
-    std::optional<juce::File> kit;      // --kit: else the built-in demo kit
-    std::optional<int> segment;         // --segment 0..99
-    bool song = false;                  // --song
-    std::optional<int> bars;            // --bars 1..1000
-    std::optional<double> tempo;        // --tempo 40..240: else the kit's "tempo"
-    std::optional<juce::File> midi;     // --midi
-    std::vector<ImportRequest> imports; // --import, in the order given
-    std::vector<ChopRequest> chops;     // --chop, in the order given, after the imports
-    bool equalSlices = false;           // --equal: chops cut eight equal slices
-    std::optional<juce::File> saveKit;  // --save-kit
-    int sampleRate = 48000;             // --rate 8000..384000
-    int blockSize = 512;                // --block 1..16384
-    std::optional<juce::File> output;   // -o: the stereo Mix
-    std::optional<juce::File> stems;    // --stems: a folder for "Channel 1".."Channel 8"
+    std::optional<juce::File> kit;                  // --kit: else the built-in demo kit
+    std::optional<int> segment;                     // --segment 0..99
+    bool song = false;                              // --song
+    std::optional<int> bars;                        // --bars 1..1000
+    std::optional<double> tempo;                    // --tempo 40..240: else the kit's "tempo"
+    std::optional<juce::File> midi;                 // --midi: with --tempo placed by beats
+    std::vector<GrooveImportRequest> grooveImports; // --import-midi, in the order given, after the chops
+    std::optional<juce::File> exportMidi;           // --export-midi: --segment or --song as a MIDI file
+    std::vector<ImportRequest> imports;             // --import, in the order given
+    std::vector<ChopRequest> chops;                 // --chop, in the order given, after the imports
+    bool equalSlices = false;                       // --equal: chops cut eight equal slices
+    std::optional<juce::File> saveKit;              // --save-kit
+    int sampleRate = 48000;                         // --rate 8000..384000
+    int blockSize = 512;                            // --block 1..16384
+    std::optional<juce::File> output;               // -o: the stereo Mix
+    std::optional<juce::File> stems;                // --stems: a folder for "Channel 1".."Channel 8"
 
     // Whether the sequencer plays: asked for with --segment, --song or --bars, and the default
     // when there is no MIDI file to play instead.
@@ -59,6 +68,9 @@ struct RenderOptions
     {
         return segment.has_value() || song || bars.has_value() || !midi.has_value();
     }
+    // Whether the notes of the MIDI file are placed by their beats at --tempo, as a DAW track
+    // at that tempo plays them, rather than by the file's own tempo map.
+    bool placesMidiByBeats() const { return midi.has_value() && tempo.has_value(); }
     bool rendersAudio() const { return output.has_value() || stems.has_value(); }
 };
 

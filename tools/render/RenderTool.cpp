@@ -116,11 +116,15 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     for (const auto& request : options.chops)
         if (!request.file.existsAsFile())
             return fail(console, request.file.getFullPathName() + ": no such audio file");
+    for (const auto& request : options.grooveImports)
+        if (!request.file.existsAsFile())
+            return fail(console, request.file.getFullPathName() + ": no such MIDI file");
 
     MidiSchedule midi;
     if (options.midi.has_value())
     {
-        midi = readMidiSchedule(*options.midi, options.sampleRate);
+        midi = readMidiSchedule(*options.midi, options.sampleRate,
+                                options.placesMidiByBeats() ? options.tempo : std::nullopt);
         if (!midi.ok())
             return fail(console, midi.error);
     }
@@ -146,6 +150,14 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         if (!report.stored)
             return fail(console, line);
         console.out << line << std::endl;
+    }
+
+    for (const auto& request : options.grooveImports)
+    {
+        const auto report = processor.importGrooveMidi(request.segment, request.file);
+        if (!report.imported)
+            return fail(console, report.message);
+        console.out << report.message << std::endl;
     }
 
     // The outputs are opened next, as temporary files beside their targets, so that an
@@ -180,9 +192,25 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     if (options.saveKit.has_value() && !processor.saveKit(*options.saveKit))
         return fail(console, "cannot write the kit " + options.saveKit->getFullPathName());
 
+    if (options.exportMidi.has_value())
+    {
+        const auto groove =
+            processor.grooveAsMidi(options.song ? std::nullopt : options.segment, options.tempo);
+        // Written beside its target and moved over it only when complete.
+        juce::TemporaryFile temporary(*options.exportMidi);
+        if (!temporary.getFile().replaceWithData(groove.getData(), groove.getSize()) ||
+            !temporary.overwriteTargetFileWithTemporary())
+            return fail(console, "cannot write the MIDI file " + options.exportMidi->getFullPathName());
+        console.out << "Exported "
+                    << (options.song ? juce::String("the song chain")
+                                     : "segment " + juce::String(*options.segment))
+                    << " to " << options.exportMidi->getFullPathName() << std::endl;
+    }
+
     if (!options.rendersAudio())
     {
-        console.out << "Saved kit " << options.saveKit->getFullPathName() << std::endl;
+        if (options.saveKit.has_value())
+            console.out << "Saved kit " << options.saveKit->getFullPathName() << std::endl;
         return ToolExit::success;
     }
 

@@ -1,0 +1,128 @@
+#include "editor/QuarnelEditor.h"
+
+#include "processor/Quarnel.h"
+
+namespace ostravel
+{
+// The panel's way in and out for grooves as MIDI files: the MIDI handle's drag and its menu, and
+// MIDI files dropped on the step grid.
+
+namespace
+{
+using SafeEditor = juce::Component::SafePointer<QuarnelEditor>;
+
+const juce::String grooveFilePattern{"*.mid;*.midi"};
+const juce::String saveGrooveDialogTitle{"Save as a MIDI file"};
+const juce::String readGrooveDialogTitle{"Read a MIDI file into the segment"};
+constexpr bool useNativeDialog = true;
+
+bool isGrooveFile(const juce::File& file)
+{
+    return file.hasFileExtension("mid;midi");
+}
+
+juce::String grooveName(std::optional<int> segment)
+{
+    return segment.has_value() ? "segment " + juce::String(*segment) : juce::String("the song chain");
+}
+
+// Where dragged files wait for the application they were dropped on to read them.
+juce::File dragFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Ostravel MIDI");
+}
+
+bool writeGroove(const juce::MemoryBlock& bytes, const juce::File& target)
+{
+    // Written beside the target and moved over it only when complete.
+    juce::TemporaryFile temporary(target);
+    return temporary.getFile().replaceWithData(bytes.getData(), bytes.getSize()) &&
+           temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+juce::File QuarnelEditor::writeGrooveForDrag()
+{
+    const auto segment = processor.grooveChosenForExport();
+    const auto folder = dragFolder();
+    const auto file = folder.getChildFile(Quarnel::grooveFileName(segment));
+    if (!folder.createDirectory() || !writeGroove(processor.grooveAsMidi(segment), file))
+    {
+        processor.setStatusText("Cannot write the MIDI file to " + folder.getFullPathName() + ".");
+        return {};
+    }
+    processor.setStatusText("Drop onto a DAW track to take " + grooveName(segment) + " as " +
+                            file.getFileName() + ".");
+    return file;
+}
+
+void QuarnelEditor::showGrooveMenu()
+{
+    const auto segment = processor.grooveChosenForExport();
+    juce::PopupMenu menu;
+    menu.addItem("Save " + grooveName(segment) + " as a MIDI file...", [this] { launchGrooveChooser(true); });
+    menu.addItem("Read a MIDI file into segment " + juce::String(shownSegment) + "...",
+                 [this] { launchGrooveChooser(false); });
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&midiHandle));
+}
+
+void QuarnelEditor::launchGrooveChooser(bool save)
+{
+    // The dialog acts on what is chosen now, whatever is shown by the time it closes.
+    const std::optional<int> segment =
+        save ? processor.grooveChosenForExport() : std::optional<int>(shownSegment);
+    const auto initialFile = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                                 .getChildFile(save ? Quarnel::grooveFileName(segment) : juce::String());
+    chooser = std::make_unique<juce::FileChooser>(save ? saveGrooveDialogTitle : readGrooveDialogTitle,
+                                                  initialFile, grooveFilePattern, useNativeDialog);
+    const int dialogFlags =
+        save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                   juce::FileBrowserComponent::warnAboutOverwriting
+             : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    chooser->launchAsync(dialogFlags,
+                         [editor = SafeEditor(this), save, segment](const juce::FileChooser& closed)
+                         { grooveDialogClosed(editor, save, segment, closed.getResult()); });
+}
+
+void QuarnelEditor::grooveDialogClosed(SafeEditor editor, bool save, std::optional<int> segment,
+                                       const juce::File& chosen)
+{
+    if (editor == nullptr || chosen == juce::File())
+        return;
+    auto& processor = editor->processor;
+    if (!save)
+    {
+        editor->importGroove(segment.value_or(0), chosen);
+        return;
+    }
+
+    const auto target = chosen.hasFileExtension("mid;midi") ? chosen : chosen.withFileExtension("mid");
+    if (writeGroove(processor.grooveAsMidi(segment), target))
+        processor.setStatusText("Saved " + grooveName(segment) + " as " + target.getFileName() + ".");
+    else
+        processor.setStatusText("Cannot write " + target.getFullPathName() + ".");
+}
+
+void QuarnelEditor::importGroove(int segment, const juce::File& file)
+{
+    processor.setStatusText(processor.importGrooveMidi(segment, file).message);
+}
+
+bool QuarnelEditor::takeDroppedGroove(const juce::StringArray& files, int x, int y)
+{
+    const juce::File file(files[0]);
+    // The handle's own drag let go over the panel: nothing comes in from outside.
+    if (midiHandle.isHandingOver(file))
+        return true;
+    if (!isGrooveFile(file))
+        return false;
+
+    const auto grid = stepButtons.front().getBounds().getUnion(stepButtons.back().getBounds());
+    if (grid.contains(x, y))
+        importGroove(shownSegment, file);
+    else
+        processor.setStatusText("Drop a MIDI file onto the step grid to read it into segment " +
+                                juce::String(shownSegment) + ".");
+    return true;
+}
+} // namespace ostravel
