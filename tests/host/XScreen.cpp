@@ -70,11 +70,22 @@ void movePointer(WindowId window, int x, int y)
     XSync(display, False);
 }
 
-void clickLeftButton()
+void pressLeftButton()
 {
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+}
+
+void releaseLeftButton()
+{
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
+}
+
+void clickLeftButton()
+{
+    pressLeftButton();
+    releaseLeftButton();
 }
 
 void typeChord(std::initializer_list<const char*> keys)

@@ -24,6 +24,9 @@ WindowId findMappedWindow(WindowId ancestor, int width, int height);
 // user's hand does.
 void movePointer(WindowId window, int x, int y);
 void clickLeftButton();
+// The left button held down and let go again, with moves in between: a drag.
+void pressLeftButton();
+void releaseLeftButton();
 
 // Presses the named keys (X keysym names: "Control_L", "z") in order and releases them in
 // reverse, as a chord is typed: to whichever window has the keyboard focus.
