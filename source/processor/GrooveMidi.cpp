@@ -233,7 +233,8 @@ Groove read(const void* data, size_t size, int swingPercent)
             continue;
         }
         const int s = static_cast<int>(step);
-        groove.segment.cell(noteOn.slot, s) = static_cast<uint8_t>(std::max(1, noteOn.velocity));
+        // A damaged file may carry a velocity byte above 127, which the reader passes on as it is.
+        groove.segment.cell(noteOn.slot, s) = static_cast<uint8_t>(std::clamp(noteOn.velocity, 1, 127));
         ++groove.notes;
         lastStep = std::max(lastStep, s);
     }

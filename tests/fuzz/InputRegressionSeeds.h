@@ -132,12 +132,20 @@ inline constexpr char aiffNegativeChannelsAndBitsText[] =
 inline constexpr std::string_view aiffNegativeChannelsAndBits{aiffNegativeChannelsAndBitsText,
                                                               sizeof(aiffNegativeChannelsAndBitsText) - 1};
 
+// A type-0 MIDI file whose one note-on (note 36, channel 10) carries the byte 200 as its
+// velocity: the groove import stored 200 in a cell, which its own export could not give back.
+inline constexpr char midiVelocityAbove127Text[] = "MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60"
+                                                   "MTrk\x00\x00\x00\x08\x00\x99\x24\xc8\x00\xff\x2f\x00";
+inline constexpr std::string_view midiVelocityAbove127{midiVelocityAbove127Text,
+                                                       sizeof(midiVelocityAbove127Text) - 1};
+
 inline constexpr Seed all[] = {
     {"audio", "import-aiff-comment-count", aiffCommentCount},
     {"audio", "import-wav-many-extensible-channels", wavManyExtensibleChannels},
     {"audio", "import-aiff-comments-beyond-the-file", aiffCommentsBeyondTheFile},
     {"audio", "import-aiff-negative-channels-and-bits", aiffNegativeChannelsAndBits},
     {"midi", "midi-controllers-only", midiControllersOnly},
+    {"midi", "midi-velocity-above-127", midiVelocityAbove127},
 };
 } // namespace InputRegressionSeeds
 } // namespace ostravel

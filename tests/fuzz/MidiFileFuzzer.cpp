@@ -1,12 +1,16 @@
-// Feeds arbitrary bytes to the renderer's reading of a Standard MIDI File: the size check, the
-// framework's parser, the tempo map and the scheduling. A file is either refused with a message
-// or gives events in time order within the longest render; never a crash or a hang.
+// Feeds arbitrary bytes to the two readers of Standard MIDI Files. The renderer's, by the file's
+// tempo map and by beats at a tempo: a file is either refused with a message or gives events in
+// time order within the longest render. The groove import of the step grid: a file is either
+// refused or gives a segment of one to four bars with at least one hit, which its own export
+// gives back unchanged. Never a crash or a hang.
 #include <cstdint>
 
 #include <juce_events/juce_events.h>
 
 #include "MidiSchedule.h"
 #include "fuzz/FuzzSupport.h"
+#include "processor/GrooveMidi.h"
+#include "processor/ParameterLayout.h"
 
 using namespace ostravel;
 
@@ -24,14 +28,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace
 {
-    const auto schedule = readMidiSchedule(FuzzScratch::shared().write("input.mid", data, size), sampleRate);
+void checkSchedule(const MidiSchedule& schedule)
+{
     if (!schedule.ok())
     {
         if (!schedule.events.empty())
             __builtin_trap(); // a refused file that still plays something
-        return 0;
+        return;
     }
 
     const auto last = static_cast<int64_t>(MidiScheduleLimits::longestSeconds * sampleRate);
@@ -42,5 +47,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap(); // out of order, or beyond the longest render
         previous = event.sample;
     }
+}
+
+void checkGroove(const uint8_t* data, size_t size)
+{
+    const int swing = swingPercents[size % swingPercents.size()];
+    const auto groove = GrooveMidi::read(data, size, swing);
+    if (groove.outcome != GrooveMidi::Groove::Outcome::read)
+        return;
+    if (groove.segment.bars < 1 || groove.segment.bars > kMaxBars || groove.notes < 1)
+        __builtin_trap();
+
+    const auto exported = GrooveMidi::write({groove.segment}, swing, 120.0, "again");
+    const auto again = GrooveMidi::read(exported.getData(), exported.getSize(), swing);
+    if (again.outcome != GrooveMidi::Groove::Outcome::read || !(again.segment == groove.segment))
+        __builtin_trap(); // the export of an imported groove does not read back as itself
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const auto file = FuzzScratch::shared().write("input.mid", data, size);
+    checkSchedule(readMidiSchedule(file, sampleRate));
+    checkSchedule(readMidiSchedule(file, sampleRate, 97.0));
+    checkGroove(data, size);
     return 0;
 }

@@ -2,13 +2,16 @@
 // audio/ real files of every format import reads, in several sample sizes, rates and channel
 // counts, from the framework's writers and from other encoders, each behind the byte that picks
 // its extension; kit/ real kit files; midi/ Standard
-// MIDI Files of type 0 and 1 with tempo changes and the events the renderer plays; chain/ song
+// MIDI Files of type 0 and 1 with tempo changes and the events the renderer plays, and the
+// instrument's own exports; chain/ song
 // chain texts; args/ renderer command lines, arguments separated by zero bytes. Every input a
 // fuzzer once stopped on goes into its folder too.
 #include <juce_events/juce_events.h>
 
 #include "fuzz/InputRegressionSeeds.h"
 #include "fuzz/RegressionSeeds.h"
+#include "processor/GrooveMidi.h"
+#include "processor/Quarnel.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
 
@@ -204,6 +207,16 @@ void writeMidiSeeds(const juce::File& folder)
     empty.setTicksPerQuarterNote(96);
     empty.addTrack(juce::MidiMessageSequence());
     write(folder, "empty.mid", midiBytes(empty, 0));
+
+    // The instrument's own exports: the demo song swung, and a full four-bar segment.
+    Quarnel instrument;
+    instrument.parseSongChain("0, 0");
+    write(folder, "export-song.mid", instrument.grooveAsMidi(std::nullopt));
+    Segment full;
+    full.bars = 4;
+    for (int step = 0; step < Segment::maxSteps; ++step)
+        full.cell(step % kSlotCount, step) = static_cast<uint8_t>(1 + step);
+    write(folder, "export-full.mid", GrooveMidi::write({full}, 71, 133.0, "full"));
 }
 
 void writeTextSeeds(const juce::File& folder, std::initializer_list<std::string_view> texts)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz/InputRegressionSeeds.h"
 #include "processor/GrooveMidi.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterLayout.h"
@@ -203,6 +204,14 @@ TEST(GrooveMidi, ImportPlacesNotesOnTheNearestStepWithTheSwingUndone)
     EXPECT_EQ(groove.notes, 7);
     EXPECT_EQ(groove.ignored, 2);
     EXPECT_EQ(groove.dropped, 0);
+}
+
+TEST(GrooveMidi, AVelocityByteAbove127IsHeldAs127)
+{
+    const auto& bytes = InputRegressionSeeds::midiVelocityAbove127;
+    const auto groove = GrooveMidi::read(bytes.data(), bytes.size(), 58);
+    ASSERT_EQ(groove.outcome, Outcome::read);
+    EXPECT_EQ(groove.segment.cell(0, 0), 127);
 }
 
 TEST(GrooveMidi, TheBarsCoverTheFileAndItsNotesUpToFour)
