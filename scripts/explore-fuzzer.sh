@@ -4,7 +4,7 @@
 #   state            the state restore (the default)
 #   audio-import     audio file import, all formats
 #   kit-file         opening kit files
-#   midi-file        the renderer's MIDI file reading
+#   midi-file        MIDI file reading: the renderer's, and the groove import
 #   song-chain       the song chain text
 #   render-arguments the renderer's command line
 # It needs the test build (./scripts/build-and-test.sh), or at least its sanitizer fuzzers and

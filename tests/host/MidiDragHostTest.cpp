@@ -39,6 +39,106 @@ public:
 
     juce::StringArray received;
 };
+
+// A window of the host's that a file is dragged out of, as from a file manager.
+class FileWindow final : public juce::Component
+{
+public:
+    explicit FileWindow(const juce::File& offered)
+        : file(offered)
+    {
+        setBounds(1190, 500, 80, 200);
+        addToDesktop(0);
+        setVisible(true);
+    }
+
+    ~FileWindow() override { removeFromDesktop(); }
+
+    void mouseDrag(const juce::MouseEvent&) override
+    {
+        if (!dragging)
+            dragging = juce::DragAndDropContainer::performExternalDragDropOfFiles({file.getFullPathName()},
+                                                                                  false, this);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
+
+    XScreen::WindowId window() const
+    {
+        return reinterpret_cast<XScreen::WindowId>(getPeer()->getNativeHandle());
+    }
+
+private:
+    juce::File file;
+    bool dragging = false;
+};
+
+bool showsOnScreen(XScreen::WindowId window)
+{
+    return MessagePump::runUntil([&] { return XScreen::pixel(window, 40, 150) == 0x555555u; });
+}
+
+// The left button pressed at (fromX, fromY) of `from`, moved in small steps, as a hand moves, and
+// let go at (toX, toY) of `to`.
+void dragWithThePointer(XScreen::WindowId from, int fromX, int fromY, XScreen::WindowId to, int toX, int toY)
+{
+    XScreen::movePointer(from, fromX, fromY);
+    MessagePump::runFor(50);
+    XScreen::pressLeftButton();
+    MessagePump::runFor(50);
+    for (int d = 5; d <= 30; d += 5)
+    {
+        XScreen::movePointer(from, fromX - d, fromY - d);
+        MessagePump::runFor(20);
+    }
+    for (int d = 30; d >= 0; d -= 10)
+    {
+        XScreen::movePointer(to, toX + d, toY + d);
+        MessagePump::runFor(30);
+    }
+    MessagePump::runFor(100);
+    XScreen::releaseLeftButton();
+}
+
+// The renderer's export of the demo kit's segment 0, after `arguments`.
+juce::MemoryBlock renderersExport(const juce::File& folder, juce::StringArray arguments)
+{
+    arguments.addArray({"--segment", "0", "--export-midi", "expected.mid"});
+    const auto run = ToolProcess::run(juce::File(OSTRAVEL_RENDER_TOOL), arguments, folder);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    juce::MemoryBlock expected;
+    folder.getChildFile("expected.mid").loadFileAsData(expected);
+    return expected;
+}
+
+// What dragging the handle of `panel` onto a new track window hands over.
+juce::MemoryBlock dragOutOfThePanel(XScreen::WindowId panel)
+{
+    TrackWindow track;
+    if (!showsOnScreen(track.window()))
+    {
+        ADD_FAILURE() << "the track window never showed";
+        return {};
+    }
+    dragWithThePointer(panel, handleX, handleY, track.window(), 40, 150);
+    if (!MessagePump::runUntil([&] { return !track.received.isEmpty(); }))
+    {
+        ADD_FAILURE() << "the track never received a file";
+        return {};
+    }
+    EXPECT_EQ(track.received.size(), 1);
+    const juce::File handedOver(track.received[0]);
+    EXPECT_EQ(handedOver.getFileName(), "Ostravel segment 0.mid");
+    juce::MemoryBlock dragged;
+    EXPECT_TRUE(handedOver.loadFileAsData(dragged));
+    return dragged;
+}
+
+struct ScratchFolder
+{
+    juce::File folder = juce::File::createTempFile("");
+    ScratchFolder() { folder.createDirectory(); }
+    ~ScratchFolder() { folder.deleteRecursively(); }
+};
 } // namespace
 
 // A user drags the MIDI handle of the hosted panel onto a track window of the host with the real
@@ -54,44 +154,55 @@ TEST(HostedMidiDrag, DraggingTheHandleOntoATrackHandsOverTheSelectedSegment)
     HostedPanel shown(*plugin);
     const auto panel = shown.show();
     ASSERT_NE(panel, 0u) << "the plug-in's panel never showed";
-    TrackWindow track;
-    ASSERT_TRUE(MessagePump::runUntil([&] { return XScreen::pixel(track.window(), 40, 150) == 0x555555u; }))
-        << "the track window never showed";
 
-    XScreen::movePointer(panel, handleX, handleY);
-    MessagePump::runFor(50);
-    XScreen::pressLeftButton();
-    MessagePump::runFor(50);
-    // Out of the panel in small steps, as a hand moves, then over the track and let go.
-    for (int dx = 5; dx <= 50; dx += 5)
+    const auto dragged = dragOutOfThePanel(panel);
+    ScratchFolder scratch;
+    EXPECT_EQ(dragged, renderersExport(scratch.folder, {}));
+}
+
+// A user drags a MIDI file from another window onto the hosted panel's step grid, in a host
+// whose plug-in frame passes drops on to the plug-in, then drags the segment back out: the
+// groove was read into the segment exactly as the renderer's --import-midi reads it.
+TEST(HostedMidiDrag, AGrooveDroppedOnTheStepGridComesBackOutAsTheRendererReadsIt)
+{
+    ASSERT_TRUE(handleXErrorsAsAHostDoes());
+    ASSERT_TRUE(XScreen::connect()) << "no X display with the test extension";
+
+    // A type-1 file at 96 ticks a beat, its notes a little off the grid, as played in.
+    ScratchFolder scratch;
+    const auto groove = scratch.folder.getChildFile("played.mid");
     {
-        XScreen::movePointer(panel, handleX + dx, handleY - dx);
-        MessagePump::runFor(20);
+        juce::MidiMessageSequence notes;
+        const int placed[][3] = {{0, 36, 110}, {50, 42, 60}, {98, 38, 100}, {141, 42, 70}, {290, 36, 90}};
+        for (const auto& [tick, note, velocity] : placed)
+        {
+            notes.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(velocity)), tick);
+            notes.addEvent(juce::MidiMessage::noteOff(1, note), tick + 20);
+        }
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote(96);
+        file.addTrack(juce::MidiMessageSequence());
+        file.addTrack(notes);
+        juce::FileOutputStream out(groove);
+        ASSERT_TRUE(out.openedOk() && file.writeTo(out, 1));
     }
-    for (int y = 100; y <= 150; y += 10)
-    {
-        XScreen::movePointer(track.window(), 40, y);
-        MessagePump::runFor(30);
-    }
-    MessagePump::runFor(100);
-    XScreen::releaseLeftButton();
-    ASSERT_TRUE(MessagePump::runUntil([&] { return !track.received.isEmpty(); }))
-        << "the track never received a file";
 
-    ASSERT_EQ(track.received.size(), 1);
-    const juce::File handedOver(track.received[0]);
-    EXPECT_EQ(handedOver.getFileName(), "Ostravel segment 0.mid");
-    juce::MemoryBlock dragged;
-    ASSERT_TRUE(handedOver.loadFileAsData(dragged));
+    auto plugin = HostedOstravel::create();
+    ASSERT_NE(plugin, nullptr);
+    HostedPanel shown(*plugin);
+    const auto panel = shown.show();
+    ASSERT_NE(panel, 0u) << "the plug-in's panel never showed";
+    XScreen::passDropsThrough(panel);
 
-    const auto scratch = juce::File::createTempFile("");
-    ASSERT_TRUE(scratch.createDirectory());
-    const auto run = ToolProcess::run(juce::File(OSTRAVEL_RENDER_TOOL),
-                                      {"--segment", "0", "--export-midi", "expected.mid"}, scratch);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    juce::MemoryBlock expected;
-    ASSERT_TRUE(scratch.getChildFile("expected.mid").loadFileAsData(expected));
+    FileWindow files(groove);
+    ASSERT_TRUE(showsOnScreen(files.window())) << "the file window never showed";
+    // Onto step 6 of the grid (30 + 70 x 5, 755, 62 x 34 on the panel).
+    dragWithThePointer(files.window(), 40, 100, panel, 411, 772);
+    MessagePump::runFor(300);
+
+    const auto dragged = dragOutOfThePanel(panel);
+    const auto expected = renderersExport(scratch.folder, {"--import-midi", "0=played.mid"});
+    EXPECT_NE(expected, renderersExport(scratch.folder, {})) << "the groove changes the segment";
     EXPECT_EQ(dragged, expected);
-    scratch.deleteRecursively();
 }
 } // namespace ostravel

@@ -97,6 +97,27 @@ void typeChord(std::initializer_list<const char*> keys)
     XSync(display, False);
 }
 
+void passDropsThrough(WindowId window)
+{
+    const Atom aware = XInternAtom(display, "XdndAware", False);
+    for (;;)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == 0 || parent == root)
+            break;
+        XDeleteProperty(display, parent, aware);
+        window = parent;
+    }
+    XSync(display, False);
+}
+
 uint32_t pixel(WindowId window, int x, int y)
 {
     XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);

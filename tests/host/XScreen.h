@@ -32,6 +32,10 @@ void releaseLeftButton();
 // reverse, as a chord is typed: to whichever window has the keyboard focus.
 void typeChord(std::initializer_list<const char*> keys);
 
+// Takes the drag-and-drop awareness off every window that holds `window`, as a host whose
+// plug-in frame takes no dropped files itself: a drop then reaches the window under the pointer.
+void passDropsThrough(WindowId window);
+
 // The colour of pixel (x, y) of `window` as 0xRRGGBB.
 uint32_t pixel(WindowId window, int x, int y);
 } // namespace XScreen
