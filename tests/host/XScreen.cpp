@@ -1,6 +1,8 @@
 #include "host/XScreen.h"
 
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +16,27 @@ namespace XScreen
 namespace
 {
 Display* display = nullptr;
+
+// Where a window sits in the tree: the root, its parent and its children.
+struct Place
+{
+    Window root = 0;
+    Window parent = 0;
+    std::vector<Window> children;
+};
+
+std::optional<Place> placeOf(WindowId window)
+{
+    Place place;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &place.root, &place.parent, &children, &count) == 0)
+        return std::nullopt;
+    place.children.assign(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    return place;
+}
 
 struct Found
 {
@@ -29,16 +52,9 @@ void search(WindowId window, int width, int height, int depth, Found& found)
     if (attributes.width == width && attributes.height == height && depth > found.depth)
         found = {window, depth};
 
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-        return;
-    for (unsigned int i = 0; i < count; ++i)
-        search(children[i], width, height, depth + 1, found);
-    if (children != nullptr)
-        XFree(children);
+    if (const auto place = placeOf(window))
+        for (const auto child : place->children)
+            search(child, width, height, depth + 1, found);
 }
 } // namespace
 
@@ -100,21 +116,9 @@ void typeChord(std::initializer_list<const char*> keys)
 void passDropsThrough(WindowId window)
 {
     const Atom aware = XInternAtom(display, "XdndAware", False);
-    for (;;)
-    {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-            return;
-        if (children != nullptr)
-            XFree(children);
-        if (parent == 0 || parent == root)
-            break;
-        XDeleteProperty(display, parent, aware);
-        window = parent;
-    }
+    for (auto place = placeOf(window); place && place->parent != 0 && place->parent != place->root;
+         place = placeOf(place->parent))
+        XDeleteProperty(display, place->parent, aware);
     XSync(display, False);
 }
 
