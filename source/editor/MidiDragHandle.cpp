@@ -13,7 +13,9 @@ constexpr int dragThreshold = 4;
 
 MidiDragHandle::MidiDragHandle()
 {
-    setMouseCursor(juce::MouseCursor::DraggingHandCursor);
+    // The pointing hand of the panel's buttons. (The framework's dragging hand is decoded from an
+    // image by a reader that reads before its buffer; the external drag shows it anyway.)
+    setMouseCursor(juce::MouseCursor::PointingHandCursor);
     setTooltip("Drag onto a track of your DAW to take the segment (the song with SONG on) as a MIDI file; "
                "click for more. Drop a MIDI file onto the step grid to read it into the segment.");
 }
