@@ -173,6 +173,26 @@ void toggleStep(benchmark::State& state)
     Quarnel processor;
     measure(state, processor, [&](Quarnel& p) { p.toggleStep(3, 5); });
 }
+
+// The largest export: a chain of 64 entries, each the demo segment made four bars long.
+void exportSongAsMidi(benchmark::State& state)
+{
+    Quarnel processor;
+    processor.setSegmentBars(0, 4);
+    processor.parseSongChain(juce::String::repeatedString("0 ", 64));
+    measure(state, processor, [&](Quarnel& p) { benchmark::DoNotOptimize(p.grooveAsMidi(std::nullopt)); });
+}
+
+// A four-bar groove read into a segment, as a drop on the step grid.
+void importMidiGroove(benchmark::State& state)
+{
+    Quarnel processor;
+    processor.setSegmentBars(0, 4);
+    const auto file = benchFolder().getChildFile("groove.mid");
+    const auto groove = processor.grooveAsMidi(0);
+    file.replaceWithData(groove.getData(), groove.getSize());
+    measure(state, processor, [&](Quarnel& p) { benchmark::DoNotOptimize(p.importGrooveMidi(7, file)); });
+}
 } // namespace
 
 BENCHMARK(openKit)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -182,6 +202,8 @@ BENCHMARK(importFile)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(commitTrim)->Unit(benchmark::kMillisecond)->Iterations(500);
 BENCHMARK(importAndDelete)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(toggleStep)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(exportSongAsMidi)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(importMidiGroove)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv)
 {
