@@ -1,5 +1,6 @@
 #include "editor/QuarnelEditor.h"
 
+#include "persistence/KitFile.h"
 #include "processor/Quarnel.h"
 
 namespace ostravel
@@ -32,13 +33,6 @@ juce::File dragFolder()
     return juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Ostravel MIDI");
 }
 
-bool writeGroove(const juce::MemoryBlock& bytes, const juce::File& target)
-{
-    // Written beside the target and moved over it only when complete.
-    juce::TemporaryFile temporary(target);
-    return temporary.getFile().replaceWithData(bytes.getData(), bytes.getSize()) &&
-           temporary.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 juce::File QuarnelEditor::writeGrooveForDrag()
@@ -46,7 +40,7 @@ juce::File QuarnelEditor::writeGrooveForDrag()
     const auto segment = processor.grooveChosenForExport();
     const auto folder = dragFolder();
     const auto file = folder.getChildFile(Quarnel::grooveFileName(segment));
-    if (!folder.createDirectory() || !writeGroove(processor.grooveAsMidi(segment), file))
+    if (!folder.createDirectory() || !writeFileReplacing(file, processor.grooveAsMidi(segment)))
     {
         processor.setStatusText("Cannot write the MIDI file to " + folder.getFullPathName() + ".");
         return {};
@@ -96,8 +90,8 @@ void QuarnelEditor::grooveDialogClosed(SafeEditor editor, bool save, std::option
         return;
     }
 
-    const auto target = chosen.hasFileExtension("mid;midi") ? chosen : chosen.withFileExtension("mid");
-    if (writeGroove(processor.grooveAsMidi(segment), target))
+    const auto target = isGrooveFile(chosen) ? chosen : chosen.withFileExtension("mid");
+    if (writeFileReplacing(target, processor.grooveAsMidi(segment)))
         processor.setStatusText("Saved " + grooveName(segment) + " as " + target.getFileName() + ".");
     else
         processor.setStatusText("Cannot write " + target.getFullPathName() + ".");

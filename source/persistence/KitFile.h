@@ -6,7 +6,7 @@
 
 namespace ostravel
 {
-// File access for kit files, which hold a state block as it is.
+// Whole-file access: kit files (which hold a state block as it is) and the MIDI files of grooves.
 
 // Writes the data to a hidden temporary file beside the target, makes sure every byte reached
 // the disk, and only then moves it over the target. On any failure the temporary file is

@@ -12,11 +12,6 @@ namespace
 {
 constexpr float kMeterFallPerBlock = 0.8f;
 
-bool isOn(const std::atomic<float>* value) noexcept
-{
-    return value->load() > 0.5f;
-}
-
 // The host transport as this block sees it.
 struct HostPosition
 {

@@ -46,7 +46,7 @@ juce::String refusal(const GrooveMidi::Groove& groove, const juce::String& name)
 
 std::optional<int> Quarnel::grooveChosenForExport() const noexcept
 {
-    if (refs.song->load() > 0.5f)
+    if (isOn(refs.song))
         return std::nullopt;
     return segmentChosenForEditing();
 }

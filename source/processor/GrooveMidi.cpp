@@ -18,8 +18,8 @@ namespace
 {
 static_assert(ticksPerQuarter % 200 == 0, "a swung step must land on a whole tick");
 constexpr int ticksPerHalfHundredth = ticksPerQuarter / 200;
-constexpr int stepsPerBeat = 4;
-constexpr int beatsPerBar = 4;
+constexpr int stepsPerBeat = StepClock::stepsPerBeat;
+constexpr int beatsPerBar = kStepsPerBar / stepsPerBeat;
 // General MIDI's drum channel: where a DAW expects a drum part.
 constexpr int drumChannel = 10;
 

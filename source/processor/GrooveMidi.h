@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "sequencer/Segment.h"
+#include "sequencer/StepClock.h"
 
 namespace ostravel
 {
@@ -16,7 +17,7 @@ namespace GrooveMidi
 // Swing places a beat's sixteenths at 0, s/2, s and s + (1 - s)/2 of the beat with s in
 // hundredths, so in two-hundredths of a beat every swung step lies on a whole tick.
 inline constexpr int ticksPerQuarter = 200;
-inline constexpr int ticksPerStep = ticksPerQuarter / 4;
+inline constexpr int ticksPerStep = ticksPerQuarter / StepClock::stepsPerBeat;
 // A drum groove is a few kilobytes; anything larger is refused before it is read.
 inline constexpr size_t largestFile = 1024 * 1024;
 

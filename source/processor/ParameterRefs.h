@@ -9,6 +9,12 @@
 
 namespace ostravel
 {
+// Whether a switch parameter's raw value reads as on.
+inline bool isOn(const std::atomic<float>* raw) noexcept
+{
+    return raw->load() > 0.5f;
+}
+
 // Every parameter's raw value, resolved once when the processor is built. The audio thread
 // reads through these pointers only: it never builds an ID string or searches the tree.
 struct ParameterRefs

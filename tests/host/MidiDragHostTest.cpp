@@ -3,6 +3,7 @@
 #include "host/HostedOstravel.h"
 #include "host/HostedPanel.h"
 #include "host/XScreen.h"
+#include "support/AudioFileFixtures.h"
 #include "support/MessagePump.h"
 #include "support/QuietXErrors.h"
 #include "support/ToolProcess.h"
@@ -15,56 +16,57 @@ namespace
 constexpr int handleX = 1123;
 constexpr int handleY = 814;
 
-// A window of the host's that takes files dropped on it, as a DAW's track does.
-class TrackWindow final : public juce::Component, public juce::FileDragAndDropTarget
+// A grey window of the host's at the right of the screen, beside the panel.
+class HostWindow : public juce::Component
 {
 public:
-    TrackWindow()
+    explicit HostWindow(int top, int height)
     {
-        setBounds(1190, 100, 80, 300);
+        setBounds(1190, top, 80, height);
         addToDesktop(0);
         setVisible(true);
     }
 
-    ~TrackWindow() override { removeFromDesktop(); }
+    ~HostWindow() override { removeFromDesktop(); }
 
-    bool isInterestedInFileDrag(const juce::StringArray&) override { return true; }
-    void filesDropped(const juce::StringArray& files, int, int) override { received = files; }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
 
     XScreen::WindowId window() const
     {
         return reinterpret_cast<XScreen::WindowId>(getPeer()->getNativeHandle());
     }
+};
+
+// A window of the host's that takes files dropped on it, as a DAW's track does.
+class TrackWindow final : public HostWindow, public juce::FileDragAndDropTarget
+{
+public:
+    TrackWindow()
+        : HostWindow(100, 300)
+    {
+    }
+
+    bool isInterestedInFileDrag(const juce::StringArray&) override { return true; }
+    void filesDropped(const juce::StringArray& files, int, int) override { received = files; }
 
     juce::StringArray received;
 };
 
 // A window of the host's that a file is dragged out of, as from a file manager.
-class FileWindow final : public juce::Component
+class FileWindow final : public HostWindow
 {
 public:
     explicit FileWindow(const juce::File& offered)
-        : file(offered)
+        : HostWindow(500, 200)
+        , file(offered)
     {
-        setBounds(1190, 500, 80, 200);
-        addToDesktop(0);
-        setVisible(true);
     }
-
-    ~FileWindow() override { removeFromDesktop(); }
 
     void mouseDrag(const juce::MouseEvent&) override
     {
         if (!dragging)
             dragging = juce::DragAndDropContainer::performExternalDragDropOfFiles({file.getFullPathName()},
                                                                                   false, this);
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
-
-    XScreen::WindowId window() const
-    {
-        return reinterpret_cast<XScreen::WindowId>(getPeer()->getNativeHandle());
     }
 
 private:
@@ -133,12 +135,7 @@ juce::MemoryBlock dragOutOfThePanel(XScreen::WindowId panel)
     return dragged;
 }
 
-struct ScratchFolder
-{
-    juce::File folder = juce::File::createTempFile("");
-    ScratchFolder() { folder.createDirectory(); }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-};
+using AudioFileFixtures::ScratchFolder;
 } // namespace
 
 // A user drags the MIDI handle of the hosted panel onto a track window of the host with the real

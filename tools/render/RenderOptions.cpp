@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include <map>
+#include <utility>
 
 namespace ostravel
 {
@@ -43,6 +44,17 @@ std::optional<int> wholeNumberIn(const juce::String& option, const juce::String&
     return std::nullopt;
 }
 
+// NUMBER=FILE with a whole NUMBER from 0 to `highest` and a FILE named, or none.
+std::optional<std::pair<int, juce::File>> numberAndFile(const juce::String& value, int highest,
+                                                        const juce::File& workingDirectory)
+{
+    const auto numberText = value.upToFirstOccurrenceOf("=", false, false);
+    const auto fileText = value.fromFirstOccurrenceOf("=", false, false);
+    if (!value.containsChar('=') || fileText.isEmpty() || !isWholeNumber(numberText) ||
+        numberText.getIntValue() < 0 || numberText.getIntValue() > highest)
+        return std::nullopt;
+    return std::make_pair(numberText.getIntValue(), workingDirectory.getChildFile(fileText));
+}
 } // namespace
 
 std::optional<AudioFileKind> audioFileKindOf(const juce::File& file)
@@ -155,14 +167,8 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
         }
         else if (name == "--import-midi")
         {
-            const auto segmentText = value.upToFirstOccurrenceOf("=", false, false);
-            const auto fileText = value.fromFirstOccurrenceOf("=", false, false);
-            const bool wellFormed = value.containsChar('=') && fileText.isNotEmpty() &&
-                                    isWholeNumber(segmentText) && segmentText.getIntValue() >= 0 &&
-                                    segmentText.getIntValue() <= RenderLimits::highestSegment;
-            if (wellFormed)
-                options.grooveImports.push_back(
-                    {segmentText.getIntValue(), workingDirectory.getChildFile(fileText)});
+            if (const auto request = numberAndFile(value, RenderLimits::highestSegment, workingDirectory))
+                options.grooveImports.push_back({request->first, request->second});
             else
                 error = "--import-midi needs SEGMENT=FILE with a SEGMENT from 0 to 99, not " + quoted(value);
         }
@@ -205,13 +211,8 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
         }
         else if (name == "--import")
         {
-            const auto slotText = value.upToFirstOccurrenceOf("=", false, false);
-            const auto fileText = value.fromFirstOccurrenceOf("=", false, false);
-            const bool wellFormed = value.containsChar('=') && fileText.isNotEmpty() &&
-                                    isWholeNumber(slotText) && slotText.getIntValue() >= 0 &&
-                                    slotText.getIntValue() < kSlotCount;
-            if (wellFormed)
-                options.imports.push_back({slotText.getIntValue(), workingDirectory.getChildFile(fileText)});
+            if (const auto request = numberAndFile(value, kSlotCount - 1, workingDirectory))
+                options.imports.push_back({request->first, request->second});
             else
                 error = "--import needs SLOT=FILE with a SLOT from 0 to 31, not " + quoted(value);
         }

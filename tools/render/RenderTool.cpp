@@ -8,6 +8,7 @@
 #include "MidiSchedule.h"
 #include "OfflineRender.h"
 #include "RenderOptions.h"
+#include "persistence/KitFile.h"
 #include "processor/PadName.h"
 #include "processor/ParameterIds.h"
 #include "processor/Quarnel.h"
@@ -196,10 +197,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     {
         const auto groove =
             processor.grooveAsMidi(options.song ? std::nullopt : options.segment, options.tempo);
-        // Written beside its target and moved over it only when complete.
-        juce::TemporaryFile temporary(*options.exportMidi);
-        if (!temporary.getFile().replaceWithData(groove.getData(), groove.getSize()) ||
-            !temporary.overwriteTargetFileWithTemporary())
+        if (!writeFileReplacing(*options.exportMidi, groove))
             return fail(console, "cannot write the MIDI file " + options.exportMidi->getFullPathName());
         console.out << "Exported "
                     << (options.song ? juce::String("the song chain")
