@@ -10,8 +10,9 @@ set(OSTRAVEL_LAYERS engine memory sequencer persistence processor editor)
 
 set(OSTRAVEL_CORE_SOURCES)
 foreach(layer IN LISTS OSTRAVEL_LAYERS)
-    file(GLOB sources CONFIGURE_DEPENDS "${OSTRAVEL_SOURCE_ROOT}/${layer}/*.cpp"
-                                        "${OSTRAVEL_SOURCE_ROOT}/${layer}/*.h")
+    # A layer's own folders (processor/history, ...) belong to it.
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${OSTRAVEL_SOURCE_ROOT}/${layer}/*.cpp"
+                                                "${OSTRAVEL_SOURCE_ROOT}/${layer}/*.h")
     list(APPEND OSTRAVEL_CORE_SOURCES ${sources})
 endforeach()
 

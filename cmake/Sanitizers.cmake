@@ -18,5 +18,8 @@ endif()
 
 if(OSTRAVEL_SANITIZER_FLAGS)
     add_compile_options(${OSTRAVEL_SANITIZER_FLAGS} -fno-omit-frame-pointer -g -O1)
+    # The instrument's locks check their order in the builds the sanitizer tests run in
+    # (processor/LockOrder.h): a wrong nesting stops the run there.
+    add_compile_definitions(OSTRAVEL_CHECK_LOCK_ORDER=1)
     add_link_options(${OSTRAVEL_SANITIZER_FLAGS})
 endif()

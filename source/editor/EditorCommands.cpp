@@ -106,7 +106,7 @@ void QuarnelEditor::sampleDialogClosed(SafeEditor editor, int targetSlot, const 
         return;
 
     auto& processor = editor->processor;
-    processor.setStatusText(processor.importAudioFile(targetSlot, chosen));
+    processor.setStatusText(processor.importAudioFile(targetSlot, chosen).message());
     editor->repaint();
 }
 
@@ -170,8 +170,7 @@ void QuarnelEditor::kitDialogClosed(SafeEditor editor, bool save, const juce::Fi
     // the same, and the song field shows the chain the processor now holds.
     editor->shownPad = -1;
     editor->refreshPadControls();
-    editor->shownSongChainVersion = processor.songChainVersion();
-    editor->songChainEditor.setText(processor.songChainText(), false);
+    editor->showSongChain();
 }
 
 bool QuarnelEditor::isInterestedInFileDrag(const juce::StringArray&)
@@ -204,7 +203,7 @@ void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
     {
         if (target >= kSlotCount)
             break;
-        processor.setStatusText(processor.importAudioFile(target, juce::File(path)));
+        processor.setStatusText(processor.importAudioFile(target, juce::File(path)).message());
         processor.selectPad(target);
         ++target;
     }

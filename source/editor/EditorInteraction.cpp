@@ -20,10 +20,7 @@ void QuarnelEditor::timerCallback()
 {
     // A capture that has finished recording is stored before anything else is shown, so the
     // panel below already shows the new sample and its message.
-    if (processor.captureState() == CaptureState::Done)
-        processor.setStatusText(processor.finishCapture());
-    // A pass of REC that has ended becomes one edit in the undo history.
-    processor.closeEndedRecordPass();
+    processor.settleFinishedWork();
 
     refreshPadControls();
 
@@ -56,11 +53,8 @@ void QuarnelEditor::showLights()
 
     // A chain that came another way (a restore, a kit) replaces the field's text, unless the
     // user is typing a chain of their own there right now.
-    if (lights.songChainVersion != shownSongChainVersion && !songChainEditor.hasKeyboardFocus(true))
-    {
-        shownSongChainVersion = lights.songChainVersion;
-        songChainEditor.setText(processor.songChainText(), false);
-    }
+    if (lights.songChainVersion != shownSongChainVersion && songChainEditor.getText() == shownSongChainText)
+        showSongChain();
 
     for (size_t j = 0; j < stepButtons.size(); ++j)
         stepButtons[j].setToggleState(lights.stepsLit[j], juce::dontSendNotification);
@@ -150,8 +144,15 @@ void QuarnelEditor::updateSongChain()
 {
     processor.parseSongChain(songChainEditor.getText());
     // The chain as the processor understood it.
-    shownSongChainVersion = processor.songChainVersion();
-    songChainEditor.setText(processor.songChainText(), false);
+    showSongChain();
     processor.setStatusText(songChainUpdated);
+}
+
+void QuarnelEditor::showSongChain()
+{
+    // The version first: a chain replaced in between shows at the next refresh.
+    shownSongChainVersion = processor.songChainVersion();
+    shownSongChainText = processor.songChainText();
+    songChainEditor.setText(shownSongChainText, false);
 }
 } // namespace ostravel

@@ -1,6 +1,6 @@
 #include "editor/QuarnelEditor.h"
 
-#include "persistence/KitFile.h"
+#include "persistence/WholeFile.h"
 #include "processor/Quarnel.h"
 
 namespace ostravel

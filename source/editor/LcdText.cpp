@@ -2,8 +2,8 @@
 
 #include "engine/MachineConstants.h"
 #include "memory/MemoryLayout.h"
-#include "processor/MidiNoteMap.h"
 #include "processor/PadName.h"
+#include "processor/formats/MidiNoteMap.h"
 
 namespace ostravel
 {

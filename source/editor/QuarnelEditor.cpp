@@ -5,8 +5,8 @@
 #include "engine/Rounding.h"
 #include "processor/EditorFactory.h"
 #include "processor/PadName.h"
-#include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
+#include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
 {
@@ -48,8 +48,7 @@ QuarnelEditor::QuarnelEditor(Quarnel& owner)
     setUpActions();
 
     addAndMakeVisible(songChainEditor);
-    shownSongChainVersion = processor.songChainVersion();
-    songChainEditor.setText(processor.songChainText(), false);
+    showSongChain();
     songChainEditor.onReturnKey = [this] { updateSongChain(); };
 
     refreshPadControls();

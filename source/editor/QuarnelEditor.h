@@ -193,9 +193,13 @@ private:
     // The segment the bars box and the step grid showed at the last refresh: their clicks edit
     // this one, whatever the "pattern" parameter names by the time the click arrives.
     int shownSegment = 0;
-    // The song chain the song field last took from the processor; a newer one replaces the
-    // field's text unless the user is typing in it.
+    // The song chain the song field last took from the processor, and the text it showed for
+    // it. A newer chain replaces the field's text unless the user is editing it, which is the
+    // case exactly while the text differs from what the field last showed (having the keyboard
+    // focus is not editing: the field keeps it after Return).
     std::uint32_t shownSongChainVersion = 0;
+    juce::String shownSongChainText;
+    void showSongChain();
 
     // The bank, selected pad and fader mode the rebuilt attachments were last made for.
     int shownBank = -1;

@@ -2,9 +2,9 @@
 #include <array>
 #include <cmath>
 
-#include "processor/MidiNoteMap.h"
-#include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
+#include "processor/formats/MidiNoteMap.h"
+#include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
 {

@@ -5,9 +5,9 @@
 #include "memory/AudioFileExcerpt.h"
 #include "memory/BreakOnsets.h"
 #include "memory/MemoryFormat.h"
-#include "processor/ParameterIds.h"
-#include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
+#include "processor/parameters/ParameterIds.h"
+#include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
 {
@@ -108,18 +108,13 @@ ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
     report.pattern = planBreakPattern(startsPlayed, lengthPlayed, swingFraction(refs.swing->load()));
 
     // One edit: the pads, the segment and the tempo, before and after.
-    const juce::ScopedLock order(editOrder);
-    takeRecordedPass(false);
-    UndoStep step;
-    step.label = "chop " + file.getFileName();
-    for (const int slot : slots)
-        step.pads.push_back({slot, copyPadSide(slot), {}});
     const int segment = segmentChosenForEditing();
-    step.segments.push_back({segment, copySegment(segment), {}});
-    auto* tempo = parameters.getParameter(ParameterIds::tempo);
-    step.parameters.push_back({ParameterIds::tempo, tempo->getValue(), 0.0f});
-
-    report.stored = changeKit(
+    EditParts parts;
+    parts.pads = slots;
+    parts.segments.push_back(segment);
+    parts.parameters.push_back(ParameterIds::tempo);
+    report.stored = edit(
+        "chop " + file.getFileName(), parts,
         [&]
         {
             if (!kit.storeAll(slots, slices, names))
@@ -154,14 +149,6 @@ ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
         report.message = "No single 2.5s zone has enough free memory. Trim or delete another sample.";
         return report;
     }
-
-    for (auto& pad : step.pads)
-        pad.after = copyPadSide(pad.slot);
-    step.segments.front().after = copySegment(segment);
-    step.parameters.front().after = tempo->getValue();
-    if (step.segments.front().after == step.segments.front().before)
-        step.segments.clear();
-    history.record(std::move(step));
 
     if (!report.pattern)
     {

@@ -19,7 +19,7 @@ void Quarnel::buildDemoKit()
 
     std::array<std::vector<int16_t>, kSlotCount> released;
     {
-        const juce::ScopedLock lock(getCallbackLock());
+        const OrderedLock lock(getCallbackLock(), LockRank::callback);
         for (int slot = 0; slot < kSlotCount; ++slot)
             released[static_cast<size_t>(slot)] = kit.clear(slot);
         for (size_t sound = 0; sound < converted.size(); ++sound)

@@ -8,7 +8,7 @@ namespace ostravel
 void Quarnel::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
 {
     {
-        const juce::ScopedLock lock(getCallbackLock());
+        const OrderedLock lock(getCallbackLock(), LockRank::callback);
 
         const int s = selection.pad();
         const auto& slot = kit.slot(s);
@@ -38,11 +38,15 @@ void Quarnel::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
 
 void Quarnel::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage) const
 {
-    const juce::ScopedLock lock(getCallbackLock());
+    // A bank or bar page out of range (a box with nothing selected gives 0) shows the nearest
+    // one rather than reading outside the segment's cells.
+    bank = juce::jlimit(0, kBankCount - 1, bank);
+    barPage = juce::jlimit(1, kMaxBars, barPage);
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
 
     lights.bank = bank;
     lights.currentBank = selection.bank();
-    lights.selectedPad = selection.pad();
+    lights.selectedPad = juce::jlimit(0, kSlotCount - 1, selection.pad());
     for (int i = 0; i < kPadsPerBank; ++i)
         lights.padNames[static_cast<size_t>(i)] = kit.slot(bank * kPadsPerBank + i).name;
 

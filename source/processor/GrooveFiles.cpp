@@ -1,10 +1,10 @@
 #include <vector>
 
-#include "persistence/KitFile.h"
-#include "processor/GrooveMidi.h"
-#include "processor/ParameterIds.h"
-#include "processor/ParameterLayout.h"
+#include "persistence/WholeFile.h"
 #include "processor/Quarnel.h"
+#include "processor/formats/GrooveMidi.h"
+#include "processor/parameters/ParameterIds.h"
+#include "processor/parameters/ParameterLayout.h"
 #include "sequencer/SongChain.h"
 
 namespace ostravel
@@ -62,7 +62,7 @@ juce::MemoryBlock Quarnel::grooveAsMidi(std::optional<int> segment, std::optiona
     std::vector<Segment> segments;
     segments.reserve(segment.has_value() ? 1 : static_cast<size_t>(SongChain::maxEntries));
     {
-        const juce::ScopedLock lock(getCallbackLock());
+        const OrderedLock lock(getCallbackLock(), LockRank::callback);
         if (segment.has_value())
             segments.push_back(sequencer.segment(juce::jlimit(0, kHighestSegment, *segment)));
         else
@@ -103,17 +103,14 @@ GrooveImportReport Quarnel::importGrooveMidi(int segment, const juce::File& file
         return report;
     }
 
-    recordSegmentEdit(index, "MIDI import into segment " + juce::String(index),
-                      [&]
-                      {
-                          changeKit(
-                              [&]
-                              {
-                                  sequencer.replaceSegment(index, groove.segment);
-                                  return true;
-                              },
-                              [] {});
-                      });
+    edit(
+        "MIDI import into segment " + juce::String(index), EditParts::segment(index),
+        [&]
+        {
+            sequencer.replaceSegment(index, groove.segment);
+            return true;
+        },
+        [] {});
     report.imported = true;
 
     report.message = "Imported " + name + " into segment " + juce::String(index) + ": " +

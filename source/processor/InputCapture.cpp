@@ -1,13 +1,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "processor/PadName.h"
 #include "processor/Quarnel.h"
 
 namespace ostravel
 {
 void Quarnel::beginCapture(int slot, bool recordNow)
 {
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     capture.start(slot, recordNow);
 }
 
@@ -22,39 +23,51 @@ bool Quarnel::stopInputRecording() noexcept
     return capture.stopRecording();
 }
 
-juce::String Quarnel::finishCapture()
+CaptureOutcome Quarnel::finishCapture()
 {
     // The capture is copied under the lock into room made before it.
     auto samples = roomForOneSample();
     int count = 0;
     int slot = 0;
-    int expectedSlot = 0;
     {
-        const juce::ScopedLock lock(getCallbackLock());
-        expectedSlot = capture.targetSlot();
+        // Only the message thread starts a capture, so the pad cannot change before the edit.
+        const OrderedLock lock(getCallbackLock(), LockRank::callback);
+        slot = capture.targetSlot();
     }
-    const bool placed = recordPadEdit(expectedSlot, "capture",
-                                      [&]
-                                      {
-                                          return changeKit(
-                                              [&]
-                                              {
-                                                  count = std::min(capture.finish(), kZoneCapacity);
-                                                  if (count < 1)
-                                                      return false;
-                                                  const auto& values = capture.values();
-                                                  samples.assign(values.begin(), values.begin() + count);
-                                                  slot = capture.targetSlot();
-                                                  return kit.store(slot, samples, "Recorded input");
-                                              },
-                                              [&] { resetPlayRegion(slot); });
-                                      });
+    const bool placed = edit(
+        "capture " + padName(juce::jlimit(0, kSlotCount - 1, slot)), EditParts::pad(slot),
+        [&]
+        {
+            count = std::min(capture.finish(), kZoneCapacity);
+            if (count < 1)
+                return false;
+            const auto& values = capture.values();
+            samples.assign(values.begin(), values.begin() + count);
+            return kit.store(slot, samples, "Recorded input");
+        },
+        [&] { resetPlayRegion(slot); });
     // `samples` now holds the slot's previous buffer (or the refused capture); it is released
     // on return, after the audio callback may run again.
+    CaptureOutcome outcome;
+    outcome.samples = std::max(count, 0);
     if (count < 1)
-        return "No input captured. Enable the instrument's Sample input bus in your host.";
-    if (!placed)
-        return "Capture could not fit in any memory zone. Previous sample retained.";
-    return "Captured " + juce::String(count / kMemoryRate, 3) + " seconds.";
+        outcome.kind = CaptureOutcome::Kind::nothingCaptured;
+    else
+        outcome.kind = placed ? CaptureOutcome::Kind::captured : CaptureOutcome::Kind::noRoom;
+    return outcome;
+}
+
+void Quarnel::settleFinishedWork()
+{
+    // A capture that has finished recording is stored, and its message shown.
+    if (capture.state() == CaptureState::Done)
+        statusLine.set(finishCapture().message());
+    // A pass of REC that has ended becomes one edit in the undo history.
+    closeEndedRecordPass();
+}
+
+void Quarnel::timerCallback()
+{
+    settleFinishedWork();
 }
 } // namespace ostravel

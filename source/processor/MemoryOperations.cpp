@@ -2,8 +2,9 @@
 #include <vector>
 
 #include "engine/PlayRange.h"
-#include "processor/ParameterLayout.h"
+#include "processor/PadName.h"
 #include "processor/Quarnel.h"
+#include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
 {
@@ -22,17 +23,14 @@ void Quarnel::resetPlayRegion(int slot)
 void Quarnel::deleteSample(int slot)
 {
     std::vector<int16_t> released;
-    recordPadEdit(slot, "delete",
-                  [&]
-                  {
-                      return changeKit(
-                          [&]
-                          {
-                              released = kit.clear(slot);
-                              return true;
-                          },
-                          [] {});
-                  });
+    edit(
+        "delete " + padName(juce::jlimit(0, kSlotCount - 1, slot)), EditParts::pad(slot),
+        [&]
+        {
+            released = kit.clear(slot);
+            return true;
+        },
+        [] {});
     // `released` is freed here, after the audio callback may run again.
 }
 
@@ -48,23 +46,19 @@ void Quarnel::commitTrim(int slot)
     // The kept part is copied under the lock (a restore on another thread may replace the slot at
     // any time), into room made before it.
     auto kept = roomForOneSample();
-    recordPadEdit(slot, "trim",
-                  [&]
-                  {
-                      return changeKit(
-                          [&]
-                          {
-                              const int length = static_cast<int>(kit.slot(slot).samples.size());
-                              if (length == 0)
-                                  return false;
-                              // Exactly the samples the pad was playing: the same range the voices compute.
-                              const auto range = computePlayRange(start, end, 0.0f, length);
-                              return kit.keepRange(slot, range.start, range.end, kept);
-                          },
-                          // The loop fraction stays: the played region keeps its length, so the same
-                          // samples loop.
-                          [&] { playWholeSample(slot); });
-                  });
+    edit(
+        "trim " + padName(slot), EditParts::pad(slot),
+        [&]
+        {
+            const int length = static_cast<int>(kit.slot(slot).samples.size());
+            if (length == 0)
+                return false;
+            // Exactly the samples the pad was playing: the same range the voices compute.
+            const auto range = computePlayRange(start, end, 0.0f, length);
+            return kit.keepRange(slot, range.start, range.end, kept);
+        },
+        // The loop fraction stays: the played region keeps its length, so the same samples loop.
+        [&] { playWholeSample(slot); });
     // `kept` now holds the untrimmed buffer; it is released on return.
 }
 
@@ -73,7 +67,7 @@ SampleSlot Quarnel::copySlot(int slot) const
     // The samples are copied into room made before the lock.
     SampleSlot copy;
     copy.samples = roomForOneSample();
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     const auto& source = kit.slot(slot);
     copy.samples.assign(source.samples.begin(), source.samples.end());
     copy.name = source.name;
@@ -83,19 +77,19 @@ SampleSlot Quarnel::copySlot(int slot) const
 
 int Quarnel::zoneUsage(int zone) const
 {
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     return kit.zoneUsage(zone);
 }
 
 bool Quarnel::anyVoiceSounds() const
 {
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     return kit.engine().anyVoiceSounds();
 }
 
 std::array<Voice, kVoiceCount> Quarnel::copyVoices() const
 {
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     return kit.engine().voices;
 }
 } // namespace ostravel

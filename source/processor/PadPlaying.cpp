@@ -40,7 +40,7 @@ void Quarnel::playSelectedPadAs(int padIndex, PadPlayMode mode)
 
     // An empty slot starts no voice.
     const auto settings = multiModeSettings(readPadSettings(slot), mode, padIndex);
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     kit.engine().startVoice(slot, settings, 1.0f);
 }
 } // namespace ostravel

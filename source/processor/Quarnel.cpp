@@ -5,7 +5,7 @@
 #include "engine/Rounding.h"
 #include "processor/BusLayout.h"
 #include "processor/EditorFactory.h"
-#include "processor/ParameterLayout.h"
+#include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
 {
@@ -22,9 +22,15 @@ Quarnel::Quarnel()
     locateDirectOutputs();
 
     buildDemoKit();
+    // Finished captures and ended REC passes are settled on the message thread whether or not
+    // a panel is open.
+    startTimerHz(10);
 }
 
-Quarnel::~Quarnel() = default;
+Quarnel::~Quarnel()
+{
+    stopTimer();
+}
 
 const juce::String Quarnel::getName() const
 {
@@ -36,7 +42,7 @@ void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
     // The engine and the clock are rewritten here. Not every wrapper holds the callback lock
     // around this call (the standalone player holds only its own), so take it: a message-thread
     // command holding it must never see the engine change under it.
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     sampleRate.store(newSampleRate);
     kit.engine().prepareEngine(newSampleRate);
 
@@ -60,7 +66,7 @@ void Quarnel::locateDirectOutputs()
     for (int k = 1; k <= kVoiceCount; ++k)
         channels[static_cast<size_t>(k - 1)] =
             getChannelCountOfBus(false, k) < 1 ? -1 : getChannelIndexInProcessBlockBuffer(false, k, 0);
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     directChannels = channels;
 }
 

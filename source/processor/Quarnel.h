@@ -19,15 +19,19 @@
 #include "memory/MemoryLayout.h"
 #include "memory/SampleKit.h"
 #include "processor/AudioHoldOff.h"
+#include "processor/CaptureOutcome.h"
 #include "processor/ChopReport.h"
 #include "processor/EditorSnapshot.h"
 #include "processor/GrooveImportReport.h"
-#include "processor/PadParameterWatch.h"
+#include "processor/ImportOutcome.h"
+#include "processor/LockOrder.h"
 #include "processor/PanelSelection.h"
-#include "processor/ParameterRefs.h"
 #include "processor/StatusLine.h"
-#include "processor/UndoHistory.h"
-#include "processor/UndoStep.h"
+#include "processor/history/EditHistory.h"
+#include "processor/history/EditParts.h"
+#include "processor/history/EditStep.h"
+#include "processor/parameters/PadParameterWatch.h"
+#include "processor/parameters/ParameterRefs.h"
 #include "sequencer/Segment.h"
 #include "sequencer/Sequencer.h"
 
@@ -44,7 +48,7 @@ namespace ostravel
 // lock itself for as long as its change needs, each snapshot copies under it. Any thread but the
 // audio thread may call them (the editor's message thread, a host's own thread for a save or a
 // restore).
-class Quarnel : public juce::AudioProcessor
+class Quarnel : public juce::AudioProcessor, private juce::Timer
 {
 public:
     Quarnel();
@@ -93,8 +97,8 @@ public:
     // --- Sample memory ----------------------------------------------------------------------------
     void deleteSample(int slot);
     void commitTrim(int slot);
-    // Reads, converts and stores an audio file; returns the message for the user.
-    juce::String importAudioFile(int slot, const juce::File& file);
+    // Reads, converts and stores an audio file. One edit for undo.
+    ImportOutcome importAudioFile(int slot, const juce::File& file);
     // A copy of one slot (samples, name, zone), and the samples charged to a zone.
     SampleSlot copySlot(int slot) const;
     int zoneUsage(int zone) const;
@@ -118,8 +122,12 @@ public:
     // says whether it found the capture in the state it leaves.
     bool cancelInputArm() noexcept;
     bool stopInputRecording() noexcept;
-    // Stores a finished recording; returns the message for the user.
-    juce::String finishCapture();
+    // Stores a finished recording. One edit for undo.
+    CaptureOutcome finishCapture();
+    // Stores a capture that has finished and takes a REC pass that has ended into the history.
+    // The processor's own timer does it on the message thread, with or without a panel; the
+    // panel's refresh also asks for it, so that what it shows next is already settled.
+    void settleFinishedWork();
     CaptureState captureState() const noexcept { return capture.state(); }
     int capturedCount() const noexcept { return capture.storedCount(); }
 
@@ -186,8 +194,8 @@ public:
     size_t undoableEdits() const;
     size_t redoableEdits() const;
     // Takes the hits of a REC pass that has ended (REC off or the clock stopped) into the
-    // history as one edit. The editor's refresh calls it; an edit, undo or redo takes whatever
-    // a pass has recorded so far before it starts, so the history stays in order without it.
+    // history as one edit (settleFinishedWork calls it); an edit, undo or redo takes whatever a
+    // pass has recorded so far in its own critical section, so the history stays in order.
     void closeEndedRecordPass();
 
     // --- Editor face ------------------------------------------------------------------------------
@@ -213,6 +221,9 @@ private:
     // A new instrument: the demo sounds in bank A, the demo rhythm in segment 0.
     void buildDemoKit();
 
+    // The processor's own housekeeping on the message thread (settleFinishedWork).
+    void timerCallback() override;
+
     // The one way to change the kit. `commit` runs under the callback lock and returns whether it
     // changed anything; after the lock is released, `announce` sends the parameter values that
     // go with the change to the host and the editor, with the audio callback held off (silent,
@@ -224,7 +235,7 @@ private:
     {
         AudioHoldOff::Scope holdOff;
         {
-            const juce::ScopedLock lock(getCallbackLock());
+            const OrderedLock lock(getCallbackLock(), LockRank::callback);
             if (!commit())
                 return false;
             holdOff = AudioHoldOff::Scope(audioHoldOff);
@@ -238,24 +249,41 @@ private:
     void playWholeSample(int slot);
     void resetPlayRegion(int slot);
 
-    // --- The undo history (editOrder held) --------------------------------------------------------
+    // --- The undo history ------------------------------------------------------------------------
     // Installs a state document; the host's restore and OPEN KIT differ only in what they do
-    // with the history.
+    // with the history (editOrder held).
     bool installState(const void* data, size_t sizeInBytes);
-    // Runs `change` (which says whether it changed anything) and records what it did to one pad,
-    // or to one segment, as an edit named `label`.
-    bool recordPadEdit(int slot, const juce::String& label, const std::function<bool()>& change);
-    void recordSegmentEdit(int segment, const juce::String& label, const std::function<void()>& change);
-    UndoStep::PadSide copyPadSide(int slot) const;
+    // The one way an edit changes the instrument, as one transaction: under `editOrder` and
+    // `stateOrder`, and in one hold of the callback lock, it takes whatever a running REC pass
+    // has recorded, copies every part named in `parts`, runs `commit` (which says whether it
+    // changed anything) and copies the parts again; then, with the audio callback held off,
+    // `announce` sends the parameter values that go with the change. The parts that changed
+    // become one step of the history, named `label`. Returns what `commit` returned.
+    bool edit(const juce::String& label, const EditParts& parts, const std::function<bool()>& commit,
+              const std::function<void()>& announce);
+    // Drops from a step every part its edit left as it was.
+    static void keepChangedParts(EditStep& step);
+    // The pad's start, end and loop as normalised values, and putting them back.
+    std::array<float, 3> playRegionOf(int slot) const;
     void restorePlayRegion(int slot, const std::array<float, 3>& normalised);
-    // Records what the pass of REC has recorded so far, if anything; with `onlyIfEnded`, only
-    // once the pass is over.
+    // A REC pass's segments, into room made before the callback lock (`Locked`: lock held);
+    // with `onlyIfEnded`, only once the pass is over. `recordPass` adds a non-empty one to the
+    // history; `takeRecordedPass` does all three (editOrder held).
+    static EditStep roomForRecordedPass();
+    void takeRecordedPassLocked(EditStep& pass, bool onlyIfEnded);
+    void recordPass(EditStep pass);
     void takeRecordedPass(bool onlyIfEnded);
-    // Puts the "before" (undo) or the "after" (redo) of every part back; false, and nothing
-    // changed, when the kit no longer holds what the step expects.
-    bool applyStep(const UndoStep& step, bool undo);
-    bool applyPadSides(const std::vector<UndoStep::PadEdit>& pads, bool undo);
-    void restoreParameters(const std::vector<UndoStep::ParameterEdit>& edits, bool undo);
+    // Puts the "before" (undo) or the "after" (redo) of every part back, checking every part
+    // before changing any, in one critical section.
+    enum class StepApplied
+    {
+        applied,
+        kitDiffers, // the kit no longer holds what the step expects: nothing changed
+        // A REC pass recorded hits since the history was brought up to date: they are in
+        // `arrivedPass`, the step was not applied, and for an undo the pass was taken back.
+        passArrived,
+    };
+    StepApplied applyStep(const EditStep& step, bool undo, EditStep& arrivedPass);
     juce::String takeBack(bool undo);
 
     // --- Audio thread ------------------------------------------------------------------------------
@@ -294,7 +322,7 @@ private:
     // the host's restore (which empties it) holds `editOrder` from start to end, one at a time.
     // Taken before `stateOrder` and the callback lock, never by the audio thread.
     juce::CriticalSection editOrder;
-    UndoHistory history;
+    EditHistory history;
 
     // The host rate: written by prepareToPlay under the lock, read by any thread.
     std::atomic<double> sampleRate{48000.0};

@@ -52,65 +52,62 @@ void Quarnel::setSegmentBars(int bars)
 
 void Quarnel::toggleStep(int segment, int slot, int step)
 {
-    recordSegmentEdit(segment, "step " + padName(juce::jlimit(0, kSlotCount - 1, slot)),
-                      [&]
-                      {
-                          const juce::ScopedLock lock(getCallbackLock());
-                          sequencer.toggleStep(segment, slot, step);
-                      });
+    edit(
+        "step " + padName(juce::jlimit(0, kSlotCount - 1, slot)), EditParts::segment(segment),
+        [&]
+        {
+            sequencer.toggleStep(segment, slot, step);
+            return true;
+        },
+        [] {});
 }
 
 void Quarnel::clearSegment(int segment)
 {
-    recordSegmentEdit(segment, "clear segment " + juce::String(juce::jlimit(0, kHighestSegment, segment)),
-                      [&]
-                      {
-                          const juce::ScopedLock lock(getCallbackLock());
-                          sequencer.clearSegment(segment);
-                      });
+    edit(
+        "clear segment " + juce::String(juce::jlimit(0, kHighestSegment, segment)),
+        EditParts::segment(segment),
+        [&]
+        {
+            sequencer.clearSegment(segment);
+            return true;
+        },
+        [] {});
 }
 
 void Quarnel::setSegmentBars(int segment, int bars)
 {
-    recordSegmentEdit(segment, "bars of segment " + juce::String(juce::jlimit(0, kHighestSegment, segment)),
-                      [&]
-                      {
-                          const juce::ScopedLock lock(getCallbackLock());
-                          sequencer.setSegmentBars(segment, bars);
-                      });
+    edit(
+        "bars of segment " + juce::String(juce::jlimit(0, kHighestSegment, segment)),
+        EditParts::segment(segment),
+        [&]
+        {
+            sequencer.setSegmentBars(segment, bars);
+            return true;
+        },
+        [] {});
 }
 
 void Quarnel::allStop()
 {
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     kit.engine().stopAllVoices();
     sequencer.stopTransport();
 }
 
 void Quarnel::parseSongChain(const juce::String& text)
 {
-    const juce::ScopedLock order(editOrder);
-    takeRecordedPass(false);
-    UndoStep::ChainEdit edit;
-    edit.before = copySongChain();
-
-    // Parse without the lock; the audio thread only ever sees a complete list.
+    // Parsed without the lock; the audio thread only ever sees a complete list.
     auto chain = SongChain::parse(text);
-    {
-        const juce::ScopedLock lock(getCallbackLock());
-        sequencer.swapSongChain(chain);
-    }
+    edit(
+        "song chain", EditParts::chain(),
+        [&]
+        {
+            sequencer.swapSongChain(chain);
+            return true;
+        },
+        [] {});
     // `chain` now holds the previous list and is freed here, after the lock is released.
-
-    edit.after = copySongChain();
-    if (edit.after == edit.before)
-        return;
-    edit.before.shrink_to_fit();
-    edit.after.shrink_to_fit();
-    UndoStep step;
-    step.label = "song chain";
-    step.chain = std::move(edit);
-    history.record(std::move(step));
 }
 
 std::vector<int> Quarnel::copySongChain() const
@@ -119,7 +116,7 @@ std::vector<int> Quarnel::copySongChain() const
     // before it.
     std::vector<int> chain;
     chain.reserve(SongChain::maxEntries);
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     const auto& current = sequencer.songChain();
     chain.assign(current.begin(), current.end());
     return chain;
@@ -132,7 +129,7 @@ juce::String Quarnel::songChainText() const
 
 Segment Quarnel::copySegment(int segment) const
 {
-    const juce::ScopedLock lock(getCallbackLock());
+    const OrderedLock lock(getCallbackLock(), LockRank::callback);
     return sequencer.segment(segment);
 }
 } // namespace ostravel

@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "persistence/KitFile.h"
 #include "persistence/StateBlock.h"
 #include "persistence/StateDocument.h"
 #include "persistence/StateLimits.h"
 #include "persistence/StateReader.h"
-#include "processor/ParameterLayout.h"
+#include "persistence/WholeFile.h"
 #include "processor/Quarnel.h"
 #include "processor/StateCapture.h"
+#include "processor/parameters/ParameterLayout.h"
 #include "sequencer/SongChain.h"
 
 namespace ostravel
@@ -158,12 +158,12 @@ void Quarnel::getStateInformation(juce::MemoryBlock& destination)
     StateCapture stateCopy;
     juce::ValueTree parameterCopy;
     {
-        const juce::ScopedLock order(stateOrder);
+        const OrderedLock order(stateOrder, LockRank::stateOrder);
         parameterCopy = parameters.copyState();
         for (;;)
         {
             {
-                const juce::ScopedLock lock(getCallbackLock());
+                const OrderedLock lock(getCallbackLock(), LockRank::callback);
                 if (stateCopy.copy(kit, sequencer, selection.bank(), selection.pad()))
                     break;
             }
@@ -185,7 +185,7 @@ void Quarnel::setStateInformation(const void* data, int sizeInBytes)
 bool Quarnel::restoreState(const void* data, size_t sizeInBytes)
 {
     // The host's restore replaces everything the history's edits were made on.
-    const juce::ScopedLock order(editOrder);
+    const OrderedLock order(editOrder, LockRank::editOrder);
     if (!installState(data, sizeInBytes))
         return false;
     history.clear();
@@ -208,7 +208,7 @@ bool Quarnel::installState(const void* data, size_t sizeInBytes)
     auto segments = std::make_unique<SegmentStore>(restored->segments);
     // Another save or restore may be under way on another thread: the whole installation, the
     // kit and then the parameter tree, happens before the next one starts.
-    const juce::ScopedLock order(stateOrder);
+    const OrderedLock order(stateOrder, LockRank::stateOrder);
     changeKit(
         [&]
         {
@@ -257,14 +257,14 @@ bool Quarnel::openKit(const juce::File& source)
     // The whole kit is one edit: the state before it as saved, and the file itself, which
     // installs the same state again on redo (a parameter the file leaves out keeps the value it
     // had before, then as now).
-    const juce::ScopedLock order(editOrder);
+    const OrderedLock order(editOrder, LockRank::editOrder);
     takeRecordedPass(false);
-    UndoStep::KitEdit edit;
+    EditStep::KitEdit edit;
     getStateInformation(edit.before);
     if (!installState(block.getData(), block.getSize()))
         return false;
     edit.after = std::move(block);
-    UndoStep step;
+    EditStep step;
     step.label = "open kit";
     step.kit = std::move(edit);
     history.record(std::move(step));

@@ -78,8 +78,9 @@ public:
     // Whether a pass has recorded anything not yet taken (a hint: read again under the lock).
     bool recordedPassPending() const noexcept { return passPending.load(); }
 
-    void toggleRun() noexcept { runSwitch.exchange(!runSwitch.load()); }
-    void toggleStepRecord() noexcept { recordSwitch.exchange(!recordSwitch.load()); }
+    // Each toggle is one atomic step from the value it found: two at once never lose one.
+    void toggleRun() noexcept { flip(runSwitch); }
+    void toggleStepRecord() noexcept { flip(recordSwitch); }
     void setRunRequested(bool on) noexcept { runSwitch.exchange(on); }
     void setStepRecord(bool on) noexcept { recordSwitch.exchange(on); }
     // RUN and REC off.
@@ -107,6 +108,13 @@ private:
 
     // The current pass of REC: each segment it recorded into, as it was before (under the lock).
     void forgetRecordedPass() noexcept;
+    static void flip(std::atomic<bool>& value) noexcept
+    {
+        bool seen = value.load();
+        while (!value.compare_exchange_weak(seen, !seen))
+        {
+        }
+    }
     std::unique_ptr<SegmentStore> passOriginals = std::make_unique<SegmentStore>();
     std::array<bool, kSegmentCount> passTouched{};
     std::atomic<bool> passPending{false};

@@ -288,13 +288,13 @@ TEST(AudioCallbackAllocation, NoHeapTrafficInAnyCaptureState)
     run(0.2f, 1000, stateIs(CaptureState::Done)); // on to the limit
     ASSERT_EQ(processor.capturedCount(), 65100);
     run(0.2f, 20, never); // done, waiting to be stored
-    EXPECT_EQ(processor.finishCapture(), "Captured 2.500 seconds.");
+    EXPECT_EQ(processor.finishCapture().message(), "Captured 2.500 seconds.");
 
     processor.beginCapture(3, true);
     run(0.5f, 20, never);                        // recording at once
     EXPECT_TRUE(processor.stopInputRecording()); // stopped from the editor
     run(0.5f, 20, never);
-    EXPECT_TRUE(processor.finishCapture().startsWith("Captured "));
+    EXPECT_TRUE(processor.finishCapture().message().startsWith("Captured "));
     run(0.5f, 20, never); // idle again
 
     for (const int blocks : blocksInState)

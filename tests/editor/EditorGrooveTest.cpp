@@ -1,4 +1,4 @@
-#include "processor/ParameterIds.h"
+#include "processor/parameters/ParameterIds.h"
 #include "support/AudioFileFixtures.h"
 #include "support/EditorRig.h"
 #include "support/QuietXErrors.h"

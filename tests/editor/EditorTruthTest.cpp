@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "processor/ParameterIds.h"
+#include "processor/parameters/ParameterIds.h"
 #include "support/EditorRig.h"
 #include "support/StateTestKit.h"
 
@@ -58,6 +58,15 @@ TEST_F(EditorTruth, TheSongFieldFollowsARestoredChainAndReturnKeepsIt)
     pressReturn(field);
     EXPECT_EQ(processor.copySongChain(), (std::vector<int>{4, 4}));
     EXPECT_EQ(field.getText(), "4, 4");
+
+    // The field kept the focus after that Return, but nobody is typing: a restore still shows,
+    // and Return keeps the restored chain.
+    ASSERT_TRUE(field.hasKeyboardFocus(true));
+    ASSERT_TRUE(StateTestKit::restore(processor, stateWithChain("5, 6")));
+    editor->timerCallback();
+    EXPECT_EQ(field.getText(), "5, 6");
+    pressReturn(field);
+    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{5, 6}));
 }
 
 // OPEN KIT and a host restore end the multi modes; the pad-mode box shows it.

@@ -32,13 +32,6 @@ Instances& instances()
     static Instances shared;
     return shared;
 }
-
-bool isRefusal(const juce::String& message)
-{
-    return message == "Cannot read this audio file. Use WAV, AIFF or FLAC." ||
-           message == "Audio file is empty." ||
-           message == "No single 2.5s zone has enough free memory. Trim or delete another sample.";
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***);
@@ -60,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         juce::String("input") + extensions[data[0] % extensions.size()], data + 1, size - 1);
 
     const auto before = processor.copySlot(targetSlot);
-    const auto message = processor.importAudioFile(targetSlot, file);
+    const auto outcome = processor.importAudioFile(targetSlot, file);
     const auto after = processor.copySlot(targetSlot);
 
-    if (message.startsWith("Imported "))
+    if (outcome.stored())
     {
         const auto count = after.samples.size();
         if (count < 1 || count > static_cast<size_t>(kZoneCapacity))
@@ -75,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap(); // not a 12-bit value
         return 0;
     }
-    if (!isRefusal(message) || before != after)
-        __builtin_trap(); // an unknown message, or a refusal that changed the slot
+    if (before != after)
+        __builtin_trap(); // a refusal that changed the slot
     return 0;
 }

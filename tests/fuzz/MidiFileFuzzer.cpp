@@ -9,8 +9,8 @@
 
 #include "MidiSchedule.h"
 #include "fuzz/FuzzSupport.h"
-#include "processor/GrooveMidi.h"
-#include "processor/ParameterLayout.h"
+#include "processor/formats/GrooveMidi.h"
+#include "processor/parameters/ParameterLayout.h"
 
 using namespace ostravel;
 

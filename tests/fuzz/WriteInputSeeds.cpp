@@ -10,8 +10,8 @@
 
 #include "fuzz/InputRegressionSeeds.h"
 #include "fuzz/RegressionSeeds.h"
-#include "processor/GrooveMidi.h"
 #include "processor/Quarnel.h"
+#include "processor/formats/GrooveMidi.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderRig.h"
-#include "processor/ParameterIds.h"
 #include "processor/Quarnel.h"
+#include "processor/parameters/ParameterIds.h"
 #include "support/QuarnelTestAccess.h"
 
 using namespace ostravel;

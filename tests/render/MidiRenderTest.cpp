@@ -3,7 +3,7 @@
 #include "MidiSchedule.h"
 #include "RenderRig.h"
 #include "fuzz/InputRegressionSeeds.h"
-#include "processor/ParameterIds.h"
+#include "processor/parameters/ParameterIds.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderOptions.h"
-#include "processor/ParameterIds.h"
 #include "processor/Quarnel.h"
+#include "processor/parameters/ParameterIds.h"
 
 namespace ostravel
 {

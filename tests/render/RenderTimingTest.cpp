@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderRig.h"
-#include "processor/ParameterIds.h"
+#include "processor/parameters/ParameterIds.h"
 #include "sequencer/StepClock.h"
 #include "support/QuarnelTestAccess.h"
 #include "support/VoiceRestarts.h"

@@ -248,7 +248,8 @@ TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchang
     {
         ASSERT_TRUE(file.existsAsFile());
         arguments.addArray({"--import", juce::String(slot) + "=" + file.getFileName()});
-        expectedLines.add("slot " + juce::String(slot) + ": " + reference.importAudioFile(slot, file));
+        expectedLines.add("slot " + juce::String(slot) + ": " +
+                          reference.importAudioFile(slot, file).message());
     }
     ASSERT_TRUE(expectedLines[3].endsWith("(trimmed to 2.5s capture limit).")) << expectedLines[3];
     arguments.addArray({"--save-kit", "built.qrnkit"});
@@ -312,7 +313,7 @@ TEST(RenderTool, ImportsGoOnTopOfAGivenKit)
     const auto file = AudioFileFixtures::write(
         scratch, Kind::wav16, "click", 48000.0,
         AudioFileFixtures::makeAudio(1, 2000, [](int, int i) { return i < 10 ? 0.9f : 0.0f; }));
-    const auto message = reference.importAudioFile(20, file);
+    const auto message = reference.importAudioFile(20, file).message();
     ASSERT_TRUE(message.startsWith("Imported ")) << message;
 
     const auto run = RenderRig::runTool(

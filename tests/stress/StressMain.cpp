@@ -160,7 +160,7 @@ public:
 
         // A finished capture is stored by the editor's refresh; with the editor closed, by us.
         if (editor == nullptr && processor.captureState() == CaptureState::Done)
-            processor.setStatusText(processor.finishCapture());
+            processor.setStatusText(processor.finishCapture().message());
 
         const auto action = static_cast<Action>(random.nextInt(static_cast<int>(Action::hostSave)));
         const double start = BlockTimes::now();
@@ -191,10 +191,12 @@ private:
         {
             case Action::importFile:
                 processor.setStatusText(
-                    processor.importAudioFile(slot, audioFiles[static_cast<size_t>(random.nextInt(4))]));
+                    processor.importAudioFile(slot, audioFiles[static_cast<size_t>(random.nextInt(4))])
+                        .message());
                 break;
             case Action::importUnreadable:
-                processor.setStatusText(processor.importAudioFile(slot, scratch.file("not audio.wav")));
+                processor.setStatusText(
+                    processor.importAudioFile(slot, scratch.file("not audio.wav")).message());
                 break;
             case Action::deleteSample:
                 processor.deleteSample(slot);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "memory/SampleMemory.h"
-#include "processor/ParameterLayout.h"
+#include "processor/parameters/ParameterLayout.h"
 #include "support/QuarnelTestAccess.h"
 
 namespace ostravel

@@ -98,7 +98,7 @@ TEST(AudioHoldOff, CommandsAnnounceNewParameterValuesWithoutTheLockWhileTheCallb
                 1, 4800, [](int, int i) { return 0.1f * static_cast<float>(i % 7); });
             const auto file =
                 AudioFileFixtures::write(scratch, AudioFileFixtures::Kind::wav16, "short", 48000.0, audio);
-            EXPECT_EQ(rig.processor.importAudioFile(0, file), "Imported short.wav.");
+            EXPECT_EQ(rig.processor.importAudioFile(0, file).message(), "Imported short.wav.");
         });
 
     expectHeldOffWhileAnnouncing("capture",
@@ -108,7 +108,8 @@ TEST(AudioHoldOff, CommandsAnnounceNewParameterValuesWithoutTheLockWhileTheCallb
                                      rig.processor.beginCapture(0, true);
                                      rig.render(4800, 0.5f);
                                      rig.processor.stopInputRecording();
-                                     EXPECT_EQ(rig.processor.finishCapture(), "Captured 0.100 seconds.");
+                                     EXPECT_EQ(rig.processor.finishCapture().message(),
+                                               "Captured 0.100 seconds.");
                                  });
 
     expectHeldOffWhileAnnouncing("restore",

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "memory/BreakOnsets.h"
-#include "processor/ParameterLayout.h"
+#include "processor/parameters/ParameterLayout.h"
 #include "sequencer/BreakPattern.h"
 #include "sequencer/StepClock.h"
 #include "support/AudioFileFixtures.h"
@@ -225,7 +225,7 @@ TEST_F(BreakChop, BadInputAndAFullMemoryChangeNothing)
         1, 110000, [](int, int i) { return static_cast<float>(i % 40) / 80.0f; });
     const auto longFile = write("long", longSound);
     for (int slot = 16; slot < 20; ++slot)
-        ASSERT_TRUE(rig.processor.importAudioFile(slot, longFile).startsWith("Imported "));
+        ASSERT_TRUE(rig.processor.importAudioFile(slot, longFile).stored());
     const auto full = stateOf(rig.processor);
     const auto report = rig.processor.chopIntoBank(0, write("drums", drums.audio), false);
     EXPECT_FALSE(report.stored);

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/InputRegressionSeeds.h"
-#include "processor/GrooveMidi.h"
-#include "processor/ParameterIds.h"
-#include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
+#include "processor/formats/GrooveMidi.h"
+#include "processor/parameters/ParameterIds.h"
+#include "processor/parameters/ParameterLayout.h"
 #include "sequencer/StepClock.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"

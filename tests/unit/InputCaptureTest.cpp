@@ -108,7 +108,7 @@ TEST_F(InputCaptureTest, TheThresholdIsOnePointFiveHundredthsOfFullScaleAndItsSa
     feed(99, constant(0.0f));
 
     stop();
-    EXPECT_EQ(processor.finishCapture(), "Captured 0.002 seconds.");
+    EXPECT_EQ(processor.finishCapture().message(), "Captured 0.002 seconds.");
     ASSERT_EQ(samplesOf(3).size(), 54u); // the threshold sample and 53 more of the next 99
     EXPECT_EQ(samplesOf(3)[0], 31);      // 0.015 x 2048 = 30.72
     EXPECT_EQ(samplesOf(3)[1], 0);
@@ -157,7 +157,7 @@ TEST_F(InputCaptureTest, ThroughThePreparedFilterTheFilteredLevelArmsTheRecordin
     EXPECT_EQ(count(), 1);
 
     stop();
-    EXPECT_EQ(processor.finishCapture(), "Captured 0.000 seconds.");
+    EXPECT_EQ(processor.finishCapture().message(), "Captured 0.000 seconds.");
     ASSERT_EQ(samplesOf(5).size(), 1u);
     EXPECT_EQ(samplesOf(5)[0], quantizeTo12Bit(crossingValue));
     EXPECT_EQ(samplesOf(5)[0], 31);
@@ -181,7 +181,7 @@ TEST_F(InputCaptureTest, OneSecondOfHostTimeStoresOneSecondOfMemory)
     EXPECT_EQ(state(), CaptureState::Recording);
 
     stop();
-    EXPECT_EQ(processor.finishCapture(), "Captured 1.000 seconds.");
+    EXPECT_EQ(processor.finishCapture().message(), "Captured 1.000 seconds.");
     EXPECT_EQ(state(), CaptureState::Idle);
     EXPECT_EQ(samplesOf(12).size(), 26040u);
     EXPECT_EQ(processor.copySlot(12).name, "Recorded input");
@@ -209,7 +209,7 @@ TEST_F(InputCaptureTest, RecordingStopsByItselfAtOneZone)
     feed(48000, constant(0.9f)); // nothing more is stored once done
     EXPECT_EQ(count(), 65100);
 
-    EXPECT_EQ(processor.finishCapture(), "Captured 2.500 seconds.");
+    EXPECT_EQ(processor.finishCapture().message(), "Captured 2.500 seconds.");
     ASSERT_EQ(samplesOf(20).size(), 65100u);
     EXPECT_EQ(samplesOf(20).back(), -1024);
 }
@@ -220,21 +220,21 @@ TEST_F(InputCaptureTest, InputGainScalesTheCaptureAndClipsAtTheQuantisation)
     processor.beginCapture(1, true);
     feed(4800, constant(1.0f));
     stop();
-    processor.finishCapture();
+    processor.finishCapture().message();
     EXPECT_EQ(samplesOf(1).back(), 2047);
 
     rig.set("input", 6.0f);
     processor.beginCapture(1, true);
     feed(4800, constant(0.6f));
     stop();
-    processor.finishCapture();
+    processor.finishCapture().message();
     EXPECT_EQ(samplesOf(1).back(), 2047);
 
     rig.set("input", -6.0f);
     processor.beginCapture(1, true);
     feed(4800, constant(0.5f));
     stop();
-    processor.finishCapture();
+    processor.finishCapture().message();
     EXPECT_EQ(samplesOf(1).back(), quantizeTo12Bit(0.5 * juce::Decibels::decibelsToGain(-6.0f))); // 513
 }
 
@@ -243,7 +243,7 @@ TEST_F(InputCaptureTest, TheInputIsTheMeanOfTheTwoSideChannels)
     processor.beginCapture(8, true); // unprepared: the filter passes the mean unchanged
     feed(10, constant(0.4f), constant(0.0f));
     stop();
-    processor.finishCapture();
+    processor.finishCapture().message();
     ASSERT_FALSE(samplesOf(8).empty());
     EXPECT_EQ(samplesOf(8)[0], 410); // 0.2 x 2048 = 409.6
 }
@@ -253,7 +253,7 @@ TEST_F(InputCaptureTest, RecPressedTwiceBeforeAnyBlockCapturesNothing)
     const auto before = samplesOf(2);
     processor.beginCapture(2, true);
     stop(); // second press: the state is Recording, so it stops
-    EXPECT_EQ(processor.finishCapture(), kNothingCaptured);
+    EXPECT_EQ(processor.finishCapture().message(), kNothingCaptured);
     EXPECT_EQ(state(), CaptureState::Idle);
     EXPECT_EQ(samplesOf(2), before);
 }
@@ -268,7 +268,7 @@ TEST_F(InputCaptureTest, TheTargetSlotIsTheOneSelectedWhenTheCaptureBegan)
     feed(2000, constant(0.3f));
     stop();
 
-    EXPECT_EQ(processor.finishCapture(), "Captured 0.083 seconds."); // 2170 values
+    EXPECT_EQ(processor.finishCapture().message(), "Captured 0.083 seconds."); // 2170 values
     EXPECT_EQ(samplesOf(5).size(), 2170u);
     EXPECT_EQ(processor.copySlot(5).name, "Recorded input");
     EXPECT_EQ(samplesOf(9), otherBefore);
@@ -300,7 +300,7 @@ TEST_F(InputCaptureTest, WithTheBusDisabledAnArmedCaptureWaitsAndARecordingStore
     processor.beginCapture(4, true);
     feed(960, constant(0.9f));
     stop();
-    EXPECT_EQ(processor.finishCapture(), "Captured 0.020 seconds.");
+    EXPECT_EQ(processor.finishCapture().message(), "Captured 0.020 seconds.");
     EXPECT_EQ(samplesOf(4), std::vector<int16_t>(521, 0));
 }
 
@@ -317,7 +317,7 @@ TEST_F(InputCaptureTest, PrepareToPlayDuringACaptureRestartsThePhaseAndKeepsWhat
     feed(100, constant(0.25f), 100);
     EXPECT_EQ(count(), 154);
     stop();
-    EXPECT_EQ(processor.finishCapture(), "Captured 0.006 seconds.");
+    EXPECT_EQ(processor.finishCapture().message(), "Captured 0.006 seconds.");
     EXPECT_EQ(samplesOf(7).size(), 154u);
 }
 
@@ -335,7 +335,7 @@ TEST_F(InputCaptureTest, WhenNoZoneHasRoomTheTargetKeepsItsSampleUnlessItsOwnSpa
         while (count() < 200)
             feed(1, constant(0.1f));
         stop();
-        return processor.finishCapture();
+        return processor.finishCapture().message();
     };
 
     EXPECT_EQ(capture200(28), kNoZone);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "processor/ParameterLayout.h"
 #include "processor/Quarnel.h"
-#include "processor/SwitchParameter.h"
+#include "processor/parameters/ParameterLayout.h"
+#include "processor/parameters/SwitchParameter.h"
 
 namespace ostravel
 {

@@ -122,14 +122,14 @@ TEST_P(SampleImportFormatTest, StoresAOneSecondFileAtTheLengthsOfEachSpeed)
     for (const auto& c : cases)
     {
         processor.setParameterWithGesture("speed", c.speed);
-        EXPECT_EQ(processor.importAudioFile(12, file), expected) << "speed " << c.speed;
+        EXPECT_EQ(processor.importAudioFile(12, file).message(), expected) << "speed " << c.speed;
         EXPECT_EQ(samplesOf(12).size(), c.stored) << "speed " << c.speed;
         EXPECT_EQ(processor.copySlot(12).name, "one second");
     }
 
     // What is stored is the file's audio: a 220 Hz sine of half scale.
     processor.setParameterWithGesture("speed", 1.0f);
-    processor.importAudioFile(12, file);
+    processor.importAudioFile(12, file).message();
     int peak = 0;
     for (size_t i = 13020; i < 26040; ++i)
         peak = std::max(peak, std::abs(static_cast<int>(samplesOf(12)[i])));
@@ -143,9 +143,9 @@ TEST_P(SampleImportFormatTest, TrimsATenSecondFileToOneZoneAndSaysSo)
                                 [](int i) { return AudioFileFixtures::sine(i, 100.0, 48000.0, 0.25f); });
     ASSERT_TRUE(file.existsAsFile());
 
-    EXPECT_EQ(processor.importAudioFile(20, file), juce::String("Imported ten seconds") +
-                                                       AudioFileFixtures::extensionOf(kind) +
-                                                       " (trimmed to 2.5s capture limit).");
+    EXPECT_EQ(processor.importAudioFile(20, file).message(), juce::String("Imported ten seconds") +
+                                                                 AudioFileFixtures::extensionOf(kind) +
+                                                                 " (trimmed to 2.5s capture limit).");
     EXPECT_EQ(samplesOf(20).size(), 65100u);
 }
 
@@ -162,8 +162,8 @@ TEST_F(SampleImportTest, AStereoFileWithASilentRightChannelIsStoredAtHalfTheLeve
         AudioFileFixtures::makeAudio(2, 24000, [&](int c, int i) { return c == 0 ? left(i) : 0.0f; }));
     const auto mono = writeMono(Kind::wavFloat, "mono", 48000.0, 24000, left);
 
-    ASSERT_EQ(processor.importAudioFile(9, stereo), "Imported stereo.wav.");
-    ASSERT_EQ(processor.importAudioFile(10, mono), "Imported mono.wav.");
+    ASSERT_EQ(processor.importAudioFile(9, stereo).message(), "Imported stereo.wav.");
+    ASSERT_EQ(processor.importAudioFile(10, mono).message(), "Imported mono.wav.");
 
     std::vector<float> halved(24000);
     for (int i = 0; i < 24000; ++i)
@@ -197,7 +197,7 @@ TEST_F(SampleImportTest, AFourChannelFileUsesOnlyItsFirstTwoChannelsEachWeighted
     };
     const auto file = AudioFileFixtures::write(scratch, Kind::wavFloat, "quad", 48000.0,
                                                AudioFileFixtures::makeAudio(4, 14400, channel));
-    ASSERT_EQ(processor.importAudioFile(4, file), "Imported quad.wav.");
+    ASSERT_EQ(processor.importAudioFile(4, file).message(), "Imported quad.wav.");
 
     std::vector<float> expected(14400);
     for (int i = 0; i < 14400; ++i)
@@ -212,7 +212,7 @@ TEST_F(SampleImportTest, InputGainScalesTheFileAndClipsOnlyAtTheQuantisation)
                                 [](int i) { return AudioFileFixtures::sine(i, 100.0, 48000.0, 1.0f); });
 
     processor.setParameterWithGesture("input", 6.0f);
-    ASSERT_EQ(processor.importAudioFile(14, file), "Imported full scale.wav.");
+    ASSERT_EQ(processor.importAudioFile(14, file).message(), "Imported full scale.wav.");
     const auto louder = samplesOf(14);
     const auto [low, high] = std::minmax_element(louder.begin(), louder.end());
     EXPECT_EQ(*high, 2047);
@@ -222,7 +222,7 @@ TEST_F(SampleImportTest, InputGainScalesTheFileAndClipsOnlyAtTheQuantisation)
     EXPECT_GT(clipped, 1000); // +6 dB holds a full-scale sine at the rails for a third of each cycle
 
     processor.setParameterWithGesture("input", -6.0f);
-    ASSERT_EQ(processor.importAudioFile(14, file), "Imported full scale.wav.");
+    ASSERT_EQ(processor.importAudioFile(14, file).message(), "Imported full scale.wav.");
     const auto quieter = samplesOf(14);
     EXPECT_NEAR(*std::max_element(quieter.begin(), quieter.end()),
                 2048 * juce::Decibels::decibelsToGain(-6.0f), 12);
@@ -239,7 +239,7 @@ TEST_F(SampleImportTest, ASuccessfulImportResetsTheRegionOfThatSlotOnlyAsThreeGe
     const auto file =
         writeMono(Kind::wav16, "hit", 48000.0, 4800, [](int i) { return i < 100 ? 0.5f : 0.0f; });
 
-    ASSERT_EQ(processor.importAudioFile(6, file), "Imported hit.wav.");
+    ASSERT_EQ(processor.importAudioFile(6, file).message(), "Imported hit.wav.");
 
     EXPECT_EQ(log.events, juce::StringArray({"begin p6_start", "value p6_start", "end p6_start",
                                              "begin p6_end", "value p6_end", "end p6_end", "begin p6_loop",
@@ -263,7 +263,7 @@ TEST_F(SampleImportTest, ImportStopsEveryVoiceAndReplacesTheSlotInItsOwnZoneWhen
         voice.active = true;
     const auto file = writeMono(Kind::wav16, "short", 48000.0, 9000, [](int i) { return (i % 50) / 100.0f; });
 
-    ASSERT_EQ(processor.importAudioFile(17, file), "Imported short.wav.");
+    ASSERT_EQ(processor.importAudioFile(17, file).message(), "Imported short.wav.");
     EXPECT_EQ(samplesOf(17).size(), 4882u); // 9000 x 26040 / 48000 = 4882.5
     EXPECT_EQ(processor.copySlot(17).zone, 3);
     for (const auto& voice : processor.copyVoices())
@@ -282,7 +282,7 @@ TEST_F(SampleImportTest, WhenNoZoneHasRoomTheSlotKeepsItsSampleAndSettings)
     const auto file =
         writeMono(Kind::flac, "too long", 44100.0, 44100, [](int i) { return (i % 7) / 10.0f; });
 
-    EXPECT_EQ(processor.importAudioFile(28, file), kNoZone);
+    EXPECT_EQ(processor.importAudioFile(28, file).message(), kNoZone);
     EXPECT_EQ(slotState(28), before);
     EXPECT_TRUE(log.events.isEmpty());
     for (int zone = 0; zone < 4; ++zone)
@@ -300,7 +300,7 @@ TEST_F(SampleImportTest, NamesWithSpacesAndNonAsciiLettersAreKept)
             scratch, kind, fileName, 48000.0,
             AudioFileFixtures::makeAudio(1, 2400, [](int, int i) { return i % 2 ? 0.25f : -0.25f; }));
         ASSERT_TRUE(file.existsAsFile()) << utf8;
-        EXPECT_EQ(processor.importAudioFile(11, file), "Imported " + fileName + ".");
+        EXPECT_EQ(processor.importAudioFile(11, file).message(), "Imported " + fileName + ".");
         EXPECT_EQ(processor.copySlot(11).name, fileName.upToLastOccurrenceOf(".", false, false));
         EXPECT_EQ(samplesOf(11).size(), 1302u);
     }
@@ -312,14 +312,16 @@ TEST_F(SampleImportTest, AHeaderClaimingBillionsOfFramesImportsAtMostOneZone)
     const auto file =
         scratch.writeBytes("liar.wav", AudioFileFixtures::wavWithHeader(2, 48000, 16, 0xfffffff0u, 100));
     processor.setParameterWithGesture("speed", 2.0f);
-    EXPECT_EQ(processor.importAudioFile(3, file), "Imported liar.wav (trimmed to 2.5s capture limit).");
+    EXPECT_EQ(processor.importAudioFile(3, file).message(),
+              "Imported liar.wav (trimmed to 2.5s capture limit).");
     EXPECT_EQ(samplesOf(3).size(), 65100u);
 
     // AIFF sizes are signed: about two billion 8-bit mono frames is the most a header can claim.
     const auto aiff = scratch.writeBytes(
         "liar.aiff", AudioFileFixtures::aiffWithHeader(1, 8, 0x7fffffffu, 0x7fff0000u, 100));
     processor.setParameterWithGesture("speed", 0.5f);
-    EXPECT_EQ(processor.importAudioFile(4, aiff), "Imported liar.aiff (trimmed to 2.5s capture limit).");
+    EXPECT_EQ(processor.importAudioFile(4, aiff).message(),
+              "Imported liar.aiff (trimmed to 2.5s capture limit).");
     EXPECT_EQ(samplesOf(4).size(), 65100u);
 }
 
@@ -459,7 +461,7 @@ TEST_F(SampleImportTest, BadInputEndsInAMessageAndChangesNothing)
     {
         SCOPED_TRACE(c.what);
         const auto file = c.make(scratch);
-        EXPECT_EQ(processor.importAudioFile(2, file), c.message);
+        EXPECT_EQ(processor.importAudioFile(2, file).message(), c.message);
         EXPECT_EQ(slotState(2), before);
         EXPECT_EQ(processor.zoneUsage(before.zone), usage);
         EXPECT_TRUE(log.events.isEmpty()) << log.events.joinIntoString(", ");
@@ -499,7 +501,7 @@ TEST_F(SampleImportTest, AFileWithoutReadPermissionIsRefused)
         const FilesystemUserForThisThread nobody(65534);
         if (juce::FileInputStream(file).openedOk())
             GTEST_SKIP() << "this process reads files regardless of their permission bits";
-        message = processor.importAudioFile(2, file);
+        message = processor.importAudioFile(2, file).message();
     }
     EXPECT_EQ(message, kUnreadable);
     EXPECT_EQ(slotState(2), before);

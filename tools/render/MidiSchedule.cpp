@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "persistence/KitFile.h"
-#include "processor/MidiNoteMap.h"
+#include "persistence/WholeFile.h"
+#include "processor/formats/MidiNoteMap.h"
 
 namespace ostravel
 {

@@ -6,7 +6,7 @@
 #include "RenderTransport.h"
 #include "engine/Rounding.h"
 #include "processor/BusLayout.h"
-#include "processor/ParameterIds.h"
+#include "processor/parameters/ParameterIds.h"
 #include "sequencer/StepClock.h"
 
 namespace ostravel

@@ -8,10 +8,10 @@
 #include "MidiSchedule.h"
 #include "OfflineRender.h"
 #include "RenderOptions.h"
-#include "persistence/KitFile.h"
+#include "persistence/WholeFile.h"
 #include "processor/PadName.h"
-#include "processor/ParameterIds.h"
 #include "processor/Quarnel.h"
+#include "processor/parameters/ParameterIds.h"
 
 namespace ostravel
 {
@@ -136,10 +136,9 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     for (const auto& request : options.imports)
     {
-        const auto message = processor.importAudioFile(request.slot, request.file);
-        const auto line = "slot " + juce::String(request.slot) + ": " + message;
-        // Only a stored sample gives "Imported ..."; every refusal says why in its own words.
-        if (!message.startsWith("Imported "))
+        const auto outcome = processor.importAudioFile(request.slot, request.file);
+        const auto line = "slot " + juce::String(request.slot) + ": " + outcome.message();
+        if (!outcome.stored())
             return fail(console, line);
         console.out << line << std::endl;
     }

@@ -1,7 +1,7 @@
-#include "processor/ParameterLayout.h"
+#include "processor/parameters/ParameterLayout.h"
 
 #include "processor/PadName.h"
-#include "processor/SwitchParameter.h"
+#include "processor/parameters/SwitchParameter.h"
 
 #include "sequencer/Segment.h"
 

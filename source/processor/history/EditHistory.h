@@ -4,33 +4,36 @@
 #include <deque>
 #include <optional>
 
-#include "processor/UndoStep.h"
+#include "processor/history/EditStep.h"
 
 namespace ostravel
 {
 // How much the undo history keeps: the last 100 edits, or 32 MB of what they hold, whichever is
 // less.
-inline constexpr size_t kUndoStepLimit = 100;
-inline constexpr size_t kUndoByteLimit = size_t{32} * 1024 * 1024;
+inline constexpr size_t kHistoryStepLimit = 100;
+inline constexpr size_t kHistoryByteLimit = size_t{32} * 1024 * 1024;
 
 // The bounded history of edits: a stack to undo and a stack to redo. A new edit empties the redo
 // stack; beyond either limit the oldest edits are dropped first, counting both stacks.
 //
 // Threads: a plain container, not synchronised; its owner serialises every use (never from the
 // audio thread, so the steps' buffers are made and released elsewhere).
-class UndoHistory
+class EditHistory
 {
 public:
-    explicit UndoHistory(size_t stepLimit = kUndoStepLimit, size_t byteLimit = kUndoByteLimit);
+    explicit EditHistory(size_t stepLimit = kHistoryStepLimit, size_t byteLimit = kHistoryByteLimit);
 
     // A new edit: the redo stack is emptied, and the oldest edits dropped to keep the limits.
-    void record(UndoStep step);
+    void record(EditStep step);
     // The newest edit to undo (or to redo), taken off its stack; none when the stack is empty.
-    std::optional<UndoStep> takeUndo();
-    std::optional<UndoStep> takeRedo();
+    std::optional<EditStep> takeUndo();
+    std::optional<EditStep> takeRedo();
     // An undone edit goes onto the redo stack, a redone one back onto the undo stack.
-    void undone(UndoStep step);
-    void redone(UndoStep step);
+    void undone(EditStep step);
+    void redone(EditStep step);
+    // A step taken but not applied goes back onto the stack it came from (`fromUndo`: the undo
+    // stack), as it was.
+    void putBack(EditStep step, bool fromUndo);
     void clear();
 
     size_t undoCount() const noexcept { return undoSteps.size(); }
@@ -39,14 +42,14 @@ public:
 
 private:
     // Onto the top of a stack, counted; and off it.
-    void push(std::deque<UndoStep>& stack, UndoStep step);
-    std::optional<UndoStep> takeNewest(std::deque<UndoStep>& stack);
+    void push(std::deque<EditStep>& stack, EditStep step);
+    std::optional<EditStep> takeNewest(std::deque<EditStep>& stack);
     void dropOldestBeyondLimits();
 
     size_t stepLimit;
     size_t byteLimit;
-    std::deque<UndoStep> undoSteps; // newest at the back
-    std::deque<UndoStep> redoSteps; // next to redo at the back
+    std::deque<EditStep> undoSteps; // newest at the back
+    std::deque<EditStep> redoSteps; // next to redo at the back
     size_t bytes = 0;
 };
 } // namespace ostravel

@@ -1,10 +1,10 @@
-#include "processor/UndoStep.h"
+#include "processor/history/EditStep.h"
 
 namespace ostravel
 {
-size_t UndoStep::heldBytes() const noexcept
+size_t EditStep::heldBytes() const noexcept
 {
-    size_t total = sizeof(UndoStep);
+    size_t total = sizeof(EditStep);
     for (const auto& pad : pads)
         total += sizeof(PadEdit) +
                  (pad.before.slot.samples.size() + pad.after.slot.samples.size()) * sizeof(int16_t);

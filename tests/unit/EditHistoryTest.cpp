@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "processor/GrooveMidi.h"
-#include "processor/MidiNoteMap.h"
-#include "processor/UndoHistory.h"
+#include "processor/formats/GrooveMidi.h"
+#include "processor/formats/MidiNoteMap.h"
+#include "processor/history/EditHistory.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"
@@ -17,16 +17,16 @@ using StateTestKit::stateOf;
 namespace
 {
 // A step that holds `samples` values on each side of a pad edit.
-UndoStep padStep(const juce::String& label, size_t samples)
+EditStep padStep(const juce::String& label, size_t samples)
 {
-    UndoStep step;
+    EditStep step;
     step.label = label;
     step.pads.emplace_back();
     step.pads.back().before.slot.samples.assign(samples, 1);
     return step;
 }
 
-juce::String labelOf(const std::optional<UndoStep>& step)
+juce::String labelOf(const std::optional<EditStep>& step)
 {
     return step ? step->label : juce::String("none");
 }
@@ -72,9 +72,9 @@ void recordAPass(ProcessorRig& rig)
 }
 } // namespace
 
-TEST(UndoHistory, KeepsTheNewestStepsWithinBothLimitsAndANewEditEmptiesRedo)
+TEST(EditHistory, KeepsTheNewestStepsWithinBothLimitsAndANewEditEmptiesRedo)
 {
-    UndoHistory byCount(3, 1'000'000);
+    EditHistory byCount(3, 1'000'000);
     for (const auto* label : {"a", "b", "c", "d"})
         byCount.record(padStep(label, 10));
     EXPECT_EQ(byCount.undoCount(), 3u);
@@ -98,7 +98,7 @@ TEST(UndoHistory, KeepsTheNewestStepsWithinBothLimitsAndANewEditEmptiesRedo)
 
     // 3 steps of 1000 samples a side are over 6000 bytes: the oldest goes.
     const size_t oneStep = padStep("x", 1000).heldBytes();
-    UndoHistory byBytes(100, 2 * oneStep + oneStep / 2);
+    EditHistory byBytes(100, 2 * oneStep + oneStep / 2);
     for (const auto* label : {"x", "y", "z"})
         byBytes.record(padStep(label, 1000));
     EXPECT_EQ(byBytes.undoCount(), 2u);
@@ -109,7 +109,7 @@ TEST(UndoHistory, KeepsTheNewestStepsWithinBothLimitsAndANewEditEmptiesRedo)
 
 // The law every recorded edit keeps: undo gives back the saved state's exact bytes from before
 // the edit, redo those from after it.
-TEST(UndoHistory, UndoAndRedoGiveBackTheExactSavedState)
+TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
 {
     const std::vector<EditCase> cases{
         {"step", [](ProcessorRig& r, auto&) { r.processor.toggleStep(7, 12, 33); }, "Undone: step B5."},
@@ -127,7 +127,7 @@ TEST(UndoHistory, UndoAndRedoGiveBackTheExactSavedState)
                  scratch, AudioFileFixtures::Kind::wav16, "hit", 44100.0,
                  AudioFileFixtures::makeAudio(1, 4410,
                                               [](int, int i) { return static_cast<float>(i % 50) / 60.0f; }));
-             EXPECT_TRUE(r.processor.importAudioFile(9, file).startsWith("Imported "));
+             EXPECT_TRUE(r.processor.importAudioFile(9, file).message().startsWith("Imported "));
          },
          "Undone: import B2.",
          {{"p9_start", 0.25f}, {"p9_loop", 0.5f}}},
@@ -141,7 +141,7 @@ TEST(UndoHistory, UndoAndRedoGiveBackTheExactSavedState)
                                                   return static_cast<float>(c) * 0.1f +
                                                          static_cast<float>(i % 70) / 100.0f;
                                               }));
-             EXPECT_TRUE(r.processor.importAudioFile(1, file).startsWith("Imported "));
+             EXPECT_TRUE(r.processor.importAudioFile(1, file).message().startsWith("Imported "));
          },
          "Undone: import A2.",
          {{"p1_end", 0.5f}}},
@@ -152,7 +152,7 @@ TEST(UndoHistory, UndoAndRedoGiveBackTheExactSavedState)
              r.render(4800, 0.25f);
              r.processor.stopInputRecording();
              r.render(64, 0.25f);
-             EXPECT_TRUE(r.processor.finishCapture().startsWith("Captured "));
+             EXPECT_TRUE(r.processor.finishCapture().message().startsWith("Captured "));
          },
          "Undone: capture A4."},
         {"MIDI import",
@@ -205,7 +205,7 @@ TEST(UndoHistory, UndoAndRedoGiveBackTheExactSavedState)
     }
 }
 
-TEST(UndoHistory, UndoesInReverseOrderAndANewEditDropsWhatWasUndone)
+TEST(EditHistory, UndoesInReverseOrderAndANewEditDropsWhatWasUndone)
 {
     ProcessorRig rig;
     rig.prepare();
@@ -224,7 +224,7 @@ TEST(UndoHistory, UndoesInReverseOrderAndANewEditDropsWhatWasUndone)
     EXPECT_EQ(rig.processor.redoEdit(), "Nothing to redo.");
 }
 
-TEST(UndoHistory, RecordsOnlyRealEditsAndForgetsThemWhenTheHostRestores)
+TEST(EditHistory, RecordsOnlyRealEditsAndForgetsThemWhenTheHostRestores)
 {
     ProcessorRig rig;
     rig.prepare();
@@ -244,7 +244,7 @@ TEST(UndoHistory, RecordsOnlyRealEditsAndForgetsThemWhenTheHostRestores)
     EXPECT_EQ(rig.processor.undoEdit(), "Nothing to undo.");
 }
 
-TEST(UndoHistory, KeepsTheLastHundredEdits)
+TEST(EditHistory, KeepsTheLastHundredEdits)
 {
     ProcessorRig rig;
     rig.prepare();
@@ -260,7 +260,7 @@ TEST(UndoHistory, KeepsTheLastHundredEdits)
     EXPECT_EQ(rig.processor.undoEdit(), "Nothing to undo.");
 }
 
-TEST(UndoHistory, AnEditWhileRecordingKeepsThePassAndTheEditApart)
+TEST(EditHistory, AnEditWhileRecordingKeepsThePassAndTheEditApart)
 {
     ProcessorRig rig;
     rig.prepare();
@@ -287,7 +287,7 @@ TEST(UndoHistory, AnEditWhileRecordingKeepsThePassAndTheEditApart)
 
 // Nothing a user can do changes the kit outside the history but a host's restore, which empties
 // it; should anything else, undo refuses to put back a step that no longer fits and says so.
-TEST(UndoHistory, AStepThatNoLongerFitsTheKitIsNotPutBack)
+TEST(EditHistory, AStepThatNoLongerFitsTheKitIsNotPutBack)
 {
     ProcessorRig rig;
     rig.prepare();

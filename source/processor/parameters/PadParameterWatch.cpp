@@ -1,6 +1,6 @@
-#include "processor/PadParameterWatch.h"
+#include "processor/parameters/PadParameterWatch.h"
 
-#include "processor/ParameterLayout.h"
+#include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
 {

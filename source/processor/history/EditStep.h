@@ -13,58 +13,58 @@
 namespace ostravel
 {
 // The parts an edit can change, each as it was before and as it was after. (Declared outside
-// UndoStep so that each is complete before the step holds it in an optional.)
+// EditStep so that each is complete before the step holds it in an optional.)
 
 // A pad's sample and the play region that goes with it: start, end and loop as the parameters'
 // normalised values, so that putting them back lands on exactly the same values.
-struct UndoPadSide
+struct EditPadSide
 {
     SampleSlot slot;
     std::array<float, 3> playRegion{};
 
-    bool operator==(const UndoPadSide&) const = default;
+    bool operator==(const EditPadSide&) const = default;
 };
 
-struct UndoPadEdit
+struct PadChange
 {
     int slot = 0;
-    UndoPadSide before, after;
+    EditPadSide before, after;
 };
 
-struct UndoSegmentEdit
+struct SegmentChange
 {
     int index = 0;
     Segment before, after;
 };
 
-struct UndoChainEdit
+struct ChainChange
 {
     std::vector<int> before, after;
 };
 
 // A parameter an edit sets along with what it changes (a chop's tempo), as normalised values.
-struct UndoParameterEdit
+struct ParameterChange
 {
     juce::String id;
     float before = 0.0f, after = 0.0f;
 };
 
 // A whole kit replaced at once: the state documents before and after.
-struct UndoKitEdit
+struct KitChange
 {
     juce::MemoryBlock before, after;
 };
 
 // One edit the instrument can take back and make again: each part it changed, as it was before
 // and as it was after. Undo puts every "before" back, redo every "after".
-struct UndoStep
+struct EditStep
 {
-    using PadSide = UndoPadSide;
-    using PadEdit = UndoPadEdit;
-    using SegmentEdit = UndoSegmentEdit;
-    using ChainEdit = UndoChainEdit;
-    using KitEdit = UndoKitEdit;
-    using ParameterEdit = UndoParameterEdit;
+    using PadSide = EditPadSide;
+    using PadEdit = PadChange;
+    using SegmentEdit = SegmentChange;
+    using ChainEdit = ChainChange;
+    using KitEdit = KitChange;
+    using ParameterEdit = ParameterChange;
 
     // What the status line names: "delete B3", "song chain", ...
     juce::String label;

@@ -1,4 +1,4 @@
-#include "persistence/KitFile.h"
+#include "persistence/WholeFile.h"
 
 namespace ostravel
 {

@@ -1,4 +1,4 @@
-#include "processor/SwitchParameter.h"
+#include "processor/parameters/SwitchParameter.h"
 
 namespace ostravel
 {

@@ -1,6 +1,6 @@
-#include "processor/ParameterRefs.h"
+#include "processor/parameters/ParameterRefs.h"
 
-#include "processor/ParameterLayout.h"
+#include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
 {

@@ -1,16 +1,16 @@
-#include "processor/UndoHistory.h"
+#include "processor/history/EditHistory.h"
 
 #include <utility>
 
 namespace ostravel
 {
-UndoHistory::UndoHistory(size_t steps, size_t byteCount)
+EditHistory::EditHistory(size_t steps, size_t byteCount)
     : stepLimit(steps)
     , byteLimit(byteCount)
 {
 }
 
-void UndoHistory::record(UndoStep step)
+void EditHistory::record(EditStep step)
 {
     for (const auto& dropped : redoSteps)
         bytes -= dropped.heldBytes();
@@ -18,34 +18,39 @@ void UndoHistory::record(UndoStep step)
     push(undoSteps, std::move(step));
 }
 
-std::optional<UndoStep> UndoHistory::takeUndo()
+std::optional<EditStep> EditHistory::takeUndo()
 {
     return takeNewest(undoSteps);
 }
 
-std::optional<UndoStep> UndoHistory::takeRedo()
+std::optional<EditStep> EditHistory::takeRedo()
 {
     return takeNewest(redoSteps);
 }
 
-void UndoHistory::undone(UndoStep step)
+void EditHistory::undone(EditStep step)
 {
     push(redoSteps, std::move(step));
 }
 
-void UndoHistory::redone(UndoStep step)
+void EditHistory::redone(EditStep step)
 {
     push(undoSteps, std::move(step));
 }
 
-void UndoHistory::push(std::deque<UndoStep>& stack, UndoStep step)
+void EditHistory::putBack(EditStep step, bool fromUndo)
+{
+    push(fromUndo ? undoSteps : redoSteps, std::move(step));
+}
+
+void EditHistory::push(std::deque<EditStep>& stack, EditStep step)
 {
     bytes += step.heldBytes();
     stack.push_back(std::move(step));
     dropOldestBeyondLimits();
 }
 
-std::optional<UndoStep> UndoHistory::takeNewest(std::deque<UndoStep>& stack)
+std::optional<EditStep> EditHistory::takeNewest(std::deque<EditStep>& stack)
 {
     if (stack.empty())
         return std::nullopt;
@@ -55,14 +60,14 @@ std::optional<UndoStep> UndoHistory::takeNewest(std::deque<UndoStep>& stack)
     return step;
 }
 
-void UndoHistory::clear()
+void EditHistory::clear()
 {
     undoSteps.clear();
     redoSteps.clear();
     bytes = 0;
 }
 
-void UndoHistory::dropOldestBeyondLimits()
+void EditHistory::dropOldestBeyondLimits()
 {
     // The oldest edit is the front of the undo stack; once that is empty, the edit that would be
     // redone last (the front of the redo stack).

@@ -1,0 +1,331 @@
+#include <utility>
+#include <vector>
+
+#include "processor/Quarnel.h"
+#include "processor/parameters/ParameterLayout.h"
+#include "sequencer/SongChain.h"
+
+namespace ostravel
+{
+namespace
+{
+// The parameters an edit of a pad's sample moves with it, in the order PadSide keeps them.
+constexpr std::array<ParameterIds::PadMember, 3> playRegionMembers{
+    ParameterIds::PadMember::start, ParameterIds::PadMember::end, ParameterIds::PadMember::loop};
+
+// A parameter that differs moves back to `normalised` as a gesture of its own, as the edit
+// moved it.
+void moveBack(juce::RangedAudioParameter* parameter, float normalised)
+{
+    if (parameter == nullptr || parameter->getValue() == normalised)
+        return;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(normalised);
+    parameter->endChangeGesture();
+}
+
+bool isSlot(int slot)
+{
+    return slot >= 0 && slot < kSlotCount;
+}
+
+// Callback lock held: a plain copy into room made before it (no allocation, no first touch).
+void copySlotInto(const SampleSlot& source, SampleSlot& target)
+{
+    target.samples.assign(source.samples.begin(), source.samples.end());
+    target.name = source.name;
+    target.zone = source.zone;
+}
+} // namespace
+
+std::array<float, 3> Quarnel::playRegionOf(int slot) const
+{
+    std::array<float, 3> normalised{};
+    for (size_t k = 0; k < playRegionMembers.size(); ++k)
+        normalised[k] = parameters.getParameter(padParameterId(slot, playRegionMembers[k]))->getValue();
+    return normalised;
+}
+
+void Quarnel::restorePlayRegion(int slot, const std::array<float, 3>& normalised)
+{
+    for (size_t k = 0; k < playRegionMembers.size(); ++k)
+        moveBack(parameters.getParameter(padParameterId(slot, playRegionMembers[k])), normalised[k]);
+}
+
+bool Quarnel::edit(const juce::String& label, const EditParts& parts, const std::function<bool()>& commit,
+                   const std::function<void()>& announce)
+{
+    const OrderedLock order(editOrder, LockRank::editOrder);
+
+    // Room for every part's before and after, and for a running REC pass, made before the lock.
+    EditStep pass = roomForRecordedPass();
+    EditStep step;
+    step.label = label;
+    for (const int slot : parts.pads)
+    {
+        if (!isSlot(slot))
+            continue;
+        EditStep::PadEdit pad;
+        pad.slot = slot;
+        pad.before.slot.samples = roomForOneSample();
+        pad.after.slot.samples = roomForOneSample();
+        pad.before.playRegion = playRegionOf(slot);
+        step.pads.push_back(std::move(pad));
+    }
+    for (const int segment : parts.segments)
+        step.segments.push_back({juce::jlimit(0, kHighestSegment, segment), {}, {}});
+    if (parts.songChain)
+    {
+        step.chain.emplace();
+        step.chain->before.reserve(SongChain::maxEntries);
+        step.chain->after.reserve(SongChain::maxEntries);
+    }
+    for (const auto& id : parts.parameters)
+        if (auto* parameter = parameters.getParameter(id))
+            step.parameters.push_back({id, parameter->getValue(), 0.0f});
+
+    // A save taken at any moment sees the kit and the parameters that go with it: before this
+    // edit, or after it and its announcement, never between.
+    const OrderedLock state(stateOrder, LockRank::stateOrder);
+    AudioHoldOff::Scope holdOff;
+    bool changed = false;
+    {
+        const OrderedLock lock(getCallbackLock(), LockRank::callback);
+        // Whatever a pass of REC recorded before this edit comes first in the history.
+        takeRecordedPassLocked(pass, false);
+        for (auto& pad : step.pads)
+            copySlotInto(kit.slot(pad.slot), pad.before.slot);
+        for (auto& segment : step.segments)
+            segment.before = sequencer.segment(segment.index);
+        if (step.chain)
+            step.chain->before.assign(sequencer.songChain().begin(), sequencer.songChain().end());
+
+        changed = commit();
+        if (changed)
+        {
+            for (auto& pad : step.pads)
+                copySlotInto(kit.slot(pad.slot), pad.after.slot);
+            for (auto& segment : step.segments)
+                segment.after = sequencer.segment(segment.index);
+            if (step.chain)
+                step.chain->after.assign(sequencer.songChain().begin(), sequencer.songChain().end());
+            holdOff = AudioHoldOff::Scope(audioHoldOff);
+        }
+    }
+    recordPass(std::move(pass));
+    if (!changed)
+        return false;
+
+    announce();
+    holdOff.release();
+
+    for (auto& pad : step.pads)
+        pad.after.playRegion = playRegionOf(pad.slot);
+    for (auto& parameter : step.parameters)
+        parameter.after = parameters.getParameter(parameter.id)->getValue();
+    keepChangedParts(step);
+    if (!step.pads.empty() || !step.segments.empty() || step.chain || !step.parameters.empty())
+        history.record(std::move(step));
+    return true;
+}
+
+void Quarnel::keepChangedParts(EditStep& step)
+{
+    std::erase_if(step.pads, [](const EditStep::PadEdit& pad) { return pad.before == pad.after; });
+    for (auto& pad : step.pads)
+    {
+        // Only as long as the samples: the history holds many of these.
+        pad.before.slot.samples.shrink_to_fit();
+        pad.after.slot.samples.shrink_to_fit();
+    }
+    std::erase_if(step.segments,
+                  [](const EditStep::SegmentEdit& segment) { return segment.before == segment.after; });
+    if (step.chain && step.chain->before == step.chain->after)
+        step.chain.reset();
+    if (step.chain)
+    {
+        step.chain->before.shrink_to_fit();
+        step.chain->after.shrink_to_fit();
+    }
+    // A parameter the edit left as it was stays out of the step, so that taking the edit back
+    // never moves it (a later change of it is the user's own).
+    std::erase_if(step.parameters, [](const EditStep::ParameterEdit& parameter)
+                  { return parameter.before == parameter.after; });
+}
+
+EditStep Quarnel::roomForRecordedPass()
+{
+    EditStep pass;
+    pass.label = "REC pass";
+    pass.segments.reserve(static_cast<size_t>(kSegmentCount));
+    return pass;
+}
+
+void Quarnel::takeRecordedPassLocked(EditStep& pass, bool onlyIfEnded)
+{
+    if (!sequencer.recordedPassPending() || (onlyIfEnded && sequencer.recordPassOpen()))
+        return;
+    sequencer.takeRecordedPass(
+        [&pass](int index, const Segment& before, const Segment& now)
+        {
+            if (before != now)
+                pass.segments.push_back({index, before, now});
+        });
+}
+
+void Quarnel::recordPass(EditStep pass)
+{
+    if (pass.segments.empty())
+        return;
+    pass.segments.shrink_to_fit();
+    history.record(std::move(pass));
+}
+
+void Quarnel::takeRecordedPass(bool onlyIfEnded)
+{
+    if (!sequencer.recordedPassPending())
+        return;
+    auto pass = roomForRecordedPass();
+    {
+        const OrderedLock lock(getCallbackLock(), LockRank::callback);
+        takeRecordedPassLocked(pass, onlyIfEnded);
+    }
+    recordPass(std::move(pass));
+}
+
+void Quarnel::closeEndedRecordPass()
+{
+    if (!sequencer.recordedPassPending())
+        return;
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    takeRecordedPass(true);
+}
+
+Quarnel::StepApplied Quarnel::applyStep(const EditStep& step, bool undo, EditStep& arrivedPass)
+{
+    if (step.kit)
+    {
+        const auto& document = undo ? step.kit->before : step.kit->after;
+        return installState(document.getData(), document.getSize()) ? StepApplied::applied
+                                                                    : StepApplied::kitDiffers;
+    }
+
+    // Copies made before the lock; whatever the parts held comes back in them and is released
+    // after it.
+    std::vector<std::vector<int16_t>> samples;
+    std::vector<std::vector<int16_t>> emptied(step.pads.size());
+    samples.reserve(step.pads.size());
+    for (const auto& pad : step.pads)
+        samples.push_back((undo ? pad.before : pad.after).slot.samples);
+    std::vector<int> chain;
+    if (step.chain)
+        chain = undo ? step.chain->before : step.chain->after;
+
+    const OrderedLock state(stateOrder, LockRank::stateOrder);
+    AudioHoldOff::Scope holdOff;
+    {
+        // Every part is checked, then every part applied, in one critical section: the audio
+        // thread cannot record a hit between the check and the change.
+        const OrderedLock lock(getCallbackLock(), LockRank::callback);
+        // Hits recorded since the history was brought up to date make the newest edit: an undo
+        // takes that one back instead, here and now (its segments as they were before it), so
+        // a REC pass that keeps recording can never hold an undo off.
+        takeRecordedPassLocked(arrivedPass, false);
+        if (!arrivedPass.segments.empty())
+        {
+            if (undo)
+                for (const auto& edit : arrivedPass.segments)
+                    sequencer.replaceSegment(edit.index, edit.before);
+            return StepApplied::passArrived;
+        }
+        for (const auto& pad : step.pads)
+            if (kit.slot(pad.slot) != (undo ? pad.after : pad.before).slot)
+                return StepApplied::kitDiffers;
+        for (const auto& edit : step.segments)
+            if (sequencer.segment(edit.index) != (undo ? edit.after : edit.before))
+                return StepApplied::kitDiffers;
+        if (step.chain && sequencer.songChain() != (undo ? step.chain->after : step.chain->before))
+            return StepApplied::kitDiffers;
+
+        // Every slot is emptied first, so that each one put back finds the room it had.
+        for (size_t k = 0; k < step.pads.size(); ++k)
+            emptied[k] = kit.clear(step.pads[k].slot);
+        for (size_t k = 0; k < step.pads.size(); ++k)
+        {
+            const auto& wanted = (undo ? step.pads[k].before : step.pads[k].after).slot;
+            kit.install(step.pads[k].slot, samples[k], wanted.name, wanted.zone);
+        }
+        for (const auto& edit : step.segments)
+            sequencer.replaceSegment(edit.index, undo ? edit.before : edit.after);
+        if (step.chain)
+            sequencer.swapSongChain(chain);
+        holdOff = AudioHoldOff::Scope(audioHoldOff);
+    }
+
+    for (const auto& pad : step.pads)
+        restorePlayRegion(pad.slot, (undo ? pad.before : pad.after).playRegion);
+    for (const auto& edit : step.parameters)
+        moveBack(parameters.getParameter(edit.id), undo ? edit.before : edit.after);
+    return StepApplied::applied;
+}
+
+juce::String Quarnel::takeBack(bool undo)
+{
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    takeRecordedPass(false);
+
+    auto step = undo ? history.takeUndo() : history.takeRedo();
+    if (!step)
+        return undo ? "Nothing to undo." : "Nothing to redo.";
+
+    auto arrivedPass = roomForRecordedPass();
+    const auto applied = applyStep(*step, undo, arrivedPass);
+    if (applied == StepApplied::kitDiffers)
+    {
+        // Something changed the kit outside the history: its steps no longer fit what is there.
+        history.clear();
+        return "The kit changed outside the undo history; the history is cleared.";
+    }
+    if (applied == StepApplied::passArrived)
+    {
+        // The step goes back, untouched; the pass is the newest edit (a new edit empties the
+        // redo stack), and an undo has just taken it back.
+        history.putBack(std::move(*step), undo);
+        const auto label = arrivedPass.label;
+        recordPass(std::move(arrivedPass));
+        if (!undo)
+            return "Nothing to redo.";
+        history.undone(std::move(*history.takeUndo()));
+        return "Undone: " + label + ".";
+    }
+
+    const auto message = (undo ? "Undone: " : "Redone: ") + step->label + ".";
+    if (undo)
+        history.undone(std::move(*step));
+    else
+        history.redone(std::move(*step));
+    return message;
+}
+
+juce::String Quarnel::undoEdit()
+{
+    return takeBack(true);
+}
+
+juce::String Quarnel::redoEdit()
+{
+    return takeBack(false);
+}
+
+size_t Quarnel::undoableEdits() const
+{
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    return history.undoCount();
+}
+
+size_t Quarnel::redoableEdits() const
+{
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    return history.redoCount();
+}
+} // namespace ostravel
