@@ -13,7 +13,8 @@ namespace
 // One of aubio's onset detectors: its method, hop and window (in hops) and the threshold of its
 // adaptive peak picker. Chosen by measuring every method, window and threshold on drum grooves
 // rendered from sampled kits: this pair missed the fewest hits and found the fewest that were
-// not there.
+// not there (3 of 56 hits missed; 7 with the first alone, 5 with the second alone). Below 0.2 the
+// high-frequency detector also reports the later transients inside the built-in kit's kick.
 struct Detector
 {
     const char* method;
