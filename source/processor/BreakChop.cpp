@@ -99,13 +99,12 @@ ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
         slices.push_back(convertToMemory(excerpt.mono.data() + start, static_cast<size_t>(end - start),
                                          excerpt.sampleRate, speed, static_cast<double>(gain)));
         names.push_back(name + " " + juce::String(k + 1));
-        startsPlayed.push_back(static_cast<double>(start - plan.starts.front()) /
-                               (excerpt.sampleRate * speed));
+        startsPlayed.push_back(static_cast<double>(start) / (excerpt.sampleRate * speed));
     }
-    // The recording plays back from its first slice to its end, at the import speed.
-    const double lengthPlayed =
-        static_cast<double>(length - plan.starts.front()) / (excerpt.sampleRate * speed);
-    report.pattern = planBreakPattern(startsPlayed, lengthPlayed, swingFraction(refs.swing->load()));
+    // The slices play back at the import speed; the tempo comes from their spacing, checked
+    // against the recording's length.
+    const double lengthPlayed = static_cast<double>(length) / (excerpt.sampleRate * speed);
+    report.pattern = planBreakFromHits(startsPlayed, lengthPlayed, swingFraction(refs.swing->load()));
 
     // One edit: the pads, the segment and the tempo, before and after.
     const int segment = segmentChosenForEditing();
@@ -157,8 +156,11 @@ ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
             "; no bar count of 1, 2 or 4 gives a tempo from 70 to 180 BPM, so the segment is left alone.";
         return report;
     }
-    report.message = "Chopped " + file.getFileName() + " into " + sliceCount + " at " +
-                     juce::String(report.pattern->tempo, 1) + " BPM.";
+    report.message =
+        "Chopped " + file.getFileName() + " into " + sliceCount + " at " +
+        juce::String(report.pattern->tempo, 1) + " BPM" +
+        (report.pattern->source == BreakPattern::TempoSource::length ? ", the tempo of its length."
+                                                                     : ", the tempo of its hits.");
     return report;
 }
 } // namespace ostravel

@@ -9,9 +9,17 @@ namespace ostravel
 // many bars last as long as the recording, and the step of each slice's start.
 struct BreakPattern
 {
+    // Where the tempo came from: the recording's length as whole bars, or the spacing of its hits.
+    enum class TempoSource
+    {
+        length,
+        hits
+    };
+
     int bars = 1;
     double tempo = 120.0;   // BPM
     std::vector<int> steps; // one per slice, in order
+    TempoSource source = TempoSource::length;
 };
 
 namespace BreakPatternLimits
@@ -25,4 +33,19 @@ inline constexpr double fastestTempo = 180.0;
 // (4 beats a bar) between 70 and 180 BPM (the one nearest 120 when two do), and each start on
 // the step the sequencer plays nearest to it. None when no bar count gives such a tempo.
 std::optional<BreakPattern> planBreakPattern(const std::vector<double>& starts, double length, double swing);
+
+// The tempo the hits at `hits` seconds are played at: the one from 70 to 180 BPM whose
+// sixteenths they all fall on (the one nearest 120 when several do), fitted to them by least
+// squares. None for fewer than two hits or when no such tempo fits them.
+std::optional<double> tempoOfHits(const std::vector<double>& hits);
+
+// The pattern for a chopped recording `length` seconds long whose slices start at `hits`
+// seconds into it (in order), played with the swing fraction `swing`. The tempo comes from the
+// hits; when the recording is whole bars (1, 2 or 4) at about that tempo, counted from its start
+// (a rest before the first hit included), the tempo is the one at which those bars last exactly
+// as long as the recording and the hits are placed from its start. Otherwise the hits are placed
+// from the first one at their own tempo, a tail after the last is ignored, and the bar count is
+// the smallest that holds them. Without a tempo from the hits (one hit, or hits off any grid),
+// the rule of planBreakPattern() from the first hit applies.
+std::optional<BreakPattern> planBreakFromHits(const std::vector<double>& hits, double length, double swing);
 } // namespace ostravel

@@ -344,7 +344,8 @@ TEST_F(EditorCommands, ShiftDropChopsAcrossTheBankAndLoadSampleOffersTheChopMenu
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
     dropOnPad(0, {file.getFullPathName()});
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-    EXPECT_EQ(processor.statusText(), "Chopped hits.wav into 4 slices at 120.0 BPM.");
+    EXPECT_EQ(processor.statusText(),
+              "Chopped hits.wav into 4 slices at 120.0 BPM, the tempo of its length.");
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(slot(16 + k).name, "hits " + juce::String(k + 1));
     EXPECT_EQ(slot(20), before[20]);

@@ -89,6 +89,62 @@ TEST(BreakPattern, ChoosesTheBarsThatPutTheTempoInRangeAndTheNearestSteps)
     EXPECT_FALSE(planBreakPattern({0.0}, 0.0, 0.58).has_value());
 }
 
+// The tempo from the hits' spacing, checked against the length: whole bars from the start (a rest
+// before the first hit included) take the length's tempo; otherwise the hits' own, from the first.
+TEST(BreakPattern, TakesTheTempoFromTheHitsCheckedAgainstTheLength)
+{
+    const double sixteenth = 60.0 / 115.0 / 4.0;
+    const auto at = [&](std::vector<int> steps, double shift)
+    {
+        std::vector<double> seconds;
+        for (const int step : steps)
+            seconds.push_back(shift + step * sixteenth);
+        return seconds;
+    };
+    struct Case
+    {
+        std::vector<double> hits;
+        double length;
+        BreakPattern::TempoSource source;
+        int bars;
+        std::vector<int> steps;
+    };
+    const std::vector<Case> cases{
+        // One bar, exactly.
+        {at({0, 3, 4, 6, 8, 11, 12, 14}, 0.0),
+         16 * sixteenth,
+         BreakPattern::TempoSource::length,
+         1,
+         {0, 3, 4, 6, 8, 11, 12, 14}},
+        // Half a bar of rest, then the hits: placed from the file's start.
+        {at({8, 10, 11, 14}, 0.0), 16 * sixteenth, BreakPattern::TempoSource::length, 1, {8, 10, 11, 14}},
+        // A tail of 0.4 s after one bar: the hits' tempo, from the first hit.
+        {at({0, 2, 4, 7, 8, 10, 12, 15}, 0.0),
+         16 * sixteenth + 0.4,
+         BreakPattern::TempoSource::hits,
+         1,
+         {0, 2, 4, 7, 8, 10, 12, 15}},
+        // A bar and a half of hits after 0.1 s of lead-in, with a tail: two bars from the first hit.
+        {at({0, 4, 8, 12, 16, 18, 20, 23}, 0.1),
+         2.4,
+         BreakPattern::TempoSource::hits,
+         2,
+         {0, 4, 8, 12, 16, 18, 20, 23}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto pattern = planBreakFromHits(c.hits, c.length, 0.5);
+        ASSERT_TRUE(pattern.has_value()) << c.length;
+        EXPECT_EQ(pattern->source, c.source) << c.length;
+        EXPECT_NEAR(pattern->tempo, 115.0, 1e-6) << c.length;
+        EXPECT_EQ(pattern->bars, c.bars) << c.length;
+        EXPECT_EQ(pattern->steps, c.steps) << c.length;
+    }
+    // Quarters: also on the sixteenths of 3/4, 5/4 and 3/2 of their tempo; they are read as quarters.
+    EXPECT_NEAR(tempoOfHits({0.0, 0.6, 1.2, 1.8}).value_or(0.0), 100.0, 1e-6);
+    EXPECT_FALSE(tempoOfHits({0.5}).has_value());
+}
+
 TEST(BreakOnsets, FindsEveryHitOfABreakWithinFiveMilliseconds)
 {
     for (const double tempo : {85.0, 100.0, 128.0, 170.0})
@@ -130,7 +186,7 @@ TEST_F(BreakChop, SlicesABreakAcrossABankWithASegmentThatPlaysItBackInTime)
 
     const auto report = rig.processor.chopIntoBank(1, file, false);
     ASSERT_TRUE(report.stored) << report.message;
-    EXPECT_EQ(report.message, "Chopped amen.wav into 8 slices at 96.0 BPM.");
+    EXPECT_EQ(report.message, "Chopped amen.wav into 8 slices at 96.0 BPM, the tempo of its length.");
     ASSERT_EQ(report.sliceStarts.size(), 8u);
     for (size_t k = 0; k < 8; ++k)
     {
