@@ -94,7 +94,9 @@ TEST_F(EditTransaction, LiveHitsDuringUndoNeverClearTheHistoryOrSplitAnEdit)
 
     for (int round = 0; round < 60; ++round)
     {
-        const auto chopped = rig.processor.chopIntoBank(0, round % 2 == 0 ? first : second, true);
+        // The file the bank does not hold now, so that every chop changes the pads.
+        const bool holdsFirst = rig.processor.copySlot(0).name.startsWith("first");
+        const auto chopped = rig.processor.chopIntoBank(0, holdsFirst ? second : first, true);
         ASSERT_TRUE(chopped.stored) << chopped.message;
         const auto message = rig.processor.undoEdit();
         EXPECT_NE(message, historyCleared) << "round " << round;
