@@ -245,27 +245,23 @@ void writeHydrogenSeeds(const juce::File& folder)
     }
 
     const juce::String generations[] = {
-        "<drumkit_info><name>Own</name><instrumentList><instrument><name>Kick</name><filename>kick.wav</"
-        "filename>"
-        "<volume>0.9</volume><muteGroup>-1</muteGroup></instrument><instrument><name>Tom</name><filename>sub/"
-        "tom.flac"
-        "</filename><pitchOffset>2</pitchOffset></instrument></instrumentList></drumkit_info>",
+        "<drumkit_info><name>Own</name><instrumentList><instrument><name>Kick</name>"
+        "<filename>kick.wav</filename><volume>0.9</volume><muteGroup>-1</muteGroup></instrument>"
+        "<instrument><name>Tom</name><filename>sub/tom.flac</filename><pitchOffset>2</pitchOffset>"
+        "</instrument></instrumentList></drumkit_info>",
         "<drumkit_info><name>Layers</name><instrumentList><instrument><name>Snare</name><volume>1</volume>"
         "<layer><filename>kick.wav</filename><min>0</min><max>0.5</max><gain>1</gain><pitch>0</pitch></layer>"
-        "<layer><filename>snare.wav</filename><min>0.5</min><max>1</max><gain>0.7</gain><pitch>-1</pitch></"
-        "layer>"
-        "</instrument><instrument><name>Hat</name><muteGroup>0</muteGroup><layer><filename>hat.wav</"
-        "filename></layer>"
-        "</instrument><instrument><name>Open</name><muteGroup>0</muteGroup><layer><filename>kick.wav</"
-        "filename>"
-        "</layer></instrument></instrumentList></drumkit_info>",
-        "<?xml version=" 1.0 " encoding=" UTF - 8 "?><drumkit_info xmlns="
-            http : // www.hydrogen-music.org/drumkit">"
-                "<name>Components</name><instrumentList><instrument><name>Kick</name><volume>1</"
-                "volume><instrumentComponent>"
-                "<component_id>0</component_id><layer><filename>kick.wav</filename><min>0</min><max>1</"
-                "max><gain>1</gain>"
-                "</layer></instrumentComponent></instrument></instrumentList></drumkit_info>",
+        "<layer><filename>snare.wav</filename><min>0.5</min><max>1</max><gain>0.7</gain><pitch>-1</pitch>"
+        "</layer></instrument><instrument><name>Hat</name><muteGroup>0</muteGroup><layer>"
+        "<filename>hat.wav</filename></layer></instrument><instrument><name>Open</name>"
+        "<muteGroup>0</muteGroup><layer><filename>kick.wav</filename></layer></instrument></instrumentList>"
+        "</drumkit_info>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><drumkit_info "
+        "xmlns=\"http://www.hydrogen-music.org/drumkit\">"
+        "<name>Components</name><instrumentList><instrument><name>Kick</name><volume>1</volume>"
+        "<instrumentComponent><component_id>0</component_id><layer><filename>kick.wav</filename>"
+        "<min>0</min><max>1</max><gain>1</gain></layer></instrumentComponent></instrument></instrumentList>"
+        "</drumkit_info>",
     };
     const fixtures::ScratchFolder scratch;
     juce::MemoryBlock wav;
@@ -295,40 +291,18 @@ void writeHydrogenSeeds(const juce::File& folder)
 void writeSfzSeeds(const juce::File& folder)
 {
     const char* const texts[] = {
-        "<region> sample=kick.wav key=36
-            < region > sample = snare.wav key =
-            d2<region> sample = hat.wav key =
-                f #2 ",
-                     "<control> default_path=sub\
-<global> volume=-6
-                < master > transpose =
-                    1 < group > group_label =
-                        Toms "
-                             "lokey=40 hikey=43 pitch_keycenter=41
-                        < region > sample = tom.flac tune =
-                            -30 // comment
-                            ",
-                            "#define $KICK 36
-#define $FILE kick
-                            < region > sample = $FILE.wav key =
-                                $KICK offset = 10 end = 300 volume =
-                                    3 "
-                                      "/* block
-                                        comment* /
-#include "included.sfz"
-                                        ",
-                                        "<group> group=1
-                                    < region > sample = hat.wav key =
-                                        42 region_label = Closed<group> group = 2 off_by =
-                                            1 "
-                                              "<region> sample=kick.wav key=46 lovel=64 hivel=127 seq_position=1 lorand=0
-                                              "
-                                              "<region> sample=snare.wav key=46 seq_position=2 trigger=attack pitch_keytrack=0
-                                              ",
-                                              "<region> sample=kick.wav lokey=0 hikey=127 loop_mode=one_shot amp_veltrack=0
-                                            < curve > v000 = 0 "
-                                                               "<region> sample=gone.wav key=37
-                                                               ",
+        "<region> sample=kick.wav key=36\n<region> sample=snare.wav key=d2\n<region> sample=hat.wav "
+        "key=f#2\n",
+        "<control> default_path=sub\\\n<global> volume=-6\n<master> transpose=1\n<group> group_label=Toms "
+        "lokey=40 hikey=43 pitch_keycenter=41\n<region> sample=tom.flac tune=-30 // comment\n",
+        "#define $KICK 36\n#define $FILE kick\n<region> sample=$FILE.wav key=$KICK offset=10 end=300 "
+        "volume=3\n"
+        "/* block\n comment */\n#include \"included.sfz\"\n",
+        "<group> group=1\n<region> sample=hat.wav key=42 region_label=Closed\n<group> group=2 off_by=1\n"
+        "<region> sample=kick.wav key=46 lovel=64 hivel=127 seq_position=1 lorand=0\n"
+        "<region> sample=snare.wav key=46 seq_position=2 trigger=attack pitch_keytrack=0\n",
+        "<region> sample=kick.wav lokey=0 hikey=127 loop_mode=one_shot amp_veltrack=0\n<curve> v000=0\n"
+        "<region> sample=gone.wav key=37\n",
     };
     int index = 0;
     for (const auto* text : texts)
