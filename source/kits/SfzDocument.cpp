@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace ostravel
 {
@@ -41,6 +42,52 @@ bool isNameCharacter(juce::juce_wchar c)
 
 using Opcodes = std::map<juce::String, juce::String>;
 
+// The text as UTF-32: the parser reads it character by character, and a juce::String finds its
+// n-th character by walking from the start.
+class SfzText
+{
+public:
+    explicit SfzText(const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); !p.isEmpty();)
+            chars.push_back(p.getAndAdvance());
+    }
+
+    int length() const noexcept { return static_cast<int>(chars.size()); }
+
+    // 0 outside the text.
+    juce::juce_wchar operator[](int i) const noexcept
+    {
+        return i >= 0 && i < length() ? chars[static_cast<size_t>(i)] : 0;
+    }
+
+    juce::String substring(int start, int end) const
+    {
+        start = std::clamp(start, 0, length());
+        end = std::clamp(end, start, length());
+        return juce::String(juce::CharPointer_UTF32(chars.data() + start),
+                            juce::CharPointer_UTF32(chars.data() + end));
+    }
+
+    // The first place at or after `from` where `needle` (ASCII) starts, or -1.
+    int indexOf(int from, const char* needle) const noexcept
+    {
+        const auto size = static_cast<int>(std::strlen(needle));
+        for (int i = std::max(from, 0); i + size <= length(); ++i)
+        {
+            int k = 0;
+            while (k < size && chars[static_cast<size_t>(i + k)] == static_cast<juce::juce_wchar>(needle[k]))
+                ++k;
+            if (k == size)
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    std::vector<juce::juce_wchar> chars;
+};
+
 class SfzParser
 {
 public:
@@ -51,12 +98,13 @@ public:
     }
 
     // Parses one file's text; false once the document is damaged.
-    bool parse(const juce::String& text, int depth)
+    bool parse(const juce::String& source, int depth)
     {
+        const SfzText text(source);
         const auto length = text.length();
         int position = 0;
         int line = 1;
-        const auto at = [&](int i) { return i < length ? text[i] : static_cast<juce::juce_wchar>(0); };
+        const auto at = [&](int i) { return text[i]; };
         const auto damaged = [&](const juce::String& what)
         {
             if (document.outcome == SfzDocument::Outcome::read)
@@ -93,7 +141,7 @@ public:
             }
             else if (c == '<')
             {
-                const auto end = text.indexOfChar(position, '>');
+                const auto end = text.indexOf(position, ">");
                 const auto header = text.substring(position + 1, end);
                 if (end < 0 || header.isEmpty() || !header.containsOnly("abcdefghijklmnopqrstuvwxyz_"))
                     return damaged("a broken header");
@@ -114,7 +162,7 @@ public:
                                           .upToFirstOccurrenceOf("\t", false, false);
                     if (!name.startsWithChar('$') || name.length() < 2)
                         return damaged("a broken #define");
-                    defines[name] = rest.substring(name.length()).trim();
+                    define(name, rest.substring(name.length()).trim());
                 }
                 else if (directive.startsWith("include"))
                 {
@@ -156,7 +204,7 @@ public:
 
 private:
     // A value runs to the end of its line, a comment, a header or the next "name=".
-    static int endOfValue(const juce::String& text, int start)
+    static int endOfValue(const SfzText& text, int start)
     {
         const auto length = text.length();
         for (int i = start; i < length; ++i)
@@ -178,17 +226,45 @@ private:
         return length;
     }
 
-    juce::String substitute(juce::String value) const
+    // One pass over the value: a replacement is not searched again, so definitions that name
+    // each other cannot grow a value without end.
+    juce::String substitute(const juce::String& value) const
     {
-        if (!value.containsChar('$'))
+        if (!value.containsChar('$') || defines.empty())
             return value;
-        // Longest names first, so that $KICK2 is not read as $KICK followed by 2.
-        std::vector<std::pair<juce::String, juce::String>> byLength(defines.begin(), defines.end());
-        std::stable_sort(byLength.begin(), byLength.end(),
-                         [](const auto& a, const auto& b) { return a.first.length() > b.first.length(); });
-        for (const auto& [name, replacement] : byLength)
-            value = value.replace(name, replacement);
-        return value;
+        juce::String result;
+        for (auto p = value.getCharPointer(); !p.isEmpty();)
+        {
+            const auto match =
+                p.operator*() != '$'
+                    ? defines.end()
+                    : std::find_if(defines.begin(), defines.end(),
+                                   [&](const auto& d) {
+                                       return p.compareUpTo(d.first.getCharPointer(), d.first.length()) == 0;
+                                   });
+            if (match == defines.end())
+            {
+                result += p.getAndAdvance();
+                continue;
+            }
+            result += match->second;
+            p += match->first.length();
+        }
+        return result;
+    }
+
+    void define(const juce::String& name, const juce::String& value)
+    {
+        const auto same =
+            std::find_if(defines.begin(), defines.end(), [&](const auto& d) { return d.first == name; });
+        if (same != defines.end())
+        {
+            same->second = value;
+            return;
+        }
+        const auto place = std::find_if(defines.begin(), defines.end(),
+                                        [&](const auto& d) { return d.first.length() < name.length(); });
+        defines.insert(place, {name, value});
     }
 
     void enter(Level level, int line)
@@ -258,7 +334,8 @@ private:
 
     SfzDocument& document;
     const SfzIncludeLoader& loadInclude;
-    std::map<juce::String, juce::String> defines;
+    // Longest names first, so that $KICK2 is not read as $KICK followed by 2.
+    std::vector<std::pair<juce::String, juce::String>> defines;
     Level current = Level::none;
     Opcodes control, global, master, group;
     std::optional<SfzRegion> region;
