@@ -18,7 +18,9 @@ ArchiveHandle openForReading(const juce::File& file)
     ArchiveHandle handle(archive_read_new());
     if (handle == nullptr)
         return nullptr;
-    archive_read_support_filter_all(handle.get());
+    // A .h2drumkit is a gzip-compressed tar (an uncompressed one is read too). No other filter:
+    // libarchive runs outside programs for some, and a kit has no use for them.
+    archive_read_support_filter_gzip(handle.get());
     archive_read_support_format_tar(handle.get());
     constexpr size_t blockBytes = 1 << 16;
     if (archive_read_open_filename(handle.get(), file.getFullPathName().toRawUTF8(), blockBytes) !=
