@@ -51,9 +51,11 @@ public:
     {
         for (auto p = text.getCharPointer(); !p.isEmpty();)
             chars.push_back(p.getAndAdvance());
+        // The framework's conversions read the character at a range's end: it must be there.
+        chars.push_back(0);
     }
 
-    int length() const noexcept { return static_cast<int>(chars.size()); }
+    int length() const noexcept { return static_cast<int>(chars.size()) - 1; }
 
     // 0 outside the text.
     juce::juce_wchar operator[](int i) const noexcept

@@ -3,6 +3,7 @@
 // inheritance, #define and #include, and the input it must refuse.
 #include <gtest/gtest.h>
 
+#include "fuzz/InputRegressionSeeds.h"
 #include "kits/ForeignKitLoad.h"
 #include "kits/SfzDocument.h"
 #include "support/AudioFileFixtures.h"
@@ -68,6 +69,15 @@ TEST_F(SfzKitTest, PutsKeyNOnSlotNMinus36ByNumberOrName)
     EXPECT_EQ(fileOf(kit, 6), "hat.wav");
     EXPECT_EQ(fileOf(kit, 24), "open.wav");
     EXPECT_EQ(kit.kit.pads[0]->name, "kick");
+}
+
+// The fuzzer's first finding: a value that runs to the very end of the text.
+TEST_F(SfzKitTest, ReadsAValueThatEndsTheFile)
+{
+    const auto kit = read(juce::String(InputRegressionSeeds::sfzValueAtTheEnd.data(),
+                                       InputRegressionSeeds::sfzValueAtTheEnd.size()));
+    ASSERT_TRUE(kit.report.opened());
+    EXPECT_EQ(fileOf(kit, 0), "kick.wav");
 }
 
 TEST_F(SfzKitTest, ARangeOfKeysFillsEachSlotTunedFromItsKeyCenter)
