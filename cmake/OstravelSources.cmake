@@ -6,7 +6,7 @@ set(OSTRAVEL_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/../source")
 get_filename_component(OSTRAVEL_SOURCE_ROOT "${OSTRAVEL_SOURCE_ROOT}" ABSOLUTE)
 
 # Lowest layer first; each layer may include only the layers before it (see docs/architecture.md).
-set(OSTRAVEL_LAYERS engine memory sequencer persistence processor editor)
+set(OSTRAVEL_LAYERS engine memory sequencer persistence kits processor editor)
 
 set(OSTRAVEL_CORE_SOURCES)
 foreach(layer IN LISTS OSTRAVEL_LAYERS)

@@ -7,6 +7,8 @@
 #   midi-file        MIDI file reading: the renderer's, and the groove import
 #   song-chain       the song chain text
 #   render-arguments the renderer's command line
+#   hydrogen-kit     opening Hydrogen drumkits (drumkit.xml and .h2drumkit archives)
+#   sfz-kit          opening SFZ kits
 # It needs the test build (./scripts/build-and-test.sh), or at least its sanitizer fuzzers and
 # seed writers. Every input a run stops on is written to build/fuzz-findings/TARGET/; a finding
 # becomes a regression seed and a named test, and is fixed.
@@ -40,8 +42,13 @@ case "$target" in
     midi-file) fuzzer=OstravelMidiFileFuzz seeds=midi ;;
     song-chain) fuzzer=OstravelSongChainFuzz seeds=chain ;;
     render-arguments) fuzzer=OstravelRenderArgumentsFuzz seeds=args ;;
+    hydrogen-kit)
+        fuzzer=OstravelHydrogenKitFuzz seeds=hydrogen
+        options=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 -max_len=131072)
+        ;;
+    sfz-kit) fuzzer=OstravelSfzKitFuzz seeds=sfz options=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256) ;;
     *)
-        echo "Unknown fuzzer '$target': state, audio-import, kit-file, midi-file, song-chain or render-arguments." >&2
+        echo "Unknown fuzzer '$target': state, audio-import, kit-file, midi-file, song-chain, render-arguments, hydrogen-kit or sfz-kit." >&2
         exit 2
         ;;
 esac

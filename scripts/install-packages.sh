@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config git
     juce-modules-source
-    libflac-dev libvorbis-dev libogg-dev libaubio-dev
+    libflac-dev libvorbis-dev libogg-dev libaubio-dev libarchive-dev
     sox flac vorbis-tools
-    hydrogen
+    hydrogen hydrogen-drumkits
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core libxtst-dev

@@ -2,6 +2,10 @@
 
 namespace ostravel
 {
+// The range of a pad's tuning, in semitones either way.
+inline constexpr float kLowestTune = -7.0f;
+inline constexpr float kHighestTune = 7.0f;
+
 // One pad's eight parameters in the units the voice engine uses. Copied into a voice when the
 // pad is triggered, so a parameter change only reaches the pad's next hit.
 struct PadSettings

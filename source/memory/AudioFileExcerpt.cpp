@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -31,12 +32,11 @@ constexpr int64_t kLargestFrameBytes = 480 * 3 * 4;
 // entry takes at least 8 bytes, so a genuine chunk always holds its count in the bytes it has:
 // a file whose count cannot fit the chunk, or the part of it the file really holds, is refused
 // before the reader sees it. Other files pass unexamined.
-bool aiffEntryCountsFit(const juce::File& file)
+bool aiffEntryCountsFit(const juce::File& name, juce::InputStream& in)
 {
-    if (!file.hasFileExtension(".aif;.aiff"))
+    if (!name.hasFileExtension(".aif;.aiff"))
         return true;
-    juce::FileInputStream in(file);
-    if (!in.openedOk() || in.readInt() != static_cast<int>(juce::ByteOrder::littleEndianInt("FORM")))
+    if (in.readInt() != static_cast<int>(juce::ByteOrder::littleEndianInt("FORM")))
         return true; // the reader refuses it by itself
 
     constexpr int64_t smallestEntryBytes = 8;
@@ -64,14 +64,13 @@ bool aiffEntryCountsFit(const juce::File& file)
 // channel mask leaves out as "discrete" channels numbered upwards from 128, in a type that ends
 // at 255: a header claiming more than 128 channels makes it build channel types that do not
 // exist. Such a file is refused before the reader sees it; nothing else is examined.
-bool wavChannelCountIsNameable(const juce::File& file)
+bool wavChannelCountIsNameable(const juce::File& name, juce::InputStream& in)
 {
-    if (!file.hasFileExtension(".wav;.bwf"))
+    if (!name.hasFileExtension(".wav;.bwf"))
         return true;
-    juce::FileInputStream in(file);
     const auto riff = in.readInt();
-    if (!in.openedOk() || (riff != static_cast<int>(juce::ByteOrder::littleEndianInt("RIFF")) &&
-                           riff != static_cast<int>(juce::ByteOrder::littleEndianInt("RF64"))))
+    if (riff != static_cast<int>(juce::ByteOrder::littleEndianInt("RIFF")) &&
+        riff != static_cast<int>(juce::ByteOrder::littleEndianInt("RF64")))
         return true; // the reader refuses it by itself
 
     constexpr int extensible = 0xfffe;
@@ -133,25 +132,59 @@ std::vector<float> mixFirstTwoChannelsToMono(const juce::AudioBuffer<float>& aud
     return mono;
 }
 
-AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed, int zones)
+namespace
+{
+// A stream onto the file's bytes for the checks above, which read only headers. A stream that
+// cannot be opened passes them: the framework's reader refuses that file by itself.
+using OpenStream = std::function<std::unique_ptr<juce::InputStream>()>;
+
+bool headersAreSafe(const juce::File& name, const OpenStream& open)
+{
+    for (const auto check : {aiffEntryCountsFit, wavChannelCountIsNameable})
+    {
+        const auto in = open();
+        if (in != nullptr && !check(name, *in))
+            return false;
+    }
+    return true;
+}
+
+// The reader of the first basic format that claims the file's extension and accepts its bytes,
+// exactly as AudioFormatManager::createReaderFor(File) chooses for a file on disk.
+std::unique_ptr<juce::AudioFormatReader> createReader(const juce::File& name, const OpenStream& open)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (auto* format : formats)
+        if (format->canHandleFile(name))
+            if (auto in = open())
+                if (auto* reader = format->createReaderFor(in.release(), true))
+                    return std::unique_ptr<juce::AudioFormatReader>(reader);
+    return nullptr;
+}
+
+AudioFileExcerpt readExcerpt(const juce::File& name, const OpenStream& open, double speed, int zones,
+                             FrameRegion region)
 {
     AudioFileExcerpt excerpt;
 
-    if (!aiffEntryCountsFit(file) || !wavChannelCountIsNameable(file))
+    if (!headersAreSafe(name, open))
         return excerpt;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    const auto reader = createReader(name, open);
     if (reader == nullptr || !readerIsSafe(*reader))
         return excerpt;
 
     excerpt.sampleRate = reader->sampleRate;
-    excerpt.fileLength = reader->lengthInSamples;
+    const auto fileLength = static_cast<int64_t>(reader->lengthInSamples);
+    const auto first = std::clamp<int64_t>(region.first, 0, std::max<int64_t>(fileLength, 0));
+    const auto end = region.end < 0
+                         ? fileLength
+                         : std::clamp<int64_t>(region.end, first, std::max<int64_t>(fileLength, first));
+    excerpt.fileLength = end - first;
 
     // Whatever the header claims, no more than one zone's worth of memory time is read.
-    const int64_t frames = std::min(importReadLimit(reader->sampleRate, speed, zones),
-                                    static_cast<int64_t>(reader->lengthInSamples));
+    const int64_t frames = std::min(importReadLimit(reader->sampleRate, speed, zones), excerpt.fileLength);
     if (frames <= 0)
     {
         excerpt.outcome = AudioFileExcerpt::Outcome::empty;
@@ -163,10 +196,35 @@ AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed, int 
     const int channels = std::min(static_cast<int>(reader->numChannels), 2);
     juce::AudioBuffer<float> audio(channels, excerpt.framesRead);
     audio.clear(); // a reader that fails part-way leaves silence, never stale memory
-    reader->read(&audio, 0, excerpt.framesRead, 0, true, true);
+    reader->read(&audio, 0, excerpt.framesRead, first, true, true);
 
     excerpt.mono = mixFirstTwoChannelsToMono(audio);
     excerpt.outcome = AudioFileExcerpt::Outcome::read;
     return excerpt;
+}
+} // namespace
+
+AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed, int zones, FrameRegion region)
+{
+    return readExcerpt(
+        file,
+        [&file]() -> std::unique_ptr<juce::InputStream>
+        {
+            auto in = std::make_unique<juce::FileInputStream>(file);
+            if (!in->openedOk())
+                return nullptr;
+            return in;
+        },
+        speed, zones, region);
+}
+
+AudioFileExcerpt readAudioFileExcerpt(const juce::MemoryBlock& bytes, const juce::String& fileName,
+                                      double speed, int zones, FrameRegion region)
+{
+    return readExcerpt(
+        juce::File::createFileWithoutCheckingPath(fileName),
+        [&bytes]() -> std::unique_ptr<juce::InputStream>
+        { return std::make_unique<juce::MemoryInputStream>(bytes, false); },
+        speed, zones, region);
 }
 } // namespace ostravel

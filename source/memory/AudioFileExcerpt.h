@@ -32,15 +32,31 @@ struct AudioFileExcerpt
     Outcome outcome = Outcome::unreadable;
     std::vector<float> mono; // the frames read, mixed to mono
     double sampleRate = 0.0; // the file's rate
-    int64_t fileLength = 0;  // frames the file says it holds
+    int64_t fileLength = 0;  // frames the file (or the region read) says it holds
     int framesRead = 0;
 
     // True when the file holds more than import reads from it.
     bool trimmed() const noexcept { return fileLength > framesRead; }
 };
 
-// Reads the excerpt with the framework's basic formats (WAV, AIFF, FLAC, Ogg Vorbis). Never
-// throws; a file the readers cannot safely handle counts as unreadable, and however many frames
-// a header claims, no more than importReadLimit() frames are read.
-AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed, int zones = 1);
+// The frames of a file an excerpt starts from: [first, end), clamped to the file; an `end` below
+// zero means the file's end. The whole file by default, as import reads it.
+struct FrameRegion
+{
+    int64_t first = 0;
+    int64_t end = -1;
+};
+
+// Reads the excerpt with the framework's basic formats (WAV, AIFF, FLAC, Ogg Vorbis), from the
+// region's first frame on. Never throws; a file the readers cannot safely handle counts as
+// unreadable, and however many frames a header claims, no more than importReadLimit() frames
+// are read. With a region, `fileLength` counts the frames of the region the file holds.
+AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed, int zones = 1,
+                                      FrameRegion region = {});
+
+// The same for a file's bytes held in memory (a file inside an archive): `fileName` picks the
+// format by its extension exactly as the file's own name would, so the same bytes give the same
+// excerpt.
+AudioFileExcerpt readAudioFileExcerpt(const juce::MemoryBlock& bytes, const juce::String& fileName,
+                                      double speed, int zones = 1, FrameRegion region = {});
 } // namespace ostravel

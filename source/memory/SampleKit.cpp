@@ -100,6 +100,36 @@ bool SampleKit::install(int slotIndex, std::vector<int16_t>& samples, const juce
     return true;
 }
 
+bool SampleKit::installAll(std::array<SampleSlot, kSlotCount>& slots) noexcept
+{
+    std::array<int, kZoneCount> usage{};
+    for (const auto& incoming : slots)
+    {
+        if (incoming.samples.empty())
+        {
+            if (incoming.zone != -1)
+                return false;
+            continue;
+        }
+        if (incoming.zone < 0 || incoming.zone >= kZoneCount ||
+            incoming.samples.size() > static_cast<size_t>(kZoneCapacity))
+            return false;
+        usage[static_cast<size_t>(incoming.zone)] += static_cast<int>(incoming.samples.size());
+        if (usage[static_cast<size_t>(incoming.zone)] > kZoneCapacity)
+            return false;
+    }
+
+    sound.stopAllVoices();
+    for (size_t index = 0; index < slots.size(); ++index)
+    {
+        auto& current = sound.slots[index];
+        current.samples.swap(slots[index].samples);
+        std::swap(current.name, slots[index].name);
+        std::swap(current.zone, slots[index].zone);
+    }
+    return true;
+}
+
 void SampleKit::exchange(SoundEngine& other, double sampleRate) noexcept
 {
     std::swap(sound, other);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,13 @@ public:
     // nothing changed) an out-of-range slot or zone, an over-long sample, or one whose zone has
     // no room for it.
     bool install(int slotIndex, std::vector<int16_t>& samples, const juce::String& name, int zone);
+
+    // Replaces all 32 slots at once (a whole kit opened), each with its samples, name and zone
+    // as given: `slots` receives the previous slots, for their owner to release after the lock
+    // (or to put back). Refuses (false, nothing changed) a set that breaks the memory's rules: a
+    // sample over one zone, a zone outside 0..3 (or not -1 for an empty slot), or zones filled
+    // beyond their capacity. Stops every voice; nothing is allocated.
+    bool installAll(std::array<SampleSlot, kSlotCount>& slots) noexcept;
 
     // Exchanges the whole engine with `other` (a restored kit), then prepares the new one for
     // the host rate, so every voice and filter starts from rest. `other` receives the old kit.

@@ -10,7 +10,7 @@ namespace InputRegressionSeeds
 {
 struct Seed
 {
-    const char* folder; // the fuzzer's corpus: audio, kit, midi, chain or args
+    const char* folder; // the fuzzer's corpus: audio, kit, midi, chain, args, hydrogen or sfz
     const char* name;
     std::string_view bytes;
 };
@@ -139,6 +139,10 @@ inline constexpr char midiVelocityAbove127Text[] = "MThd\x00\x00\x00\x06\x00\x00
 inline constexpr std::string_view midiVelocityAbove127{midiVelocityAbove127Text,
                                                        sizeof(midiVelocityAbove127Text) - 1};
 
+// An SFZ text whose last value runs to the very end of the text: the parser read one character
+// past the end of its copy of the text.
+inline constexpr std::string_view sfzValueAtTheEnd{"<region> key=36 sample=kick.wav"};
+
 inline constexpr Seed all[] = {
     {"audio", "import-aiff-comment-count", aiffCommentCount},
     {"audio", "import-wav-many-extensible-channels", wavManyExtensibleChannels},
@@ -146,6 +150,7 @@ inline constexpr Seed all[] = {
     {"audio", "import-aiff-negative-channels-and-bits", aiffNegativeChannelsAndBits},
     {"midi", "midi-controllers-only", midiControllersOnly},
     {"midi", "midi-velocity-above-127", midiVelocityAbove127},
+    {"sfz", "sfz-value-at-the-end", sfzValueAtTheEnd},
 };
 } // namespace InputRegressionSeeds
 } // namespace ostravel

@@ -3,9 +3,11 @@
 // counts, from the framework's writers and from other encoders, each behind the byte that picks
 // its extension; kit/ real kit files; midi/ Standard
 // MIDI Files of type 0 and 1 with tempo changes and the events the renderer plays, and the
-// instrument's own exports; chain/ song
+// instrument's own exports; hydrogen/ and sfz/ kits of other instruments; chain/ song
 // chain texts; args/ renderer command lines, arguments separated by zero bytes. Every input a
 // fuzzer once stopped on goes into its folder too.
+#include <cstring>
+
 #include <juce_events/juce_events.h>
 
 #include "fuzz/InputRegressionSeeds.h"
@@ -14,6 +16,7 @@
 #include "processor/formats/GrooveMidi.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
+#include "support/TestArchive.h"
 
 using namespace ostravel;
 namespace fixtures = AudioFileFixtures;
@@ -219,6 +222,93 @@ void writeMidiSeeds(const juce::File& folder)
     write(folder, "export-full.mid", GrooveMidi::write({full}, 71, 133.0, "full"));
 }
 
+// Hydrogen kits, behind the byte that picks a drumkit.xml (0) or an .h2drumkit archive (1): the
+// drumkit.xml of every kit Debian ships (most name samples the fuzzer's folder lacks), and small
+// kits of every generation naming the samples it has, as text and as archives.
+void writeHydrogenSeeds(const juce::File& folder)
+{
+    const auto seed = [&](const juce::String& name, uint8_t kind, const juce::MemoryBlock& bytes)
+    {
+        juce::MemoryBlock input(&kind, 1);
+        input.append(bytes.getData(), bytes.getSize());
+        write(folder, name, input);
+    };
+    const auto text = [](const juce::String& xml)
+    { return juce::MemoryBlock(xml.toRawUTF8(), xml.getNumBytesAsUTF8()); };
+
+    for (const auto& kit :
+         juce::File("/usr/share/hydrogen/data/drumkits").findChildFiles(juce::File::findDirectories, false))
+    {
+        juce::MemoryBlock xml;
+        if (kit.getChildFile("drumkit.xml").loadFileAsData(xml))
+            seed("debian-" + kit.getFileName().replaceCharacter(' ', '-'), 0, xml);
+    }
+
+    const juce::String generations[] = {
+        "<drumkit_info><name>Own</name><instrumentList><instrument><name>Kick</name>"
+        "<filename>kick.wav</filename><volume>0.9</volume><muteGroup>-1</muteGroup></instrument>"
+        "<instrument><name>Tom</name><filename>sub/tom.flac</filename><pitchOffset>2</pitchOffset>"
+        "</instrument></instrumentList></drumkit_info>",
+        "<drumkit_info><name>Layers</name><instrumentList><instrument><name>Snare</name><volume>1</volume>"
+        "<layer><filename>kick.wav</filename><min>0</min><max>0.5</max><gain>1</gain><pitch>0</pitch></layer>"
+        "<layer><filename>snare.wav</filename><min>0.5</min><max>1</max><gain>0.7</gain><pitch>-1</pitch>"
+        "</layer></instrument><instrument><name>Hat</name><muteGroup>0</muteGroup><layer>"
+        "<filename>hat.wav</filename></layer></instrument><instrument><name>Open</name>"
+        "<muteGroup>0</muteGroup><layer><filename>kick.wav</filename></layer></instrument></instrumentList>"
+        "</drumkit_info>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><drumkit_info "
+        "xmlns=\"http://www.hydrogen-music.org/drumkit\">"
+        "<name>Components</name><instrumentList><instrument><name>Kick</name><volume>1</volume>"
+        "<instrumentComponent><component_id>0</component_id><layer><filename>kick.wav</filename>"
+        "<min>0</min><max>1</max><gain>1</gain></layer></instrumentComponent></instrument></instrumentList>"
+        "</drumkit_info>",
+    };
+    const fixtures::ScratchFolder scratch;
+    juce::MemoryBlock wav;
+    const auto sample = fixtures::write(
+        scratch, fixtures::Kind::wav16, "kick", 44100.0,
+        fixtures::makeAudio(1, 200, [](int, int i) { return fixtures::sine(i, 300.0, 44100.0, 0.5f); }));
+    if (sample == juce::File() || !sample.loadFileAsData(wav))
+        std::exit(1);
+    int index = 0;
+    for (const auto& xml : generations)
+    {
+        seed("generation-" + juce::String(index), 0, text(xml));
+        using Entry = TestArchive::Entry;
+        const auto archive = scratch.file("kit.h2drumkit");
+        if (!TestArchive::write(archive, {Entry{"Kit", {}, Entry::Type::folder, {}},
+                                          Entry{"Kit/drumkit.xml", text(xml), Entry::Type::file, {}},
+                                          Entry{"Kit/kick.wav", wav, Entry::Type::file, {}}}))
+            std::exit(1);
+        juce::MemoryBlock bytes;
+        archive.loadFileAsData(bytes);
+        seed("archive-" + juce::String(index++), 1, bytes);
+    }
+}
+
+// SFZ kits by hand, naming the samples the fuzzer's folder holds: every header, #define and
+// #include, comments, and each opcode the reader knows.
+void writeSfzSeeds(const juce::File& folder)
+{
+    const char* const texts[] = {
+        "<region> sample=kick.wav key=36\n<region> sample=snare.wav key=d2\n<region> sample=hat.wav "
+        "key=f#2\n",
+        "<control> default_path=sub\\\n<global> volume=-6\n<master> transpose=1\n<group> group_label=Toms "
+        "lokey=40 hikey=43 pitch_keycenter=41\n<region> sample=tom.flac tune=-30 // comment\n",
+        "#define $KICK 36\n#define $FILE kick\n<region> sample=$FILE.wav key=$KICK offset=10 end=300 "
+        "volume=3\n"
+        "/* block\n comment */\n#include \"included.sfz\"\n",
+        "<group> group=1\n<region> sample=hat.wav key=42 region_label=Closed\n<group> group=2 off_by=1\n"
+        "<region> sample=kick.wav key=46 lovel=64 hivel=127 seq_position=1 lorand=0\n"
+        "<region> sample=snare.wav key=46 seq_position=2 trigger=attack pitch_keytrack=0\n",
+        "<region> sample=kick.wav lokey=0 hikey=127 loop_mode=one_shot amp_veltrack=0\n<curve> v000=0\n"
+        "<region> sample=gone.wav key=37\n",
+    };
+    int index = 0;
+    for (const auto* text : texts)
+        write(folder, "hand-" + juce::String(index++) + ".sfz", text, std::strlen(text));
+}
+
 void writeTextSeeds(const juce::File& folder, std::initializer_list<std::string_view> texts)
 {
     int index = 0;
@@ -242,6 +332,8 @@ int main(int argc, char** argv)
     writeOtherEncoderSeeds(root.getChildFile("audio"));
     writeKitSeeds(root.getChildFile("kit"));
     writeMidiSeeds(root.getChildFile("midi"));
+    writeHydrogenSeeds(root.getChildFile("hydrogen"));
+    writeSfzSeeds(root.getChildFile("sfz"));
 
     using namespace std::string_view_literals;
     writeTextSeeds(root.getChildFile("chain"),

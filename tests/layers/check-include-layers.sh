@@ -2,7 +2,7 @@
 # Fails when a source file breaks the layering: every folder of source/ may include only itself
 # and the folders below it, and the processor's member functions are defined in processor/ only.
 #
-#   editor -> processor -> persistence -> sequencer, memory -> engine
+#   editor -> processor -> kits -> persistence -> sequencer, memory -> engine
 #
 # Usage: check-include-layers.sh SOURCE_DIR
 set -euo pipefail
@@ -21,8 +21,9 @@ violations="$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/' -
             allowed["memory"] = " memory engine "
             allowed["sequencer"] = " sequencer engine "
             allowed["persistence"] = " persistence sequencer memory engine "
-            allowed["processor"] = " processor persistence sequencer memory engine "
-            allowed["editor"] = " editor processor persistence sequencer memory engine "
+            allowed["kits"] = " kits persistence sequencer memory engine "
+            allowed["processor"] = " processor kits persistence sequencer memory engine "
+            allowed["editor"] = " editor processor kits persistence sequencer memory engine "
         }
         {
             split($1, path, "/"); layer = path[1]

@@ -117,6 +117,29 @@ TEST_P(AudioFileExcerptTest, ReadsNoMoreThanTheLimitOfALongFile)
     }
 }
 
+// A file read out of an archive: the same bytes in memory, named as the file, read alike.
+TEST_P(AudioFileExcerptTest, ReadsTheSameFromTheFilesBytesInMemory)
+{
+    const Kind kind = GetParam();
+    const auto audio = AudioFileFixtures::makeAudio(
+        2, 3000, [](int c, int i) { return AudioFileFixtures::sine(i, 300.0 * (c + 1), 44100.0, 0.5f); });
+    const auto file = AudioFileFixtures::write(scratch, kind, "bytes", 44100.0, audio);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file.loadFileAsData(bytes));
+
+    for (const FrameRegion region : {FrameRegion{}, FrameRegion{1000, 2500}})
+    {
+        const auto fromFile = readAudioFileExcerpt(file, 1.0, 1, region);
+        const auto fromBytes = readAudioFileExcerpt(bytes, "kit/" + file.getFileName(), 1.0, 1, region);
+        ASSERT_EQ(fromBytes.outcome, Outcome::read);
+        EXPECT_EQ(fromBytes.mono, fromFile.mono);
+        EXPECT_EQ(fromBytes.sampleRate, fromFile.sampleRate);
+        EXPECT_EQ(fromBytes.fileLength, fromFile.fileLength);
+    }
+    // The name picks the format, as a file's own name does.
+    EXPECT_EQ(readAudioFileExcerpt(bytes, "bytes.txt", 1.0).outcome, Outcome::unreadable);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFormat, AudioFileExcerptTest,
                          testing::Values(Kind::wav16, Kind::wav24, Kind::wavFloat, Kind::aiff, Kind::flac,
                                          Kind::ogg),
@@ -134,6 +157,39 @@ TEST(AudioFileExcerpt, UsesOnlyTheFirstTwoChannelsOfAFourChannelFile)
     ASSERT_EQ(excerpt.mono.size(), 1000u);
     for (const float value : excerpt.mono)
         ASSERT_EQ(value, 0.5f / 2.0f + 0.25f / 2.0f);
+}
+
+TEST(AudioFileExcerpt, ReadsARegionFromItsFirstFrame)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto audio = AudioFileFixtures::makeAudio(1, 5000, [](int, int i) { return (i % 1000) / 2000.0f; });
+    const auto file = AudioFileFixtures::write(scratch, Kind::wavFloat, "region", 10000.0, audio);
+    const auto whole = readAudioFileExcerpt(file, 1.0);
+    ASSERT_EQ(whole.mono.size(), 5000u);
+
+    struct Case
+    {
+        FrameRegion region;
+        int64_t first, frames;
+    };
+    // 25000 frames would be 2.5 s at 10 kHz: none of these reach the limit.
+    const Case cases[] = {{{100, 400}, 100, 300}, {{4000, -1}, 4000, 1000}, {{4500, 9000}, 4500, 500}};
+    for (const auto& test : cases)
+    {
+        const auto excerpt = readAudioFileExcerpt(file, 1.0, 1, test.region);
+        ASSERT_EQ(excerpt.outcome, Outcome::read);
+        EXPECT_EQ(excerpt.fileLength, test.frames);
+        EXPECT_FALSE(excerpt.trimmed());
+        EXPECT_EQ(excerpt.mono, std::vector<float>(whole.mono.begin() + test.first,
+                                                   whole.mono.begin() + test.first + test.frames));
+    }
+    for (const FrameRegion empty : {FrameRegion{300, 200}, FrameRegion{5000, -1}, FrameRegion{7000, 8000}})
+        EXPECT_EQ(readAudioFileExcerpt(file, 1.0, 1, empty).outcome, Outcome::empty);
+
+    // At most one zone's worth of memory time from the region's start: 0.1 s at speed 0.04.
+    const auto limited = readAudioFileExcerpt(file, 0.04, 1, FrameRegion{1000, -1});
+    EXPECT_EQ(limited.framesRead, 1000);
+    EXPECT_TRUE(limited.trimmed());
 }
 
 // A header may claim anything; the reading stays within the limit and the allocation with it.

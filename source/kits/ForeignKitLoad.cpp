@@ -1,0 +1,107 @@
+#include "kits/ForeignKitLoad.h"
+
+#include "kits/ZoneFitting.h"
+#include "memory/MemoryFormat.h"
+
+namespace ostravel
+{
+namespace
+{
+AudioFileExcerpt readExcerpt(const ForeignSample& sample, double speed)
+{
+    if (sample.bytes != nullptr)
+        return readAudioFileExcerpt(*sample.bytes, sample.name, speed, 1, sample.region);
+    return readAudioFileExcerpt(sample.file, speed, 1, sample.region);
+}
+
+// Pads of one choke group share the output of the group's first pad; every other pad keeps
+// the default output of its slot.
+void chooseOutputs(const ForeignKit& kit, std::array<PadSettings, kSlotCount>& pads)
+{
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        auto& settings = pads[static_cast<size_t>(slot)];
+        settings.output = slot % kVoiceCount;
+        const auto& pad = kit.pads[static_cast<size_t>(slot)];
+        if (!pad.has_value() || pad->chokeGroup < 0)
+            continue;
+        for (int first = 0; first < slot; ++first)
+        {
+            const auto& other = kit.pads[static_cast<size_t>(first)];
+            if (other.has_value() && other->chokeGroup == pad->chokeGroup)
+            {
+                settings.output = first % kVoiceCount;
+                break;
+            }
+        }
+    }
+}
+} // namespace
+
+ForeignKitLoad fitForeignKit(const ForeignKitRead& read, const ImportConversion& conversion)
+{
+    ForeignKitLoad load;
+    load.report = read.report;
+    if (!load.report.opened())
+        return load;
+
+    // Decoding: every chosen file through the import's own reading and conversion.
+    std::array<std::vector<int16_t>, kSlotCount> converted;
+    std::array<int, kSlotCount> lengths{};
+    ForeignKit kit = read.kit;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        auto& pad = kit.pads[static_cast<size_t>(slot)];
+        if (!pad.has_value())
+            continue;
+        const auto excerpt = readExcerpt(pad->sample, conversion.speed);
+        if (excerpt.outcome == AudioFileExcerpt::Outcome::read)
+            converted[static_cast<size_t>(slot)] =
+                convertToMemory(excerpt.mono, excerpt.sampleRate, conversion.speed, conversion.gain);
+        auto& samples = converted[static_cast<size_t>(slot)];
+        if (samples.empty())
+        {
+            load.report.unreadableFiles.addIfNotAlreadyThere(pad->sample.name);
+            pad.reset();
+            continue;
+        }
+        if (excerpt.trimmed())
+            ++load.report.soundsCutAtZoneLength;
+        lengths[static_cast<size_t>(slot)] = static_cast<int>(samples.size());
+    }
+    if (std::none_of(kit.pads.begin(), kit.pads.end(), [](const auto& pad) { return pad.has_value(); }))
+    {
+        load.report.problem = KitOpenProblem::noReadableSounds;
+        return load;
+    }
+
+    const auto fit = fitIntoZones(lengths);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        const auto& pad = kit.pads[static_cast<size_t>(slot)];
+        auto& target = load.slots[static_cast<size_t>(slot)];
+        auto& settings = load.pads[static_cast<size_t>(slot)];
+        if (!pad.has_value())
+            continue;
+        auto& samples = converted[static_cast<size_t>(slot)];
+        if (lengths[static_cast<size_t>(slot)] > fit.lengthLimit)
+        {
+            shortenWithFade(samples, fit.lengthLimit);
+            ++load.report.padsShortened;
+        }
+        target.samples = std::move(samples);
+        target.name = pad->name;
+        target.zone = fit.zones[static_cast<size_t>(slot)];
+        settings.level = pad->level;
+        settings.tune = pad->tune;
+        ++load.report.padsFilled;
+    }
+    chooseOutputs(kit, load.pads);
+    return load;
+}
+
+ForeignKitLoad openForeignKit(const juce::File& fileOrFolder, const ImportConversion& conversion)
+{
+    return fitForeignKit(readForeignKit(fileOrFolder), conversion);
+}
+} // namespace ostravel
