@@ -30,8 +30,6 @@ void QuarnelEditor::timerCallback()
     const int bank = processor.currentBank();
     processor.fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
     showLights();
-
-    repaint();
 }
 
 void QuarnelEditor::showLights()
@@ -135,7 +133,6 @@ void QuarnelEditor::takeBackEdit(bool undo)
     // chain version at the next refresh.
     shownPad = -1;
     refreshPadControls();
-    repaint();
 }
 
 void QuarnelEditor::toggleStep(int stepButton)
@@ -143,7 +140,7 @@ void QuarnelEditor::toggleStep(int stepButton)
     const int page = barPageBox.getSelectedId();
     processor.toggleStep(shownSegment, processor.selectedPad(), (page - 1) * kStepsPerBar + stepButton);
     // The button's light follows at the next refresh.
-    repaint();
+    refreshPanel();
 }
 
 void QuarnelEditor::updateSongChain()
