@@ -1,10 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/QuarnelEditor.h"
 #include "processor/Quarnel.h"
@@ -40,8 +45,8 @@ double threadSeconds()
 // The X server this process draws on: the Xvfb process serving $DISPLAY, if there is one.
 std::optional<juce::File> xServerStat()
 {
-    const auto display = juce::SystemStats::getEnvironmentVariable("DISPLAY", {});
-    if (display.isEmpty())
+    const auto display = juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).toStdString();
+    if (display.empty())
         return std::nullopt;
     for (const auto& entry :
          juce::RangedDirectoryIterator(juce::File("/proc"), false, "*", juce::File::findDirectories))
@@ -49,10 +54,14 @@ std::optional<juce::File> xServerStat()
         const auto folder = entry.getFile();
         if (!folder.getFileName().containsOnly("0123456789"))
             continue;
-        juce::StringArray arguments;
-        arguments.addTokens(folder.getChildFile("cmdline").loadFileAsString(), juce::String::charToString(0),
-                            {});
-        if (arguments.size() > 1 && arguments[0].endsWith("Xvfb") && arguments.contains(display))
+        // The command line: its arguments, each ended by a zero byte.
+        std::ifstream stream(folder.getChildFile("cmdline").getFullPathName().toStdString(),
+                             std::ios::binary);
+        std::vector<std::string> arguments;
+        for (std::string argument; std::getline(stream, argument, '\0');)
+            arguments.push_back(argument);
+        const bool isXvfb = !arguments.empty() && juce::String(arguments.front()).endsWith("Xvfb");
+        if (isXvfb && std::find(arguments.begin(), arguments.end(), display) != arguments.end())
             return folder.getChildFile("stat");
     }
     return std::nullopt;
@@ -140,6 +149,30 @@ void runMessageLoop(double seconds)
         juce::dispatchNextMessageOnSystemQueue(false);
 }
 
+// After half a second for the first paint (and the voices to get under way), the message
+// thread's processor time over the measured seconds, and the X server's, as fractions of a core.
+void measureMessageThread(benchmark::State& state)
+{
+    runMessageLoop(0.5);
+    const auto server = xServerStat();
+    double messageThread = 0.0;
+    double xServer = 0.0;
+    double wall = 0.0;
+    for (auto _ : state)
+    {
+        const double cpuStart = threadSeconds();
+        const double serverStart = server ? processSeconds(*server) : 0.0;
+        const double wallStart = juce::Time::getMillisecondCounterHiRes();
+        runMessageLoop(kMeasuredSeconds);
+        wall += (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+        messageThread += threadSeconds() - cpuStart;
+        xServer += server ? processSeconds(*server) - serverStart : 0.0;
+    }
+    state.counters["messageThreadCore"] = messageThread / wall;
+    if (server)
+        state.counters["xServerCore"] = xServer / wall;
+}
+
 // Segment 0, one bar, with pads 1 to 8 of bank A on every step, playing.
 void playEveryPadOnEveryStep(Quarnel& processor)
 {
@@ -164,7 +197,6 @@ static void OpenPanel(benchmark::State& state)
 
     std::unique_ptr<juce::AudioProcessorEditor> owned(processor.createEditorIfNeeded());
     auto& editor = dynamic_cast<QuarnelEditor&>(*owned);
-    editor.setZoom(1.0f);
     juce::Component window;
     window.addAndMakeVisible(editor);
     window.setSize(editor.getWidth(), editor.getHeight());
@@ -178,31 +210,13 @@ static void OpenPanel(benchmark::State& state)
     if (wholeRepaint)
         before.emplace(editor);
 
-    runMessageLoop(0.5); // the first paint and the voices under way
-    const auto server = xServerStat();
-    double messageThread = 0.0;
-    double xServer = 0.0;
-    double wall = 0.0;
-    for (auto _ : state)
-    {
-        const double cpuStart = threadSeconds();
-        const double serverStart = server ? processSeconds(*server) : 0.0;
-        const double wallStart = juce::Time::getMillisecondCounterHiRes();
-        runMessageLoop(kMeasuredSeconds);
-        wall += (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
-        messageThread += threadSeconds() - cpuStart;
-        xServer += server ? processSeconds(*server) - serverStart : 0.0;
-    }
+    measureMessageThread(state);
 
     before.reset();
     audio.reset();
     window.removeChildComponent(&editor);
     owned.reset();
     MessagePump::dispatchPending();
-
-    state.counters["messageThreadCore"] = messageThread / wall;
-    if (server)
-        state.counters["xServerCore"] = xServer / wall;
 }
 BENCHMARK(OpenPanel)
     ->ArgNames({"playing", "wholeRepaint"})
@@ -211,8 +225,44 @@ BENCHMARK(OpenPanel)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The floor under any panel refreshed 20 times a second: an empty window of the panel's size on
+// the same display, with a timer that does nothing at that rate. What the framework and the
+// machine take for waking the thread is counted here as in the figures above.
+static void EmptyWindowFloor(benchmark::State& state)
+{
+    struct NothingToDo final : juce::Timer
+    {
+        void timerCallback() override {}
+    } timer;
+    juce::Component window;
+    window.setSize(QuarnelEditor::kWidth, QuarnelEditor::kHeight);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    timer.startTimerHz(20);
+    measureMessageThread(state);
+}
+BENCHMARK(EmptyWindowFloor)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One refresh of an idle panel, as the timer runs it 20 times a second: what the first figure
+// above is made of, apart from the framework's own timers.
+static void IdleRefresh(benchmark::State& state)
+{
+    Quarnel processor;
+    std::unique_ptr<juce::AudioProcessorEditor> owned(processor.createEditorIfNeeded());
+    auto& editor = dynamic_cast<QuarnelEditor&>(*owned);
+    for (auto _ : state)
+        editor.timerCallback();
+}
+BENCHMARK(IdleRefresh)->Unit(benchmark::kMicrosecond);
+
 int main(int argc, char** argv)
 {
     handleXErrorsAsAHostDoes();
-    return runBenchmarksWithJuce(argc, argv);
+    // A user of its own, whose panels open at 100 %, whatever the zoom of the one running it.
+    const auto settings = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getNonexistentChildFile("panel-refresh-bench", "", false);
+    setenv("XDG_CONFIG_HOME", settings.getFullPathName().toRawUTF8(), 1);
+    const int result = runBenchmarksWithJuce(argc, argv);
+    settings.deleteRecursively();
+    return result;
 }
