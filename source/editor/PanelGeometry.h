@@ -29,7 +29,9 @@ inline constexpr int textWidth = handleLeft - 6 - left;
 
 // Where the painted elements that show the processor's state lie, in design units (the panel is
 // laid out at 1180 x 842). The painting draws them here, and the refresh repaints exactly these
-// areas when what they show changes, so the two can never disagree.
+// areas when what they show changes, so the two can never disagree. None of them crosses a
+// widget: the framework fills a path clipped at the right edge of its clip a 256th of a pixel
+// short, so a repaint that cut through a widget's shape would leave a column a shade off.
 namespace PanelGeometry
 {
 inline constexpr int headerHeight = 76;

@@ -146,6 +146,31 @@ protected:
     std::unique_ptr<juce::Component> window;
 };
 
+// The areas a refresh repaints for the painted elements never reach a widget, so that a widget
+// is only ever repainted whole, by itself.
+TEST_F(EditorRefresh, TheLiveElementsLieClearOfEveryWidget)
+{
+    namespace Geometry = PanelGeometry;
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> areas{
+        {"LCD title", Geometry::textArea(Geometry::lcdTitleBox)},
+        {"LCD format", Geometry::textArea(Geometry::lcdFormatBox)},
+        {"LCD zone", Geometry::textArea(Geometry::lcdZoneBox)},
+        {"waveform", Geometry::waveView},
+        {"meter", Geometry::meterBar},
+        {"status line", Geometry::textArea(Geometry::statusBox)},
+    };
+    for (int zone = 0; zone < 4; ++zone)
+        areas.emplace_back("zone " + juce::String(zone + 1), Geometry::zoneBar(zone));
+    for (int step = 0; step < 16; ++step)
+        areas.emplace_back("step mark " + juce::String(step + 1), Geometry::playingStepMark(step, 1));
+
+    ASSERT_GT(editor->getNumChildComponents(), 80);
+    for (auto* widget : editor->getChildren())
+        for (const auto& [name, area] : areas)
+            EXPECT_FALSE(widget->getBounds().intersects(area))
+                << name << " reaches " << widget->getBounds().toString();
+}
+
 // With nothing happening, a refresh repaints nothing at all.
 TEST_F(EditorRefresh, ARefreshWithNothingChangedRepaintsNothing)
 {
