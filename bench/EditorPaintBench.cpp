@@ -8,14 +8,15 @@
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
 #include "support/JuceBenchmarkMain.h"
+#include "support/QuarnelEditorTestAccess.h"
 #include "support/QuarnelTestAccess.h"
 
 using namespace ostravel;
 
 // One full paint of the editor (panel and all 86 widgets) with a full-zone slot selected, and
-// the part of it during which the callback lock is held: the copy into the panel snapshot. The
-// audio callback waits for exactly that part, so it is reported in microseconds and as a share
-// of the paint.
+// the copy into the panel snapshot that the refresh before it makes, the only time the callback
+// lock is held for the panel. The audio callback waits for exactly that copy, so it is reported
+// in microseconds and as a share of the paint.
 
 namespace
 {
@@ -76,23 +77,27 @@ static void PaintEditorWithFullZoneSlot(benchmark::State& state)
 }
 BENCHMARK(PaintEditorWithFullZoneSlot)->Unit(benchmark::kMillisecond);
 
-// The editor's own paint alone (the panel without the widgets). Holding the lock through the
-// waveform and memory drawing, as a paint that reads the slots directly must, would block the
-// audio callback for most of this.
+// The editor's own paint alone (the panel without the widgets): with its static layer copied
+// from the image it keeps (range 0), and drawn from nothing, as after a change of zoom (range
+// 1). Holding the lock through the waveform and memory drawing, as a paint that reads the slots
+// directly must, would block the audio callback for most of this.
 static void PaintPanelOnly(benchmark::State& state)
 {
     Quarnel processor;
     selectFullZoneSlot(processor);
-    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
-    juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    std::unique_ptr<juce::AudioProcessorEditor> owned(processor.createEditorIfNeeded());
+    auto& editor = dynamic_cast<QuarnelEditor&>(*owned);
+    juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
     for (auto _ : state)
     {
+        if (state.range(0) != 0)
+            QuarnelEditorTestAccess::panelBackground(editor).clear();
         juce::Graphics g(image);
-        editor->paint(g);
+        editor.paint(g);
         benchmark::DoNotOptimize(image.getPixelAt(100, 300));
     }
 }
-BENCHMARK(PaintPanelOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaintPanelOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The copy alone, for a finer figure of the lock hold with a full zone and with an empty slot.
 static void FillPanelSnapshot(benchmark::State& state)

@@ -107,7 +107,7 @@ void QuarnelEditor::sampleDialogClosed(SafeEditor editor, int targetSlot, const 
 
     auto& processor = editor->processor;
     processor.setStatusText(processor.importAudioFile(targetSlot, chosen).message());
-    editor->repaint();
+    editor->refreshPanel();
 }
 
 void QuarnelEditor::showChopMenu()

@@ -27,8 +27,6 @@ void QuarnelEditor::timerCallback()
     const int bank = processor.currentBank();
     processor.fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
     showLights();
-
-    repaint();
 }
 
 void QuarnelEditor::showLights()
@@ -129,7 +127,6 @@ void QuarnelEditor::takeBackEdit(bool undo)
     // chain version at the next refresh.
     shownPad = -1;
     refreshPadControls();
-    repaint();
 }
 
 void QuarnelEditor::toggleStep(int stepButton)
@@ -137,7 +134,7 @@ void QuarnelEditor::toggleStep(int stepButton)
     const int page = barPageBox.getSelectedId();
     processor.toggleStep(shownSegment, processor.selectedPad(), (page - 1) * kStepsPerBar + stepButton);
     // The button's light follows at the next refresh.
-    repaint();
+    refreshPanel();
 }
 
 void QuarnelEditor::updateSongChain()

@@ -1,58 +1,57 @@
 #include "editor/PanelPainting.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "editor/LcdText.h"
 #include "editor/PanelPalette.h"
+#include "editor/PixelGrid.h"
 #include "memory/MemoryLayout.h"
-#include "sequencer/Segment.h"
 
 namespace ostravel
 {
 namespace
 {
 using PanelPalette::colour;
+namespace Geometry = PanelGeometry;
 
-constexpr int kHeaderHeight = 76;
-constexpr float kWaveCentre = 295.0f;
-constexpr float kWaveHalfHeight = 35.0f;
-constexpr int kWaveLeft = 31; // the first waveform column
-
-void drawLeft(juce::Graphics& g, const juce::String& text, int x, int y, int width, int height)
+void drawLeft(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box)
 {
-    g.drawText(text, x, y, width, height, juce::Justification::centredLeft, true);
+    g.drawText(text, box, juce::Justification::centredLeft, true);
 }
 
 void drawCaption(juce::Graphics& g, const juce::String& text, int x, int y, int width)
 {
     g.setColour(colour(PanelPalette::lightText).withAlpha(0.7f));
     g.setFont(juce::Font(11.0f, juce::Font::bold));
-    drawLeft(g, text, x, y, width, 17);
+    drawLeft(g, text, {x, y, width, 17});
 }
 
-void paintHeader(juce::Graphics& g, int width)
+// The static layer's elements.
+
+void paintHeader(juce::Graphics& g, const PixelGrid& grid, int width)
 {
     g.fillAll(colour(PanelPalette::background));
 
     g.setGradientFill(juce::ColourGradient(colour(PanelPalette::headerLeft), 0.0f, 0.0f,
                                            colour(PanelPalette::headerRight), static_cast<float>(width),
-                                           static_cast<float>(kHeaderHeight), false));
-    g.fillRect(0, 0, width, kHeaderHeight);
+                                           static_cast<float>(Geometry::headerHeight), false));
+    grid.fill(g, {0, 0, width, Geometry::headerHeight});
 
     g.setColour(colour(PanelPalette::accent).withAlpha(0.45f));
-    g.drawHorizontalLine(75, 26.0f, 1150.0f);
+    grid.horizontalLine(g, 75, 26.0f, 1150.0f);
     g.setColour(colour(PanelPalette::accent));
-    g.fillRect(28, 75, 96, 2);
+    grid.fill(g, {28, 75, 96, 2});
 
     g.setFont(juce::Font(30.0f, juce::Font::bold));
     g.drawFittedText("Ostravel", 28, 9, 600, 40, juce::Justification::centredLeft, 1, 0.0f);
 
     g.setColour(colour(PanelPalette::lightText).withAlpha(0.75f));
     g.setFont(juce::Font(11.0f));
-    drawLeft(g, "PERCUSSION SAMPLER  /  04 BANKS  /  08 VOICES", 30, 50, 600, 17);
+    drawLeft(g, "PERCUSSION SAMPLER  /  04 BANKS  /  08 VOICES", {30, 50, 600, 17});
 }
 
-void paintScrews(juce::Graphics& g)
+void paintScrews(juce::Graphics& g, const PixelGrid& grid)
 {
     constexpr std::array<juce::Point<int>, 4> screws{{{12, 12}, {1164, 12}, {12, 827}, {1164, 827}}};
     for (const auto& screw : screws)
@@ -61,7 +60,7 @@ void paintScrews(juce::Graphics& g)
         g.setColour(colour(PanelPalette::screwHead));
         g.fillEllipse(x, static_cast<float>(screw.y), 7.0f, 7.0f);
         g.setColour(colour(PanelPalette::screwSlot));
-        g.drawHorizontalLine(screw.y + 3, x + 1.0f, x + 6.0f);
+        grid.horizontalLine(g, screw.y + 3, x + 1.0f, x + 6.0f);
     }
 }
 
@@ -83,113 +82,174 @@ void paintLcdGlass(juce::Graphics& g)
     g.fillRoundedRectangle(34.0f, 101.0f, 342.0f, 87.0f, 2.0f);
 }
 
+void paintWaveformPanel(juce::Graphics& g, const PixelGrid& grid)
+{
+    g.setColour(colour(PanelPalette::waveformPanel));
+    g.fillRoundedRectangle(Geometry::waveView.toFloat(), 3.0f);
+    g.setColour(colour(PanelPalette::waveformCentre));
+    grid.horizontalLine(g, Geometry::waveCentreLine, 32.0f, 1148.0f);
+}
+
+void paintZoneBars(juce::Graphics& g, const PixelGrid& grid)
+{
+    g.setColour(colour(PanelPalette::memoryBar));
+    for (int zone = 0; zone < kZoneCount; ++zone)
+        grid.fill(g, Geometry::zoneBar(zone));
+}
+
+void paintLowerCaptions(juce::Graphics& g)
+{
+    drawCaption(g, "PERFORMANCE / 8 OUTPUT VOICES", 30, 434, 350);
+    drawCaption(g, "MEMORY / FOUR 2.5 SECOND ZONES", 840, 422, 320);
+}
+
+void paintSeparator(juce::Graphics& g, const PixelGrid& grid)
+{
+    g.setColour(colour(PanelPalette::separator));
+    grid.horizontalLine(g, 699, 30.0f, 944.0f);
+    drawCaption(g, "SONG: ENTER SEGMENT NUMBERS", 957, 692, 205);
+}
+
+// The live layer's elements; each is drawn only where the clip lets it show.
+
 void paintLcdText(juce::Graphics& g, const EditorSnapshot::Panel& panel)
 {
+    using Geometry::textArea;
     g.setColour(colour(PanelPalette::lcdText));
-    g.setFont(juce::Font(kLcdTypeface, 19.0f, juce::Font::bold));
-    drawLeft(g, LcdText::titleLine(panel.slot, panel.name), 47, 109, 318, 25);
+    if (g.clipRegionIntersects(textArea(Geometry::lcdTitleBox)))
+    {
+        g.setFont(juce::Font(kLcdTypeface, 19.0f, juce::Font::bold));
+        drawLeft(g, LcdText::titleLine(panel.slot, panel.name), Geometry::lcdTitleBox);
+    }
     g.setFont(juce::Font(kLcdTypeface, 13.0f, juce::Font::plain));
-    drawLeft(g, LcdText::formatLine(panel.length), 47, 140, 320, 20);
-    drawLeft(g, LcdText::zoneLine(panel.slot, panel.zone), 47, 163, 300, 17);
+    if (g.clipRegionIntersects(textArea(Geometry::lcdFormatBox)))
+        drawLeft(g, LcdText::formatLine(panel.length), Geometry::lcdFormatBox);
+    if (g.clipRegionIntersects(textArea(Geometry::lcdZoneBox)))
+        drawLeft(g, LcdText::zoneLine(panel.slot, panel.zone), Geometry::lcdZoneBox);
 }
 
 float waveY(int value)
 {
-    return kWaveCentre - static_cast<float>(value) / 2048.0f * kWaveHalfHeight;
+    return static_cast<float>(Geometry::waveCentreLine) -
+           static_cast<float>(value) / 2048.0f * Geometry::waveHalfHeight;
 }
 
-void paintWaveform(juce::Graphics& g, const EditorSnapshot::Panel& panel)
+void paintWaveform(juce::Graphics& g, const PixelGrid& grid, const EditorSnapshot::Panel& panel)
 {
-    g.setColour(colour(PanelPalette::waveformPanel));
-    g.fillRoundedRectangle(30.0f, 256.0f, 1120.0f, 78.0f, 3.0f);
-    g.setColour(colour(PanelPalette::waveformCentre));
-    g.drawHorizontalLine(295, 32.0f, 1148.0f);
-
-    const int length = panel.length;
-    if (length <= 0)
+    if (panel.length <= 0 || !g.clipRegionIntersects(Geometry::waveView))
         return;
 
+    // Each column from its highest to its lowest sample. A column that covers no device pixel of
+    // its own (below a device scale of 1) hands its reach on to the next one drawn.
     g.setColour(colour(PanelPalette::waveform));
+    float top = std::numeric_limits<float>::max();
+    float bottom = std::numeric_limits<float>::lowest();
     for (int i = 0; i < EditorSnapshot::waveformColumns; ++i)
-        g.drawVerticalLine(kWaveLeft + i, waveY(panel.columnHighest[static_cast<size_t>(i)]),
-                           waveY(panel.columnLowest[static_cast<size_t>(i)]));
-
-    // The column of sample index n.
-    auto column = [length](int n)
     {
-        return kWaveLeft + juce::roundToInt(static_cast<double>(n) * EditorSnapshot::waveformColumns /
-                                            static_cast<double>(length));
-    };
+        const int x = Geometry::waveLeft + i;
+        top = std::min(top, waveY(panel.columnHighest[static_cast<size_t>(i)]));
+        bottom = std::max(bottom, waveY(panel.columnLowest[static_cast<size_t>(i)]));
+        if (grid.columnIsHidden(x) && i + 1 < EditorSnapshot::waveformColumns)
+            continue;
+        grid.verticalLine(g, x, top, bottom);
+        top = std::numeric_limits<float>::max();
+        bottom = std::numeric_limits<float>::lowest();
+    }
 
-    const auto& range = panel.playRange;
+    const auto marks = Geometry::rangeMarks(panel);
+    const auto markTop = static_cast<float>(Geometry::markTop);
     g.setColour(colour(PanelPalette::accent));
-    g.drawVerticalLine(column(range.start), 259.0f, 331.0f);
-    g.drawVerticalLine(column(range.end), 259.0f, 331.0f);
+    grid.verticalLine(g, marks.start, markTop, static_cast<float>(Geometry::markBottom));
+    grid.verticalLine(g, marks.end, markTop, static_cast<float>(Geometry::markBottom));
 
-    if (range.loopLength > 0)
+    if (marks.looped)
     {
-        const int loopPoint = panel.reverse ? range.start + range.loopLength : range.end - range.loopLength;
-        const int left = column(panel.reverse ? range.start : loopPoint);
-        const int right = column(panel.reverse ? loopPoint : range.end);
         g.setColour(colour(PanelPalette::accent).withAlpha(0.65f));
-        g.fillRect(left, 328, std::max(1, right - left), 3);
+        grid.fill(g, {marks.barLeft, Geometry::loopBarTop, marks.barWidth, Geometry::loopBarHeight});
         g.setColour(colour(PanelPalette::loopMark));
-        g.drawVerticalLine(column(loopPoint), 259.0f, 328.0f);
+        grid.verticalLine(g, marks.loopPoint, markTop, static_cast<float>(Geometry::loopBarTop));
     }
 }
 
-void paintMemoryZones(juce::Graphics& g, const EditorSnapshot::Panel& panel)
+void paintZoneFills(juce::Graphics& g, const PixelGrid& grid, const EditorSnapshot::Panel& panel)
 {
+    g.setColour(colour(PanelPalette::accent).withAlpha(0.8f));
     for (int zone = 0; zone < kZoneCount; ++zone)
     {
-        const int x = 840 + 78 * zone;
-        g.setColour(colour(PanelPalette::memoryBar));
-        g.fillRect(x, 440, 65, 4);
-        g.setColour(colour(PanelPalette::accent).withAlpha(0.8f));
-        const float usage = static_cast<float>(panel.zoneUsage[static_cast<size_t>(zone)]);
-        g.fillRect(x, 440, juce::roundToInt(usage * 65.0f / static_cast<float>(kZoneCapacity)), 4);
+        const auto bar = Geometry::zoneBar(zone);
+        if (g.clipRegionIntersects(bar))
+            grid.fill(g, bar.withWidth(Geometry::zoneFillWidth(panel.zoneUsage[static_cast<size_t>(zone)])));
     }
 }
 
-void paintPlayingStep(juce::Graphics& g, int currentStep, int barPage)
+void paintPlayingStep(juce::Graphics& g, const PixelGrid& grid, int currentStep, int barPage)
 {
-    if (currentStep >= 0 && barPage - 1 == currentStep / kStepsPerBar)
+    const auto mark = Geometry::playingStepMark(currentStep, barPage);
+    if (!mark.isEmpty())
     {
         g.setColour(colour(PanelPalette::accent));
-        g.fillRect(StepGrid::left + StepGrid::pitch * (currentStep % kStepsPerBar), 748,
-                   StepGrid::buttonWidth, 3);
+        grid.fill(g, mark);
     }
 }
 
-void paintMeter(juce::Graphics& g, float peak)
+void paintMeter(juce::Graphics& g, const PixelGrid& grid, float peak)
 {
-    g.setColour(peak > 1.0f ? juce::Colours::orangered : colour(PanelPalette::meter));
-    g.fillRect(1105, 397, juce::roundToInt(juce::jlimit(0.0f, 1.0f, peak) * 44.0f), 20);
+    g.setColour(Geometry::meterIsOver(peak) ? juce::Colours::orangered : colour(PanelPalette::meter));
+    grid.fill(g, Geometry::meterBar.withWidth(Geometry::meterFillWidth(peak)));
+}
+
+void paintStatus(juce::Graphics& g, const juce::String& text)
+{
+    if (!g.clipRegionIntersects(Geometry::textArea(Geometry::statusBox)))
+        return;
+    g.setColour(colour(PanelPalette::lightText).withAlpha(0.8f));
+    g.setFont(juce::Font(12.0f));
+    drawLeft(g, text, Geometry::statusBox);
 }
 } // namespace
 
-void paintPanel(juce::Graphics& g, const EditorSnapshot::Panel& panel, int barPage, int width)
+void paintPanelBackground(juce::Graphics& g, int width)
 {
-    paintHeader(g, width);
-    paintScrews(g);
+    const auto grid = PixelGrid::of(g);
+    paintHeader(g, grid, width);
+    paintScrews(g, grid);
+    paintGlobalCaptions(g);
+    paintLcdGlass(g);
+    paintWaveformPanel(g, grid);
+    paintZoneBars(g, grid);
+    paintLowerCaptions(g);
+    paintSeparator(g, grid);
+}
+
+void paintPanelContent(juce::Graphics& g, const PanelView& view)
+{
+    const auto grid = PixelGrid::of(g);
+    const auto& panel = view.panel;
+    paintLcdText(g, panel);
+    paintWaveform(g, grid, panel);
+    paintZoneFills(g, grid, panel);
+    paintPlayingStep(g, grid, panel.currentStep, view.barPage);
+    paintMeter(g, grid, panel.mixPeak);
+    paintStatus(g, panel.statusText);
+}
+
+void paintPanel(juce::Graphics& g, const PanelView& view, int width)
+{
+    const auto grid = PixelGrid::of(g);
+    const auto& panel = view.panel;
+    paintHeader(g, grid, width);
+    paintScrews(g, grid);
     paintGlobalCaptions(g);
     paintLcdGlass(g);
     paintLcdText(g, panel);
-    paintWaveform(g, panel);
-    paintMemoryZones(g, panel);
-
-    drawCaption(g, "PERFORMANCE / 8 OUTPUT VOICES", 30, 434, 350);
-    drawCaption(g, "MEMORY / FOUR 2.5 SECOND ZONES", 840, 422, 320);
-
-    g.setColour(colour(PanelPalette::separator));
-    g.drawHorizontalLine(699, 30.0f, 944.0f);
-    drawCaption(g, "SONG: ENTER SEGMENT NUMBERS", 957, 692, 205);
-
-    paintPlayingStep(g, panel.currentStep, barPage);
-    paintMeter(g, panel.mixPeak);
-
-    g.setColour(colour(PanelPalette::lightText).withAlpha(0.8f));
-    g.setFont(juce::Font(12.0f));
-    drawLeft(g, panel.statusText, StatusRow::left, StatusRow::top, StatusRow::textWidth, StatusRow::height);
+    paintWaveformPanel(g, grid);
+    paintWaveform(g, grid, panel);
+    paintZoneBars(g, grid);
+    paintZoneFills(g, grid, panel);
+    paintLowerCaptions(g);
+    paintSeparator(g, grid);
+    paintPlayingStep(g, grid, panel.currentStep, view.barPage);
+    paintMeter(g, grid, panel.mixPeak);
+    paintStatus(g, panel.statusText);
 }
 } // namespace ostravel

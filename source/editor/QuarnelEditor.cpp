@@ -1,5 +1,6 @@
 #include "editor/QuarnelEditor.h"
 
+#include "editor/PanelChanges.h"
 #include "editor/PanelPainting.h"
 #include "editor/PanelZoom.h"
 #include "engine/Rounding.h"
@@ -367,13 +368,24 @@ void QuarnelEditor::refreshPadControls()
     const float output = processor.getParameterValue(padParameterId(pad, PadMember::out));
     outputBox.setSelectedId(roundHalfEven(output), juce::dontSendNotification);
 
-    repaint();
+    refreshPanel();
+}
+
+void QuarnelEditor::refreshPanel()
+{
+    // The only lock taken for painting: the copy. Everything after it runs without it.
+    processor.fillPanelSnapshot(takenPanel.panel);
+    takenPanel.barPage = barPageBox.getSelectedId();
+    for (const auto& area : changedPanelAreas(shownPanel, takenPanel))
+        repaint(area);
+    std::swap(shownPanel, takenPanel);
 }
 
 void QuarnelEditor::paint(juce::Graphics& g)
 {
-    // The only lock taken for painting: the copy. The drawing below runs without it.
-    processor.fillPanelSnapshot(snapshot.panel);
-    paintPanel(g, snapshot.panel, barPageBox.getSelectedId(), getWidth());
+    // What the last refresh took, on the device's pixels: the static layer copied from its
+    // image, the live one drawn over it where the clip lets it show.
+    panelBackground.draw(g, getWidth(), getHeight());
+    paintPanelContent(g, shownPanel);
 }
 } // namespace ostravel

@@ -9,6 +9,8 @@
 
 #include "editor/MenuTextButton.h"
 #include "editor/MidiDragHandle.h"
+#include "editor/PanelBackground.h"
+#include "editor/PanelView.h"
 #include "processor/EditorSnapshot.h"
 
 namespace ostravel
@@ -66,7 +68,7 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
 
     // The periodic refresh: stores a finished input capture, re-attaches the per-pad controls
-    // when needed, lights the buttons, names the pads and repaints the panel.
+    // when needed, repaints what changed on the panel, lights the buttons and names the pads.
     void timerCallback() override;
 
     // A hit on pad k + 1 (k = 0..7) of the current bank, as its button or key plays it.
@@ -97,8 +99,8 @@ public:
     void launchChopChooser(bool equalSlices);
 
     // Re-attaches the faders when the bank or fader mode changed since the last call, the
-    // selected pad's sliders and REVERSE when the selected pad changed, and shows the selected
-    // pad's output.
+    // selected pad's sliders and REVERSE when the selected pad changed, shows the selected
+    // pad's output and brings the painted panel up to date (refreshPanel).
     void refreshPadControls();
 
 private:
@@ -113,6 +115,9 @@ private:
     void setUpActions();
     void setUpCommands();
     void showLights();
+    // Takes the processor's panel snapshot and repaints the areas where its painting differs
+    // from what the panel shows; paint() draws only what the last refresh took.
+    void refreshPanel();
 
     // Undoes (or redoes) the last edit and shows what was taken back.
     void takeBackEdit(bool undo);
@@ -206,8 +211,15 @@ private:
     int shownPad = -1;
     int shownFaderMode = -1;
 
-    // Refilled by every paint and every refresh; kept as a member so that neither allocates.
+    // The lights, refilled by every refresh; kept as a member so that it does not allocate.
     EditorSnapshot snapshot;
+
+    // What the panel's painting shows, and the snapshot the next refresh takes to compare with
+    // it. Message thread only.
+    PanelView shownPanel;
+    PanelView takenPanel;
+    // The panel's static layer at the device's resolution.
+    PanelBackground panelBackground;
 
     friend struct QuarnelEditorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuarnelEditor)

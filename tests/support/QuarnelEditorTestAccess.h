@@ -54,6 +54,8 @@ struct QuarnelEditorTestAccess
     static auto& songToggle(E& e) { return e.songToggle; }
     static auto& songChainEditor(E& e) { return e.songChainEditor; }
     static auto& tooltipWindow(E& e) { return e.tooltipWindow; }
+    // The panel's cached static layer, to draw a panel from nothing.
+    static auto& panelBackground(E& e) { return e.panelBackground; }
 
     // Exactly what the LOAD SAMPLE and kit dialogs call when they close, with the file they
     // return (an empty one when cancelled).

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "processor/EditorSnapshot.h"
+
+namespace ostravel
+{
+// The step grid: one bar of 16 buttons; the playing-step mark sits just above its button.
+namespace StepGrid
+{
+inline constexpr int left = 30;
+inline constexpr int pitch = 70;
+inline constexpr int buttonWidth = 62;
+} // namespace StepGrid
+
+// The status line along the bottom and the MIDI handle at its right end; the text stops short
+// of the handle.
+namespace StatusRow
+{
+inline constexpr int left = 30;
+inline constexpr int top = 804;
+inline constexpr int right = 1150;
+inline constexpr int height = 21;
+inline constexpr int handleWidth = 54;
+inline constexpr int handleLeft = right - handleWidth;
+inline constexpr int textWidth = handleLeft - 6 - left;
+} // namespace StatusRow
+
+// Where the painted elements that show the processor's state lie, in design units (the panel is
+// laid out at 1180 x 842). The painting draws them here, and the refresh repaints exactly these
+// areas when what they show changes, so the two can never disagree. None of them crosses a
+// widget: the framework fills a path clipped at the right edge of its clip a 256th of a pixel
+// short, so a repaint that cut through a widget's shape would leave a column a shade off.
+namespace PanelGeometry
+{
+inline constexpr int headerHeight = 76;
+
+// How far drawn text may reach beyond its box: glyph outlines that pass their advance, and the
+// antialiased pixels around them.
+inline constexpr int textOverhang = 2;
+
+// The box of a text and the area its drawing may touch.
+inline juce::Rectangle<int> textArea(juce::Rectangle<int> box)
+{
+    return box.expanded(textOverhang);
+}
+
+// The LCD's three lines, each drawn left-aligned and vertically centred in its box.
+inline const juce::Rectangle<int> lcdTitleBox{47, 109, 318, 25};
+inline const juce::Rectangle<int> lcdFormatBox{47, 140, 320, 20};
+inline const juce::Rectangle<int> lcdZoneBox{47, 163, 300, 17};
+
+// The status line's text.
+inline const juce::Rectangle<int> statusBox{StatusRow::left, StatusRow::top, StatusRow::textWidth,
+                                            StatusRow::height};
+
+// The waveform view: its rounded panel, which holds everything drawn in it, the first of its
+// columns, the centre line, and the reach of full scale either side of it.
+inline const juce::Rectangle<int> waveView{30, 256, 1120, 78};
+inline constexpr int waveLeft = 31;
+inline constexpr int waveCentreLine = 295;
+inline constexpr float waveHalfHeight = 35.0f;
+
+// The play range's marks: the start and end lines, the loop point's line and the loop bar.
+inline constexpr int markTop = 259;
+inline constexpr int markBottom = 331;
+inline constexpr int loopBarTop = 328;
+inline constexpr int loopBarHeight = 3;
+
+// Where the marks of a slot's play range fall: columns of the waveform view.
+struct RangeMarks
+{
+    int start = 0;
+    int end = 0;
+    bool looped = false;
+    int loopPoint = 0;
+    int barLeft = 0;
+    int barWidth = 0;
+
+    bool operator==(const RangeMarks&) const = default;
+};
+
+// The marks of `panel`'s play range; its sample must not be empty.
+RangeMarks rangeMarks(const EditorSnapshot::Panel& panel);
+
+// The areas the marks are drawn in.
+juce::RectangleList<int> markAreas(const RangeMarks& marks);
+
+// The memory view: one bar per zone, filled as far as the zone is used.
+juce::Rectangle<int> zoneBar(int zone);
+int zoneFillWidth(int usage);
+
+// The playing-step mark for `currentStep` with the step grid on `barPage` (1..4); empty when the
+// clock is stopped or the step lies on another page.
+juce::Rectangle<int> playingStepMark(int currentStep, int barPage);
+
+// The mix meter: its bar, how far `peak` fills it, and whether it shows as over full scale.
+inline const juce::Rectangle<int> meterBar{1105, 397, 44, 20};
+int meterFillWidth(float peak);
+inline bool meterIsOver(float peak)
+{
+    return peak > 1.0f;
+}
+} // namespace PanelGeometry
+} // namespace ostravel
