@@ -4,10 +4,18 @@
 #include <cmath>
 #include <memory>
 
+#include "persistence/XmlTextCheck.h"
+
 namespace ostravel
 {
 namespace
 {
+// A drumkit.xml nests five levels deep and holds a few thousand elements; the framework's parser
+// sees only text within far wider bounds than these, checked first (it has known faults with
+// other text).
+constexpr int kDeepestXml = 32;
+constexpr int kMostXmlElements = 1 << 17;
+
 // The first child named `tag` (namespace prefix ignored), or null.
 const juce::XmlElement* child(const juce::XmlElement& parent, const char* tag)
 {
@@ -89,6 +97,8 @@ const Layer* fullVelocityLayer(const std::vector<Layer>& layers)
 HydrogenDrumkit readHydrogenDrumkit(const juce::String& xmlText)
 {
     HydrogenDrumkit kit;
+    if (!isAcceptableXmlText(xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8(), kDeepestXml, kMostXmlElements))
+        return kit;
     juce::XmlDocument document(xmlText);
     const std::unique_ptr<juce::XmlElement> root(document.getDocumentElement());
     if (root == nullptr)

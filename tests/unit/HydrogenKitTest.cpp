@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "kits/ForeignKitLoad.h"
+#include "kits/HydrogenDrumkit.h"
 #include "kits/KitPaths.h"
 #include "support/AudioFileFixtures.h"
 #include "support/KitFixtures.h"
@@ -365,6 +366,17 @@ TEST_F(HydrogenKitTest, AMissingOrUnreadableFileLeavesItsPadEmptyAndNamesItself)
     EXPECT_TRUE(load.slots[2].isEmpty());
     EXPECT_EQ(describeKitOpen(load.report),
               "Opened Hand Kit (Hydrogen): 1 pad; missing: gone.wav; unreadable: noise.wav.");
+}
+
+// The Hydrogen fuzzer's finding: a drumkit.xml with a character reference cut short before
+// markup, which made the framework's XML parser read past the end of its text. The text is
+// checked before the parser sees it, and refused.
+TEST(HydrogenDrumkit, RefusesTextTheFrameworksParserMishandles)
+{
+    const auto text =
+        juce::File(OSTRAVEL_TEST_FIXTURES).getChildFile("hydrogen-parser-overrun.xml").loadFileAsString();
+    ASSERT_TRUE(text.startsWith("<drumkit_info>"));
+    EXPECT_EQ(readHydrogenDrumkit(text).outcome, HydrogenDrumkit::Outcome::damaged);
 }
 
 TEST(KitPaths, StayInsideTheKitsFolder)
