@@ -20,21 +20,12 @@ const juce::String trimCommitted{"Trim committed; unused sample memory released.
 const juce::String armCancelled{"Input arm cancelled."};
 const juce::String inputArmed{"Input armed at -36 dB threshold. Enable Sample input bus in host."};
 const juce::String recordingInput{"Recording Sample input (up to 2.5s). Press REC INPUT to stop."};
-const juce::String kitSaved{"Saved kit with embedded samples and sequences."};
-const juce::String kitOpened{"Opened kit."};
-const juce::String kitFailed{"Kit operation failed."};
 } // namespace Message
 
 const juce::String sampleDialogTitle{"Load sample into selected pad"};
 const juce::String chopDialogTitle{"Chop a recording across the bank"};
 const juce::String sampleFilePatterns{"*.wav;*.aif;*.aiff;*.flac;*.ogg"};
-const juce::String saveKitDialogTitle{"Save self-contained Quarnel kit"};
-const juce::String openKitDialogTitle{"Open Quarnel kit"};
-const juce::String kitFilePattern{"*.qrnkit"};
-const juce::String kitExtension{"qrnkit"};
-const juce::String initialKitName{"My Kit.qrnkit"};
 
-constexpr bool useNativeDialog = true;
 } // namespace
 
 void QuarnelEditor::setUpCommands()
@@ -47,6 +38,7 @@ void QuarnelEditor::setUpCommands()
     recInputButton.onClick = [this] { recordInput(); };
     saveKitButton.onClick = [this] { launchKitChooser(true); };
     openKitButton.onClick = [this] { launchKitChooser(false); };
+    openKitButton.onMenu = [this] { showKitMenu(); };
 }
 
 void QuarnelEditor::deleteSelectedSample()
@@ -140,39 +132,6 @@ void QuarnelEditor::chopDialogClosed(SafeEditor editor, int bank, bool equalSlic
     editor->refreshPadControls();
 }
 
-void QuarnelEditor::launchKitChooser(bool save)
-{
-    const auto initialFile =
-        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(initialKitName);
-    chooser = std::make_unique<juce::FileChooser>(save ? saveKitDialogTitle : openKitDialogTitle, initialFile,
-                                                  kitFilePattern, useNativeDialog);
-
-    const int dialogFlags =
-        save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                   juce::FileBrowserComponent::warnAboutOverwriting
-             : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    chooser->launchAsync(dialogFlags, [editor = SafeEditor(this), save](const juce::FileChooser& closed)
-                         { kitDialogClosed(editor, save, closed.getResult()); });
-}
-
-void QuarnelEditor::kitDialogClosed(SafeEditor editor, bool save, const juce::File& chosen)
-{
-    if (editor == nullptr || chosen == juce::File())
-        return;
-
-    auto& processor = editor->processor;
-    // A saved kit always carries the kit extension, whatever was typed.
-    const bool ok =
-        save ? processor.saveKit(chosen.withFileExtension(kitExtension)) : processor.openKit(chosen);
-    processor.setStatusText(!ok ? Message::kitFailed : save ? Message::kitSaved : Message::kitOpened);
-
-    // The pad's sliders and REVERSE are attached afresh even when the selected pad number stayed
-    // the same, and the song field shows the chain the processor now holds.
-    editor->shownPad = -1;
-    editor->refreshPadControls();
-    editor->showSongChain();
-}
-
 bool QuarnelEditor::isInterestedInFileDrag(const juce::StringArray&)
 {
     return true;
@@ -182,6 +141,13 @@ void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
 {
     if (files.isEmpty() || takeDroppedGroove(files, x, y))
         return;
+
+    // A kit (or a kit's folder) dropped anywhere opens, as OPEN KIT would open it.
+    if (files.size() == 1 && isKitToOpen(juce::File(files[0])))
+    {
+        openKitFile(juce::File(files[0]));
+        return;
+    }
 
     if (juce::ModifierKeys::currentModifiers.isShiftDown())
     {

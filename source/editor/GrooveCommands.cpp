@@ -15,7 +15,6 @@ using SafeEditor = juce::Component::SafePointer<QuarnelEditor>;
 const juce::String grooveFilePattern{"*.mid;*.midi"};
 const juce::String saveGrooveDialogTitle{"Save as a MIDI file"};
 const juce::String readGrooveDialogTitle{"Read a MIDI file into the segment"};
-constexpr bool useNativeDialog = true;
 
 bool isGrooveFile(const juce::File& file)
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <juce_data_structures/juce_data_structures.h>
+#include "editor/UserSettings.h"
 
 namespace ostravel
 {
@@ -11,27 +11,6 @@ namespace PanelZoom
 namespace
 {
 const juce::String zoomKey{"panelZoom"};
-
-// The user's configuration folder (on Linux $XDG_CONFIG_HOME, else ~/.config), in a folder of
-// the instrument's own.
-juce::File settingsFile()
-{
-    auto folder = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
-    // The framework does not read the variable that moves the configuration folder; a relative
-    // path in it is ignored, as the convention says.
-    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
-    if (juce::File::isAbsolutePath(configHome))
-        folder = juce::File(configHome);
-    return folder.getChildFile("Ostravel").getChildFile("Ostravel.settings");
-}
-
-juce::PropertiesFile::Options settingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Ostravel";
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    return options;
-}
 
 int indexOf(float zoom) noexcept
 {
@@ -62,15 +41,12 @@ float stepFrom(float zoom, int direction) noexcept
 
 float load()
 {
-    const juce::PropertiesFile settings(settingsFile(), settingsOptions());
-    return nearestStep(static_cast<float>(settings.getDoubleValue(zoomKey, standard)));
+    return nearestStep(UserSettings::read(zoomKey, juce::String(standard)).getFloatValue());
 }
 
 void save(float zoom)
 {
-    juce::PropertiesFile settings(settingsFile(), settingsOptions());
-    settings.setValue(zoomKey, static_cast<double>(nearestStep(zoom)));
-    settings.saveIfNeeded();
+    UserSettings::write(zoomKey, juce::String(nearestStep(zoom)));
 }
 } // namespace PanelZoom
 } // namespace ostravel

@@ -28,6 +28,8 @@ class QuarnelEditor : public juce::AudioProcessorEditor,
 {
 public:
     static constexpr int kWidth = 1180;
+    // Every file dialog of the panel is the system's own where there is one.
+    static constexpr bool useNativeDialog = true;
     static constexpr int kHeight = 842;
 
     // The window's look: LookAndFeel_V4 in the panel's colours, with its own button faces and
@@ -96,6 +98,14 @@ public:
     // LOAD SAMPLE's menu: chop a file across the current bank at its onsets, or into eight
     // equal slices; then the dialog that picks the file.
     void showChopMenu();
+    // Kits: whether a file or folder dropped on the panel is a kit to open (a kit file or
+    // another instrument's kit), opening one whatever its kind (the status line says how it
+    // went; a kit that opens joins the recent kits), and OPEN KIT's right-click menu of the
+    // installed and the recent kits.
+    static bool isKitToOpen(const juce::File& file);
+    void openKitFile(const juce::File& kitFile);
+    juce::PopupMenu kitMenu();
+    void showKitMenu();
     void launchChopChooser(bool equalSlices);
 
     // Re-attaches the faders when the bank or fader mode changed since the last call, the
@@ -132,6 +142,7 @@ private:
     // dialog may close after the editor is gone; then nothing happens.
     static void sampleDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, int targetSlot,
                                    const juce::File& chosen);
+    static void kitMenuChosen(juce::Component::SafePointer<QuarnelEditor> editor, const juce::File& kit);
     static void kitDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, bool save,
                                 const juce::File& chosen);
     static void chopDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, int bank,
@@ -168,7 +179,7 @@ private:
     juce::TextButton armInputButton{"ARM INPUT"};
     juce::TextButton recInputButton{"REC INPUT"};
     juce::TextButton saveKitButton{"SAVE KIT"};
-    juce::TextButton openKitButton{"OPEN KIT"};
+    MenuTextButton openKitButton{"OPEN KIT"};
     juce::TextButton allStopButton{"ALL STOP"};
     juce::TextButton clearSegButton{"CLEAR SEG"};
     juce::TextButton reverseButton{"REVERSE"};

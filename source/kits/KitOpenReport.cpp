@@ -57,6 +57,8 @@ juce::String refusal(const KitOpenReport& report)
         case KitOpenProblem::noReadableSounds:
             return prefix + "none of its sample files could be read (" + fileList(report.unreadableFiles) +
                    ").";
+        case KitOpenProblem::doesNotFit:
+            return prefix + "its sounds do not fit the sample memory.";
     }
     return {};
 }

@@ -21,7 +21,8 @@ enum class KitOpenProblem
     pathLeavesKit,     // `detail`: a path (../, absolute, a symbolic link) out of the kit's folder
     noSounds,          // no instrument or region with a sample file
     allFilesMissing,   // every chosen sample file is missing
-    noReadableSounds   // the files are there, but none of them is readable audio
+    noReadableSounds,  // the files are there, but none of them is readable audio
+    doesNotFit         // the memory refused the fitted kit as a whole (nothing changed)
 };
 
 struct KitOpenReport

@@ -14,6 +14,7 @@
 #include "engine/PadSettings.h"
 #include "engine/SampleSlot.h"
 #include "engine/Voice.h"
+#include "kits/KitOpenReport.h"
 #include "memory/CaptureRecorder.h"
 #include "memory/CaptureState.h"
 #include "memory/MemoryLayout.h"
@@ -80,6 +81,11 @@ public:
     bool restoreState(const void* data, size_t sizeInBytes);
     bool saveKit(const juce::File& target);
     bool openKit(const juce::File& source);
+    // Opens another instrument's kit (a Hydrogen drumkit folder, drumkit.xml or .h2drumkit, or
+    // an .sfz file) onto the 32 pads: every pad, its name and its parameters replaced at once,
+    // pads the kit does not fill emptied; the segments, chain and other parameters stay. One
+    // edit for undo; a refused kit changes nothing.
+    KitOpenReport openForeignKit(const juce::File& fileOrFolder);
 
     // --- Parameters -------------------------------------------------------------------------------
     // The parameter tree, for the editor's attachments.

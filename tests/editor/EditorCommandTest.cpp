@@ -354,15 +354,7 @@ TEST_F(EditorCommands, ShiftDropChopsAcrossTheBankAndLoadSampleOffersTheChopMenu
     // window-manager property a bare X server lacks; a host ignores that reply.)
     ASSERT_TRUE(handleXErrorsAsAHostDoes());
     auto& loadSample = Access::loadSampleButton(*editor);
-    const auto centre = loadSample.getLocalBounds().getCentre().toFloat();
-    const juce::MouseEvent rightClick(juce::Desktop::getInstance().getMainMouseSource(), centre,
-                                      juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), 1.0f, 0.0f,
-                                      0.0f, 0.0f, 0.0f, &loadSample, &loadSample,
-                                      juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 1,
-                                      false);
-    loadSample.mouseDown(rightClick);
-    loadSample.mouseUp(rightClick);
-    MessagePump::dispatchPending();
+    rightClick(loadSample);
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ(Access::chooser(*editor), nullptr);
 }

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "RenderRig.h"
+#include "kits/InstalledKits.h"
+#include "kits/KitOpenReport.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
 
@@ -82,6 +84,8 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"--kit missing.qrnkit -o out.wav", 1, "$/missing.qrnkit: no such kit file"},
         {"--kit not-a-kit.qrnkit -o out.wav", 1, "$/not-a-kit.qrnkit: not a valid kit file"},
         {"--kit a-file -o out.wav", 1, "$/a-file: not a valid kit file"},
+        {"--list-kits -o out.wav", 2, "--list-kits is given alone"},
+        {"--list-kits=all", 2, "--list-kits takes no value"},
         {"--midi missing.mid -o out.wav", 1, "$/missing.mid: no such MIDI file"},
         {"--midi not-midi.mid -o out.wav", 1, "$/not-midi.mid: not a valid Standard MIDI File"},
         {"--midi no-division.mid -o out.wav", 1, "$/no-division.mid: not a valid Standard MIDI File"},
@@ -302,6 +306,40 @@ TEST(RenderTool, ChopsStoreWhatTheInstrumentStores)
         EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], "bank D: " + report.message);
         EXPECT_EQ(bytesOf(scratch.file("chopped.qrnkit")), StateTestKit::stateOf(reference));
     }
+}
+
+// Another instrument's kit opens as OPEN KIT opens it, and the installed ones are listed.
+TEST(RenderTool, OpensOtherInstrumentsKitsAndListsTheInstalledOnes)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto listed = RenderRig::runTool({"--list-kits"}, scratch.folder);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    juce::StringArray expectedKits;
+    for (const auto& kit : findInstalledKits(hydrogenKitFolders()))
+        expectedKits.add(kit.name + "\t" + kit.folder.getFullPathName());
+    EXPECT_EQ(juce::StringArray::fromLines(listed.out.trimEnd()), expectedKits);
+    EXPECT_TRUE(listed.out.contains("GMRockKit\t/usr/share/hydrogen/data/drumkits/GMRockKit\n"))
+        << listed.out;
+
+    const juce::File rock{"/usr/share/hydrogen/data/drumkits/GMRockKit"};
+    Quarnel reference;
+    const auto report = reference.openForeignKit(rock);
+    ASSERT_TRUE(report.opened());
+    const auto run =
+        RenderRig::runTool({"--kit", rock.getFullPathName(), "--save-kit", "rock.qrnkit"}, scratch.folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.startsWith(describeKitOpen(report) + "\n")) << run.out;
+    EXPECT_EQ(bytesOf(scratch.file("rock.qrnkit")), StateTestKit::stateOf(reference));
+
+    const auto damaged = scratch.file("damaged.sfz");
+    ASSERT_TRUE(damaged.replaceWithText("<region> sample=kick.wav key=36\n<region sample=snare.wav\n"));
+    const auto refused = reference.openForeignKit(damaged);
+    ASSERT_FALSE(refused.opened());
+    const auto failed =
+        RenderRig::runTool({"--kit", "damaged.sfz", "--save-kit", "x.qrnkit"}, scratch.folder);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.errLines(), juce::StringArray("ostravel-render: " + describeKitOpen(refused)));
+    EXPECT_FALSE(scratch.file("x.qrnkit").exists());
 }
 
 TEST(RenderTool, ImportsGoOnTopOfAGivenKit)

@@ -50,6 +50,19 @@ protected:
         MessagePump::dispatchPending();
     }
 
+    // The right button pressed and let go at the centre of `target`, as the framework delivers it.
+    static void rightClick(juce::Component& target)
+    {
+        const auto centre = target.getLocalBounds().getCentre().toFloat();
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                     juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), 1.0f, 0.0f,
+                                     0.0f, 0.0f, 0.0f, &target, &target, juce::Time::getCurrentTime(), centre,
+                                     juce::Time::getCurrentTime(), 1, false);
+        target.mouseDown(event);
+        target.mouseUp(event);
+        MessagePump::dispatchPending();
+    }
+
     // A choice in a combo box, delivered to its listeners and change handler at once.
     static void choose(juce::ComboBox& box, int id) { box.setSelectedId(id, juce::sendNotificationSync); }
 

@@ -64,6 +64,7 @@ struct QuarnelEditorTestAccess
     {
         E::sampleDialogClosed(editor, targetSlot, chosen);
     }
+    static juce::PopupMenu kitMenu(E& e) { return e.kitMenu(); }
     static void kitDialogClosed(juce::Component::SafePointer<E> editor, bool save, const juce::File& chosen)
     {
         E::kitDialogClosed(editor, save, chosen);

@@ -116,7 +116,7 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
         static const juce::StringArray withValue{
             "--kit",  "--segment", "--bars", "--tempo", "--midi", "--import",      "--save-kit",
             "--rate", "--block",   "-o",     "--stems", "--chop", "--import-midi", "--export-midi"};
-        static const juce::StringArray switches{"--song", "--equal"};
+        static const juce::StringArray switches{"--song", "--equal", "--list-kits"};
 
         if (!withValue.contains(name) && !switches.contains(name))
         {
@@ -132,7 +132,9 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
         {
             if (attached.has_value())
                 return fail(name + " takes no value");
-            (name == "--song" ? options.song : options.equalSlices) = true;
+            (name == "--song"    ? options.song
+             : name == "--equal" ? options.equalSlices
+                                 : options.listKits) = true;
             continue;
         }
 
@@ -246,6 +248,12 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
                                options.midi.has_value();
     if (!options.rendersAudio() && asksForRender)
         return fail("nothing to write the render to: add -o FILE or --stems FOLDER");
+    if (options.listKits)
+    {
+        if (arguments.size() > 1)
+            return fail("--list-kits is given alone");
+        return parsed;
+    }
     if (!options.rendersAudio() && !options.saveKit.has_value() && !servesExport)
         return fail("nothing to do: give -o FILE, --stems FOLDER, --save-kit FILE or --export-midi FILE "
                     "(see --help)");
@@ -271,7 +279,9 @@ from the start of bar 1 and/or a MIDI file, into audio files. Also builds kit fi
 files without rendering.
 
 What plays:
-  --kit FILE.qrnkit     open a kit file (default: the built-in demo kit)
+  --kit KIT             open a kit (default: the built-in demo kit): a .qrnkit file, or another
+                        instrument's kit as OPEN KIT opens it: a Hydrogen drumkit (its folder,
+                        its drumkit.xml or an .h2drumkit archive) or an .sfz file
   --segment N           play segment N (0 to 99)
   --song                play the kit's song chain
   --bars N              play N bars (1 to 1000; default: one pass of the segment or the chain)
@@ -306,6 +316,8 @@ Output:
                         (in the format of -o, else WAV)
   --rate HZ             sample rate (8000 to 384000; default 48000)
   --block N             block size in samples (1 to 16384; default 512)
+  --list-kits           print the Hydrogen drumkits installed on this machine, one a line
+                        (its name, a tab, its folder), and do nothing else
   -h, --help            show this text
 
 After the last note or bar the render goes on until the output falls silent, for at most the

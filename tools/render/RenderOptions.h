@@ -44,8 +44,9 @@ enum class AudioFileKind
 struct RenderOptions
 {
     bool help = false;
+    bool listKits = false; // --list-kits: print the installed kits and do nothing else
 
-    std::optional<juce::File> kit;                  // --kit: else the built-in demo kit
+    std::optional<juce::File> kit;                  // --kit: a kit file or another instrument's kit
     std::optional<int> segment;                     // --segment 0..99
     bool song = false;                              // --song
     std::optional<int> bars;                        // --bars 1..1000

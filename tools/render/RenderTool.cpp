@@ -8,6 +8,8 @@
 #include "MidiSchedule.h"
 #include "OfflineRender.h"
 #include "RenderOptions.h"
+#include "kits/ForeignKitRead.h"
+#include "kits/InstalledKits.h"
 #include "persistence/WholeFile.h"
 #include "processor/PadName.h"
 #include "processor/Quarnel.h"
@@ -108,8 +110,15 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         return ToolExit::success;
     }
 
+    if (options.listKits)
+    {
+        for (const auto& installed : findInstalledKits(hydrogenKitFolders()))
+            console.out << installed.name << "\t" << installed.folder.getFullPathName() << std::endl;
+        return ToolExit::success;
+    }
+
     // Everything that is read is checked before anything is written.
-    if (options.kit.has_value() && !options.kit->existsAsFile())
+    if (options.kit.has_value() && !options.kit->exists())
         return fail(console, options.kit->getFullPathName() + ": no such kit file");
     for (const auto& request : options.imports)
         if (!request.file.existsAsFile())
@@ -131,8 +140,21 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     }
 
     Quarnel processor;
-    if (options.kit.has_value() && !processor.openKit(*options.kit))
-        return fail(console, options.kit->getFullPathName() + ": not a valid kit file");
+    if (options.kit.has_value())
+    {
+        if (isForeignKit(*options.kit))
+        {
+            // Another instrument's kit, opened as OPEN KIT opens it.
+            const auto report = processor.openForeignKit(*options.kit);
+            if (!report.opened())
+                return fail(console, describeKitOpen(report));
+            console.out << describeKitOpen(report) << std::endl;
+        }
+        else if (!processor.openKit(*options.kit))
+        {
+            return fail(console, options.kit->getFullPathName() + ": not a valid kit file");
+        }
+    }
 
     for (const auto& request : options.imports)
     {

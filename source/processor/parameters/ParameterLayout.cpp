@@ -1,5 +1,7 @@
 #include "processor/parameters/ParameterLayout.h"
 
+#include "engine/PadSettings.h"
+
 #include "processor/PadName.h"
 #include "processor/parameters/SwitchParameter.h"
 
@@ -36,7 +38,7 @@ struct PadFloatMember
 
 constexpr std::array<PadFloatMember, 7> padFloatMembers{{
     {PadMember::level, 0.0f, 1.0f, 0.001f, 0.8f},
-    {PadMember::tune, -7.0f, 7.0f, 0.01f, 0.0f},
+    {PadMember::tune, kLowestTune, kHighestTune, 0.01f, 0.0f},
     {PadMember::decay, 0.005f, 2.5f, 0.001f, 2.5f},
     {PadMember::out, 1.0f, static_cast<float>(kVoiceCount), 1.0f, 0.0f},
     {PadMember::start, 0.0f, 0.999f, 0.001f, 0.0f},

@@ -1,0 +1,139 @@
+#include "editor/QuarnelEditor.h"
+#include "editor/UserSettings.h"
+#include "kits/ForeignKitRead.h"
+#include "kits/InstalledKits.h"
+#include "kits/RecentKits.h"
+#include "processor/Quarnel.h"
+
+namespace ostravel
+{
+// Kits opened from anywhere on the panel: OPEN KIT's dialog, its right-click menu of the
+// installed and the recently opened kits, and a kit dropped on the panel. The instrument's own
+// kit files and other instruments' kits (Hydrogen drumkits, SFZ) open alike.
+
+namespace
+{
+using SafeEditor = juce::Component::SafePointer<QuarnelEditor>;
+
+const juce::String recentKitsKey{"recentKits"};
+const juce::String kitSaved{"Saved kit with embedded samples and sequences."};
+const juce::String kitOpened{"Opened kit."};
+const juce::String kitFailed{"Kit operation failed."};
+const juce::String saveKitDialogTitle{"Save self-contained Quarnel kit"};
+const juce::String openKitDialogTitle{"Open Quarnel kit"};
+const juce::String kitFilePattern{"*.qrnkit"};
+// What OPEN KIT opens: the instrument's own kit files and other instruments' kits.
+const juce::String openKitFilePatterns{"*.qrnkit;drumkit.xml;*.h2drumkit;*.sfz"};
+const juce::String kitExtension{"qrnkit"};
+const juce::String initialKitName{"My Kit.qrnkit"};
+
+RecentKits loadRecentKits()
+{
+    auto recent = RecentKits::fromText(UserSettings::read(recentKitsKey));
+    recent.forgetVanished();
+    return recent;
+}
+} // namespace
+
+bool QuarnelEditor::isKitToOpen(const juce::File& file)
+{
+    return isForeignKit(file) || (file.existsAsFile() && file.hasFileExtension(kitExtension));
+}
+
+void QuarnelEditor::openKitFile(const juce::File& kitFile)
+{
+    bool opened = false;
+    if (isForeignKit(kitFile))
+    {
+        const auto report = processor.openForeignKit(kitFile);
+        opened = report.opened();
+        processor.setStatusText(describeKitOpen(report));
+    }
+    else
+    {
+        opened = processor.openKit(kitFile);
+        processor.setStatusText(opened ? kitOpened : kitFailed);
+    }
+
+    if (opened)
+    {
+        auto recent = loadRecentKits();
+        recent.opened(kitFile);
+        UserSettings::write(recentKitsKey, recent.toText());
+    }
+
+    // The pad's sliders and REVERSE are attached afresh even when the selected pad number stayed
+    // the same, and the song field shows the chain the processor now holds.
+    shownPad = -1;
+    refreshPadControls();
+    showSongChain();
+}
+
+void QuarnelEditor::launchKitChooser(bool save)
+{
+    const auto initialFile =
+        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(initialKitName);
+    chooser =
+        std::make_unique<juce::FileChooser>(save ? saveKitDialogTitle : openKitDialogTitle, initialFile,
+                                            save ? kitFilePattern : openKitFilePatterns, useNativeDialog);
+
+    const int dialogFlags =
+        save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                   juce::FileBrowserComponent::warnAboutOverwriting
+             : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    chooser->launchAsync(dialogFlags, [editor = SafeEditor(this), save](const juce::FileChooser& closed)
+                         { kitDialogClosed(editor, save, closed.getResult()); });
+}
+
+void QuarnelEditor::kitDialogClosed(SafeEditor editor, bool save, const juce::File& chosen)
+{
+    if (editor == nullptr || chosen == juce::File())
+        return;
+
+    if (!save)
+    {
+        editor->openKitFile(chosen);
+        return;
+    }
+    // A saved kit always carries the kit extension, whatever was typed.
+    auto& processor = editor->processor;
+    processor.setStatusText(processor.saveKit(chosen.withFileExtension(kitExtension)) ? kitSaved : kitFailed);
+}
+
+juce::PopupMenu QuarnelEditor::kitMenu()
+{
+    juce::PopupMenu menu;
+    const auto installed = findInstalledKits(hydrogenKitFolders());
+    juce::PopupMenu installedMenu;
+    for (const auto& kit : installed)
+        installedMenu.addItem(kit.name, [editor = SafeEditor(this), folder = kit.folder]
+                              { kitMenuChosen(editor, folder); });
+    menu.addSubMenu("Installed kits", installedMenu, !installed.empty());
+
+    const auto recent = loadRecentKits();
+    menu.addSectionHeader("Recent kits");
+    if (recent.kits().isEmpty())
+        menu.addItem("(none yet)", false, false, [] {});
+    for (const auto& kit : recent.kits())
+    {
+        // A kit folder or a drumkit.xml is named by its folder; a file by its own name.
+        const bool isDrumkitFile = kit.getFileName() == "drumkit.xml";
+        const auto name = kit.isDirectory() ? kit.getFileName()
+                          : isDrumkitFile   ? kit.getParentDirectory().getFileName()
+                                            : kit.getFileNameWithoutExtension();
+        menu.addItem(name, [editor = SafeEditor(this), kit] { kitMenuChosen(editor, kit); });
+    }
+    return menu;
+}
+
+void QuarnelEditor::showKitMenu()
+{
+    kitMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&openKitButton));
+}
+
+void QuarnelEditor::kitMenuChosen(SafeEditor editor, const juce::File& kit)
+{
+    if (editor != nullptr)
+        editor->openKitFile(kit);
+}
+} // namespace ostravel

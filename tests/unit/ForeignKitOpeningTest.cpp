@@ -1,0 +1,146 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kits/ForeignKitLoad.h"
+#include "processor/formats/MidiNoteMap.h"
+#include "processor/parameters/ParameterLayout.h"
+#include "support/AudioFileFixtures.h"
+#include "support/ProcessorRig.h"
+#include "support/StateTestKit.h"
+
+using namespace ostravel;
+using StateTestKit::stateOf;
+
+namespace
+{
+const juce::File drumkits{"/usr/share/hydrogen/data/drumkits"};
+
+float padValue(Quarnel& processor, int slot, ParameterIds::PadMember member)
+{
+    return processor.getParameterValue(padParameterId(slot, member));
+}
+
+// `value` as the pad's parameter holds it: on the parameter's own steps.
+float settled(Quarnel& processor, int slot, ParameterIds::PadMember member, float value)
+{
+    const auto* parameter = processor.parameterState().getParameter(padParameterId(slot, member));
+    return parameter->convertFrom0to1(parameter->convertTo0to1(value));
+}
+} // namespace
+
+// A Debian kit opened onto the pads: every pad exactly what the reader fitted for it, its
+// parameters as the kit gives them, the segments, chain and tempo untouched; one edit that undo
+// takes back to the same saved bytes; saved as a kit file, it reopens as itself.
+TEST(ForeignKitOpening, AHydrogenKitReplacesEveryPadAsOneEdit)
+{
+    const auto kit = drumkits.getChildFile("GMRockKit");
+    ASSERT_TRUE(kit.isDirectory()) << "hydrogen-drumkits is installed by scripts/install-packages.sh";
+    ProcessorRig rig;
+    rig.prepare();
+    rig.processor.toggleStep(3, 0, 5);
+    rig.processor.parseSongChain("3, 0");
+    rig.set("tempo", 101.0f);
+    rig.set("p4_decay", 0.5f);
+    std::vector<float> decays;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        decays.push_back(padValue(rig.processor, slot, ParameterIds::PadMember::decay));
+    const auto before = stateOf(rig.processor);
+
+    const auto report = rig.processor.openForeignKit(kit);
+    ASSERT_TRUE(report.opened()) << describeKitOpen(report);
+    EXPECT_TRUE(describeKitOpen(report).startsWith("Opened GMRockKit (Hydrogen): "))
+        << describeKitOpen(report);
+
+    ImportConversion conversion;
+    conversion.speed = static_cast<double>(rig.processor.getParameterValue("speed"));
+    conversion.gain =
+        static_cast<double>(juce::Decibels::decibelsToGain(rig.processor.getParameterValue("input")));
+    const auto expected = openForeignKit(kit, conversion);
+    using Member = ParameterIds::PadMember;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        const auto index = static_cast<size_t>(slot);
+        EXPECT_EQ(rig.processor.copySlot(slot), expected.slots[index]) << "slot " << slot;
+        const auto& pad = expected.pads[index];
+        EXPECT_EQ(padValue(rig.processor, slot, Member::level),
+                  settled(rig.processor, slot, Member::level, pad.level))
+            << slot;
+        EXPECT_EQ(padValue(rig.processor, slot, Member::tune),
+                  settled(rig.processor, slot, Member::tune, pad.tune))
+            << slot;
+        EXPECT_EQ(padValue(rig.processor, slot, Member::out), static_cast<float>(pad.output + 1)) << slot;
+        EXPECT_EQ(padValue(rig.processor, slot, Member::decay), decays[index]) << "the user's decay stays";
+        EXPECT_EQ(padValue(rig.processor, slot, Member::start), 0.0f) << slot;
+        EXPECT_EQ(padValue(rig.processor, slot, Member::end), 1.0f) << slot;
+    }
+    EXPECT_EQ(rig.processor.copySlot(0).name, "Kick");
+    EXPECT_EQ(rig.processor.copySlot(1).name, "Stick");
+    EXPECT_NE(rig.processor.copySegment(3).cell(0, 5), 0);
+    EXPECT_EQ(rig.processor.copySongChain(), (std::vector<int>{3, 0}));
+    EXPECT_EQ(rig.processor.getParameterValue("tempo"), 101.0f);
+
+    const auto opened = stateOf(rig.processor);
+    EXPECT_EQ(rig.processor.undoEdit(), "Undone: open kit GMRockKit.");
+    EXPECT_EQ(stateOf(rig.processor), before);
+    EXPECT_EQ(rig.processor.redoEdit(), "Redone: open kit GMRockKit.");
+    EXPECT_EQ(stateOf(rig.processor), opened);
+
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto saved = scratch.file("rock.qrnkit");
+    ASSERT_TRUE(rig.processor.saveKit(saved));
+    Quarnel reopened;
+    ASSERT_TRUE(reopened.openKit(saved));
+    EXPECT_EQ(stateOf(reopened), opened);
+}
+
+// A kit that is refused changes nothing: not the pads, not the history.
+TEST(ForeignKitOpening, ARefusedKitChangesNothing)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto damaged = scratch.file("damaged.sfz");
+    ASSERT_TRUE(damaged.replaceWithText("<region> sample=kick.wav key=36\n<region sample=snare.wav\n"));
+    const auto missing = scratch.file("missing.sfz");
+    ASSERT_TRUE(missing.replaceWithText("<region> sample=nowhere.wav key=36\n"));
+
+    ProcessorRig rig;
+    rig.prepare();
+    const auto before = stateOf(rig.processor);
+    const auto edits = rig.processor.undoableEdits();
+    for (const auto& file : {damaged, missing, scratch.file("no such kit.sfz")})
+    {
+        const auto report = rig.processor.openForeignKit(file);
+        EXPECT_FALSE(report.opened()) << file.getFileName();
+        EXPECT_TRUE(describeKitOpen(report).startsWith("Cannot open ")) << describeKitOpen(report);
+        EXPECT_EQ(stateOf(rig.processor), before) << file.getFileName();
+        EXPECT_EQ(rig.processor.undoableEdits(), edits);
+    }
+}
+
+// Instruments of one mute group share an output, so a closed hi-hat cuts the open one ringing.
+TEST(ForeignKitOpening, AMuteGroupSharesOneOutputSoOneHitCutsTheOther)
+{
+    const auto kit = drumkits.getChildFile("VariBreaks");
+    ASSERT_TRUE(kit.isDirectory());
+    ProcessorRig rig;
+    rig.prepare();
+    ASSERT_TRUE(rig.processor.openForeignKit(kit).opened());
+
+    // Hat 1 closed, pedal and open (slots 9 to 11) are the kit's mute group 0.
+    using Member = ParameterIds::PadMember;
+    const float output = padValue(rig.processor, 9, Member::out);
+    EXPECT_EQ(padValue(rig.processor, 10, Member::out), output);
+    EXPECT_EQ(padValue(rig.processor, 11, Member::out), output);
+
+    rig.noteOn(kFirstPadNote + 11, 127, 0);
+    rig.render(480);
+    rig.midi.clear();
+    rig.noteOn(kFirstPadNote + 9, 127, 0);
+    rig.render(480);
+    for (const auto& voice : rig.processor.copyVoices())
+        EXPECT_FALSE(voice.active && voice.pad == 11) << "the open hat still rings";
+    const auto voices = rig.processor.copyVoices();
+    const auto& shared = voices[static_cast<size_t>(output) - 1];
+    EXPECT_TRUE(shared.active);
+    EXPECT_EQ(shared.pad, 9);
+}
