@@ -47,6 +47,10 @@ void QuarnelEditor::setUpCommands()
     recInputButton.onClick = [this] { recordInput(); };
     saveKitButton.onClick = [this] { launchKitChooser(true); };
     openKitButton.onClick = [this] { launchKitChooser(false); };
+    openKitButton.onMenu = [this] { showKitMenu(); };
+    for (size_t k = 0; k < padButtons.size(); ++k)
+        padDragOut.watch(padButtons[k], static_cast<int>(k));
+    padDragOut.prepareFile = [this](int k) { return writePadForDrag(k); };
 }
 
 void QuarnelEditor::deleteSelectedSample()
@@ -180,7 +184,8 @@ bool QuarnelEditor::isInterestedInFileDrag(const juce::StringArray&)
 
 void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
 {
-    if (files.isEmpty() || takeDroppedGroove(files, x, y))
+    // A pad's own drag let go over the panel brings nothing in from outside.
+    if (files.isEmpty() || padDragOut.isHandingOver(juce::File(files[0])) || takeDroppedGroove(files, x, y))
         return;
 
     if (juce::ModifierKeys::currentModifiers.isShiftDown())

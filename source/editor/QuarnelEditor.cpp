@@ -115,8 +115,8 @@ void QuarnelEditor::setUpCommandButtons()
 {
     for (juce::TextButton* button :
          {&runStopButton, &recButton, static_cast<juce::TextButton*>(&loadSampleButton), &deleteButton,
-          &commitTrimButton, &armInputButton, &recInputButton, &saveKitButton, &openKitButton, &allStopButton,
-          &clearSegButton})
+          &commitTrimButton, &armInputButton, &recInputButton, &saveKitButton,
+          static_cast<juce::TextButton*>(&openKitButton), &allStopButton, &clearSegButton})
     {
         addAndMakeVisible(*button);
         showAsPushButton(*button);

@@ -9,6 +9,7 @@
 
 #include "editor/MenuTextButton.h"
 #include "editor/MidiDragHandle.h"
+#include "editor/PadDragOut.h"
 #include "processor/EditorSnapshot.h"
 
 namespace ostravel
@@ -87,6 +88,15 @@ public:
     // The dialogs of that menu: save the groove as a MIDI file, or read one into the segment.
     void launchGrooveChooser(bool save);
 
+    // A pad button dragged out of the window: one hit of pad k + 1 of the current bank, written
+    // to the temporary folder as the renderer's --bounce-pad writes it; the status line says
+    // what was handed over, or why nothing was.
+    juce::File writePadForDrag(int k);
+    // OPEN KIT's right-click menu, and the dialog of its "Export kit as SFZ..." (a new folder).
+    juce::PopupMenu kitMenu();
+    void showKitMenu();
+    void launchSfzExportChooser();
+
     // The LOAD SAMPLE dialog; the file chosen goes to the pad selected now.
     void launchSampleChooser();
     // The SAVE KIT (save true) and OPEN KIT (save false) dialogs.
@@ -131,6 +141,7 @@ private:
                                 const juce::File& chosen);
     static void chopDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, int bank,
                                  bool equalSlices, const juce::File& chosen);
+    static void sfzDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, const juce::File& chosen);
     // `segment` is the one the dialog was opened for: none for the song chain.
     static void grooveDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, bool save,
                                    std::optional<int> segment, const juce::File& chosen);
@@ -163,7 +174,7 @@ private:
     juce::TextButton armInputButton{"ARM INPUT"};
     juce::TextButton recInputButton{"REC INPUT"};
     juce::TextButton saveKitButton{"SAVE KIT"};
-    juce::TextButton openKitButton{"OPEN KIT"};
+    MenuTextButton openKitButton{"OPEN KIT"};
     juce::TextButton allStopButton{"ALL STOP"};
     juce::TextButton clearSegButton{"CLEAR SEG"};
     juce::TextButton reverseButton{"REVERSE"};
@@ -173,6 +184,7 @@ private:
     juce::ToggleButton songToggle{"SONG"};
     juce::TextEditor songChainEditor;
     MidiDragHandle midiHandle;
+    PadDragOut padDragOut{*this}; // after the pad buttons it watches, so it goes first
 
     std::vector<std::unique_ptr<SliderAttachment>> mainAttachments;
     std::vector<std::unique_ptr<SliderAttachment>> faderAttachments;
