@@ -12,7 +12,7 @@ TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommand)
 {
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel processor;
-    StateTestKit::fillDistinctKit(processor);
+    StateTestKit::fillDistinctKit(processor); // over the demo kit: ten pads
     ASSERT_TRUE(processor.saveKit(scratch.file("kit.qrnkit")));
     ASSERT_TRUE(scratch.file("panel").createDirectory().wasOk());
     ASSERT_TRUE(processor.exportKitAsSfz(scratch.file("panel/Kit")).written());
@@ -25,10 +25,10 @@ TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommand)
     const auto written =
         RenderRig::runTool({"--kit", "kit.qrnkit", "--export-sfz", "tool/Kit"}, scratch.folder);
     ASSERT_EQ(written.exitCode, 0) << written.err;
-    EXPECT_EQ(written.out.trim(), "Exported 5 pads as SFZ to Kit.");
+    EXPECT_EQ(written.out.trim(), "Exported 10 pads as SFZ to Kit.");
 
     const auto panelFiles = scratch.file("panel/Kit").findChildFiles(juce::File::findFiles, false);
-    EXPECT_EQ(panelFiles.size(), 6);
+    EXPECT_EQ(panelFiles.size(), 11);
     for (const auto& file : panelFiles)
     {
         SCOPED_TRACE(file.getFileName());

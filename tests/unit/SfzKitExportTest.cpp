@@ -51,6 +51,14 @@ SixteenBitFile readSixteenBit(const juce::File& file)
     return read;
 }
 
+// The distinct kit of the state tests alone: the demo kit's pads emptied first.
+void fillDistinctKitAlone(Quarnel& processor)
+{
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        processor.deleteSample(slot);
+    StateTestKit::fillDistinctKit(processor);
+}
+
 SfzPad padWith(int slot, int length, PadSettings settings, const juce::String& name = "Hit")
 {
     SfzPad pad;
@@ -67,19 +75,22 @@ TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
 {
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel processor;
-    StateTestKit::fillDistinctKit(processor);
+    fillDistinctKitAlone(processor);
     const auto before = StateTestKit::stateOf(processor);
+    const auto edits = processor.undoableEdits();
 
     const auto outcome = processor.exportKitAsSfz(scratch.file("My Kit"));
     ASSERT_EQ(outcome.kind, KitExport::Kind::exported) << outcome.message();
     EXPECT_EQ(outcome.message(), "Exported 5 pads as SFZ to My Kit.");
     EXPECT_EQ(StateTestKit::stateOf(processor), before) << "the kit changed";
-    EXPECT_EQ(processor.undoableEdits(), 0u) << "an export is no edit";
+    EXPECT_EQ(processor.undoableEdits(), edits) << "an export is no edit";
 
     // The samples as the saved state carries them, read back by another instrument.
     Quarnel reader;
     ASSERT_TRUE(StateTestKit::restore(reader, before));
-    const juce::StringArray expected{"A1 Kick _A_ & _B_ \xc3\xa9.wav",
+    // The reserved characters of the first name become "_"; its last word is kept as it is.
+    const auto lastWord = reader.copySlot(0).name.fromLastOccurrenceOf(" ", false, false);
+    const juce::StringArray expected{"A1 Kick _A_ & _B_ " + lastWord + ".wav",
                                      "A4 " + juce::String::repeatedString("n", 117) + ".wav",
                                      "B2 one.wav",
                                      "C2 full zone.wav",
@@ -87,7 +98,7 @@ TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
                                      "My Kit.sfz"};
     auto sorted = expected;
     sorted.sort(false);
-    EXPECT_EQ(entriesBelow(scratch.file("My Kit")), sorted);
+    EXPECT_EQ(entriesBelow(scratch.file("My Kit")).joinIntoString("|"), sorted.joinIntoString("|"));
 
     const std::pair<int, int> files[] = {{0, 0}, {3, 1}, {9, 2}, {17, 3}, {31, 4}};
     for (const auto& [slot, index] : files)
@@ -171,7 +182,7 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
 {
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel processor;
-    StateTestKit::fillDistinctKit(processor);
+    fillDistinctKitAlone(processor);
     const auto before = StateTestKit::stateOf(processor);
     scratch.file("taken").createDirectory();
     scratch.file("taken/mine.txt").replaceWithText("keep me");
@@ -212,7 +223,8 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
                                          return file.replaceWithData(data.getData(), data.getSize());
                                      });
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message();
-        EXPECT_EQ(entriesBelow(scratch.folder), entries) << "something was left behind";
+        EXPECT_EQ(entriesBelow(scratch.folder).joinIntoString("|"), entries.joinIntoString("|"))
+            << "something was left behind";
         EXPECT_EQ(scratch.file("taken/mine.txt").loadFileAsString(), "keep me");
         EXPECT_EQ(StateTestKit::stateOf(processor), before) << "the kit changed";
     }
