@@ -214,6 +214,7 @@ TEST(HostedMidiDrag, DraggingAPadOntoATrackHandsOverItsBounce)
     constexpr double hostRate = 44100.0;
     auto plugin = HostedOstravel::create(hostRate);
     ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(hostRate, 512); // the host runs it at its rate
     HostedPanel shown(*plugin);
     const auto panel = shown.show();
     ASSERT_NE(panel, 0u) << "the plug-in's panel never showed";
