@@ -123,12 +123,14 @@ TEST_F(EditorSoundsOut, OpenKitsMenuExportsTheKitAsAnSfzFolder)
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ(Access::chooser(*editor), nullptr);
 
-    // Its item opens the folder dialog.
+    // Its item (below any kits the menu lists) opens the folder dialog.
     auto menu = editor->kitMenu();
-    juce::PopupMenu::MenuItemIterator items(menu);
-    ASSERT_TRUE(items.next());
-    EXPECT_EQ(items.getItem().text, "Export kit as SFZ...");
-    items.getItem().action();
+    std::function<void()> exportAction;
+    for (juce::PopupMenu::MenuItemIterator items(menu, true); items.next();)
+        if (items.getItem().text == "Export kit as SFZ...")
+            exportAction = items.getItem().action;
+    ASSERT_TRUE(exportAction != nullptr) << "no \"Export kit as SFZ...\" in OPEN KIT's menu";
+    exportAction();
     auto* box = theDialog();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getName(), "Export kit as SFZ folder");
