@@ -39,6 +39,9 @@ void QuarnelEditor::setUpCommands()
     saveKitButton.onClick = [this] { launchKitChooser(true); };
     openKitButton.onClick = [this] { launchKitChooser(false); };
     openKitButton.onMenu = [this] { showKitMenu(); };
+    for (size_t k = 0; k < padButtons.size(); ++k)
+        padDragOut.watch(padButtons[k], static_cast<int>(k));
+    padDragOut.prepareFile = [this](int k) { return writePadForDrag(k); };
 }
 
 void QuarnelEditor::deleteSelectedSample()
@@ -139,7 +142,8 @@ bool QuarnelEditor::isInterestedInFileDrag(const juce::StringArray&)
 
 void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
 {
-    if (files.isEmpty() || takeDroppedGroove(files, x, y))
+    // A pad's own drag let go over the panel brings nothing in from outside.
+    if (files.isEmpty() || padDragOut.isHandingOver(juce::File(files[0])) || takeDroppedGroove(files, x, y))
         return;
 
     // A kit (or a kit's folder) dropped anywhere opens, as OPEN KIT would open it.

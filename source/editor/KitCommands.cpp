@@ -9,7 +9,8 @@ namespace ostravel
 {
 // Kits opened from anywhere on the panel: OPEN KIT's dialog, its right-click menu of the
 // installed and the recently opened kits, and a kit dropped on the panel. The instrument's own
-// kit files and other instruments' kits (Hydrogen drumkits, SFZ) open alike.
+// kit files and other instruments' kits (Hydrogen drumkits, SFZ) open alike. The same menu
+// exports the kit as an SFZ folder.
 
 namespace
 {
@@ -26,6 +27,8 @@ const juce::String kitFilePattern{"*.qrnkit"};
 const juce::String openKitFilePatterns{"*.qrnkit;drumkit.xml;*.h2drumkit;*.sfz"};
 const juce::String kitExtension{"qrnkit"};
 const juce::String initialKitName{"My Kit.qrnkit"};
+const juce::String sfzDialogTitle{"Export kit as SFZ folder"};
+const juce::String initialSfzFolderName{"My Kit SFZ"};
 
 RecentKits loadRecentKits()
 {
@@ -123,12 +126,34 @@ juce::PopupMenu QuarnelEditor::kitMenu()
                                             : kit.getFileNameWithoutExtension();
         menu.addItem(name, [editor = SafeEditor(this), kit] { kitMenuChosen(editor, kit); });
     }
+
+    menu.addSeparator();
+    menu.addItem("Export kit as SFZ...", [this] { launchSfzExportChooser(); });
     return menu;
 }
 
 void QuarnelEditor::showKitMenu()
 {
     kitMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&openKitButton));
+}
+
+void QuarnelEditor::launchSfzExportChooser()
+{
+    // The name typed becomes a new folder: the export never writes into an existing one.
+    const auto initialFolder =
+        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(initialSfzFolderName);
+    chooser = std::make_unique<juce::FileChooser>(sfzDialogTitle, initialFolder, "*", useNativeDialog);
+    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                         [editor = SafeEditor(this)](const juce::FileChooser& closed)
+                         { sfzDialogClosed(editor, closed.getResult()); });
+}
+
+void QuarnelEditor::sfzDialogClosed(SafeEditor editor, const juce::File& chosen)
+{
+    if (editor == nullptr || chosen == juce::File())
+        return;
+    auto& processor = editor->processor;
+    processor.setStatusText(processor.exportKitAsSfz(chosen).message());
 }
 
 void QuarnelEditor::kitMenuChosen(SafeEditor editor, const juce::File& kit)

@@ -9,6 +9,7 @@
 
 #include "editor/MenuTextButton.h"
 #include "editor/MidiDragHandle.h"
+#include "editor/PadDragOut.h"
 #include "editor/PanelBackground.h"
 #include "editor/PanelView.h"
 #include "processor/EditorSnapshot.h"
@@ -91,6 +92,13 @@ public:
     // The dialogs of that menu: save the groove as a MIDI file, or read one into the segment.
     void launchGrooveChooser(bool save);
 
+    // A pad button dragged out of the window: one hit of pad k + 1 of the current bank, written
+    // to the temporary folder as the renderer's --bounce-pad writes it; the status line says
+    // what was handed over, or why nothing was.
+    juce::File writePadForDrag(int k);
+    // The dialog of OPEN KIT's "Export kit as SFZ..." (a new folder).
+    void launchSfzExportChooser();
+
     // The LOAD SAMPLE dialog; the file chosen goes to the pad selected now.
     void launchSampleChooser();
     // The SAVE KIT (save true) and OPEN KIT (save false) dialogs.
@@ -101,7 +109,7 @@ public:
     // Kits: whether a file or folder dropped on the panel is a kit to open (a kit file or
     // another instrument's kit), opening one whatever its kind (the status line says how it
     // went; a kit that opens joins the recent kits), and OPEN KIT's right-click menu of the
-    // installed and the recent kits.
+    // installed and the recent kits, with the SFZ export below them.
     static bool isKitToOpen(const juce::File& file);
     void openKitFile(const juce::File& kitFile);
     juce::PopupMenu kitMenu();
@@ -147,6 +155,7 @@ private:
                                 const juce::File& chosen);
     static void chopDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, int bank,
                                  bool equalSlices, const juce::File& chosen);
+    static void sfzDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, const juce::File& chosen);
     // `segment` is the one the dialog was opened for: none for the song chain.
     static void grooveDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, bool save,
                                    std::optional<int> segment, const juce::File& chosen);
@@ -189,6 +198,7 @@ private:
     juce::ToggleButton songToggle{"SONG"};
     juce::TextEditor songChainEditor;
     MidiDragHandle midiHandle;
+    PadDragOut padDragOut{*this}; // after the pad buttons it watches, so it goes first
 
     std::vector<std::unique_ptr<SliderAttachment>> mainAttachments;
     std::vector<std::unique_ptr<SliderAttachment>> faderAttachments;

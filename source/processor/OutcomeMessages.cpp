@@ -1,6 +1,8 @@
 #include "engine/MachineConstants.h"
 #include "processor/CaptureOutcome.h"
 #include "processor/ImportOutcome.h"
+#include "processor/KitExport.h"
+#include "processor/PadBounce.h"
 
 namespace ostravel
 {
@@ -33,6 +35,40 @@ juce::String CaptureOutcome::message() const
             return "No input captured. Enable the instrument's Sample input bus in your host.";
         case Kind::noRoom:
             return "Capture could not fit in any memory zone. Previous sample retained.";
+    }
+    return {};
+}
+
+juce::String PadBounce::message() const
+{
+    switch (kind)
+    {
+        case Kind::bounced:
+            return "Bounced " + pad + " to " + file.getFileName() + " (" + juce::String(seconds, 2) +
+                   " s at " + juce::String(juce::roundToInt(sampleRate)) + " Hz).";
+        case Kind::emptyPad:
+            return pad + " holds no sample: nothing to bounce.";
+        case Kind::unwritable:
+            return "Cannot write " + file.getFullPathName() + ".";
+    }
+    return {};
+}
+
+juce::String KitExport::message() const
+{
+    switch (kind)
+    {
+        case Kind::exported:
+            return "Exported " + juce::String(pads) + (pads == 1 ? " pad" : " pads") + " as SFZ to " +
+                   folder.getFileName() + ".";
+        case Kind::emptyKit:
+            return "No pad holds a sample: nothing to export.";
+        case Kind::folderExists:
+            return folder.getFileName() + " exists already: choose a new folder name.";
+        case Kind::badName:
+            return "\"" + folder.getFileName() + "\" cannot be a folder name.";
+        case Kind::unwritable:
+            return "Cannot write " + folder.getFullPathName() + ": nothing was exported.";
     }
     return {};
 }

@@ -25,7 +25,9 @@
 #include "processor/EditorSnapshot.h"
 #include "processor/GrooveImportReport.h"
 #include "processor/ImportOutcome.h"
+#include "processor/KitExport.h"
 #include "processor/LockOrder.h"
+#include "processor/PadBounce.h"
 #include "processor/PanelSelection.h"
 #include "processor/StatusLine.h"
 #include "processor/history/EditHistory.h"
@@ -189,6 +191,24 @@ public:
     // Reads a MIDI file (type 0 or 1) into `segment`: its cells and bar count become the file's
     // groove, with the current swing undone. One edit for undo; a refused file changes nothing.
     GrooveImportReport importGrooveMidi(int segment, const juce::File& file);
+
+    // --- Sounds out -------------------------------------------------------------------------------
+    // "A1 Low Kick": the pad and the name of its sample.
+    juce::String padTitle(int slot) const;
+    // "A1 Low Kick.wav", made safe for every file system.
+    juce::String padBounceFileName(int slot) const;
+    // Writes one hit of the pad at full velocity as a 24-bit stereo WAV file at `rate`: the kit
+    // as it is now (the pad's parameters, its output and that output's filter, the master
+    // level) played by an offline copy of the instrument through the renderer's loop, from the
+    // note to the end of its tail. Changes nothing here, so it is no edit.
+    PadBounce bouncePad(int slot, const juce::File& target, double rate);
+    // Writes the kit as an SFZ folder (formats/SfzKitFolder.h): the memory's own values of every
+    // pad that holds a sample, and their mapping. All or nothing, never over an existing folder;
+    // changes nothing here, so it is no edit. `writeFile` is the tests' seam for a full disk.
+    KitExport exportKitAsSfz(const juce::File& folder);
+    KitExport
+    exportKitAsSfz(const juce::File& folder,
+                   const std::function<bool(const juce::File&, const juce::MemoryBlock&)>& writeFile);
 
     // --- Undo and redo ----------------------------------------------------------------------------
     // The instrument's own edits (steps, REC passes, CLEAR SEG, bars, the song chain, imports,

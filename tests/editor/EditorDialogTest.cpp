@@ -1,4 +1,5 @@
 #include "support/AudioFileFixtures.h"
+#include "support/ComponentSearch.h"
 #include "support/EditorRig.h"
 #include "support/QuietXErrors.h"
 
@@ -9,20 +10,6 @@ namespace
 {
 namespace Files = AudioFileFixtures;
 using SafeEditor = juce::Component::SafePointer<QuarnelEditor>;
-
-template <typename Type>
-Type* findChild(
-    juce::Component& parent, const std::function<bool(Type&)>& wanted = [](Type&) { return true; })
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* typed = dynamic_cast<Type*>(child); typed != nullptr && wanted(*typed))
-            return typed;
-        if (auto* inner = findChild<Type>(*child, wanted))
-            return inner;
-    }
-    return nullptr;
-}
 
 // The file dialogs on the desktop. Without a platform dialog program (this machine has none),
 // the framework shows its own dialog window; these tests drive that one.

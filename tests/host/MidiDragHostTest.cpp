@@ -202,4 +202,43 @@ TEST(HostedMidiDrag, AGrooveDroppedOnTheStepGridComesBackOutAsTheRendererReadsIt
     EXPECT_NE(expected, renderersExport(scratch.folder, {})) << "the groove changes the segment";
     EXPECT_EQ(dragged, expected);
 }
+
+// A user drags pad A1 of the hosted panel onto a track window of the host with the real pointer:
+// the track gets one hit of the pad as a WAV file, byte for byte the renderer's --bounce-pad of
+// the same kit (the demo kit) at the host's rate; the pad's button is not clicked by the drag.
+TEST(HostedMidiDrag, DraggingAPadOntoATrackHandsOverItsBounce)
+{
+    ASSERT_TRUE(handleXErrorsAsAHostDoes());
+    ASSERT_TRUE(XScreen::connect()) << "no X display with the test extension";
+
+    constexpr double hostRate = 44100.0;
+    auto plugin = HostedOstravel::create(hostRate);
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(hostRate, 512); // the host runs it at its rate
+    HostedPanel shown(*plugin);
+    const auto panel = shown.show();
+    ASSERT_NE(panel, 0u) << "the plug-in's panel never showed";
+
+    TrackWindow track;
+    ASSERT_TRUE(showsOnScreen(track.window())) << "the track window never showed";
+    // From the middle of pad 1 (30, 637, 132 x 47 on the panel).
+    dragWithThePointer(panel, 96, 660, track.window(), 40, 150);
+    ASSERT_TRUE(MessagePump::runUntil([&] { return !track.received.isEmpty(); }))
+        << "the track never received a file";
+    ASSERT_EQ(track.received.size(), 1);
+    const juce::File handedOver(track.received[0]);
+    EXPECT_TRUE(handedOver.getFileName().startsWith("A1 ")) << handedOver.getFileName();
+    EXPECT_TRUE(handedOver.hasFileExtension("wav"));
+
+    ScratchFolder scratch;
+    const auto run =
+        ToolProcess::run(juce::File(OSTRAVEL_RENDER_TOOL),
+                         {"--rate", "44100", "--bounce-pad", "0", "expected.wav"}, scratch.folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    juce::MemoryBlock dragged;
+    juce::MemoryBlock expected;
+    ASSERT_TRUE(handedOver.loadFileAsData(dragged));
+    ASSERT_TRUE(scratch.folder.getChildFile("expected.wav").loadFileAsData(expected));
+    EXPECT_EQ(dragged, expected);
+}
 } // namespace ostravel

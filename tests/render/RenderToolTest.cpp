@@ -166,6 +166,22 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"--chop b=missing.wav -o out.wav", 1, "$/missing.wav: no such audio file"},
         {"--chop b=text.wav --save-kit k.qrnkit", 1,
          "bank B: Cannot read this audio file. Use WAV, AIFF or FLAC."},
+        {"--bounce-pad 32 p.wav", 2, "--bounce-pad needs a SLOT from 0 to 31, not \"32\""},
+        {"--bounce-pad A1 p.wav", 2, "--bounce-pad needs a SLOT from 0 to 31, not \"A1\""},
+        {"--bounce-pad 3 p.mp3", 2, "--bounce-pad needs a file name ending in .wav, not \"p.mp3\""},
+        {"--bounce-pad 3", 2, "--bounce-pad needs SLOT FILE.wav (see --help)"},
+        {"--bounce-pad", 2, "--bounce-pad needs a value (see --help)"},
+        {"--bounce-pad 3 a.wav --bounce-pad 4 b.wav", 2, "--bounce-pad is given more than once"},
+        {"--bounce-pad 20 p.wav", 1, "C5 holds no sample: nothing to bounce."},
+        {"--bounce-pad 3 nowhere/p.wav", 1, "Cannot write $/nowhere/p.wav."},
+        {"--bounce-pad 3 folder.wav", 1, "Cannot write $/folder.wav."},
+        {"--export-sfz", 2, "--export-sfz needs a value (see --help)"},
+        {"--export-sfz=", 2, "--export-sfz needs a folder"},
+        {"--export-sfz a-file", 1, "a-file exists already: choose a new folder name."},
+        {"--export-sfz folder.wav", 1, "folder.wav exists already: choose a new folder name."},
+        {"--export-sfz nowhere/kit", 1, "Cannot write $/nowhere/kit: nothing was exported."},
+        {"--export-sfz " + juce::String::repeatedString("k", 256), 1,
+         "\"" + juce::String::repeatedString("k", 256) + "\" cannot be a folder name."},
     };
 
     const auto before = filesBelow(dir);

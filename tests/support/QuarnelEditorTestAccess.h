@@ -46,6 +46,7 @@ struct QuarnelEditorTestAccess
     static auto& allStopButton(E& e) { return e.allStopButton; }
     static auto& clearSegButton(E& e) { return e.clearSegButton; }
     static auto& chooser(E& e) { return e.chooser; }
+    static auto& padDragOut(E& e) { return e.padDragOut; }
     static auto& reverseButton(E& e) { return e.reverseButton; }
 
     static auto& hostToggle(E& e) { return e.hostToggle; }
@@ -68,6 +69,10 @@ struct QuarnelEditorTestAccess
     static void kitDialogClosed(juce::Component::SafePointer<E> editor, bool save, const juce::File& chosen)
     {
         E::kitDialogClosed(editor, save, chosen);
+    }
+    static void sfzDialogClosed(juce::Component::SafePointer<E> editor, const juce::File& chosen)
+    {
+        E::sfzDialogClosed(editor, chosen);
     }
     static void grooveDialogClosed(juce::Component::SafePointer<E> editor, bool save,
                                    std::optional<int> segment, const juce::File& chosen)

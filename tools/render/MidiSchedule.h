@@ -6,6 +6,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "processor/OfflinePlay.h"
+
 namespace ostravel
 {
 // The part of a Standard MIDI File the instrument acts on, placed on the render's sample clock:
@@ -13,12 +15,6 @@ namespace ostravel
 // tracks, at the sample their time in the file falls on by the file's own tempo map, or, at a
 // tempo the render sets, at the first sample at or after their beat, exactly where the host sync
 // of the sequencer plays a step at that beat.
-
-struct ScheduledMidi
-{
-    int64_t sample = 0; // from the start of the render
-    juce::MidiMessage message;
-};
 
 struct MidiSchedule
 {

@@ -114,8 +114,9 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
             name = "-o";
 
         static const juce::StringArray withValue{
-            "--kit",  "--segment", "--bars", "--tempo", "--midi", "--import",      "--save-kit",
-            "--rate", "--block",   "-o",     "--stems", "--chop", "--import-midi", "--export-midi"};
+            "--kit",         "--segment",     "--bars",       "--tempo",     "--midi",  "--import",
+            "--save-kit",    "--rate",        "--block",      "-o",          "--stems", "--chop",
+            "--import-midi", "--export-midi", "--bounce-pad", "--export-sfz"};
         static const juce::StringArray switches{"--song", "--equal", "--list-kits"};
 
         if (!withValue.contains(name) && !switches.contains(name))
@@ -145,6 +146,23 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
             value = arguments[++index];
         else
             return fail(name + " needs a value (see --help)");
+
+        // --bounce-pad takes two values: SLOT and FILE.wav.
+        if (name == "--bounce-pad")
+        {
+            const auto slotText = value;
+            if (index + 1 >= arguments.size())
+                return fail("--bounce-pad needs SLOT FILE.wav (see --help)");
+            const auto fileText = arguments[++index];
+            if (!isWholeNumber(slotText) || slotText.getIntValue() < 0 ||
+                slotText.getIntValue() >= kSlotCount)
+                return fail("--bounce-pad needs a SLOT from 0 to 31, not " + quoted(slotText));
+            if (fileText.isEmpty() || !workingDirectory.getChildFile(fileText).hasFileExtension("wav"))
+                return fail("--bounce-pad needs a file name ending in .wav, not " + quoted(fileText));
+            options.bouncePad =
+                PadBounceRequest{slotText.getIntValue(), workingDirectory.getChildFile(fileText)};
+            continue;
+        }
 
         juce::String error;
         auto fileNamed = [&](const juce::String& what) -> std::optional<juce::File>
@@ -188,6 +206,8 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
         }
         else if (name == "--stems")
             options.stems = fileNamed("a folder");
+        else if (name == "--export-sfz")
+            options.exportSfz = fileNamed("a folder");
         else if (name == "--segment")
             options.segment = wholeNumberIn(name, value, 0, RenderLimits::highestSegment, "", error);
         else if (name == "--bars")
@@ -243,6 +263,7 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
 
     // Without a render, --segment and --song (and --tempo) may serve the export alone.
     const bool servesExport = options.exportMidi.has_value();
+    const bool writesSounds = options.bouncePad.has_value() || options.exportSfz.has_value();
     const bool asksForRender = ((options.segment.has_value() || options.song) && !servesExport) ||
                                options.bars.has_value() || (options.tempo.has_value() && !servesExport) ||
                                options.midi.has_value();
@@ -254,7 +275,7 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
             return fail("--list-kits is given alone");
         return parsed;
     }
-    if (!options.rendersAudio() && !options.saveKit.has_value() && !servesExport)
+    if (!options.rendersAudio() && !options.saveKit.has_value() && !servesExport && !writesSounds)
         return fail("nothing to do: give -o FILE, --stems FOLDER, --save-kit FILE or --export-midi FILE "
                     "(see --help)");
 
@@ -309,6 +330,13 @@ Building a kit:
   --export-midi FILE.mid
                         write --segment N or --song (the chain) as a Standard MIDI File, as the
                         panel's MIDI handle does, at --tempo or the kit's tempo
+  --bounce-pad SLOT FILE.wav
+                        write one hit of pad SLOT (0 to 31) at full velocity as 24-bit stereo
+                        WAV at --rate, as dragging the pad out of the panel does: the same
+                        bytes as --midi of one note 36 + SLOT at velocity 127
+  --export-sfz FOLDER   write the kit as an SFZ folder: one 16-bit WAV at 26040 Hz of each
+                        pad's memory values and one .sfz file that maps note 36 + SLOT to it,
+                        as "Export kit as SFZ..." does; an existing FOLDER is never replaced
 
 Output:
   -o, --output FILE     write the stereo Mix as 24-bit WAV (.wav) or FLAC (.flac)

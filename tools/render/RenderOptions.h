@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "processor/BusLayout.h"
+#include "processor/OfflinePlay.h"
 #include "sequencer/Segment.h"
 
 namespace ostravel
@@ -34,6 +35,13 @@ struct GrooveImportRequest
     juce::File file;
 };
 
+// --bounce-pad SLOT FILE.wav.
+struct PadBounceRequest
+{
+    int slot = 0;
+    juce::File file;
+};
+
 // The kinds of audio file the renderer writes, chosen by the target's extension.
 enum class AudioFileKind
 {
@@ -58,8 +66,10 @@ struct RenderOptions
     std::vector<ChopRequest> chops;                 // --chop, in the order given, after the imports
     bool equalSlices = false;                       // --equal: chops cut eight equal slices
     std::optional<juce::File> saveKit;              // --save-kit
+    std::optional<PadBounceRequest> bouncePad;      // --bounce-pad: one hit of a pad as WAV
+    std::optional<juce::File> exportSfz;            // --export-sfz: the kit as an SFZ folder
     int sampleRate = 48000;                         // --rate 8000..384000
-    int blockSize = 512;                            // --block 1..16384
+    int blockSize = RenderTiming::defaultBlockSize; // --block 1..16384
     std::optional<juce::File> output;               // -o: the stereo Mix
     std::optional<juce::File> stems;                // --stems: a folder for "Channel 1".."Channel 8"
 

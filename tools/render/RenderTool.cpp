@@ -226,6 +226,23 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
                     << " to " << options.exportMidi->getFullPathName() << std::endl;
     }
 
+    if (options.bouncePad.has_value())
+    {
+        const auto outcome =
+            processor.bouncePad(options.bouncePad->slot, options.bouncePad->file, options.sampleRate);
+        if (!outcome.written())
+            return fail(console, outcome.message());
+        console.out << outcome.message() << std::endl;
+    }
+
+    if (options.exportSfz.has_value())
+    {
+        const auto outcome = processor.exportKitAsSfz(*options.exportSfz);
+        if (!outcome.written())
+            return fail(console, outcome.message());
+        console.out << outcome.message() << std::endl;
+    }
+
     if (!options.rendersAudio())
     {
         if (options.saveKit.has_value())

@@ -21,7 +21,7 @@ constexpr int ticksPerHalfHundredth = ticksPerQuarter / 200;
 constexpr int stepsPerBeat = StepClock::stepsPerBeat;
 constexpr int beatsPerBar = kStepsPerBar / stepsPerBeat;
 // General MIDI's drum channel: where a DAW expects a drum part.
-constexpr int drumChannel = 10;
+constexpr int drumChannel = kDrumChannel;
 
 // Where the steps of a beat lie, in two-hundredths of a beat, with the next beat's first step.
 std::array<int, stepsPerBeat + 1> stepOffsets(int swingPercent)

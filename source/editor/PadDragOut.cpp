@@ -1,0 +1,85 @@
+#include "editor/PadDragOut.h"
+
+#include "editor/QuarnelEditor.h"
+#include "engine/MachineConstants.h"
+#include "processor/Quarnel.h"
+
+namespace ostravel
+{
+PadDragOut::PadDragOut(juce::Component& owner)
+    : window(owner)
+{
+}
+
+PadDragOut::~PadDragOut()
+{
+    *alive = false;
+    for (auto& [button, k] : buttons)
+        button->removeMouseListener(this);
+}
+
+void PadDragOut::watch(juce::Component& button, int k)
+{
+    buttons.emplace_back(&button, k);
+    button.addMouseListener(this, false);
+}
+
+bool PadDragOut::isHandingOver(const juce::File& file) const
+{
+    return handingOver && file == handedOver;
+}
+
+int PadDragOut::padOf(const juce::Component* button) const
+{
+    for (const auto& [watched, k] : buttons)
+        if (watched == button)
+            return k;
+    return -1;
+}
+
+void PadDragOut::mouseDown(const juce::MouseEvent&)
+{
+    leftWindow = false;
+}
+
+void PadDragOut::mouseDrag(const juce::MouseEvent& event)
+{
+    const int k = padOf(event.eventComponent);
+    if (leftWindow || k < 0 || event.mods.isPopupMenu())
+        return;
+    // Only a drag that leaves the window hands the sound over: within it, a press that wanders
+    // is still a press on the panel.
+    const auto inWindow = event.getEventRelativeTo(&window).position;
+    if (window.getLocalBounds().toFloat().contains(inWindow))
+        return;
+    leftWindow = true;
+
+    const auto file = prepareFile ? prepareFile(k) : juce::File();
+    if (!file.existsAsFile())
+        return;
+    handedOver = file;
+    handingOver = juce::DragAndDropContainer::performExternalDragDropOfFiles({file.getFullPathName()}, false,
+                                                                             event.eventComponent,
+                                                                             [this, stillHere = alive]
+                                                                             {
+                                                                                 if (*stillHere)
+                                                                                     handingOver = false;
+                                                                             });
+}
+
+juce::File QuarnelEditor::writePadForDrag(int k)
+{
+    const int slot = processor.currentBank() * kPadsPerBank + k;
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Ostravel Sounds");
+    const auto file = folder.getChildFile(processor.padBounceFileName(slot));
+    if (!folder.createDirectory())
+    {
+        processor.setStatusText("Cannot write the sound to " + folder.getFullPathName() + ".");
+        return {};
+    }
+    const auto outcome = processor.bouncePad(slot, file, processor.getCurrentSampleRate());
+    processor.setStatusText(outcome.message());
+    return outcome.written() ? file : juce::File();
+}
+} // namespace ostravel

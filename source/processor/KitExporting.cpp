@@ -1,0 +1,70 @@
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "memory/MemoryLayout.h"
+#include "persistence/WholeFile.h"
+#include "processor/Quarnel.h"
+#include "processor/formats/SfzKitFolder.h"
+
+namespace ostravel
+{
+KitExport Quarnel::exportKitAsSfz(const juce::File& folder)
+{
+    return exportKitAsSfz(folder, writeFileReplacing);
+}
+
+KitExport
+Quarnel::exportKitAsSfz(const juce::File& folder,
+                        const std::function<bool(const juce::File&, const juce::MemoryBlock&)>& writeFile)
+{
+    // Room for every sample the memory can hold and the names, made (and each page written)
+    // before the lock, so that the copy under it only copies.
+    std::vector<int16_t> room(static_cast<size_t>(kZoneCount) * kZoneCapacity);
+    std::array<size_t, kSlotCount> lengths{};
+    std::array<juce::String, kSlotCount> names;
+    bool fits = true;
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        size_t used = 0;
+        for (int slot = 0; slot < kSlotCount && fits; ++slot)
+        {
+            const auto& samples = kit.slot(slot).samples;
+            fits = used + samples.size() <= room.size();
+            if (!fits)
+                break;
+            std::copy(samples.begin(), samples.end(), room.begin() + static_cast<std::ptrdiff_t>(used));
+            lengths[static_cast<size_t>(slot)] = samples.size();
+            names[static_cast<size_t>(slot)] = kit.slot(slot).name;
+            used += samples.size();
+        }
+    }
+    jassert(fits); // the zones never hold more than the memory
+    juce::ignoreUnused(fits);
+
+    // Everything else, the parameters included, after it.
+    std::vector<SfzPad> pads;
+    size_t offset = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        const auto length = lengths[static_cast<size_t>(slot)];
+        if (length == 0)
+            continue;
+        SfzPad pad;
+        pad.slot = slot;
+        pad.name = names[static_cast<size_t>(slot)];
+        pad.samples.assign(room.begin() + static_cast<std::ptrdiff_t>(offset),
+                           room.begin() + static_cast<std::ptrdiff_t>(offset + length));
+        pad.settings = readPadSettings(slot);
+        pads.push_back(std::move(pad));
+        offset += length;
+    }
+
+    KitExport outcome;
+    outcome.folder = folder;
+    outcome.kind = writeSfzFolder(pads, folder, writeFile);
+    outcome.pads = outcome.written() ? static_cast<int>(pads.size()) : 0;
+    return outcome;
+}
+} // namespace ostravel

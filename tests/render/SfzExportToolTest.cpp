@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "RenderRig.h"
+#include "processor/Quarnel.h"
+#include "support/AudioFileFixtures.h"
+#include "support/StateTestKit.h"
+
+namespace ostravel
+{
+// The renderer's --export-sfz writes the folder the panel's "Export kit as SFZ..." writes.
+TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommand)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    Quarnel processor;
+    StateTestKit::fillDistinctKit(processor); // over the demo kit: ten pads
+    ASSERT_TRUE(processor.saveKit(scratch.file("kit.qrnkit")));
+    ASSERT_TRUE(scratch.file("panel").createDirectory().wasOk());
+    ASSERT_TRUE(processor.exportKitAsSfz(scratch.file("panel/Kit")).written());
+
+    const auto run = RenderRig::runTool({"--kit", "kit.qrnkit", "--export-sfz", "tool/Kit"}, scratch.folder);
+    EXPECT_EQ(run.exitCode, 1) << "no folder to write into";
+    EXPECT_FALSE(scratch.file("tool/Kit").exists());
+
+    ASSERT_TRUE(scratch.file("tool").createDirectory().wasOk());
+    const auto written =
+        RenderRig::runTool({"--kit", "kit.qrnkit", "--export-sfz", "tool/Kit"}, scratch.folder);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(written.out.trim(), "Exported 10 pads as SFZ to Kit.");
+
+    const auto panelFiles = scratch.file("panel/Kit").findChildFiles(juce::File::findFiles, false);
+    EXPECT_EQ(panelFiles.size(), 11);
+    for (const auto& file : panelFiles)
+    {
+        SCOPED_TRACE(file.getFileName());
+        juce::MemoryBlock expected;
+        juce::MemoryBlock actual;
+        ASSERT_TRUE(file.loadFileAsData(expected));
+        ASSERT_TRUE(scratch.file("tool/Kit").getChildFile(file.getFileName()).loadFileAsData(actual));
+        EXPECT_EQ(actual, expected);
+    }
+}
+} // namespace ostravel
