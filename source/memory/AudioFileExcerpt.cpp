@@ -63,8 +63,12 @@ bool aiffEntryCountsFit(const juce::File& name, juce::InputStream& in)
 // The framework's WAV reader names the channels of an extensible file (format 0xfffe) that its
 // channel mask leaves out as "discrete" channels numbered upwards from 128, in a type that ends
 // at 255: a header claiming more than 128 channels makes it build channel types that do not
-// exist. Such a file is refused before the reader sees it; nothing else is examined.
-bool wavChannelCountIsNameable(const juce::File& name, juce::InputStream& in)
+// exist. It also allocates the length a metadata chunk (smpl, bext, inst, cue, LIST, ...)
+// claims before reading it: a few bytes claiming gigabytes ask for gigabytes. Such files are
+// refused before the reader sees them: more than 128 extensible channels, or a chunk other than
+// the audio data claiming more bytes than the file holds after its header. (The data chunk may
+// claim more: streamed and cut-short files do, and the reader stops at the file's end.)
+bool wavHeaderIsSafe(const juce::File& name, juce::InputStream& in)
 {
     if (!name.hasFileExtension(".wav;.bwf"))
         return true;
@@ -81,6 +85,9 @@ bool wavChannelCountIsNameable(const juce::File& name, juce::InputStream& in)
         const auto type = in.readInt();
         const auto length = static_cast<int64_t>(static_cast<uint32_t>(in.readInt()));
         const auto chunkEnd = in.getPosition() + length;
+        if (type != static_cast<int>(juce::ByteOrder::littleEndianInt("data")) &&
+            length > in.getTotalLength() - in.getPosition())
+            return false;
         if (type == static_cast<int>(juce::ByteOrder::littleEndianInt("fmt ")))
         {
             const auto format = static_cast<uint16_t>(in.readShort());
@@ -140,7 +147,7 @@ using OpenStream = std::function<std::unique_ptr<juce::InputStream>()>;
 
 bool headersAreSafe(const juce::File& name, const OpenStream& open)
 {
-    for (const auto check : {aiffEntryCountsFit, wavChannelCountIsNameable})
+    for (const auto check : {aiffEntryCountsFit, wavHeaderIsSafe})
     {
         const auto in = open();
         if (in != nullptr && !check(name, *in))

@@ -282,6 +282,54 @@ TEST(AudioFileExcerpt, RefusesAnAiffWhoseCommentCountCannotFitItsChunk)
         EXPECT_EQ(readAudioFileExcerpt(stopped, 1.0).outcome, Outcome::unreadable);
     }
 }
+// The framework's WAV reader allocates what a metadata chunk claims before reading it: a smpl
+// chunk of a few bytes claiming 1.9 GB asked for 1.9 GB. A chunk claiming more than the file
+// holds is refused; a data chunk that claims more (a streamed or cut-short file) still reads.
+TEST(AudioFileExcerpt, RefusesAWavWhoseMetadataChunkClaimsMoreThanTheFileHolds)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto wavWith = [](const char* chunk, uint32_t claimed, uint32_t dataClaimed)
+    {
+        juce::MemoryOutputStream out;
+        out.write("RIFF", 4);
+        out.writeInt(4 + 24 + 12 + 8 + 200);
+        out.write("WAVEfmt ", 8);
+        out.writeInt(16);
+        out.writeShort(1);
+        out.writeShort(1);
+        out.writeInt(48000);
+        out.writeInt(96000);
+        out.writeShort(2);
+        out.writeShort(16);
+        out.write(chunk, 4);
+        out.writeInt(static_cast<int>(claimed));
+        out.writeRepeatedByte(0, 4);
+        out.write("data", 4);
+        out.writeInt(static_cast<int>(dataClaimed));
+        for (int i = 0; i < 100; ++i)
+            out.writeShort(static_cast<short>(i * 100));
+        return out.getMemoryBlock();
+    };
+
+    EXPECT_EQ(readAudioFileExcerpt(scratch.writeBytes("fits.wav", wavWith("smpl", 4, 200)), 1.0).outcome,
+              Outcome::read);
+    EXPECT_EQ(readAudioFileExcerpt(scratch.writeBytes("streamed.wav", wavWith("smpl", 4, 0xffffffffu)), 1.0)
+                  .outcome,
+              Outcome::read);
+    for (const char* chunk : {"smpl", "bext", "LIST", "junk"})
+        EXPECT_EQ(
+            readAudioFileExcerpt(scratch.writeBytes("claims.wav", wavWith(chunk, 0x74616400u, 200)), 1.0)
+                .outcome,
+            Outcome::unreadable)
+            << chunk;
+
+    // The input the import fuzzer stopped on: its first byte chose the extension .wav.
+    const auto& seed = InputRegressionSeeds::wavSampleChunkClaimingGigabytes;
+    const auto stopped =
+        scratch.writeBytes("stopped.wav", juce::MemoryBlock(seed.data() + 1, seed.size() - 1));
+    EXPECT_EQ(readAudioFileExcerpt(stopped, 1.0).outcome, Outcome::unreadable);
+}
+
 // The framework's WAV reader names the channels of an extensible file beyond its channel mask
 // with types numbered from 128 up, in a type that ends at 255: more than 128 channels made it
 // build types that do not exist. 130 channels of 8 bits were otherwise a frame it can decode.
