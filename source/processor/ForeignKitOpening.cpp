@@ -1,7 +1,7 @@
 #include <array>
 
 #include "kits/ForeignKitLoad.h"
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 #include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
@@ -43,7 +43,7 @@ float plainValueOf(const PadSettings& pad, Member member)
 }
 } // namespace
 
-KitOpenReport Quarnel::openForeignKit(const juce::File& fileOrFolder)
+KitOpenReport Instrument::openForeignKit(const juce::File& fileOrFolder)
 {
     // Reading, decoding and fitting run while the audio thread keeps playing, with the import's
     // own conversion settings, read as an import reads them.

@@ -13,9 +13,9 @@ TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommand)
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel processor;
     StateTestKit::fillDistinctKit(processor); // over the demo kit: ten pads
-    ASSERT_TRUE(processor.saveKit(scratch.file("kit.qrnkit")));
+    ASSERT_TRUE(processor.instrument().saveKit(scratch.file("kit.qrnkit")).succeeded());
     ASSERT_TRUE(scratch.file("panel").createDirectory().wasOk());
-    ASSERT_TRUE(processor.exportKitAsSfz(scratch.file("panel/Kit")).written());
+    ASSERT_TRUE(processor.instrument().exportKitAsSfz(scratch.file("panel/Kit")).written());
 
     const auto run = RenderRig::runTool({"--kit", "kit.qrnkit", "--export-sfz", "tool/Kit"}, scratch.folder);
     EXPECT_EQ(run.exitCode, 1) << "no folder to write into";

@@ -55,7 +55,7 @@ SixteenBitFile readSixteenBit(const juce::File& file)
 void fillDistinctKitAlone(Quarnel& processor)
 {
     for (int slot = 0; slot < kSlotCount; ++slot)
-        processor.deleteSample(slot);
+        processor.instrument().deleteSample(slot);
     StateTestKit::fillDistinctKit(processor);
 }
 
@@ -77,19 +77,19 @@ TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
     Quarnel processor;
     fillDistinctKitAlone(processor);
     const auto before = StateTestKit::stateOf(processor);
-    const auto edits = processor.undoableEdits();
+    const auto edits = processor.instrument().undoableEdits();
 
-    const auto outcome = processor.exportKitAsSfz(scratch.file("My Kit"));
+    const auto outcome = processor.instrument().exportKitAsSfz(scratch.file("My Kit"));
     ASSERT_EQ(outcome.kind, KitExport::Kind::exported) << outcome.message();
     EXPECT_EQ(outcome.message(), "Exported 5 pads as SFZ to My Kit.");
     EXPECT_EQ(StateTestKit::stateOf(processor), before) << "the kit changed";
-    EXPECT_EQ(processor.undoableEdits(), edits) << "an export is no edit";
+    EXPECT_EQ(processor.instrument().undoableEdits(), edits) << "an export is no edit";
 
     // The samples as the saved state carries them, read back by another instrument.
     Quarnel reader;
     ASSERT_TRUE(StateTestKit::restore(reader, before));
     // The reserved characters of the first name become "_"; its last word is kept as it is.
-    const auto lastWord = reader.copySlot(0).name.fromLastOccurrenceOf(" ", false, false);
+    const auto lastWord = reader.instrument().copySlot(0).name.fromLastOccurrenceOf(" ", false, false);
     const juce::StringArray expected{"A1 Kick _A_ & _B_ " + lastWord + ".wav",
                                      "A4 " + juce::String::repeatedString("n", 117) + ".wav",
                                      "B2 one.wav",
@@ -108,7 +108,7 @@ TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
         EXPECT_EQ(wav.rate, 26040.0);
         EXPECT_EQ(wav.bits, 16u);
         EXPECT_EQ(wav.channels, 1);
-        const auto samples = reader.copySlot(slot).samples;
+        const auto samples = reader.instrument().copySlot(slot).samples;
         ASSERT_EQ(wav.values.size(), samples.size());
         for (size_t i = 0; i < samples.size(); ++i)
             if (wav.values[i] != samples[i] * 16)
@@ -210,18 +210,18 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
     {
         SCOPED_TRACE(row.what);
         int writes = 0;
-        const auto outcome =
-            processor.exportKitAsSfz(row.target,
-                                     [&](const juce::File& file, const juce::MemoryBlock& data)
-                                     {
-                                         if (writes++ == row.failingWrite)
-                                         {
-                                             // A short write, as on a full disk.
-                                             file.replaceWithData(data.getData(), data.getSize() / 2);
-                                             return false;
-                                         }
-                                         return file.replaceWithData(data.getData(), data.getSize());
-                                     });
+        const auto outcome = processor.instrument().exportKitAsSfz(
+            row.target,
+            [&](const juce::File& file, const juce::MemoryBlock& data)
+            {
+                if (writes++ == row.failingWrite)
+                {
+                    // A short write, as on a full disk.
+                    file.replaceWithData(data.getData(), data.getSize() / 2);
+                    return false;
+                }
+                return file.replaceWithData(data.getData(), data.getSize());
+            });
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message();
         EXPECT_EQ(entriesBelow(scratch.folder).joinIntoString("|"), entries.joinIntoString("|"))
             << "something was left behind";
@@ -231,7 +231,7 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
     EXPECT_FALSE(juce::File("/proc/ostravel-kit").exists());
 
     EXPECT_EQ(writeSfzFolder({}, scratch.file("kit"), {}), KitExport::Kind::emptyKit);
-    EXPECT_EQ(processor.exportKitAsSfz(scratch.file("taken")).message(),
+    EXPECT_EQ(processor.instrument().exportKitAsSfz(scratch.file("taken")).message(),
               "taken exists already: choose a new folder name.");
 }
 } // namespace ostravel
