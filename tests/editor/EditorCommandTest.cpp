@@ -361,7 +361,7 @@ TEST_F(EditorCommands, ShiftDropChopsAcrossTheBankAndLoadSampleOffersTheChopMenu
     ASSERT_TRUE(handleXErrorsAsAHostDoes());
     auto& loadSample = Access::loadSampleButton(*editor);
     rightClick(loadSample);
-    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_TRUE(dismissShownMenu());
     EXPECT_EQ(Access::chooser(*editor), nullptr);
 }
 

@@ -120,7 +120,7 @@ TEST_F(EditorGroove, AClickOnTheHandleOffersSaveAndReadAndTheirDialogsDoWhatThey
     handle.mouseDown(click);
     handle.mouseUp(click);
     MessagePump::dispatchPending();
-    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "a click opens the menu";
+    EXPECT_TRUE(dismissShownMenu()) << "a click opens the menu";
 
     showSegment(4);
     Access::grooveDialogClosed(SafeEditor(editor), true, 4, scratch.file("beat"));

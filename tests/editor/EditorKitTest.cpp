@@ -104,7 +104,7 @@ TEST_F(EditorKits, OpenKitsMenuListsTheInstalledKitsAndTheDialogTakesSfz)
     ASSERT_TRUE(handleXErrorsAsAHostDoes());
     auto& openKit = Access::openKitButton(*editor);
     rightClick(openKit);
-    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_TRUE(dismissShownMenu());
     EXPECT_EQ(Access::chooser(*editor), nullptr);
 }
 } // namespace ostravel

@@ -121,7 +121,7 @@ TEST_F(EditorSoundsOut, OpenKitsMenuExportsTheKitAsAnSfzFolder)
     openKit.mouseDown(rightClick);
     openKit.mouseUp(rightClick);
     MessagePump::dispatchPending();
-    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_TRUE(dismissShownMenu());
     EXPECT_EQ(Access::chooser(*editor), nullptr);
 
     // Its item (below any kits the menu lists) opens the folder dialog.

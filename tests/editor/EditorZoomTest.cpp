@@ -113,7 +113,7 @@ TEST_F(EditorZoom, KeysAndTheBackgroundMenuChangeTheZoom)
     showInWindow();
     juce::PopupMenu::dismissAllActiveMenus();
     clickAt({4.0f, 4.0f}, juce::ModifierKeys::rightButtonModifier);
-    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "no menu on a right-click of the background";
+    EXPECT_TRUE(dismissShownMenu()) << "no menu on a right-click of the background";
 }
 
 // The choice is the user's: a panel opened later starts at it, the host's content scale

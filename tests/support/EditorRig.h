@@ -63,6 +63,13 @@ protected:
         MessagePump::dispatchPending();
     }
 
+    // Closes the pop-up menu a gesture opened, waiting for it to appear on a loaded machine; false
+    // when no menu came.
+    static bool dismissShownMenu()
+    {
+        return MessagePump::runUntil([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 2000);
+    }
+
     // A choice in a combo box, delivered to its listeners and change handler at once.
     static void choose(juce::ComboBox& box, int id) { box.setSelectedId(id, juce::sendNotificationSync); }
 
