@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "editor/PanelGeometry.h"
 #include "editor/QuarnelEditor.h"
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
@@ -48,7 +49,7 @@ static void PaintEditorWithFullZoneSlot(benchmark::State& state)
     selectFullZoneSlot(processor);
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
     juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
-    EditorSnapshot snapshot;
+    EditorSnapshot snapshot{EditorSnapshot::Panel(PanelGeometry::waveformColumns), {}};
 
     double lockSeconds = 0.0;
     double paintSeconds = 0.0;
@@ -107,7 +108,7 @@ static void FillPanelSnapshot(benchmark::State& state)
         selectFullZoneSlot(processor);
     else
         processor.instrument().selectPad(30);
-    EditorSnapshot snapshot;
+    EditorSnapshot snapshot{EditorSnapshot::Panel(PanelGeometry::waveformColumns), {}};
     for (auto _ : state)
     {
         processor.instrument().fillPanelSnapshot(snapshot.panel);

@@ -17,8 +17,8 @@ RangeMarks rangeMarks(const EditorSnapshot::Panel& panel)
     // The column of sample index n.
     auto column = [length](int n)
     {
-        return waveLeft + juce::roundToInt(static_cast<double>(n) * EditorSnapshot::waveformColumns /
-                                           static_cast<double>(length));
+        return waveLeft +
+               juce::roundToInt(static_cast<double>(n) * waveformColumns / static_cast<double>(length));
     };
 
     const auto& range = panel.playRange;

@@ -59,6 +59,8 @@ inline const juce::Rectangle<int> statusBox{StatusRow::left, StatusRow::top, Sta
 // columns, the centre line, and the reach of full scale either side of it.
 inline const juce::Rectangle<int> waveView{30, 256, 1120, 78};
 inline constexpr int waveLeft = 31;
+// One column of the waveform per design unit across the view, inside its border.
+inline constexpr int waveformColumns = 1118;
 inline constexpr int waveCentreLine = 295;
 inline constexpr float waveHalfHeight = 35.0f;
 

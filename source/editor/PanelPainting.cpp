@@ -144,12 +144,13 @@ void paintWaveform(juce::Graphics& g, const PixelGrid& grid, const EditorSnapsho
     g.setColour(colour(PanelPalette::waveform));
     float top = std::numeric_limits<float>::max();
     float bottom = std::numeric_limits<float>::lowest();
-    for (int i = 0; i < EditorSnapshot::waveformColumns; ++i)
+    const int columns = static_cast<int>(std::min(panel.columnLowest.size(), panel.columnHighest.size()));
+    for (int i = 0; i < columns; ++i)
     {
         const int x = Geometry::waveLeft + i;
         top = std::min(top, waveY(panel.columnHighest[static_cast<size_t>(i)]));
         bottom = std::max(bottom, waveY(panel.columnLowest[static_cast<size_t>(i)]));
-        if (grid.columnIsHidden(x) && i + 1 < EditorSnapshot::waveformColumns)
+        if (grid.columnIsHidden(x) && i + 1 < columns)
             continue;
         grid.verticalLine(g, x, top, bottom);
         top = std::numeric_limits<float>::max();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PanelGeometry.h"
 #include "processor/EditorSnapshot.h"
 
 namespace ostravel
@@ -8,7 +9,7 @@ namespace ostravel
 // the step grid's page (1..4), which places the playing-step mark.
 struct PanelView
 {
-    EditorSnapshot::Panel panel;
+    EditorSnapshot::Panel panel{PanelGeometry::waveformColumns};
     int barPage = 1;
 };
 } // namespace ostravel

@@ -7,7 +7,8 @@ namespace ostravel
 void computeWaveformColumns(const int16_t* samples, int length, EditorSnapshot::WaveformColumns& lowest,
                             EditorSnapshot::WaveformColumns& highest) noexcept
 {
-    constexpr int64_t columns = EditorSnapshot::waveformColumns;
+    jassert(highest.size() == lowest.size());
+    const auto columns = static_cast<int64_t>(std::min(lowest.size(), highest.size()));
     const auto n = static_cast<int64_t>(length);
 
     for (int64_t i = 0; i < columns; ++i)

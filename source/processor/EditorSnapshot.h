@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -15,25 +16,34 @@ namespace ostravel
 {
 // Everything the editor shows of the processor, copied out in one short critical section. The
 // editor draws and lights its widgets from this copy, so the audio thread never waits for a
-// paint. Fixed-size: filling it again allocates nothing beyond the strings' shared buffers.
+// paint. Filling it again allocates nothing beyond the strings' shared buffers: its sizes are
+// set when it is made.
 struct EditorSnapshot
 {
-    static constexpr int waveformColumns = 1118;
-
-    using WaveformColumns = std::array<int16_t, waveformColumns>;
+    // One value per column of the waveform view; how many columns there are is the view's own
+    // dimension, given by whoever makes the room.
+    using WaveformColumns = std::vector<int16_t>;
 
     // What one paint of the panel draws.
     struct Panel
     {
+        Panel() = default;
+        // Room for a waveform view of `columns` columns.
+        explicit Panel(int columns)
+            : columnLowest(static_cast<size_t>(columns))
+            , columnHighest(static_cast<size_t>(columns))
+        {
+        }
+
         int slot = 0; // the selected pad
         juce::String name;
         int zone = -1;
         int length = 0; // samples; 0 for an empty slot
         // Per column of the waveform view, the smallest and the largest sample it covers, each
-        // taken together with 0 so that every column reaches the centre line. Valid up to
-        // `length` > 0 only.
-        WaveformColumns columnLowest{};
-        WaveformColumns columnHighest{};
+        // taken together with 0 so that every column reaches the centre line, as many columns
+        // as the panel was made with. Valid up to `length` > 0 only.
+        WaveformColumns columnLowest;
+        WaveformColumns columnHighest;
         PlayRange playRange; // what the pad plays, valid when length > 0
         bool reverse = false;
         std::array<int, kZoneCount> zoneUsage{};
@@ -66,8 +76,9 @@ struct EditorSnapshot
 };
 
 // The waveform view's columns over a sample of `length` >= 1 values: column i covers the
-// samples [i L / C, max(that + 1, (i + 1) L / C)), at most L, with C columns (64-bit integer
-// arithmetic), so every column covers at least one sample even when the sample is short.
+// samples [i L / C, max(that + 1, (i + 1) L / C)), at most L, with C columns, the size of
+// `lowest` and `highest` (64-bit integer arithmetic), so every column covers at least one
+// sample even when the sample is short.
 void computeWaveformColumns(const int16_t* samples, int length, EditorSnapshot::WaveformColumns& lowest,
                             EditorSnapshot::WaveformColumns& highest) noexcept;
 } // namespace ostravel

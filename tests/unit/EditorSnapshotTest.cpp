@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/PanelGeometry.h"
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
 #include "support/InstrumentTestAccess.h"
@@ -11,10 +12,12 @@ namespace
 {
 using Columns = EditorSnapshot::WaveformColumns;
 
+constexpr int columns = PanelGeometry::waveformColumns;
+
 struct ColumnPair
 {
-    Columns lowest{};
-    Columns highest{};
+    Columns lowest = Columns(columns);
+    Columns highest = Columns(columns);
 };
 
 ColumnPair columnsOf(const std::vector<int16_t>& samples)
@@ -35,7 +38,7 @@ TEST(WaveformColumns, ShortSampleGivesEveryColumnOneSampleAndTheCentre)
 {
     std::vector<int16_t> samples{5, -7, 300, 2047, -2048, 1, -1, 0, 900, -900};
     const auto c = columnsOf(samples);
-    for (int i = 0; i < EditorSnapshot::waveformColumns; ++i)
+    for (int i = 0; i < columns; ++i)
     {
         const int16_t s = samples[static_cast<size_t>(i * 10 / 1118)];
         ASSERT_EQ(c.lowest[static_cast<size_t>(i)], std::min<int16_t>(0, s)) << i;
@@ -92,7 +95,7 @@ TEST(EditorSnapshotFill, PanelCopiesTheSelectedSlotAndItsPlayRange)
     InstrumentTestAccess::publishMixPeak(processor, 0.75f);
     processor.instrument().setStatusText("status");
 
-    EditorSnapshot snapshot;
+    EditorSnapshot snapshot{EditorSnapshot::Panel(columns), {}};
     processor.instrument().fillPanelSnapshot(snapshot.panel);
     const auto& panel = snapshot.panel;
 
