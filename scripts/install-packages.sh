@@ -9,6 +9,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libaubio-dev libarchive-dev
     sox flac vorbis-tools
     hydrogen hydrogen-drumkits
+    lilv-utils serdi
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core libxtst-dev
