@@ -7,9 +7,9 @@
 #include "editor/QuarnelEditor.h"
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/JuceBenchmarkMain.h"
 #include "support/QuarnelEditorTestAccess.h"
-#include "support/QuarnelTestAccess.h"
 
 using namespace ostravel;
 
@@ -35,10 +35,10 @@ void selectFullZoneSlot(Quarnel& processor)
         samples[i] = static_cast<int16_t>(std::lround(2047.0 * std::sin(0.004 * static_cast<double>(i))));
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        storeSample(QuarnelTestAccess::engine(processor), 12, samples, "Full zone");
+        storeSample(InstrumentTestAccess::engine(processor), 12, samples, "Full zone");
     }
-    processor.setParameterWithGesture("p12_loop", 0.5f);
-    processor.selectPad(12);
+    processor.instrument().setParameterWithGesture("p12_loop", 0.5f);
+    processor.instrument().selectPad(12);
 }
 } // namespace
 
@@ -57,7 +57,7 @@ static void PaintEditorWithFullZoneSlot(benchmark::State& state)
         // The critical section exactly as a paint runs it, timed on its own.
         state.PauseTiming();
         const auto lockStart = Clock::now();
-        processor.fillPanelSnapshot(snapshot.panel);
+        processor.instrument().fillPanelSnapshot(snapshot.panel);
         lockSeconds += secondsBetween(lockStart, Clock::now());
         state.ResumeTiming();
 
@@ -106,11 +106,11 @@ static void FillPanelSnapshot(benchmark::State& state)
     if (state.range(0) != 0)
         selectFullZoneSlot(processor);
     else
-        processor.selectPad(30);
+        processor.instrument().selectPad(30);
     EditorSnapshot snapshot;
     for (auto _ : state)
     {
-        processor.fillPanelSnapshot(snapshot.panel);
+        processor.instrument().fillPanelSnapshot(snapshot.panel);
         benchmark::DoNotOptimize(snapshot.panel.columnHighest.data());
     }
 }

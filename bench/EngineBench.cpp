@@ -5,8 +5,8 @@
 #include <map>
 
 #include "processor/Quarnel.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/JuceBenchmarkMain.h"
-#include "support/QuarnelTestAccess.h"
 
 using namespace ostravel;
 
@@ -73,7 +73,7 @@ struct MemoryTicks
 
 void setParameter(Quarnel& processor, const juce::String& id, float value)
 {
-    processor.setParameterWithGesture(id, value);
+    processor.instrument().setParameterWithGesture(id, value);
 }
 
 void runBusyBlocks(benchmark::State& state, bool plain)
@@ -94,7 +94,7 @@ void runBusyBlocks(benchmark::State& state, bool plain)
             setParameter(processor, pad + "reverse", 1.0f);
     }
     processor.prepareToPlay(kRate, blockSize);
-    QuarnelTestAccess::engine(processor).plainRendering = plain;
+    InstrumentTestAccess::engine(processor).plainRendering = plain;
 
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
@@ -106,7 +106,7 @@ void runBusyBlocks(benchmark::State& state, bool plain)
         if (sinceHit >= kRetriggerEvery)
         {
             for (size_t slot = 0; slot < 8; ++slot)
-                processor.queuePadHit(slot, 1.0f);
+                processor.instrument().queuePadHit(slot, 1.0f);
             sinceHit = 0;
         }
         processor.processBlock(buffer, midi);
@@ -115,7 +115,7 @@ void runBusyBlocks(benchmark::State& state, bool plain)
         benchmark::ClobberMemory();
     }
 
-    for (const auto& voice : processor.copyVoices())
+    for (const auto& voice : processor.instrument().copyVoices())
         sounding += voice.active ? 1 : 0;
     if (sounding != 8)
         state.SkipWithError("not all eight voices were sounding");
@@ -163,7 +163,7 @@ void runIdleBlocks(benchmark::State& state, bool allOutputs)
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
         benchmark::ClobberMemory();
     }
-    if (processor.copySlot(0).samples.empty())
+    if (processor.instrument().copySlot(0).samples.empty())
         state.SkipWithError("the demo kit is not loaded");
     reportRealTimeFactor(state, blockSize);
 }

@@ -117,8 +117,8 @@ void openKit(benchmark::State& state)
 {
     Quarnel processor;
     const auto kit = benchFolder().getChildFile("demo.qrnkit");
-    processor.saveKit(kit);
-    measure(state, processor, [&](Quarnel& p) { p.openKit(kit); });
+    processor.instrument().saveKit(kit).succeeded();
+    measure(state, processor, [&](Quarnel& p) { p.instrument().openKit(kit).succeeded(); });
 }
 
 void restoreState(benchmark::State& state)
@@ -146,13 +146,14 @@ void importFile(benchmark::State& state)
 {
     Quarnel processor;
     const auto wave = writeTestWave();
-    measure(state, processor, [&](Quarnel& p) { benchmark::DoNotOptimize(p.importAudioFile(5, wave)); });
+    measure(state, processor,
+            [&](Quarnel& p) { benchmark::DoNotOptimize(p.instrument().importAudioFile(5, wave)); });
 }
 
 void commitTrim(benchmark::State& state)
 {
     Quarnel processor;
-    measure(state, processor, [&](Quarnel& p) { p.commitTrim(0); });
+    measure(state, processor, [&](Quarnel& p) { p.instrument().commitTrim(0); });
 }
 
 // An import into an empty slot followed by its delete.
@@ -163,35 +164,37 @@ void importAndDelete(benchmark::State& state)
     measure(state, processor,
             [&](Quarnel& p)
             {
-                benchmark::DoNotOptimize(p.importAudioFile(12, wave));
-                p.deleteSample(12);
+                benchmark::DoNotOptimize(p.instrument().importAudioFile(12, wave));
+                p.instrument().deleteSample(12);
             });
 }
 
 void toggleStep(benchmark::State& state)
 {
     Quarnel processor;
-    measure(state, processor, [&](Quarnel& p) { p.toggleStep(3, 5); });
+    measure(state, processor, [&](Quarnel& p) { p.instrument().toggleStep(3, 5); });
 }
 
 // The largest export: a chain of 64 entries, each the demo segment made four bars long.
 void exportSongAsMidi(benchmark::State& state)
 {
     Quarnel processor;
-    processor.setSegmentBars(0, 4);
-    processor.parseSongChain(juce::String::repeatedString("0 ", 64));
-    measure(state, processor, [&](Quarnel& p) { benchmark::DoNotOptimize(p.grooveAsMidi(std::nullopt)); });
+    processor.instrument().setSegmentBars(0, 4);
+    processor.instrument().parseSongChain(juce::String::repeatedString("0 ", 64));
+    measure(state, processor,
+            [&](Quarnel& p) { benchmark::DoNotOptimize(p.instrument().grooveAsMidi(std::nullopt)); });
 }
 
 // A four-bar groove read into a segment, as a drop on the step grid.
 void importMidiGroove(benchmark::State& state)
 {
     Quarnel processor;
-    processor.setSegmentBars(0, 4);
+    processor.instrument().setSegmentBars(0, 4);
     const auto file = benchFolder().getChildFile("groove.mid");
-    const auto groove = processor.grooveAsMidi(0);
+    const auto groove = processor.instrument().grooveAsMidi(0);
     file.replaceWithData(groove.getData(), groove.getSize());
-    measure(state, processor, [&](Quarnel& p) { benchmark::DoNotOptimize(p.importGrooveMidi(7, file)); });
+    measure(state, processor,
+            [&](Quarnel& p) { benchmark::DoNotOptimize(p.instrument().importGrooveMidi(7, file)); });
 }
 } // namespace
 

@@ -7,8 +7,8 @@
 #include <chrono>
 
 #include "processor/Quarnel.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/JuceBenchmarkMain.h"
-#include "support/QuarnelTestAccess.h"
 
 using namespace ostravel;
 
@@ -19,7 +19,7 @@ void fillMemory(Quarnel& processor)
     const juce::ScopedLock lock(processor.getCallbackLock());
     for (int slot = 0; slot < 32; ++slot)
     {
-        auto& target = QuarnelTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
+        auto& target = InstrumentTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
         // Slots 0..3 fill one zone each; the other 28 slots share nothing and stay empty.
         target = SampleSlot{};
         if (slot < 4)
@@ -67,7 +67,7 @@ void saveFullMemory(benchmark::State& state)
         const auto lockStart = Clock::now();
         {
             const juce::ScopedLock lock(processor.getCallbackLock());
-            benchmark::DoNotOptimize(QuarnelTestAccess::copyState(processor, copy));
+            benchmark::DoNotOptimize(InstrumentTestAccess::copyState(processor, copy));
             lockSeconds += std::chrono::duration<double>(Clock::now() - lockStart).count();
         }
         state.ResumeTiming();

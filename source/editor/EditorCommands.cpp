@@ -1,7 +1,7 @@
 #include "editor/QuarnelEditor.h"
 
+#include "processor/Instrument.h"
 #include "processor/PadName.h"
-#include "processor/Quarnel.h"
 
 namespace ostravel
 {
@@ -46,39 +46,39 @@ void QuarnelEditor::setUpCommands()
 
 void QuarnelEditor::deleteSelectedSample()
 {
-    processor.deleteSample(processor.selectedPad());
+    instrument.deleteSample(instrument.selectedPad());
     // Said whatever the slot held.
-    processor.setStatusText(Message::sampleDeleted);
+    instrument.setStatusText(Message::sampleDeleted);
 }
 
 void QuarnelEditor::commitSelectedTrim()
 {
-    processor.commitTrim(processor.selectedPad());
-    processor.setStatusText(Message::trimCommitted);
+    instrument.commitTrim(instrument.selectedPad());
+    instrument.setStatusText(Message::trimCommitted);
 }
 
 void QuarnelEditor::armInput()
 {
     // Only an arm still waiting is cancelled: one that has just started recording starts over.
-    if (processor.cancelInputArm())
+    if (instrument.cancelInputArm())
     {
-        processor.setStatusText(Message::armCancelled);
+        instrument.setStatusText(Message::armCancelled);
         return;
     }
 
     // From any other state the capture starts over, dropping whatever was captured.
-    processor.beginCapture(processor.selectedPad(), false);
-    processor.setStatusText(Message::inputArmed);
+    instrument.beginCapture(instrument.selectedPad(), false);
+    instrument.setStatusText(Message::inputArmed);
 }
 
 void QuarnelEditor::recordInput()
 {
     // The next refresh stores the capture and shows its message.
-    if (processor.stopInputRecording())
+    if (instrument.stopInputRecording())
         return;
 
-    processor.beginCapture(processor.selectedPad(), true);
-    processor.setStatusText(Message::recordingInput);
+    instrument.beginCapture(instrument.selectedPad(), true);
+    instrument.setStatusText(Message::recordingInput);
 }
 
 void QuarnelEditor::launchSampleChooser()
@@ -88,7 +88,7 @@ void QuarnelEditor::launchSampleChooser()
                                                   useNativeDialog);
 
     // The file goes to the pad selected now, whatever is selected while the dialog is open.
-    const int target = processor.selectedPad();
+    const int target = instrument.selectedPad();
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [editor = SafeEditor(this), target](const juce::FileChooser& closed)
                          { sampleDialogClosed(editor, target, closed.getResult()); });
@@ -100,14 +100,14 @@ void QuarnelEditor::sampleDialogClosed(SafeEditor editor, int targetSlot, const 
     if (editor == nullptr || !chosen.existsAsFile())
         return;
 
-    auto& processor = editor->processor;
-    processor.setStatusText(processor.importAudioFile(targetSlot, chosen).message());
+    auto& instrument = editor->instrument;
+    instrument.setStatusText(instrument.importAudioFile(targetSlot, chosen).message());
     editor->refreshPanel();
 }
 
 void QuarnelEditor::showChopMenu()
 {
-    const auto bankLetter = bankName(processor.currentBank());
+    const auto bankLetter = bankName(instrument.currentBank());
     juce::PopupMenu menu;
     menu.addItem("Chop across bank " + bankLetter + "...", [this] { launchChopChooser(false); });
     menu.addItem("Chop into 8 equal slices...", [this] { launchChopChooser(true); });
@@ -119,7 +119,7 @@ void QuarnelEditor::launchChopChooser(bool equalSlices)
     chooser = std::make_unique<juce::FileChooser>(chopDialogTitle, juce::File(), sampleFilePatterns,
                                                   useNativeDialog);
     // The slices go to the bank shown now, whatever is shown while the dialog is open.
-    const int bank = processor.currentBank();
+    const int bank = instrument.currentBank();
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [editor = SafeEditor(this), bank, equalSlices](const juce::FileChooser& closed)
                          { chopDialogClosed(editor, bank, equalSlices, closed.getResult()); });
@@ -129,8 +129,8 @@ void QuarnelEditor::chopDialogClosed(SafeEditor editor, int bank, bool equalSlic
 {
     if (editor == nullptr || !chosen.existsAsFile())
         return;
-    auto& processor = editor->processor;
-    processor.setStatusText(processor.chopIntoBank(bank, chosen, equalSlices).message);
+    auto& instrument = editor->instrument;
+    instrument.setStatusText(instrument.chopIntoBank(bank, chosen, equalSlices).message());
     editor->shownPad = -1;
     editor->refreshPadControls();
 }
@@ -155,17 +155,17 @@ void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
 
     if (juce::ModifierKeys::currentModifiers.isShiftDown())
     {
-        processor.setStatusText(
-            processor.chopIntoBank(processor.currentBank(), juce::File(files[0]), false).message);
+        instrument.setStatusText(
+            instrument.chopIntoBank(instrument.currentBank(), juce::File(files[0]), false).message());
         shownPad = -1;
         refreshPadControls();
         return;
     }
 
-    int target = processor.selectedPad();
+    int target = instrument.selectedPad();
     for (int k = 0; k < static_cast<int>(padButtons.size()); ++k)
         if (padButtons[static_cast<size_t>(k)].getBounds().contains(x, y))
-            target = processor.currentBank() * kPadsPerBank + k;
+            target = instrument.currentBank() * kPadsPerBank + k;
 
     // Consecutive slots, running on into the following banks; what remains after the last slot
     // is ignored.
@@ -173,8 +173,8 @@ void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
     {
         if (target >= kSlotCount)
             break;
-        processor.setStatusText(processor.importAudioFile(target, juce::File(path)).message());
-        processor.selectPad(target);
+        instrument.setStatusText(instrument.importAudioFile(target, juce::File(path)).message());
+        instrument.selectPad(target);
         ++target;
     }
 

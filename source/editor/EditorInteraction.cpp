@@ -1,7 +1,7 @@
 #include "editor/QuarnelEditor.h"
 
 #include "editor/PanelZoom.h"
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 
 namespace ostravel
 {
@@ -20,12 +20,12 @@ void QuarnelEditor::timerCallback()
 {
     // A capture that has finished recording is stored before anything else is shown, so the
     // panel below already shows the new sample and its message.
-    processor.settleFinishedWork();
+    instrument.settleFinishedWork();
 
     refreshPadControls();
 
-    const int bank = processor.currentBank();
-    processor.fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
+    const int bank = instrument.currentBank();
+    instrument.fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
     showLights();
 }
 
@@ -65,13 +65,13 @@ void QuarnelEditor::showLights()
 
 void QuarnelEditor::playPad(int k)
 {
-    const int slot = k + processor.currentBank() * kPadsPerBank;
-    const auto mode = processor.padMode();
+    const int slot = k + instrument.currentBank() * kPadsPerBank;
+    const auto mode = instrument.padMode();
 
     if (mode == PadPlayMode::multiPitch || mode == PadPlayMode::multiLevel)
-        processor.playSelectedPadAs(k, mode);
+        instrument.playSelectedPadAs(k, mode);
     else
-        processor.postPadHit(slot);
+        instrument.postPadHit(slot);
 
     refreshPadControls();
     // After a click the pad keys work at once.
@@ -90,7 +90,7 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
 
     if (key.getKeyCode() == juce::KeyPress::spaceKey)
     {
-        processor.toggleRun();
+        instrument.toggleRun();
         return true;
     }
 
@@ -122,7 +122,7 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
 
 void QuarnelEditor::takeBackEdit(bool undo)
 {
-    processor.setStatusText(undo ? processor.undoEdit() : processor.redoEdit());
+    instrument.setStatusText((undo ? instrument.undoEdit() : instrument.redoEdit()).message());
     // The pad's sliders follow the parameters the edit put back; the song field follows the
     // chain version at the next refresh.
     shownPad = -1;
@@ -132,24 +132,24 @@ void QuarnelEditor::takeBackEdit(bool undo)
 void QuarnelEditor::toggleStep(int stepButton)
 {
     const int page = barPageBox.getSelectedId();
-    processor.toggleStep(shownSegment, processor.selectedPad(), (page - 1) * kStepsPerBar + stepButton);
+    instrument.toggleStep(shownSegment, instrument.selectedPad(), (page - 1) * kStepsPerBar + stepButton);
     // The button's light follows at the next refresh.
     refreshPanel();
 }
 
 void QuarnelEditor::updateSongChain()
 {
-    processor.parseSongChain(songChainEditor.getText());
+    instrument.parseSongChain(songChainEditor.getText());
     // The chain as the processor understood it.
     showSongChain();
-    processor.setStatusText(songChainUpdated);
+    instrument.setStatusText(songChainUpdated);
 }
 
 void QuarnelEditor::showSongChain()
 {
     // The version first: a chain replaced in between shows at the next refresh.
-    shownSongChainVersion = processor.songChainVersion();
-    shownSongChainText = processor.songChainText();
+    shownSongChainVersion = instrument.songChainVersion();
+    shownSongChainText = instrument.songChainText();
     songChainEditor.setText(shownSongChainText, false);
 }
 } // namespace ostravel

@@ -1,7 +1,7 @@
 #include "editor/QuarnelEditor.h"
 
 #include "persistence/WholeFile.h"
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 
 namespace ostravel
 {
@@ -36,22 +36,22 @@ juce::File dragFolder()
 
 juce::File QuarnelEditor::writeGrooveForDrag()
 {
-    const auto segment = processor.grooveChosenForExport();
+    const auto segment = instrument.grooveChosenForExport();
     const auto folder = dragFolder();
-    const auto file = folder.getChildFile(Quarnel::grooveFileName(segment));
-    if (!folder.createDirectory() || !writeFileReplacing(file, processor.grooveAsMidi(segment)))
+    const auto file = folder.getChildFile(Instrument::grooveFileName(segment));
+    if (!folder.createDirectory() || !writeFileReplacing(file, instrument.grooveAsMidi(segment)))
     {
-        processor.setStatusText("Cannot write the MIDI file to " + folder.getFullPathName() + ".");
+        instrument.setStatusText("Cannot write the MIDI file to " + folder.getFullPathName() + ".");
         return {};
     }
-    processor.setStatusText("Drop onto a DAW track to take " + grooveName(segment) + " as " +
-                            file.getFileName() + ".");
+    instrument.setStatusText("Drop onto a DAW track to take " + grooveName(segment) + " as " +
+                             file.getFileName() + ".");
     return file;
 }
 
 void QuarnelEditor::showGrooveMenu()
 {
-    const auto segment = processor.grooveChosenForExport();
+    const auto segment = instrument.grooveChosenForExport();
     juce::PopupMenu menu;
     menu.addItem("Save " + grooveName(segment) + " as a MIDI file...", [this] { launchGrooveChooser(true); });
     menu.addItem("Read a MIDI file into segment " + juce::String(shownSegment) + "...",
@@ -63,9 +63,9 @@ void QuarnelEditor::launchGrooveChooser(bool save)
 {
     // The dialog acts on what is chosen now, whatever is shown by the time it closes.
     const std::optional<int> segment =
-        save ? processor.grooveChosenForExport() : std::optional<int>(shownSegment);
+        save ? instrument.grooveChosenForExport() : std::optional<int>(shownSegment);
     const auto initialFile = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
-                                 .getChildFile(save ? Quarnel::grooveFileName(segment) : juce::String());
+                                 .getChildFile(save ? Instrument::grooveFileName(segment) : juce::String());
     chooser = std::make_unique<juce::FileChooser>(save ? saveGrooveDialogTitle : readGrooveDialogTitle,
                                                   initialFile, grooveFilePattern, useNativeDialog);
     const int dialogFlags =
@@ -82,7 +82,7 @@ void QuarnelEditor::grooveDialogClosed(SafeEditor editor, bool save, std::option
 {
     if (editor == nullptr || chosen == juce::File())
         return;
-    auto& processor = editor->processor;
+    auto& instrument = editor->instrument;
     if (!save)
     {
         editor->importGroove(segment.value_or(0), chosen);
@@ -90,15 +90,15 @@ void QuarnelEditor::grooveDialogClosed(SafeEditor editor, bool save, std::option
     }
 
     const auto target = isGrooveFile(chosen) ? chosen : chosen.withFileExtension("mid");
-    if (writeFileReplacing(target, processor.grooveAsMidi(segment)))
-        processor.setStatusText("Saved " + grooveName(segment) + " as " + target.getFileName() + ".");
+    if (writeFileReplacing(target, instrument.grooveAsMidi(segment)))
+        instrument.setStatusText("Saved " + grooveName(segment) + " as " + target.getFileName() + ".");
     else
-        processor.setStatusText("Cannot write " + target.getFullPathName() + ".");
+        instrument.setStatusText("Cannot write " + target.getFullPathName() + ".");
 }
 
 void QuarnelEditor::importGroove(int segment, const juce::File& file)
 {
-    processor.setStatusText(processor.importGrooveMidi(segment, file).message);
+    instrument.setStatusText(instrument.importGrooveMidi(segment, file).message());
 }
 
 bool QuarnelEditor::takeDroppedGroove(const juce::StringArray& files, int x, int y)
@@ -114,8 +114,8 @@ bool QuarnelEditor::takeDroppedGroove(const juce::StringArray& files, int x, int
     if (grid.contains(x, y))
         importGroove(shownSegment, file);
     else
-        processor.setStatusText("Drop a MIDI file onto the step grid to read it into segment " +
-                                juce::String(shownSegment) + ".");
+        instrument.setStatusText("Drop a MIDI file onto the step grid to read it into segment " +
+                                 juce::String(shownSegment) + ".");
     return true;
 }
 } // namespace ostravel

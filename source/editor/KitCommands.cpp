@@ -3,7 +3,7 @@
 #include "kits/ForeignKitRead.h"
 #include "kits/InstalledKits.h"
 #include "kits/RecentKits.h"
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 
 namespace ostravel
 {
@@ -17,9 +17,6 @@ namespace
 using SafeEditor = juce::Component::SafePointer<QuarnelEditor>;
 
 const juce::String recentKitsKey{"recentKits"};
-const juce::String kitSaved{"Saved kit with embedded samples and sequences."};
-const juce::String kitOpened{"Opened kit."};
-const juce::String kitFailed{"Kit operation failed."};
 const juce::String saveKitDialogTitle{"Save self-contained Quarnel kit"};
 const juce::String openKitDialogTitle{"Open Quarnel kit"};
 const juce::String kitFilePattern{"*.qrnkit"};
@@ -48,14 +45,15 @@ void QuarnelEditor::openKitFile(const juce::File& kitFile)
     bool opened = false;
     if (isForeignKit(kitFile))
     {
-        const auto report = processor.openForeignKit(kitFile);
+        const auto report = instrument.openForeignKit(kitFile);
         opened = report.opened();
-        processor.setStatusText(describeKitOpen(report));
+        instrument.setStatusText(describeKitOpen(report));
     }
     else
     {
-        opened = processor.openKit(kitFile);
-        processor.setStatusText(opened ? kitOpened : kitFailed);
+        const auto outcome = instrument.openKit(kitFile);
+        opened = outcome.succeeded();
+        instrument.setStatusText(outcome.message());
     }
 
     if (opened)
@@ -99,8 +97,8 @@ void QuarnelEditor::kitDialogClosed(SafeEditor editor, bool save, const juce::Fi
         return;
     }
     // A saved kit always carries the kit extension, whatever was typed.
-    auto& processor = editor->processor;
-    processor.setStatusText(processor.saveKit(chosen.withFileExtension(kitExtension)) ? kitSaved : kitFailed);
+    auto& instrument = editor->instrument;
+    instrument.setStatusText(instrument.saveKit(chosen.withFileExtension(kitExtension)).message());
 }
 
 juce::PopupMenu QuarnelEditor::kitMenu()
@@ -152,8 +150,8 @@ void QuarnelEditor::sfzDialogClosed(SafeEditor editor, const juce::File& chosen)
 {
     if (editor == nullptr || chosen == juce::File())
         return;
-    auto& processor = editor->processor;
-    processor.setStatusText(processor.exportKitAsSfz(chosen).message());
+    auto& instrument = editor->instrument;
+    instrument.setStatusText(instrument.exportKitAsSfz(chosen).message());
 }
 
 void QuarnelEditor::kitMenuChosen(SafeEditor editor, const juce::File& kit)

@@ -2,7 +2,7 @@
 
 #include "editor/QuarnelEditor.h"
 #include "engine/MachineConstants.h"
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 
 namespace ostravel
 {
@@ -69,17 +69,17 @@ void PadDragOut::mouseDrag(const juce::MouseEvent& event)
 
 juce::File QuarnelEditor::writePadForDrag(int k)
 {
-    const int slot = processor.currentBank() * kPadsPerBank + k;
+    const int slot = instrument.currentBank() * kPadsPerBank + k;
     const auto folder =
         juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Ostravel Sounds");
-    const auto file = folder.getChildFile(processor.padBounceFileName(slot));
+    const auto file = folder.getChildFile(instrument.padBounceFileName(slot));
     if (!folder.createDirectory())
     {
-        processor.setStatusText("Cannot write the sound to " + folder.getFullPathName() + ".");
+        instrument.setStatusText("Cannot write the sound to " + folder.getFullPathName() + ".");
         return {};
     }
-    const auto outcome = processor.bouncePad(slot, file, processor.getCurrentSampleRate());
-    processor.setStatusText(outcome.message());
+    const auto outcome = instrument.bouncePad(slot, file, instrument.currentSampleRate());
+    instrument.setStatusText(outcome.message());
     return outcome.written() ? file : juce::File();
 }
 } // namespace ostravel

@@ -36,7 +36,8 @@ void styleSlider(juce::Slider& slider, juce::Slider::SliderStyle style,
 
 QuarnelEditor::QuarnelEditor(Quarnel& owner)
     : juce::AudioProcessorEditor(owner)
-    , processor(owner)
+    , instrument(owner.instrument())
+    , parameters(owner.parameterState())
 {
     setLookAndFeel(&panelLook);
     setSize(kWidth, kHeight);
@@ -149,8 +150,7 @@ void QuarnelEditor::setUpGlobalControls()
     {
         addAndMakeVisible(*slider);
         styleSlider(*slider, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 60, 22);
-        mainAttachments.push_back(
-            std::make_unique<SliderAttachment>(processor.parameterState(), id, *slider));
+        mainAttachments.push_back(std::make_unique<SliderAttachment>(parameters, id, *slider));
     }
 
     const std::array<std::pair<juce::Button*, const char*>, 4> toggles{{
@@ -160,8 +160,7 @@ void QuarnelEditor::setUpGlobalControls()
         {&songToggle, ParameterIds::song},
     }};
     for (const auto& [toggle, id] : toggles)
-        toggleAttachments.push_back(
-            std::make_unique<ButtonAttachment>(processor.parameterState(), id, *toggle));
+        toggleAttachments.push_back(std::make_unique<ButtonAttachment>(parameters, id, *toggle));
 }
 
 void QuarnelEditor::setUpPadControls()
@@ -174,7 +173,7 @@ void QuarnelEditor::setUpPadControls()
         button.setButtonText(bankName(k));
         button.onClick = [this, k]
         {
-            processor.selectBank(k);
+            instrument.selectBank(k);
             refreshPadControls();
         };
     }
@@ -224,7 +223,7 @@ void QuarnelEditor::setUpSelectors()
     padModeBox.addItemList({"NORMAL", "MULTI PITCH", "MULTI LEVEL"}, 1);
     // Every new panel starts its pads in NORMAL; after that the box shows the mode in effect at
     // every refresh, and choosing an item is the only way the box sets it.
-    processor.selectPadMode(static_cast<int>(PadPlayMode::normal));
+    instrument.selectPadMode(static_cast<int>(PadPlayMode::normal));
     padModeBox.setSelectedId(1, juce::dontSendNotification);
 
     for (int output = 1; output <= 8; ++output)
@@ -247,26 +246,26 @@ void QuarnelEditor::setUpSelectors()
     barPageBox.setSelectedId(1, juce::sendNotificationAsync);
 
     comboAttachments.push_back(
-        std::make_unique<ComboBoxAttachment>(processor.parameterState(), ParameterIds::pattern, segmentBox));
+        std::make_unique<ComboBoxAttachment>(parameters, ParameterIds::pattern, segmentBox));
     comboAttachments.push_back(
-        std::make_unique<ComboBoxAttachment>(processor.parameterState(), ParameterIds::swing, swingBox));
+        std::make_unique<ComboBoxAttachment>(parameters, ParameterIds::swing, swingBox));
 }
 
 void QuarnelEditor::setUpActions()
 {
     faderModeBox.onChange = [this] { refreshPadControls(); };
-    padModeBox.onChange = [this] { processor.selectPadMode(padModeBox.getSelectedId() - 1); };
+    padModeBox.onChange = [this] { instrument.selectPadMode(padModeBox.getSelectedId() - 1); };
     outputBox.onChange = [this]
     {
-        processor.setParameterWithGesture(padParameterId(processor.selectedPad(), PadMember::out),
-                                          static_cast<float>(outputBox.getSelectedId()));
+        instrument.setParameterWithGesture(padParameterId(instrument.selectedPad(), PadMember::out),
+                                           static_cast<float>(outputBox.getSelectedId()));
     };
-    barsBox.onChange = [this] { processor.setSegmentBars(shownSegment, barsBox.getSelectedId()); };
+    barsBox.onChange = [this] { instrument.setSegmentBars(shownSegment, barsBox.getSelectedId()); };
 
-    runStopButton.onClick = [this] { processor.toggleRun(); };
-    recButton.onClick = [this] { processor.toggleStepRecord(); };
-    allStopButton.onClick = [this] { processor.allStop(); };
-    clearSegButton.onClick = [this] { processor.clearSegment(shownSegment); };
+    runStopButton.onClick = [this] { instrument.toggleRun(); };
+    recButton.onClick = [this] { instrument.toggleStepRecord(); };
+    allStopButton.onClick = [this] { instrument.allStop(); };
+    clearSegButton.onClick = [this] { instrument.clearSegment(shownSegment); };
     setUpCommands();
 
     addAndMakeVisible(midiHandle);
@@ -337,8 +336,8 @@ void QuarnelEditor::resized()
 
 void QuarnelEditor::refreshPadControls()
 {
-    const int bank = processor.currentBank();
-    const int pad = processor.selectedPad();
+    const int bank = instrument.currentBank();
+    const int pad = instrument.selectedPad();
     const int mode = faderModeBox.getSelectedId();
 
     if (bank != shownBank || mode != shownFaderMode)
@@ -347,7 +346,7 @@ void QuarnelEditor::refreshPadControls()
         const auto member = mode == 2 ? PadMember::tune : mode == 3 ? PadMember::decay : PadMember::level;
         for (int k = 0; k < static_cast<int>(padFaders.size()); ++k)
             faderAttachments.push_back(std::make_unique<SliderAttachment>(
-                processor.parameterState(), padParameterId(bank * kPadsPerBank + k, member),
+                parameters, padParameterId(bank * kPadsPerBank + k, member),
                 padFaders[static_cast<size_t>(k)]));
         shownBank = bank;
         shownFaderMode = mode;
@@ -358,14 +357,14 @@ void QuarnelEditor::refreshPadControls()
         padSliderAttachments.clear();
         for (size_t i = 0; i < padSliders.size(); ++i)
             padSliderAttachments.push_back(std::make_unique<SliderAttachment>(
-                processor.parameterState(), padParameterId(pad, padSliderMembers[i]), padSliders[i]));
+                parameters, padParameterId(pad, padSliderMembers[i]), padSliders[i]));
         reverseAttachment.reset();
         reverseAttachment = std::make_unique<ButtonAttachment>(
-            processor.parameterState(), padParameterId(pad, PadMember::reverse), reverseButton);
+            parameters, padParameterId(pad, PadMember::reverse), reverseButton);
         shownPad = pad;
     }
 
-    const float output = processor.getParameterValue(padParameterId(pad, PadMember::out));
+    const float output = instrument.getParameterValue(padParameterId(pad, PadMember::out));
     outputBox.setSelectedId(roundHalfEven(output), juce::dontSendNotification);
 
     refreshPanel();
@@ -374,7 +373,7 @@ void QuarnelEditor::refreshPadControls()
 void QuarnelEditor::refreshPanel()
 {
     // The only lock taken for painting: the copy. Everything after it runs without it.
-    processor.fillPanelSnapshot(takenPanel.panel);
+    instrument.fillPanelSnapshot(takenPanel.panel);
     takenPanel.barPage = barPageBox.getSelectedId();
     for (const auto& area : changedPanelAreas(shownPanel, takenPanel))
         repaint(area);

@@ -16,6 +16,7 @@
 
 namespace ostravel
 {
+class Instrument;
 class Quarnel;
 
 // The instrument's fixed-size window: 86 widgets at absolute positions over a hand-painted
@@ -165,11 +166,10 @@ private:
     bool takeDroppedGroove(const juce::StringArray& files, int x, int y);
 
     PanelLook panelLook;
-    // The owning processor with its own type: the same object as the base class's `processor`,
-    // which it hides on purpose.
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wshadow-field")
-    Quarnel& processor;
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    // The instrument the panel shows and commands, and the parameter tree its widgets are
+    // attached to: both the owning processor's.
+    Instrument& instrument;
+    juce::AudioProcessorValueTreeState& parameters;
 
     std::array<juce::TextButton, 8> padButtons;
     std::array<juce::TextButton, 4> bankButtons;

@@ -38,6 +38,10 @@ struct ForeignPad
     float level = 0.8f;  // the pad's level, 0..1
     float tune = 0.0f;   // semitones, within the tune parameter's range
     int chokeGroup = -1; // pads of one group >= 0 cut each other off
+    int output = -1;     // the output the kit routes the pad to, 0..7; -1: the slot's own
+    bool reverse = false;
+    // The frames at the region's end (at its start when reversed) that repeat; 0: one-shot.
+    int64_t loopFrames = 0;
 };
 
 struct ForeignKit

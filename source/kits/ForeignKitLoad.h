@@ -28,8 +28,9 @@ struct ForeignKitLoad
 {
     KitOpenReport report;                     // opened() false: install nothing, show the message
     std::array<SampleSlot, kSlotCount> slots; // empty (named "EMPTY", zone -1) where the kit gives no sound
-    // For every pad: level, tune and output from the kit (outputs: the slot's default, or the one
-    // its choke group shares); start, end, loop, decay and reverse at their defaults.
+    // For every pad: level, tune, output, reverse and loop from the kit (outputs: the kit's, else
+    // the slot's default, or the one its choke group shares); start, end and decay at their
+    // defaults (the sound holds only the frames the kit plays).
     std::array<PadSettings, kSlotCount> pads;
 };
 

@@ -347,10 +347,11 @@ private:
 bool isKnownSfzOpcode(const juce::String& opcode)
 {
     static const juce::StringArray known{
-        "sample",         "key",    "lokey",     "hikey",        "pitch_keycenter",
-        "pitch_keytrack", "lovel",  "hivel",     "offset",       "end",
-        "volume",         "tune",   "transpose", "group",        "off_by",
-        "seq_position",   "lorand", "trigger",   "region_label", "group_label"};
+        "sample",         "key",       "lokey",     "hikey",        "pitch_keycenter",
+        "pitch_keytrack", "lovel",     "hivel",     "offset",       "end",
+        "volume",         "tune",      "transpose", "group",        "off_by",
+        "seq_position",   "lorand",    "trigger",   "region_label", "group_label",
+        "output",         "direction", "loop_mode", "loop_start",   "loop_end"};
     return known.contains(opcode);
 }
 

@@ -51,6 +51,50 @@ FrameRegion framesOf(const SfzRegion& region)
     return frames;
 }
 
+// A loop that runs on while the sound plays (`loop_continuous` from `loop_start` to `loop_end`,
+// both inclusive) as the pad plays a loop: the last frames of what it plays repeat, the first
+// when reversed. What lies beyond the loop is never heard, so the frames taken end with it.
+void takeLoop(const SfzRegion& region, ForeignPad& pad)
+{
+    const auto* mode = opcode(region, "loop_mode");
+    if (mode == nullptr || mode->trim() != "loop_continuous" || opcode(region, "loop_start") == nullptr ||
+        opcode(region, "loop_end") == nullptr)
+        return;
+    const auto first = static_cast<int64_t>(std::clamp(number(region, "loop_start", 0.0), 0.0, 9.0e15));
+    const auto end = static_cast<int64_t>(std::clamp(number(region, "loop_end", -1.0) + 1.0, 0.0, 9.0e15));
+    auto& frames = pad.sample.region;
+    if (pad.reverse)
+    {
+        frames.first = std::max(frames.first, first);
+        const auto last = frames.end < 0 ? end : std::min(end, frames.end);
+        pad.loopFrames = std::max<int64_t>(0, last - frames.first);
+    }
+    else
+    {
+        frames.end = frames.end < 0 ? end : std::min(end, frames.end);
+        pad.loopFrames = std::max<int64_t>(0, frames.end - std::max(first, frames.first));
+    }
+}
+
+// Each output plays one pad at a time. A kit that sends every pad to one output separates
+// nothing, and taken as it is would let each hit cut off the last: its pads keep their slots'
+// own outputs.
+void keepOutputsThatSeparate(ForeignKit& kit)
+{
+    std::set<int> outputs;
+    int pads = 0;
+    for (const auto& pad : kit.pads)
+        if (pad.has_value())
+        {
+            outputs.insert(pad->output);
+            ++pads;
+        }
+    if (pads > 1 && outputs.size() == 1)
+        for (auto& pad : kit.pads)
+            if (pad.has_value())
+                pad->output = -1;
+}
+
 struct KeyedRegion
 {
     const SfzRegion* region = nullptr;
@@ -196,10 +240,17 @@ ForeignKitRead readSfzKit(const juce::File& sfzFile)
         const double keyTrack = number(*region, "pitch_keytrack", 100.0) / 100.0;
         pad.tune = padTuneForSemitones(number(*region, "transpose", 0.0) +
                                        number(*region, "tune", 0.0) / 100.0 + (n - keyCenter) * keyTrack);
+        // SFZ counts outputs from 0; one the instrument does not have leaves the slot's own.
+        const double output = number(*region, "output", -1.0);
+        pad.output = output >= 0.0 && output < kVoiceCount ? static_cast<int>(output) : -1;
+        const auto* direction = opcode(*region, "direction");
+        pad.reverse = direction != nullptr && direction->trim() == "reverse";
+        takeLoop(*region, pad);
         kit.pads[static_cast<size_t>(slot)] = std::move(pad);
         chosen[static_cast<size_t>(slot)] = region;
     }
     joinChokeGroups(chosen, kit);
+    keepOutputsThatSeparate(kit);
 
     report.keysOutsideSlots = kit.keysOutsideSlots;
     report.missingFiles = kit.missingFiles;

@@ -2,7 +2,7 @@
 #include <array>
 #include <cmath>
 
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 #include "processor/formats/MidiNoteMap.h"
 #include "processor/parameters/ParameterLayout.h"
 
@@ -36,16 +36,11 @@ HostPosition readHostPosition(juce::AudioPlayHead* playHead, double fallbackBpm)
 }
 } // namespace
 
-void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void Instrument::renderBlock(AudioBlock& block) noexcept
 {
-    const juce::ScopedNoDenormals noDenormals;
-
-    // The framework holds this lock around every callback already, so this only fails when
-    // someone calls in without it while a message-thread operation changes the sample memory,
-    // the segments or the voices. Then the block is silent and nothing else happens: queued
-    // pad hits and MIDI stay where they are.
-    const juce::ScopedTryLock lock(getCallbackLock());
-    if (!lock.isLocked() || audioHoldOff.isActive())
+    auto& buffer = block.buffer;
+    auto& midi = block.midi;
+    if (audioHoldOff.isActive())
     {
         // A command is between changing the kit and announcing its new parameter values
         // (AudioHoldOff): the same silent, skipped block as when the lock is busy.
@@ -89,14 +84,14 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
 
     // Time base of the step clock: the host's transport in sync, else the internal tempo and
     // the clock's own running position.
-    const auto host = readHostPosition(getPlayHead(), static_cast<double>(tempo));
+    const auto host = readHostPosition(block.playHead, static_cast<double>(tempo));
     const double bps = (sync ? host.bpm : static_cast<double>(tempo)) / (rate * 60.0);
     const bool running = sync ? host.playing : sequencer.runRequested();
 
-    const auto input = getBusBuffer(buffer, true, 0);
-    auto mix = getBusBuffer(buffer, false, 0);
+    const auto& input = block.input;
+    auto& mix = block.mix;
     const int numSamples = buffer.getNumSamples();
-    const int inputChannels = getTotalNumInputChannels() > 0 ? input.getNumChannels() : 0;
+    const int inputChannels = block.inputChannels;
     float* const mixLeft = mix.getNumChannels() > 0 ? mix.getWritePointer(0) : nullptr;
     float* const mixRight = mix.getNumChannels() > 1 ? mix.getWritePointer(1) : nullptr;
 

@@ -5,7 +5,7 @@
 #include "memory/AudioFileExcerpt.h"
 #include "memory/BreakOnsets.h"
 #include "memory/MemoryFormat.h"
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 #include "processor/parameters/ParameterIds.h"
 #include "processor/parameters/ParameterLayout.h"
 
@@ -45,12 +45,12 @@ bool isSilent(const std::vector<float>& mono)
 }
 } // namespace
 
-ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
+ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal)
 {
     ChopReport report;
+    report.fileName = file.getFileName();
     if (bank < 0 || bank >= kBankCount)
     {
-        report.message = "There is no such bank.";
         return report;
     }
 
@@ -60,17 +60,17 @@ ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
     const auto excerpt = readAudioFileExcerpt(file, speed, kZoneCount);
     if (excerpt.outcome == AudioFileExcerpt::Outcome::unreadable)
     {
-        report.message = "Cannot read this audio file. Use WAV, AIFF or FLAC.";
+        report.kind = ChopReport::Kind::unreadable;
         return report;
     }
     if (excerpt.outcome == AudioFileExcerpt::Outcome::empty)
     {
-        report.message = "Audio file is empty.";
+        report.kind = ChopReport::Kind::empty;
         return report;
     }
     if (isSilent(excerpt.mono))
     {
-        report.message = file.getFileName() + " is silent: nothing to chop.";
+        report.kind = ChopReport::Kind::silent;
         return report;
     }
 
@@ -79,7 +79,7 @@ ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
         equal ? equalSlices(length) : onsetSlices(findOnsets(excerpt.mono, excerpt.sampleRate), length);
     if (plan.starts.empty())
     {
-        report.message = "No onset found in " + file.getFileName() + ": nothing to chop.";
+        report.kind = ChopReport::Kind::noOnset;
         return report;
     }
     report.sliceStarts = plan.starts;
@@ -112,7 +112,7 @@ ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
     parts.pads = slots;
     parts.segments.push_back(segment);
     parts.parameters.push_back(ParameterIds::tempo);
-    report.stored = edit(
+    const bool stored = edit(
         "chop " + file.getFileName(), parts,
         [&]
         {
@@ -140,27 +140,7 @@ ChopReport Quarnel::chopIntoBank(int bank, const juce::File& file, bool equal)
                 setParameterWithGesture(ParameterIds::tempo, static_cast<float>(report.pattern->tempo));
         });
     // `slices` now hold the slots' previous buffers; they are released on return.
-
-    const auto sliceCount =
-        juce::String(static_cast<int>(slots.size())) + (slots.size() == 1 ? " slice" : " slices");
-    if (!report.stored)
-    {
-        report.message = "No single 2.5s zone has enough free memory. Trim or delete another sample.";
-        return report;
-    }
-
-    if (!report.pattern)
-    {
-        report.message =
-            "Chopped " + file.getFileName() + " into " + sliceCount +
-            "; no bar count of 1, 2 or 4 gives a tempo from 70 to 180 BPM, so the segment is left alone.";
-        return report;
-    }
-    report.message =
-        "Chopped " + file.getFileName() + " into " + sliceCount + " at " +
-        juce::String(report.pattern->tempo, 1) + " BPM" +
-        (report.pattern->source == BreakPattern::TempoSource::length ? ", the tempo of its length."
-                                                                     : ", the tempo of its hits.");
+    report.kind = stored ? ChopReport::Kind::chopped : ChopReport::Kind::noRoom;
     return report;
 }
 } // namespace ostravel

@@ -10,14 +10,29 @@
 
 namespace ostravel
 {
-// What a chop did: the message for the user, where each slice begins in the file (frames at the
-// file's rate), whether the slices were stored, and the pattern written to the segment if any.
+// What a chop did: where each slice begins in the file (frames at the file's rate), and the
+// pattern written to the segment if any. Only `chopped` changed the kit. The words are made in
+// OutcomeMessages.cpp.
 struct ChopReport
 {
-    juce::String message;
+    enum class Kind
+    {
+        chopped,
+        noSuchBank,
+        unreadable, // not an audio file the instrument reads
+        empty,      // an audio file with no frames
+        silent,     // every frame is zero
+        noOnset,    // nothing that starts a slice
+        noRoom,     // the slices do not all fit the memory: nothing changed
+    };
+
+    Kind kind = Kind::noSuchBank;
+    juce::String fileName;
     std::vector<int64_t> sliceStarts;
     double fileRate = 0.0;
-    bool stored = false;
     std::optional<BreakPattern> pattern;
+
+    bool stored() const noexcept { return kind == Kind::chopped; }
+    juce::String message() const;
 };
 } // namespace ostravel

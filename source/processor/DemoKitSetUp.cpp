@@ -3,13 +3,13 @@
 
 #include "memory/DemoKit.h"
 #include "memory/MemoryFormat.h"
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 
 namespace ostravel
 {
 // A new instrument is never silent: the eight synthesized sounds go into bank A and the demo
 // rhythm into segment 0.
-void Quarnel::buildDemoKit()
+void Instrument::buildDemoKit()
 {
     // Synthesis and conversion run before the lock; whatever the slots held is released after it.
     const auto sounds = synthesizeDemoSounds();
@@ -19,7 +19,7 @@ void Quarnel::buildDemoKit()
 
     std::array<std::vector<int16_t>, kSlotCount> released;
     {
-        const OrderedLock lock(getCallbackLock(), LockRank::callback);
+        const OrderedLock lock(callbackLock, LockRank::callback);
         for (int slot = 0; slot < kSlotCount; ++slot)
             released[static_cast<size_t>(slot)] = kit.clear(slot);
         for (size_t sound = 0; sound < converted.size(); ++sound)

@@ -1,14 +1,14 @@
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 
 namespace ostravel
 {
 // The editor's whole view of the processor: two snapshot fills that each take the callback
 // lock once, and the switches the editor's selectors and transport buttons flip.
 
-void Quarnel::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
+void Instrument::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
 {
     {
-        const OrderedLock lock(getCallbackLock(), LockRank::callback);
+        const OrderedLock lock(callbackLock, LockRank::callback);
 
         const int s = selection.pad();
         const auto& slot = kit.slot(s);
@@ -36,13 +36,13 @@ void Quarnel::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
     panel.statusText = statusLine.get();
 }
 
-void Quarnel::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage) const
+void Instrument::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage) const
 {
     // A bank or bar page out of range (a box with nothing selected gives 0) shows the nearest
     // one rather than reading outside the segment's cells.
     bank = juce::jlimit(0, kBankCount - 1, bank);
     barPage = juce::jlimit(1, kMaxBars, barPage);
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
+    const OrderedLock lock(callbackLock, LockRank::callback);
 
     lights.bank = bank;
     lights.currentBank = selection.bank();
@@ -67,7 +67,7 @@ void Quarnel::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int b
     lights.songChainVersion = sequencer.songChainVersion();
 }
 
-void Quarnel::selectPadMode(int mode) noexcept
+void Instrument::selectPadMode(int mode) noexcept
 {
     selection.selectMode(static_cast<PadPlayMode>(juce::jlimit(0, 2, mode)));
 }

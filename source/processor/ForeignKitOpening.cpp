@@ -1,7 +1,7 @@
 #include <array>
 
 #include "kits/ForeignKitLoad.h"
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 #include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
@@ -10,8 +10,8 @@ namespace
 {
 using Member = ParameterIds::PadMember;
 
-// The pad parameters a foreign kit sets: level, tune and output from the kit, the play region
-// and reverse at their defaults. Decay is the user's and stays. The edit's pad sides carry the
+// The pad parameters a foreign kit sets: level, tune, output, reverse and loop from the kit,
+// start and end at their defaults. Decay is the user's and stays. The edit's pad sides carry the
 // play region already; the rest are named as parameters of the edit.
 constexpr std::array<Member, 4> kitMembers{Member::level, Member::tune, Member::out, Member::reverse};
 constexpr std::array<Member, 7> setMembers{Member::level, Member::tune, Member::out,    Member::start,
@@ -43,7 +43,7 @@ float plainValueOf(const PadSettings& pad, Member member)
 }
 } // namespace
 
-KitOpenReport Quarnel::openForeignKit(const juce::File& fileOrFolder)
+KitOpenReport Instrument::openForeignKit(const juce::File& fileOrFolder)
 {
     // Reading, decoding and fitting run while the audio thread keeps playing, with the import's
     // own conversion settings, read as an import reads them.

@@ -1,29 +1,29 @@
 #include <algorithm>
 #include <vector>
 
+#include "processor/Instrument.h"
 #include "processor/PadName.h"
-#include "processor/Quarnel.h"
 
 namespace ostravel
 {
-void Quarnel::beginCapture(int slot, bool recordNow)
+void Instrument::beginCapture(int slot, bool recordNow)
 {
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
+    const OrderedLock lock(callbackLock, LockRank::callback);
     capture.start(slot, recordNow);
 }
 
-bool Quarnel::cancelInputArm() noexcept
+bool Instrument::cancelInputArm() noexcept
 {
     return capture.cancelArm();
 }
 
-bool Quarnel::stopInputRecording() noexcept
+bool Instrument::stopInputRecording() noexcept
 {
     // The audio thread stops storing at its next sample; finishCapture stores what it has.
     return capture.stopRecording();
 }
 
-CaptureOutcome Quarnel::finishCapture()
+CaptureOutcome Instrument::finishCapture()
 {
     // The capture is copied under the lock into room made before it.
     auto samples = roomForOneSample();
@@ -31,7 +31,7 @@ CaptureOutcome Quarnel::finishCapture()
     int slot = 0;
     {
         // Only the message thread starts a capture, so the pad cannot change before the edit.
-        const OrderedLock lock(getCallbackLock(), LockRank::callback);
+        const OrderedLock lock(callbackLock, LockRank::callback);
         slot = capture.targetSlot();
     }
     const bool placed = edit(
@@ -57,17 +57,12 @@ CaptureOutcome Quarnel::finishCapture()
     return outcome;
 }
 
-void Quarnel::settleFinishedWork()
+void Instrument::settleFinishedWork()
 {
     // A capture that has finished recording is stored, and its message shown.
     if (capture.state() == CaptureState::Done)
         statusLine.set(finishCapture().message());
     // A pass of REC that has ended becomes one edit in the undo history.
     closeEndedRecordPass();
-}
-
-void Quarnel::timerCallback()
-{
-    settleFinishedWork();
 }
 } // namespace ostravel

@@ -5,19 +5,19 @@
 
 #include "memory/MemoryLayout.h"
 #include "persistence/WholeFile.h"
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 #include "processor/formats/SfzKitFolder.h"
 
 namespace ostravel
 {
-KitExport Quarnel::exportKitAsSfz(const juce::File& folder)
+KitExport Instrument::exportKitAsSfz(const juce::File& folder) const
 {
     return exportKitAsSfz(folder, writeFileReplacing);
 }
 
-KitExport
-Quarnel::exportKitAsSfz(const juce::File& folder,
-                        const std::function<bool(const juce::File&, const juce::MemoryBlock&)>& writeFile)
+KitExport Instrument::exportKitAsSfz(
+    const juce::File& folder,
+    const std::function<bool(const juce::File&, const juce::MemoryBlock&)>& writeFile) const
 {
     // Room for every sample the memory can hold and the names, made (and each page written)
     // before the lock, so that the copy under it only copies.
@@ -26,7 +26,7 @@ Quarnel::exportKitAsSfz(const juce::File& folder,
     std::array<juce::String, kSlotCount> names;
     bool fits = true;
     {
-        const juce::ScopedLock lock(getCallbackLock());
+        const OrderedLock lock(callbackLock, LockRank::callback);
         size_t used = 0;
         for (int slot = 0; slot < kSlotCount && fits; ++slot)
         {

@@ -2,25 +2,25 @@
 #include <vector>
 
 #include "engine/PlayRange.h"
+#include "processor/Instrument.h"
 #include "processor/PadName.h"
-#include "processor/Quarnel.h"
 #include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
 {
-void Quarnel::playWholeSample(int slot)
+void Instrument::playWholeSample(int slot)
 {
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::start), 0.0f);
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::end), 1.0f);
 }
 
-void Quarnel::resetPlayRegion(int slot)
+void Instrument::resetPlayRegion(int slot)
 {
     playWholeSample(slot);
     setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::loop), 0.0f);
 }
 
-void Quarnel::deleteSample(int slot)
+void Instrument::deleteSample(int slot)
 {
     std::vector<int16_t> released;
     edit(
@@ -34,7 +34,7 @@ void Quarnel::deleteSample(int slot)
     // `released` is freed here, after the audio callback may run again.
 }
 
-void Quarnel::commitTrim(int slot)
+void Instrument::commitTrim(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         return;
@@ -62,12 +62,12 @@ void Quarnel::commitTrim(int slot)
     // `kept` now holds the untrimmed buffer; it is released on return.
 }
 
-SampleSlot Quarnel::copySlot(int slot) const
+SampleSlot Instrument::copySlot(int slot) const
 {
     // The samples are copied into room made before the lock.
     SampleSlot copy;
     copy.samples = roomForOneSample();
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
+    const OrderedLock lock(callbackLock, LockRank::callback);
     const auto& source = kit.slot(slot);
     copy.samples.assign(source.samples.begin(), source.samples.end());
     copy.name = source.name;
@@ -75,21 +75,21 @@ SampleSlot Quarnel::copySlot(int slot) const
     return copy;
 }
 
-int Quarnel::zoneUsage(int zone) const
+int Instrument::zoneUsage(int zone) const
 {
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
+    const OrderedLock lock(callbackLock, LockRank::callback);
     return kit.zoneUsage(zone);
 }
 
-bool Quarnel::anyVoiceSounds() const
+bool Instrument::anyVoiceSounds() const
 {
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
+    const OrderedLock lock(callbackLock, LockRank::callback);
     return kit.engine().anyVoiceSounds();
 }
 
-std::array<Voice, kVoiceCount> Quarnel::copyVoices() const
+std::array<Voice, kVoiceCount> Instrument::copyVoices() const
 {
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
+    const OrderedLock lock(callbackLock, LockRank::callback);
     return kit.engine().voices;
 }
 } // namespace ostravel

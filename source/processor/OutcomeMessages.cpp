@@ -1,11 +1,51 @@
 #include "engine/MachineConstants.h"
 #include "processor/CaptureOutcome.h"
+#include "processor/ChopReport.h"
+#include "processor/GrooveImportReport.h"
 #include "processor/ImportOutcome.h"
 #include "processor/KitExport.h"
+#include "processor/KitFileOutcome.h"
 #include "processor/PadBounce.h"
+#include "processor/history/UndoOutcome.h"
 
 namespace ostravel
 {
+namespace
+{
+juce::String counted(int count, const char* one, const char* many)
+{
+    return juce::String(count) + " " + (count == 1 ? one : many);
+}
+
+// Why a MIDI file is no groove.
+juce::String grooveRefusal(GrooveMidi::Groove::Outcome outcome, int dropped, const juce::String& name)
+{
+    using Outcome = GrooveMidi::Groove::Outcome;
+    switch (outcome)
+    {
+        case Outcome::notMidi:
+            return name + " is not a MIDI file.";
+        case Outcome::truncated:
+            return name + " is cut short: the MIDI file is incomplete.";
+        case Outcome::damaged:
+            return name + " is a damaged MIDI file.";
+        case Outcome::tooLarge:
+            return name + " is larger than 1 MB: too large for a groove.";
+        case Outcome::typeTwo:
+            return name + " is a type 2 MIDI file: only types 0 and 1 hold one groove.";
+        case Outcome::framesTimed:
+            return name + " counts time in SMPTE frames, not beats: it has no steps.";
+        case Outcome::noPadNotes:
+            if (dropped > 0)
+                return name + " has no note within its first four bars.";
+            return name + " has no note from 36 to 67 (pads A1 to D8).";
+        case Outcome::read:
+            break;
+    }
+    return {};
+}
+} // namespace
+
 // The user's words for what a command did, made here and nowhere else: callers act on the
 // outcome's kind, never on this text.
 
@@ -69,6 +109,95 @@ juce::String KitExport::message() const
             return "\"" + folder.getFileName() + "\" cannot be a folder name.";
         case Kind::unwritable:
             return "Cannot write " + folder.getFullPathName() + ": nothing was exported.";
+    }
+    return {};
+}
+
+juce::String ChopReport::message() const
+{
+    const auto count = static_cast<int>(sliceStarts.size());
+    switch (kind)
+    {
+        case Kind::chopped:
+        {
+            const auto done = "Chopped " + fileName + " into " + counted(count, "slice", "slices");
+            if (!pattern)
+                return done +
+                       "; no bar count of 1, 2 or 4 gives a tempo from 70 to 180 BPM, so the segment is "
+                       "left alone.";
+            return done + " at " + juce::String(pattern->tempo, 1) + " BPM" +
+                   (pattern->source == BreakPattern::TempoSource::length ? ", the tempo of its length."
+                                                                         : ", the tempo of its hits.");
+        }
+        case Kind::noSuchBank:
+            return "There is no such bank.";
+        case Kind::unreadable:
+            return "Cannot read this audio file. Use WAV, AIFF or FLAC.";
+        case Kind::empty:
+            return "Audio file is empty.";
+        case Kind::silent:
+            return fileName + " is silent: nothing to chop.";
+        case Kind::noOnset:
+            return "No onset found in " + fileName + ": nothing to chop.";
+        case Kind::noRoom:
+            return "No single 2.5s zone has enough free memory. Trim or delete another sample.";
+    }
+    return {};
+}
+
+juce::String GrooveImportReport::message() const
+{
+    switch (kind)
+    {
+        case Kind::imported:
+        {
+            auto text = "Imported " + fileName + " into segment " + juce::String(segment) + ": " +
+                        counted(bars, "bar", "bars") + ", " + counted(notes, "note", "notes");
+            if (dropped > 0)
+                text << "; " << counted(dropped, "note", "notes") << " beyond four bars dropped";
+            else if (fileBars > kMaxBars)
+                text << "; the file's " << fileBars << " bars cut to four";
+            if (ignored > 0)
+                text << "; " << counted(ignored, "note", "notes") << " outside 36-67 ignored";
+            return text + ".";
+        }
+        case Kind::unreadable:
+            return "Cannot read " + fileName + ".";
+        case Kind::refused:
+            return grooveRefusal(refusal, dropped, fileName);
+    }
+    return {};
+}
+
+juce::String KitFileOutcome::message() const
+{
+    switch (kind)
+    {
+        case Kind::saved:
+            return "Saved kit with embedded samples and sequences.";
+        case Kind::opened:
+            return "Opened kit.";
+        case Kind::unwritable:
+        case Kind::refused:
+            return "Kit operation failed.";
+    }
+    return {};
+}
+
+juce::String UndoOutcome::message() const
+{
+    switch (kind)
+    {
+        case Kind::undone:
+            return "Undone: " + label + ".";
+        case Kind::redone:
+            return "Redone: " + label + ".";
+        case Kind::nothingToUndo:
+            return "Nothing to undo.";
+        case Kind::nothingToRedo:
+            return "Nothing to redo.";
+        case Kind::historyCleared:
+            return "The kit changed outside the undo history; the history is cleared.";
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "persistence/WholeFile.h"
+#include "processor/Instrument.h"
 #include "processor/OfflinePlay.h"
 #include "processor/PadName.h"
 #include "processor/Quarnel.h"
@@ -60,23 +61,23 @@ bool wavFileOf(const juce::AudioBuffer<float>& audio, int length, double sampleR
 }
 } // namespace
 
-juce::String Quarnel::padTitle(int slot) const
+juce::String Instrument::padTitle(int slot) const
 {
     juce::String name;
     {
-        const juce::ScopedLock lock(getCallbackLock());
+        const OrderedLock lock(callbackLock, LockRank::callback);
         if (!kit.slot(slot).isEmpty())
             name = kit.slot(slot).name;
     }
     return name.isEmpty() ? padName(slot) : padName(slot) + " " + name;
 }
 
-juce::String Quarnel::padBounceFileName(int slot) const
+juce::String Instrument::padBounceFileName(int slot) const
 {
     return safeFileName(padTitle(slot), padName(slot)) + ".wav";
 }
 
-PadBounce Quarnel::bouncePad(int slot, const juce::File& target, double rate)
+PadBounce Instrument::bouncePad(int slot, const juce::File& target, double rate) const
 {
     PadBounce outcome;
     outcome.pad = padTitle(slot);
@@ -84,7 +85,7 @@ PadBounce Quarnel::bouncePad(int slot, const juce::File& target, double rate)
     outcome.sampleRate = rate;
     bool empty = true;
     {
-        const juce::ScopedLock lock(getCallbackLock());
+        const OrderedLock lock(callbackLock, LockRank::callback);
         empty = kit.slot(slot).isEmpty();
     }
     if (empty)
@@ -94,9 +95,9 @@ PadBounce Quarnel::bouncePad(int slot, const juce::File& target, double rate)
     // this one's voices, filters and clock are left alone and no lock is held while it plays.
     // The renderer plays a one-note MIDI file through exactly the same loop.
     juce::MemoryBlock state;
-    getStateInformation(state);
+    saveState(state);
     auto offline = std::make_unique<Quarnel>();
-    const bool restored = offline->restoreState(state.getData(), state.getSize());
+    const bool restored = offline->instrument().restoreState(state.getData(), state.getSize());
     jassert(restored); // a state this instrument saved is always accepted
     juce::ignoreUnused(restored);
 

@@ -1,4 +1,4 @@
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 
 namespace ostravel
 {
@@ -6,7 +6,7 @@ namespace ostravel
 // callback plays it at its next block and records it like a MIDI note; a multi-mode hit starts
 // its voice at once and is never recorded.
 
-void Quarnel::postPadHit(int slot) noexcept
+void Instrument::postPadHit(int slot) noexcept
 {
     if (slot < 0 || slot >= kSlotCount)
         return;
@@ -15,7 +15,7 @@ void Quarnel::postPadHit(int slot) noexcept
     queuePadHit(slot, 1.0f);
 }
 
-void Quarnel::queuePadHit(int slot, float velocity) noexcept
+void Instrument::queuePadHit(int slot, float velocity) noexcept
 {
     if (slot >= 0 && slot < kSlotCount)
     {
@@ -25,14 +25,14 @@ void Quarnel::queuePadHit(int slot, float velocity) noexcept
     }
 }
 
-float Quarnel::queuedPadHit(int slot) const noexcept
+float Instrument::queuedPadHit(int slot) const noexcept
 {
     if (slot < 0 || slot >= kSlotCount)
         return 0.0f;
     return padTriggerQueue[static_cast<size_t>(slot)].load();
 }
 
-void Quarnel::playSelectedPadAs(int padIndex, PadPlayMode mode)
+void Instrument::playSelectedPadAs(int padIndex, PadPlayMode mode)
 {
     const int slot = selection.pad();
     if (slot < 0 || slot >= kSlotCount)
@@ -40,7 +40,7 @@ void Quarnel::playSelectedPadAs(int padIndex, PadPlayMode mode)
 
     // An empty slot starts no voice.
     const auto settings = multiModeSettings(readPadSettings(slot), mode, padIndex);
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
+    const OrderedLock lock(callbackLock, LockRank::callback);
     kit.engine().startVoice(slot, settings, 1.0f);
 }
 } // namespace ostravel

@@ -1,8 +1,5 @@
 #include "processor/Quarnel.h"
 
-#include <cmath>
-
-#include "engine/Rounding.h"
 #include "processor/BusLayout.h"
 #include "processor/EditorFactory.h"
 #include "processor/parameters/ParameterLayout.h"
@@ -12,7 +9,7 @@ namespace ostravel
 Quarnel::Quarnel()
     : juce::AudioProcessor(makeBusesProperties())
     , parameters(*this, nullptr, "QuarnelState", createParameterLayout())
-    , refs(parameters)
+    , owned(parameters, getCallbackLock(), history)
 {
     // Inside the standalone application the side input is the only way to reach the capture
     // path, so it starts enabled there; plug-in hosts decide for themselves.
@@ -21,7 +18,6 @@ Quarnel::Quarnel()
             input->enable(true);
     locateDirectOutputs();
 
-    buildDemoKit();
     // Finished captures and ended REC passes are settled on the message thread whether or not
     // a panel is open.
     startTimerHz(10);
@@ -39,19 +35,7 @@ const juce::String Quarnel::getName() const
 
 void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
 {
-    // The engine and the clock are rewritten here. Not every wrapper holds the callback lock
-    // around this call (the standalone player holds only its own), so take it: a message-thread
-    // command holding it must never see the engine change under it.
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
-    sampleRate.store(newSampleRate);
-    kit.engine().prepareEngine(newSampleRate);
-
-    sequencer.resetClock();
-    capture.prepare(newSampleRate);
-
-    masterGain.reset(newSampleRate, 0.02);
-    masterDecibels = refs.master->load();
-    masterGain.setCurrentAndTargetValue(juce::Decibels::decibelsToGain(masterDecibels));
+    owned.prepare(newSampleRate);
     locateDirectOutputs();
 }
 
@@ -66,8 +50,29 @@ void Quarnel::locateDirectOutputs()
     for (int k = 1; k <= kVoiceCount; ++k)
         channels[static_cast<size_t>(k - 1)] =
             getChannelCountOfBus(false, k) < 1 ? -1 : getChannelIndexInProcessBlockBuffer(false, k, 0);
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
-    directChannels = channels;
+    owned.setDirectOutputChannels(channels);
+}
+
+void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    // The framework holds this lock around every callback already, so this only fails when
+    // someone calls in without it while a message-thread operation changes the sample memory,
+    // the segments or the voices. Then the block is silent and nothing else happens: queued
+    // pad hits and MIDI stay where they are.
+    const juce::ScopedTryLock lock(getCallbackLock());
+    if (!lock.isLocked())
+    {
+        buffer.clear();
+        return;
+    }
+
+    auto input = getBusBuffer(buffer, true, 0);
+    const int inputChannels = getTotalNumInputChannels() > 0 ? input.getNumChannels() : 0;
+    AudioBlock block{buffer, std::move(input), inputChannels, getBusBuffer(buffer, false, 0),
+                     midi,   getPlayHead()};
+    owned.renderBlock(block);
 }
 
 void Quarnel::releaseResources() {}
@@ -121,37 +126,21 @@ bool Quarnel::isBusesLayoutSupported(const BusesLayout& layout) const
     return isSupportedBusLayout(layout);
 }
 
-void Quarnel::setParameterWithGesture(const juce::String& parameterId, float plainValue)
+void Quarnel::getStateInformation(juce::MemoryBlock& destination)
 {
-    auto* parameter = parameters.getParameter(parameterId);
-    if (parameter == nullptr)
-        return;
-
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
-    parameter->endChangeGesture();
+    owned.saveState(destination);
 }
 
-float Quarnel::getParameterValue(const juce::String& parameterId) const
+void Quarnel::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (auto* value = parameters.getRawParameterValue(parameterId))
-        return value->load();
-    return 0.0f;
+    // A negative size is no document at all.
+    if (sizeInBytes > 0)
+        owned.restoreState(data, static_cast<size_t>(sizeInBytes));
 }
 
-PadSettings Quarnel::readPadSettings(int slot) const noexcept
+void Quarnel::timerCallback()
 {
-    const auto& pad = refs.pads[static_cast<size_t>(juce::jlimit(0, kSlotCount - 1, slot))];
-    PadSettings settings;
-    settings.level = pad.level->load();
-    settings.tune = pad.tune->load();
-    settings.decay = pad.decay->load();
-    settings.output = roundHalfEven(pad.out->load()) - 1;
-    settings.start = pad.start->load();
-    settings.end = pad.end->load();
-    settings.loop = pad.loop->load();
-    settings.reverse = pad.reverse->load() > 0.5f;
-    return settings;
+    owned.settleFinishedWork();
 }
 } // namespace ostravel
 

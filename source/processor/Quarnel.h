@@ -1,56 +1,16 @@
 #pragma once
 
-#include <array>
-#include <atomic>
-#include <cstdint>
-#include <functional>
-#include <limits>
-#include <optional>
-#include <vector>
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/PadPlayMode.h"
-#include "engine/PadSettings.h"
-#include "engine/SampleSlot.h"
-#include "engine/Voice.h"
-#include "kits/KitOpenReport.h"
-#include "memory/CaptureRecorder.h"
-#include "memory/CaptureState.h"
-#include "memory/MemoryLayout.h"
-#include "memory/SampleKit.h"
-#include "processor/AudioHoldOff.h"
-#include "processor/CaptureOutcome.h"
-#include "processor/ChopReport.h"
-#include "processor/EditorSnapshot.h"
-#include "processor/GrooveImportReport.h"
-#include "processor/ImportOutcome.h"
-#include "processor/KitExport.h"
-#include "processor/LockOrder.h"
-#include "processor/PadBounce.h"
-#include "processor/PanelSelection.h"
-#include "processor/StatusLine.h"
+#include "processor/Instrument.h"
 #include "processor/history/EditHistory.h"
-#include "processor/history/EditParts.h"
-#include "processor/history/EditStep.h"
-#include "processor/parameters/PadParameterWatch.h"
-#include "processor/parameters/ParameterRefs.h"
-#include "sequencer/Segment.h"
-#include "sequencer/Sequencer.h"
 
 namespace ostravel
 {
-// The instrument. It wires its owned parts together and owns the parameter tree and the one
-// lock, the framework's callback lock, which serialises the audio callback with every change of
-// the kit's sound, the sequences and the capture buffer:
-// - `kit`: the sample slots and the engine that plays them (SampleKit);
-// - `sequencer`: the segments, the song chain, the step clock and the transport switches;
-// - `capture`: the input capture and its state;
-// - `selection` and `statusLine`: what the panel has selected and the message it shows.
-// Everything public is a framework override, a command or a snapshot: each command takes the
-// lock itself for as long as its change needs, each snapshot copies under it. Any thread but the
-// audio thread may call them (the editor's message thread, a host's own thread for a save or a
-// restore).
+// The framework's processor around the instrument: the host's overrides, the bus layout, the
+// parameter tree, and the audio callback, which hands each block to the instrument under the
+// framework's callback lock. It owns one `Instrument` and the `EditHistory` its edits go
+// through; the editor, the renderer and the tests use the instrument's commands and snapshots.
 class Quarnel : public juce::AudioProcessor, private juce::Timer
 {
 public:
@@ -77,301 +37,27 @@ public:
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
     void processorLayoutsChanged() override;
 
-    // --- State ------------------------------------------------------------------------------------
-    // Restores a state document; true when it was accepted and installed, false when it was
-    // refused and nothing changed. The framework's setStateInformation calls this.
-    bool restoreState(const void* data, size_t sizeInBytes);
-    bool saveKit(const juce::File& target);
-    bool openKit(const juce::File& source);
-    // Opens another instrument's kit (a Hydrogen drumkit folder, drumkit.xml or .h2drumkit, or
-    // an .sfz file) onto the 32 pads: every pad, its name and its parameters replaced at once,
-    // pads the kit does not fill emptied; the segments, chain and other parameters stay. One
-    // edit for undo; a refused kit changes nothing.
-    KitOpenReport openForeignKit(const juce::File& fileOrFolder);
-
-    // --- Parameters -------------------------------------------------------------------------------
+    // The instrument: every command and snapshot.
+    Instrument& instrument() noexcept { return owned; }
+    const Instrument& instrument() const noexcept { return owned; }
     // The parameter tree, for the editor's attachments.
     juce::AudioProcessorValueTreeState& parameterState() noexcept { return parameters; }
-    // A change from the program, sent to the host as one gesture; unknown IDs do nothing.
-    void setParameterWithGesture(const juce::String& parameterId, float plainValue);
-    // The current plain value of a parameter, or 0 for an unknown ID.
-    float getParameterValue(const juce::String& parameterId) const;
-    // One pad's parameters, read through the pointers resolved at construction: no strings,
-    // no look-ups, safe on any thread.
-    PadSettings readPadSettings(int slot) const noexcept;
-    const ParameterRefs& parameterRefs() const noexcept { return refs; }
-    double getCurrentSampleRate() const noexcept { return sampleRate.load(); }
-
-    // --- Sample memory ----------------------------------------------------------------------------
-    void deleteSample(int slot);
-    void commitTrim(int slot);
-    // Reads, converts and stores an audio file. One edit for undo.
-    ImportOutcome importAudioFile(int slot, const juce::File& file);
-    // A copy of one slot (samples, name, zone), and the samples charged to a zone.
-    SampleSlot copySlot(int slot) const;
-    int zoneUsage(int zone) const;
-    // Whether any voice plays, and a copy of the eight voices.
-    bool anyVoiceSounds() const;
-    std::array<Voice, kVoiceCount> copyVoices() const;
-
-    // --- Chopping ---------------------------------------------------------------------------------
-    // Cuts an audio file into up to eight slices, at its onsets or (`equalSlices`) into eight of
-    // equal length, each converted as an import is and stored on pads 1 to 8 of `bank` (0..3),
-    // named after the file and its number; all or nothing. The segment chosen for editing gets
-    // a hit per slice on the step nearest its start, at full velocity, 1, 2 or 4 bars, and
-    // "tempo" the tempo that plays the recording back in time. One edit for undo.
-    ChopReport chopIntoBank(int bank, const juce::File& file, bool equalSlices);
-
-    // --- Input capture ----------------------------------------------------------------------------
-    // A new capture into `slot`: armed (waits for the threshold) or recording at once.
-    void beginCapture(int slot, bool recordNow);
-    // The panel's ARM INPUT and REC INPUT switches, lock-free: an armed capture goes back to
-    // idle, a running recording is marked done for the editor's next refresh to store. Each
-    // says whether it found the capture in the state it leaves.
-    bool cancelInputArm() noexcept;
-    bool stopInputRecording() noexcept;
-    // Stores a finished recording. One edit for undo.
-    CaptureOutcome finishCapture();
-    // Stores a capture that has finished and takes a REC pass that has ended into the history.
-    // The processor's own timer does it on the message thread, with or without a panel; the
-    // panel's refresh also asks for it, so that what it shows next is already settled.
-    void settleFinishedWork();
-    CaptureState captureState() const noexcept { return capture.state(); }
-    int capturedCount() const noexcept { return capture.storedCount(); }
-
-    // --- Pads played from the panel ---------------------------------------------------------------
-    // A NORMAL hit: `slot` becomes the selected pad and is queued for the next block at full
-    // velocity.
-    void postPadHit(int slot) noexcept;
-    // A hit of `slot` at `velocity` (0..1] for the next block, played and recorded like a MIDI
-    // note; the selection stays. A second hit before that block replaces the first.
-    void queuePadHit(int slot, float velocity) noexcept;
-    // The velocity waiting for the next block, 0 for none.
-    float queuedPadHit(int slot) const noexcept;
-    // A multi-mode hit on pad `padIndex` (0..7): the selected pad plays at once, under the lock,
-    // with the mode's tuning or level; an empty slot plays nothing.
-    void playSelectedPadAs(int padIndex, PadPlayMode mode);
-
-    // --- Sequencer --------------------------------------------------------------------------------
-    // Each edits the segment the "pattern" parameter names right now.
-    void toggleStep(int slot, int step);
-    void clearSegment();
-    void setSegmentBars(int bars);
-    // The same edits of a segment named by the caller: the one a view showed when it was clicked.
-    void toggleStep(int segment, int slot, int step);
-    void clearSegment(int segment);
-    void setSegmentBars(int segment, int bars);
-    void allStop();
-    void parseSongChain(const juce::String& text);
-    juce::String songChainText() const;
-    // Changes whenever the song chain is replaced (typed, restored, opened with a kit).
-    std::uint32_t songChainVersion() const noexcept { return sequencer.songChainVersion(); }
-    Segment copySegment(int segment) const;
-    std::vector<int> copySongChain() const;
-    // The segment the "pattern" parameter names right now.
-    int segmentChosenForEditing() const noexcept;
-    void toggleRun() noexcept { sequencer.toggleRun(); }
-    void toggleStepRecord() noexcept { sequencer.toggleStepRecord(); }
-    void setRunRequested(bool on) noexcept { sequencer.setRunRequested(on); }
-    void setStepRecord(bool on) noexcept { sequencer.setStepRecord(on); }
-    bool runRequested() const noexcept { return sequencer.runRequested(); }
-    bool stepRecordOn() const noexcept { return sequencer.stepRecordOn(); }
-    int currentStep() const noexcept { return sequencer.currentStep(); }
-
-    // --- Grooves as MIDI files --------------------------------------------------------------------
-    // A Standard MIDI File of one segment, or (none) of the song chain's segments end to end, with
-    // the current swing, at `bpm` or else the "tempo" parameter: each hit at the tick it plays.
-    juce::MemoryBlock grooveAsMidi(std::optional<int> segment,
-                                   std::optional<double> bpm = std::nullopt) const;
-    // What the panel hands out: the song chain while SONG is on (none), else the segment chosen
-    // for editing.
-    std::optional<int> grooveChosenForExport() const noexcept;
-    // "Ostravel segment 5.mid", "Ostravel song.mid".
-    static juce::String grooveFileName(std::optional<int> segment);
-    // Reads a MIDI file (type 0 or 1) into `segment`: its cells and bar count become the file's
-    // groove, with the current swing undone. One edit for undo; a refused file changes nothing.
-    GrooveImportReport importGrooveMidi(int segment, const juce::File& file);
-
-    // --- Sounds out -------------------------------------------------------------------------------
-    // "A1 Low Kick": the pad and the name of its sample.
-    juce::String padTitle(int slot) const;
-    // "A1 Low Kick.wav", made safe for every file system.
-    juce::String padBounceFileName(int slot) const;
-    // Writes one hit of the pad at full velocity as a 24-bit stereo WAV file at `rate`: the kit
-    // as it is now (the pad's parameters, its output and that output's filter, the master
-    // level) played by an offline copy of the instrument through the renderer's loop, from the
-    // note to the end of its tail. Changes nothing here, so it is no edit.
-    PadBounce bouncePad(int slot, const juce::File& target, double rate);
-    // Writes the kit as an SFZ folder (formats/SfzKitFolder.h): the memory's own values of every
-    // pad that holds a sample, and their mapping. All or nothing, never over an existing folder;
-    // changes nothing here, so it is no edit. `writeFile` is the tests' seam for a full disk.
-    KitExport exportKitAsSfz(const juce::File& folder);
-    KitExport
-    exportKitAsSfz(const juce::File& folder,
-                   const std::function<bool(const juce::File&, const juce::MemoryBlock&)>& writeFile);
-
-    // --- Undo and redo ----------------------------------------------------------------------------
-    // The instrument's own edits (steps, REC passes, CLEAR SEG, bars, the song chain, imports,
-    // captures, DELETE, COMMIT TRIM, OPEN KIT) can be undone and redone; each returns the message
-    // for the user ("Undone: delete B3."). Parameters moved on their own are the host's to undo;
-    // a state restored by the host empties the history.
-    juce::String undoEdit();
-    juce::String redoEdit();
-    size_t undoableEdits() const;
-    size_t redoableEdits() const;
-    // Takes the hits of a REC pass that has ended (REC off or the clock stopped) into the
-    // history as one edit (settleFinishedWork calls it); an edit, undo or redo takes whatever a
-    // pass has recorded so far in its own critical section, so the history stays in order.
-    void closeEndedRecordPass();
-
-    // --- Editor face ------------------------------------------------------------------------------
-    // What the panel paints, filled under the callback lock; drawing happens after it is released.
-    void fillPanelSnapshot(EditorSnapshot::Panel& panel) const;
-    // What the periodic refresh shows for `bank` and the step grid's bar page (1..4).
-    void fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage) const;
-    void selectBank(int bank) noexcept { selection.selectBank(bank); }
-    void selectPad(int slot) noexcept { selection.selectPad(slot); }
-    void selectPadMode(int mode) noexcept;
-    int currentBank() const noexcept { return selection.bank(); }
-    int selectedPad() const noexcept { return selection.pad(); }
-    PadPlayMode padMode() const noexcept { return selection.mode(); }
-    float mixPeak() const noexcept { return meterPeak.load(); }
-    void setStatusText(juce::String message) { statusLine.set(std::move(message)); }
-    juce::String statusText() const { return statusLine.get(); }
 
 private:
     // The stereo "Sample input" side bus (off by default), the stereo "Mix" output and the mono
     // direct outputs "Channel 1".."Channel 8" (off by default).
     static BusesProperties makeBusesProperties();
 
-    // A new instrument: the demo sounds in bank A, the demo rhythm in segment 0.
-    void buildDemoKit();
-
-    // The processor's own housekeeping on the message thread (settleFinishedWork).
+    // The processor's own housekeeping on the message thread (Instrument::settleFinishedWork).
     void timerCallback() override;
 
-    // The one way to change the kit. `commit` runs under the callback lock and returns whether it
-    // changed anything; after the lock is released, `announce` sends the parameter values that
-    // go with the change to the host and the editor, with the audio callback held off (silent,
-    // as when the lock is busy) until it returns, so no block plays the new kit with old pad
-    // settings and the audio thread never waits for a listener. Whatever the commit handed back
-    // (old buffers) belongs to the caller and is released after this returns.
-    template <typename Commit, typename Announce>
-    bool changeKit(Commit&& commit, Announce&& announce)
-    {
-        AudioHoldOff::Scope holdOff;
-        {
-            const OrderedLock lock(getCallbackLock(), LockRank::callback);
-            if (!commit())
-                return false;
-            holdOff = AudioHoldOff::Scope(audioHoldOff);
-        }
-        announce();
-        return true;
-    }
-
-    // Start 0 and end 1 (a trimmed sample), then also loop 0 (a newly placed sample), each a
-    // gesture of its own.
-    void playWholeSample(int slot);
-    void resetPlayRegion(int slot);
-
-    // --- The undo history ------------------------------------------------------------------------
-    // Installs a state document; the host's restore and OPEN KIT differ only in what they do
-    // with the history (editOrder held).
-    bool installState(const void* data, size_t sizeInBytes);
-    // The one way an edit changes the instrument, as one transaction: under `editOrder` and
-    // `stateOrder`, and in one hold of the callback lock, it takes whatever a running REC pass
-    // has recorded, copies every part named in `parts`, runs `commit` (which says whether it
-    // changed anything) and copies the parts again; then, with the audio callback held off,
-    // `announce` sends the parameter values that go with the change. The parts that changed
-    // become one step of the history, named `label`. Returns what `commit` returned.
-    bool edit(const juce::String& label, const EditParts& parts, const std::function<bool()>& commit,
-              const std::function<void()>& announce);
-    // Drops from a step every part its edit left as it was.
-    static void keepChangedParts(EditStep& step);
-    // The pad's start, end and loop as normalised values, and putting them back.
-    std::array<float, 3> playRegionOf(int slot) const;
-    void restorePlayRegion(int slot, const std::array<float, 3>& normalised);
-    // A REC pass's segments, into room made before the callback lock (`Locked`: lock held);
-    // with `onlyIfEnded`, only once the pass is over. `recordPass` adds a non-empty one to the
-    // history; `takeRecordedPass` does all three (editOrder held).
-    static EditStep roomForRecordedPass();
-    void takeRecordedPassLocked(EditStep& pass, bool onlyIfEnded);
-    void recordPass(EditStep pass);
-    void takeRecordedPass(bool onlyIfEnded);
-    // Puts the "before" (undo) or the "after" (redo) of every part back, checking every part
-    // before changing any, in one critical section.
-    enum class StepApplied
-    {
-        applied,
-        kitDiffers, // the kit no longer holds what the step expects: nothing changed
-        // A REC pass recorded hits since the history was brought up to date: they are in
-        // `arrivedPass`, the step was not applied, and for an undo the pass was taken back.
-        passArrived,
-    };
-    StepApplied applyStep(const EditStep& step, bool undo, EditStep& arrivedPass);
-    juce::String takeBack(bool undo);
-
-    // --- Audio thread ------------------------------------------------------------------------------
-    // Plays a pad from the block's settings snapshot; a live hit is recorded while REC runs.
-    void triggerPad(int slot, float velocity, bool record) noexcept;
-    void advanceClock(double position, double bps, bool playing) noexcept;
-    class ClockVoices; // where the step clock sends its hits
+    // Works out the buffer channel of each direct output for the current bus layout.
+    void locateDirectOutputs();
 
     juce::AudioProcessorValueTreeState parameters;
-    ParameterRefs refs;
-
-    // --- Owned parts (see the class comment for their threads) -----------------------------------
-    SampleKit kit;
-    Sequencer sequencer;
-    CaptureRecorder capture;
-    PanelSelection selection;
-    StatusLine statusLine{"Ready. Play pads or press RUN for the original demo kit."};
-
-    // The panel's pad hits waiting for the next block, a velocity per slot (0: none). Written by
-    // any thread, taken by the audio thread; lock-free.
-    std::array<std::atomic<float>, kSlotCount> padTriggerQueue{};
-    // Set after a hit is queued; the audio thread looks at the queue only when it finds it set.
-    std::atomic<bool> padsPosted{false};
-    // The Mix peak for the meter: written by the audio thread, read by any.
-    std::atomic<float> meterPeak{0.0f};
-
-    // Set by a command between its change under the lock and its parameter notifications.
-    AudioHoldOff audioHoldOff;
-
-    // Saves and restores, from any threads, one at a time (never taken by the audio thread, and
-    // taken before the callback lock): a restore's kit and its parameter tree land together, and
-    // a save never copies one restore's kit with another's parameters.
-    juce::CriticalSection stateOrder;
-
-    // The history of edits and the order they are made in: every recorded edit, undo, redo and
-    // the host's restore (which empties it) holds `editOrder` from start to end, one at a time.
-    // Taken before `stateOrder` and the callback lock, never by the audio thread.
-    juce::CriticalSection editOrder;
     EditHistory history;
+    Instrument owned;
 
-    // The host rate: written by prepareToPlay under the lock, read by any thread.
-    std::atomic<double> sampleRate{48000.0};
-
-    // The buffer channel of each direct output "Channel 1".."Channel 8" for the current bus layout,
-    // -1 for a disabled one: worked out when the layout changes, under the lock.
-    void locateDirectOutputs();
-    std::array<int, kVoiceCount> directChannels{-1, -1, -1, -1, -1, -1, -1, -1};
-
-    // --- Audio-thread state (under the callback lock) ------------------------------------------
-    bool dynamicsFlag = true;
-    bool directRawFlag = false;
-    float inputGain = 1.0f;
-    std::array<PadSettings, kSlotCount> padSettings{};
-    PadParameterWatch padWatch{parameters}; // padSettings is rebuilt only after a pad parameter changed
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
-    // The decibel values the input and master gains were last computed from (NaN: never).
-    float inputDecibels = std::numeric_limits<float>::quiet_NaN();
-    float masterDecibels = std::numeric_limits<float>::quiet_NaN();
-
-    // Tests read the audio thread's block snapshot and switch the engine's rendering form,
-    // neither of which a user can reach; see tests/support/QuarnelTestAccess.h.
-    friend struct QuarnelTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Quarnel)
 };
 } // namespace ostravel

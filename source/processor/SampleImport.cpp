@@ -2,12 +2,12 @@
 
 #include "memory/AudioFileExcerpt.h"
 #include "memory/MemoryFormat.h"
+#include "processor/Instrument.h"
 #include "processor/PadName.h"
-#include "processor/Quarnel.h"
 
 namespace ostravel
 {
-ImportOutcome Quarnel::importAudioFile(int slot, const juce::File& file)
+ImportOutcome Instrument::importAudioFile(int slot, const juce::File& file)
 {
     ImportOutcome outcome;
     outcome.fileName = file.getFileName();

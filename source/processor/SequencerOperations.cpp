@@ -1,4 +1,4 @@
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 
 #include "engine/Rounding.h"
 #include "processor/PadName.h"
@@ -7,10 +7,10 @@
 namespace ostravel
 {
 // The clock plays its steps through the kit's voices; step hits are never recorded again.
-class Quarnel::ClockVoices final : public StepClockOutput
+class Instrument::ClockVoices final : public StepClockOutput
 {
 public:
-    explicit ClockVoices(Quarnel& instrument) noexcept
+    explicit ClockVoices(Instrument& instrument) noexcept
         : owner(instrument)
     {
     }
@@ -19,38 +19,38 @@ public:
     void stopAllVoices() noexcept override { owner.kit.engine().stopAllVoices(); }
 
 private:
-    Quarnel& owner;
+    Instrument& owner;
 };
 
-void Quarnel::advanceClock(double position, double bps, bool playing) noexcept
+void Instrument::advanceClock(double position, double bps, bool playing) noexcept
 {
     ClockVoices output(*this);
     sequencer.advance(position, bps, playing, output);
 }
 
-int Quarnel::segmentChosenForEditing() const noexcept
+int Instrument::segmentChosenForEditing() const noexcept
 {
     // The segment the "pattern" parameter names right now: the one the audio callback will
     // snapshot at its next block, without waiting for that block.
     return juce::jlimit(0, kHighestSegment, roundHalfEven(refs.pattern->load()));
 }
 
-void Quarnel::toggleStep(int slot, int step)
+void Instrument::toggleStep(int slot, int step)
 {
     toggleStep(segmentChosenForEditing(), slot, step);
 }
 
-void Quarnel::clearSegment()
+void Instrument::clearSegment()
 {
     clearSegment(segmentChosenForEditing());
 }
 
-void Quarnel::setSegmentBars(int bars)
+void Instrument::setSegmentBars(int bars)
 {
     setSegmentBars(segmentChosenForEditing(), bars);
 }
 
-void Quarnel::toggleStep(int segment, int slot, int step)
+void Instrument::toggleStep(int segment, int slot, int step)
 {
     edit(
         "step " + padName(juce::jlimit(0, kSlotCount - 1, slot)), EditParts::segment(segment),
@@ -62,7 +62,7 @@ void Quarnel::toggleStep(int segment, int slot, int step)
         [] {});
 }
 
-void Quarnel::clearSegment(int segment)
+void Instrument::clearSegment(int segment)
 {
     edit(
         "clear segment " + juce::String(juce::jlimit(0, kHighestSegment, segment)),
@@ -75,7 +75,7 @@ void Quarnel::clearSegment(int segment)
         [] {});
 }
 
-void Quarnel::setSegmentBars(int segment, int bars)
+void Instrument::setSegmentBars(int segment, int bars)
 {
     edit(
         "bars of segment " + juce::String(juce::jlimit(0, kHighestSegment, segment)),
@@ -88,14 +88,14 @@ void Quarnel::setSegmentBars(int segment, int bars)
         [] {});
 }
 
-void Quarnel::allStop()
+void Instrument::allStop()
 {
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
+    const OrderedLock lock(callbackLock, LockRank::callback);
     kit.engine().stopAllVoices();
     sequencer.stopTransport();
 }
 
-void Quarnel::parseSongChain(const juce::String& text)
+void Instrument::parseSongChain(const juce::String& text)
 {
     // Parsed without the lock; the audio thread only ever sees a complete list.
     auto chain = SongChain::parse(text);
@@ -110,26 +110,26 @@ void Quarnel::parseSongChain(const juce::String& text)
     // `chain` now holds the previous list and is freed here, after the lock is released.
 }
 
-std::vector<int> Quarnel::copySongChain() const
+std::vector<int> Instrument::copySongChain() const
 {
     // A restore on another thread may replace the chain: copy it under the lock into room made
     // before it.
     std::vector<int> chain;
     chain.reserve(SongChain::maxEntries);
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
+    const OrderedLock lock(callbackLock, LockRank::callback);
     const auto& current = sequencer.songChain();
     chain.assign(current.begin(), current.end());
     return chain;
 }
 
-juce::String Quarnel::songChainText() const
+juce::String Instrument::songChainText() const
 {
     return SongChain::format(copySongChain());
 }
 
-Segment Quarnel::copySegment(int segment) const
+Segment Instrument::copySegment(int segment) const
 {
-    const OrderedLock lock(getCallbackLock(), LockRank::callback);
+    const OrderedLock lock(callbackLock, LockRank::callback);
     return sequencer.segment(segment);
 }
 } // namespace ostravel

@@ -10,8 +10,9 @@
 #include "persistence/StateLimits.h"
 #include "persistence/StateReader.h"
 #include "persistence/WholeFile.h"
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 #include "processor/StateCapture.h"
+#include "processor/history/EditHistory.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "sequencer/SongChain.h"
 
@@ -147,7 +148,7 @@ std::unique_ptr<StateSnapshot> StateCapture::take()
     return std::move(snapshot);
 }
 
-void Quarnel::getStateInformation(juce::MemoryBlock& destination)
+void Instrument::saveState(juce::MemoryBlock& destination) const
 {
     // Only the copy of the kit and the sequences holds the audio callback off, and it goes into
     // room made before the lock (StateCapture): under it, nothing is allocated, freed or touched
@@ -163,7 +164,7 @@ void Quarnel::getStateInformation(juce::MemoryBlock& destination)
         for (;;)
         {
             {
-                const OrderedLock lock(getCallbackLock(), LockRank::callback);
+                const OrderedLock lock(callbackLock, LockRank::callback);
                 if (stateCopy.copy(kit, sequencer, selection.bank(), selection.pad()))
                     break;
             }
@@ -172,27 +173,15 @@ void Quarnel::getStateInformation(juce::MemoryBlock& destination)
     }
     auto snapshot = stateCopy.take();
     snapshot->parameters = std::move(parameterCopy);
-    copyXmlToBinary(*buildStateDocument(*snapshot), destination);
+    juce::AudioProcessor::copyXmlToBinary(*buildStateDocument(*snapshot), destination);
 }
 
-void Quarnel::setStateInformation(const void* data, int sizeInBytes)
+bool Instrument::restoreState(const void* data, size_t sizeInBytes)
 {
-    // A negative size is no document at all.
-    if (sizeInBytes > 0)
-        restoreState(data, static_cast<size_t>(sizeInBytes));
+    return history.restore(*this, data, sizeInBytes);
 }
 
-bool Quarnel::restoreState(const void* data, size_t sizeInBytes)
-{
-    // The host's restore replaces everything the history's edits were made on.
-    const OrderedLock order(editOrder, LockRank::editOrder);
-    if (!installState(data, sizeInBytes))
-        return false;
-    history.clear();
-    return true;
-}
-
-bool Quarnel::installState(const void* data, size_t sizeInBytes)
+bool Instrument::installState(const void* data, size_t sizeInBytes)
 {
     if (data == nullptr || sizeInBytes == 0)
         return false;
@@ -239,35 +228,28 @@ bool Quarnel::installState(const void* data, size_t sizeInBytes)
     return true;
 }
 
-bool Quarnel::saveKit(const juce::File& target)
+KitFileOutcome Instrument::saveKit(const juce::File& target) const
 {
     juce::MemoryBlock block;
-    getStateInformation(block);
-    return writeFileReplacing(target, block);
+    saveState(block);
+    KitFileOutcome outcome;
+    outcome.file = target;
+    outcome.kind =
+        writeFileReplacing(target, block) ? KitFileOutcome::Kind::saved : KitFileOutcome::Kind::unwritable;
+    return outcome;
 }
 
-bool Quarnel::openKit(const juce::File& source)
+KitFileOutcome Instrument::openKit(const juce::File& source)
 {
+    KitFileOutcome outcome;
+    outcome.file = source;
     juce::MemoryBlock block;
     if (!readFileUpTo(source, StateLimits::maxBlockBytes, block))
-        return false;
+        return outcome;
     if (unwrapStateBlock(block.getData(), block.getSize()) == nullptr)
-        return false;
-
-    // The whole kit is one edit: the state before it as saved, and the file itself, which
-    // installs the same state again on redo (a parameter the file leaves out keeps the value it
-    // had before, then as now).
-    const OrderedLock order(editOrder, LockRank::editOrder);
-    takeRecordedPass(false);
-    EditStep::KitEdit edit;
-    getStateInformation(edit.before);
-    if (!installState(block.getData(), block.getSize()))
-        return false;
-    edit.after = std::move(block);
-    EditStep step;
-    step.label = "open kit";
-    step.kit = std::move(edit);
-    history.record(std::move(step));
-    return true;
+        return outcome;
+    if (history.openKit(*this, std::move(block)))
+        outcome.kind = KitFileOutcome::Kind::opened;
+    return outcome;
 }
 } // namespace ostravel

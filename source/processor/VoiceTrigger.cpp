@@ -1,8 +1,8 @@
-#include "processor/Quarnel.h"
+#include "processor/Instrument.h"
 
 namespace ostravel
 {
-void Quarnel::triggerPad(int slot, float velocity, bool record) noexcept
+void Instrument::triggerPad(int slot, float velocity, bool record) noexcept
 {
     if (slot < 0 || slot >= kSlotCount)
         return;

@@ -16,7 +16,7 @@ namespace
 // Puts the input capture into `state` the way the panel and the audio thread would.
 void setCaptureState(Quarnel& processor, CaptureState state)
 {
-    auto& capture = QuarnelTestAccess::capture(processor);
+    auto& capture = InstrumentTestAccess::capture(processor);
     capture.abandon();
     if (state == CaptureState::Idle)
         return;
@@ -97,7 +97,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
     processor.setPlayHead(&playHead);
 
     // A song chain of segments of different lengths, each with hits, for the clock to walk.
-    processor.parseSongChain("0, 3, 3, 1, 2");
+    processor.instrument().parseSongChain("0, 3, 3, 1, 2");
     for (int segment = 0; segment < 4; ++segment)
     {
         SequencerTestAccess::segment(processor, segment).bars = segment + 1;
@@ -158,9 +158,9 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
         AllocationCounter::arm();
         // Things the editor and the sequencer switches do while audio runs.
         for (int slot = block % 4; slot < 32; slot += 4)
-            processor.queuePadHit(slot, 0.25f + 0.01f * static_cast<float>(slot));
-        processor.setRunRequested(block % 3 != 0);
-        processor.setStepRecord(block % 2 == 0);
+            processor.instrument().queuePadHit(slot, 0.25f + 0.01f * static_cast<float>(slot));
+        processor.instrument().setRunRequested(block % 3 != 0);
+        processor.instrument().setStepRecord(block % 2 == 0);
         setCaptureState(processor, static_cast<CaptureState>(block % 4)); // each state in turn
         processor.processBlock(buffer, midi);
         const auto counts = AllocationCounter::disarm();
@@ -171,7 +171,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
         ASSERT_EQ(counts.releases, 0) << "block " << block << " of " << n << " samples";
 
         int sounding = 0;
-        for (const auto& voice : processor.copyVoices())
+        for (const auto& voice : processor.instrument().copyVoices())
             sounding += voice.active ? 1 : 0;
         mostVoices = std::max(mostVoices, sounding);
         if (n > 0)
@@ -203,15 +203,15 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileIdleOrWakingUp)
     {
         {
             const juce::ScopedNoDenormals noDenormals;
-            idleBlocks += QuarnelTestAccess::engine(processor).isAtRest() ? 1 : 0;
+            idleBlocks += InstrumentTestAccess::engine(processor).isAtRest() ? 1 : 0;
         }
         midi.clear();
         if (block % 500 == 100)
             midi.addEvent(juce::MidiMessage::noteOn(1, 36 + block % 4, static_cast<juce::uint8>(100)), 200);
         AllocationCounter::arm();
         if (block % 500 == 300)
-            processor.queuePadHit(2, 0.5f);
-        processor.setRunRequested(block % 1000 > 800);
+            processor.instrument().queuePadHit(2, 0.5f);
+        processor.instrument().setRunRequested(block % 1000 > 800);
         processor.processBlock(buffer, midi);
         const auto counts = AllocationCounter::disarm();
         ASSERT_EQ(counts.allocations, 0) << "block " << block;
@@ -263,7 +263,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficInAnyCaptureState)
             midi.clear();
             if (n > 0)
                 midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(90)), n / 2);
-            const auto stateBefore = static_cast<int>(processor.captureState());
+            const auto stateBefore = static_cast<int>(processor.instrument().captureState());
 
             AllocationCounter::arm();
             processor.processBlock(buffer, midi);
@@ -276,25 +276,29 @@ TEST(AudioCallbackAllocation, NoHeapTrafficInAnyCaptureState)
         }
     };
     const auto stateIs = [&](CaptureState s)
-    { return [&processor, s] { return static_cast<int>(processor.captureState()) == static_cast<int>(s); }; };
+    {
+        return [&processor, s]
+        { return static_cast<int>(processor.instrument().captureState()) == static_cast<int>(s); };
+    };
     const auto never = [] { return false; };
 
     run(0.0f, 20, never); // idle
-    processor.beginCapture(3, false);
+    processor.instrument().beginCapture(3, false);
     run(0.0f, 20, never); // armed, hearing nothing above the threshold
-    ASSERT_EQ(static_cast<int>(processor.captureState()), static_cast<int>(CaptureState::Armed));
+    ASSERT_EQ(static_cast<int>(processor.instrument().captureState()), static_cast<int>(CaptureState::Armed));
     run(0.2f, 200, stateIs(CaptureState::Recording)); // the tone arms the recording
-    ASSERT_EQ(static_cast<int>(processor.captureState()), static_cast<int>(CaptureState::Recording));
+    ASSERT_EQ(static_cast<int>(processor.instrument().captureState()),
+              static_cast<int>(CaptureState::Recording));
     run(0.2f, 1000, stateIs(CaptureState::Done)); // on to the limit
-    ASSERT_EQ(processor.capturedCount(), 65100);
+    ASSERT_EQ(processor.instrument().capturedCount(), 65100);
     run(0.2f, 20, never); // done, waiting to be stored
-    EXPECT_EQ(processor.finishCapture().message(), "Captured 2.500 seconds.");
+    EXPECT_EQ(processor.instrument().finishCapture().message(), "Captured 2.500 seconds.");
 
-    processor.beginCapture(3, true);
-    run(0.5f, 20, never);                        // recording at once
-    EXPECT_TRUE(processor.stopInputRecording()); // stopped from the editor
+    processor.instrument().beginCapture(3, true);
+    run(0.5f, 20, never);                                     // recording at once
+    EXPECT_TRUE(processor.instrument().stopInputRecording()); // stopped from the editor
     run(0.5f, 20, never);
-    EXPECT_TRUE(processor.finishCapture().message().startsWith("Captured "));
+    EXPECT_TRUE(processor.instrument().finishCapture().message().startsWith("Captured "));
     run(0.5f, 20, never); // idle again
 
     for (const int blocks : blocksInState)

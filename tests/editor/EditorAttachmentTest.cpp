@@ -99,13 +99,13 @@ TEST_F(EditorAttachments, GlobalControlsMoveTheirParameters)
 
 TEST_F(EditorAttachments, FadersFollowTheBankAndTheFaderMode)
 {
-    processor.selectPad(5);
+    processor.instrument().selectPad(5);
     set(padId(19, "tune"), 3.5f);
 
     choose(Access::faderModeBox(*editor), 2); // "TUNE"
     click(Access::bankButtons(*editor)[2]);   // bank C
-    EXPECT_EQ(processor.currentBank(), 2);
-    EXPECT_EQ(processor.selectedPad(), 5) << "a bank button does not select a pad";
+    EXPECT_EQ(processor.instrument().currentBank(), 2);
+    EXPECT_EQ(processor.instrument().selectedPad(), 5) << "a bank button does not select a pad";
 
     EXPECT_EQ(fader(3).getValue(), 3.5) << "the fader shows its parameter at once";
     EXPECT_EQ(fader(3).getMinimum(), -7.0);
@@ -133,7 +133,7 @@ TEST_F(EditorAttachments, PadControlsFollowTheSelectedPadAndNotTheBank)
     const double newValues[] = {0.25, 0.5, 0.75, 1.25, -2.0, 0.5};
 
     set(padId(13, "out"), 6.0f);
-    processor.selectPad(13);
+    processor.instrument().selectPad(13);
     editor->timerCallback();
 
     for (int i = 0; i < 6; ++i)
@@ -158,7 +158,7 @@ TEST_F(EditorAttachments, PadControlsFollowTheSelectedPadAndNotTheBank)
 TEST_F(EditorAttachments, ChoosingAnOutputIsOneHostGesture)
 {
     set(padId(5, "out"), 3.0f);
-    processor.selectPad(5);
+    processor.instrument().selectPad(5);
     editor->refreshPadControls();
     EXPECT_EQ(Access::outputBox(*editor).getText(), "Output 3");
 
@@ -211,7 +211,7 @@ TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
     EXPECT_TRUE(reverse.getToggleState());
 
     // A new selected pad re-attaches the pad sliders and REVERSE but not the faders.
-    processor.selectPad(3);
+    processor.instrument().selectPad(3);
     editor->timerCallback();
     EXPECT_NEAR(fader(0).getValue(), 0.123, 1e-6);
     EXPECT_NEAR(padSlider(5).getValue(), value(padId(3, "level")), 1e-6);
@@ -219,7 +219,7 @@ TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
 
     // A new bank re-attaches the faders only.
     moveAside();
-    processor.selectBank(1);
+    processor.instrument().selectBank(1);
     editor->timerCallback();
     EXPECT_NEAR(fader(0).getValue(), value(padId(8, "level")), 1e-6);
     EXPECT_NEAR(padSlider(5).getValue(), 0.321, 1e-6);
@@ -229,13 +229,13 @@ TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
 TEST_F(EditorAttachments, OpeningTheEditorPutsThePadsBackIntoNormalMode)
 {
     closeEditor();
-    processor.selectPadMode(1); // MULTI PITCH
+    processor.instrument().selectPadMode(1); // MULTI PITCH
     openEditor();
     EXPECT_EQ(Access::padModeBox(*editor).getText(), "NORMAL");
-    EXPECT_EQ(static_cast<int>(processor.padMode()), 0);
+    EXPECT_EQ(static_cast<int>(processor.instrument().padMode()), 0);
 
     choose(Access::padModeBox(*editor), 3);
-    EXPECT_EQ(static_cast<int>(processor.padMode()), 2);
+    EXPECT_EQ(static_cast<int>(processor.instrument().padMode()), 2);
 }
 
 TEST_F(EditorAttachments, SequencerButtonsAct)
@@ -254,34 +254,34 @@ TEST_F(EditorAttachments, SequencerButtonsAct)
     EXPECT_EQ(segment.cell(30, 63), 0);
     EXPECT_EQ(segment.bars, 4) << "clearing keeps the length";
 
-    const bool run = processor.runRequested();
+    const bool run = processor.instrument().runRequested();
     click(Access::runStopButton(*editor));
-    EXPECT_EQ(processor.runRequested(), !run);
+    EXPECT_EQ(processor.instrument().runRequested(), !run);
     click(Access::runStopButton(*editor));
-    EXPECT_EQ(processor.runRequested(), run);
+    EXPECT_EQ(processor.instrument().runRequested(), run);
 
     click(Access::recButton(*editor));
-    EXPECT_TRUE(processor.stepRecordOn());
+    EXPECT_TRUE(processor.instrument().stepRecordOn());
     click(Access::runStopButton(*editor));
     click(Access::allStopButton(*editor));
-    EXPECT_FALSE(processor.runRequested());
-    EXPECT_FALSE(processor.stepRecordOn());
+    EXPECT_FALSE(processor.instrument().runRequested());
+    EXPECT_FALSE(processor.instrument().stepRecordOn());
 }
 
 TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
 {
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        QuarnelTestAccess::engine(processor).slots[9].name = "A name of thirty characters ok";
+        InstrumentTestAccess::engine(processor).slots[9].name = "A name of thirty characters ok";
     }
-    processor.selectBank(1);
-    processor.selectPad(10);
+    processor.instrument().selectBank(1);
+    processor.instrument().selectPad(10);
     set("pattern", 2.0f);
     SequencerTestAccess::segment(processor, 2).bars = 3;
     SequencerTestAccess::segment(processor, 2).cell(10, 16 + 4) = 90; // bar 2, step 5
     SequencerTestAccess::segment(processor, 2).cell(11, 16 + 6) = 90; // another pad
     choose(Access::barPageBox(*editor), 2);
-    processor.setStepRecord(true);
+    processor.instrument().setStepRecord(true);
 
     editor->timerCallback();
     auto& e = *editor;
@@ -304,6 +304,6 @@ TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
 
     // The refresh sets the bar count without notification: the segment keeps its length.
     MessagePump::dispatchPending();
-    EXPECT_EQ(processor.copySegment(2).bars, 3);
+    EXPECT_EQ(processor.instrument().copySegment(2).bars, 3);
 }
 } // namespace ostravel

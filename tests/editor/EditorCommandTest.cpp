@@ -27,7 +27,7 @@ protected:
 
     CaptureState capture() const
     {
-        return static_cast<CaptureState>(static_cast<int>(processor.captureState()));
+        return static_cast<CaptureState>(static_cast<int>(processor.instrument().captureState()));
     }
 
     // A drop at the centre of pad button k of the current bank.
@@ -55,18 +55,18 @@ TEST_F(EditorCommands, DeleteAndCommitTrimShowTheirMessagesWhateverTheSlotHeld)
     };
 
     // On an empty slot: the message, and nothing else changes.
-    processor.selectPad(20);
+    processor.instrument().selectPad(20);
     const auto before = allSlots();
     for (const auto& c : cases)
     {
-        processor.setStatusText("something else");
+        processor.instrument().setStatusText("something else");
         click(c.button(*editor));
-        EXPECT_EQ(processor.statusText(), c.message);
+        EXPECT_EQ(processor.instrument().statusText(), c.message);
         EXPECT_EQ(allSlots(), before);
     }
 
     // On a demo sound: COMMIT TRIM keeps the played half, DELETE empties the slot.
-    processor.selectPad(1);
+    processor.instrument().selectPad(1);
     const auto length = static_cast<int>(slot(1).samples.size());
     set("p1_start", 0.5f);
     click(cases[1].button(*editor));
@@ -76,25 +76,26 @@ TEST_F(EditorCommands, DeleteAndCommitTrimShowTheirMessagesWhateverTheSlotHeld)
     click(cases[0].button(*editor));
     EXPECT_TRUE(slot(1).samples.empty());
     EXPECT_EQ(slot(1).zone, -1);
-    EXPECT_EQ(processor.statusText(), "Selected sample deleted.");
+    EXPECT_EQ(processor.instrument().statusText(), "Selected sample deleted.");
 }
 
 TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
 {
-    processor.selectPad(6);
+    processor.instrument().selectPad(6);
     auto& arm = Access::armInputButton(*editor);
 
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Armed);
-    EXPECT_EQ(QuarnelTestAccess::capture(processor).targetSlot(), 6);
-    EXPECT_EQ(processor.statusText(), "Input armed at -36 dB threshold. Enable Sample input bus in host.");
+    EXPECT_EQ(InstrumentTestAccess::capture(processor).targetSlot(), 6);
+    EXPECT_EQ(processor.instrument().statusText(),
+              "Input armed at -36 dB threshold. Enable Sample input bus in host.");
     editor->timerCallback();
     EXPECT_TRUE(arm.getToggleState());
     EXPECT_FALSE(Access::recInputButton(*editor).getToggleState());
 
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.statusText(), "Input arm cancelled.");
+    EXPECT_EQ(processor.instrument().statusText(), "Input arm cancelled.");
     editor->timerCallback();
     EXPECT_FALSE(arm.getToggleState());
 
@@ -102,39 +103,42 @@ TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
     prepareWithSampleInput();
     click(Access::recInputButton(*editor));
     render(4800, 0.5f);
-    ASSERT_GT(processor.capturedCount(), 0);
-    processor.selectPad(7);
+    ASSERT_GT(processor.instrument().capturedCount(), 0);
+    processor.instrument().selectPad(7);
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Armed);
-    EXPECT_EQ(processor.capturedCount(), 0);
-    EXPECT_EQ(QuarnelTestAccess::capture(processor).targetSlot(), 7);
-    EXPECT_EQ(processor.statusText(), "Input armed at -36 dB threshold. Enable Sample input bus in host.");
+    EXPECT_EQ(processor.instrument().capturedCount(), 0);
+    EXPECT_EQ(InstrumentTestAccess::capture(processor).targetSlot(), 7);
+    EXPECT_EQ(processor.instrument().statusText(),
+              "Input armed at -36 dB threshold. Enable Sample input bus in host.");
 }
 
 TEST_F(EditorCommands, RecInputWhileRecordingIsStoredByTheNextRefresh)
 {
     prepareWithSampleInput();
-    processor.selectPad(3);
+    processor.instrument().selectPad(3);
     auto& rec = Access::recInputButton(*editor);
 
     click(rec);
     EXPECT_EQ(capture(), CaptureState::Recording);
-    EXPECT_EQ(processor.statusText(), "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
+    EXPECT_EQ(processor.instrument().statusText(),
+              "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
     editor->timerCallback();
     EXPECT_TRUE(rec.getToggleState());
     EXPECT_FALSE(Access::armInputButton(*editor).getToggleState());
 
-    processor.selectPad(9); // the capture stays with the pad selected at its start
-    render(48000, 0.25f);   // one second of host time
+    processor.instrument().selectPad(9); // the capture stays with the pad selected at its start
+    render(48000, 0.25f);                // one second of host time
 
     click(rec);
     EXPECT_EQ(capture(), CaptureState::Done);
-    EXPECT_EQ(processor.statusText(), "Recording Sample input (up to 2.5s). Press REC INPUT to stop.")
+    EXPECT_EQ(processor.instrument().statusText(),
+              "Recording Sample input (up to 2.5s). Press REC INPUT to stop.")
         << "unchanged until the capture is stored";
 
     editor->timerCallback(); // one refresh
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.statusText(), "Captured 1.000 seconds.");
+    EXPECT_EQ(processor.instrument().statusText(), "Captured 1.000 seconds.");
     EXPECT_EQ(slot(3).name, "Recorded input");
     EXPECT_EQ(slot(3).samples.size(), 26040u);
     EXPECT_FALSE(rec.getToggleState());
@@ -147,7 +151,7 @@ TEST_F(EditorCommands, RecInputTwiceBeforeAnyBlockReportsNoInput)
     click(Access::recInputButton(*editor));
     editor->timerCallback();
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.statusText(),
+    EXPECT_EQ(processor.instrument().statusText(),
               "No input captured. Enable the instrument's Sample input bus in your host.");
     EXPECT_EQ(allSlots(), before);
 }
@@ -155,18 +159,19 @@ TEST_F(EditorCommands, RecInputTwiceBeforeAnyBlockReportsNoInput)
 TEST_F(EditorCommands, ACaptureFinishedWhileClosedIsStoredWhenAnEditorOpens)
 {
     prepareWithSampleInput();
-    processor.selectPad(12);
+    processor.instrument().selectPad(12);
     click(Access::recInputButton(*editor));
     closeEditor();
 
     render(9600, 0.5f);
-    processor.stopInputRecording();
+    processor.instrument().stopInputRecording();
     ASSERT_EQ(capture(), CaptureState::Done);
-    EXPECT_EQ(processor.statusText(), "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
+    EXPECT_EQ(processor.instrument().statusText(),
+              "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
 
     openEditor();
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.statusText(), "Captured 0.200 seconds.");
+    EXPECT_EQ(processor.instrument().statusText(), "Captured 0.200 seconds.");
     EXPECT_EQ(slot(12).samples.size(), 5208u);
 }
 
@@ -183,8 +188,9 @@ TEST_F(EditorCommands, ThreeFilesDroppedOnPad7OfBankDFillTheLastTwoSlots)
     EXPECT_EQ(slot(30).name, "first");
     EXPECT_EQ(slot(31).name, "second");
     EXPECT_EQ(slot(30).samples.size(), 2604u);
-    EXPECT_EQ(processor.selectedPad(), 31);
-    EXPECT_EQ(processor.statusText(), "Imported second.wav.") << "the message of the last import";
+    EXPECT_EQ(processor.instrument().selectedPad(), 31);
+    EXPECT_EQ(processor.instrument().statusText(), "Imported second.wav.")
+        << "the message of the last import";
     for (int s = 0; s < 30; ++s)
         EXPECT_EQ(slot(s), before[static_cast<size_t>(s)]) << "slot " << s;
 
@@ -202,12 +208,12 @@ TEST_F(EditorCommands, DroppedFilesRunOnIntoTheNextBank)
     EXPECT_EQ(slot(6).name, "a");
     EXPECT_EQ(slot(7).name, "b");
     EXPECT_EQ(slot(8).name, "c");
-    EXPECT_EQ(processor.selectedPad(), 8);
+    EXPECT_EQ(processor.instrument().selectedPad(), 8);
 }
 
 TEST_F(EditorCommands, FilesDroppedBesideThePadsGoToTheSelectedPad)
 {
-    processor.selectPad(19);
+    processor.instrument().selectPad(19);
     click(Access::bankButtons(*editor)[0]);
     const auto file = writeHit(scratch, "beside");
 
@@ -215,21 +221,21 @@ TEST_F(EditorCommands, FilesDroppedBesideThePadsGoToTheSelectedPad)
     const auto pad1 = Access::padButtons(*editor)[0].getBounds();
     editor->filesDropped({file.getFullPathName()}, pad1.getX() - 1, pad1.getCentreY());
     EXPECT_EQ(slot(19).name, "beside");
-    EXPECT_EQ(processor.selectedPad(), 19);
-    EXPECT_EQ(processor.statusText(), "Imported beside.wav.");
-    processor.deleteSample(19);
+    EXPECT_EQ(processor.instrument().selectedPad(), 19);
+    EXPECT_EQ(processor.instrument().statusText(), "Imported beside.wav.");
+    processor.instrument().deleteSample(19);
     editor->filesDropped({file.getFullPathName()}, 600, 290);
     EXPECT_EQ(slot(19).name, "beside");
 
     // From slot 31 one file loads and the rest are ignored.
-    processor.selectPad(31);
+    processor.instrument().selectPad(31);
     const auto before = allSlots();
     editor->filesDropped({writeHit(scratch, "last").getFullPathName(), file.getFullPathName()}, 600, 290);
     EXPECT_EQ(slot(31).name, "last");
     auto after = allSlots();
     after[31] = before[31];
     EXPECT_EQ(after, before);
-    EXPECT_EQ(processor.selectedPad(), 31);
+    EXPECT_EQ(processor.instrument().selectedPad(), 31);
 }
 
 TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
@@ -263,33 +269,33 @@ TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
         {"", "Cannot read this audio file. Use WAV, AIFF or FLAC."},
     };
 
-    processor.selectPad(2);
+    processor.instrument().selectPad(2);
     const auto before = allSlots();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path);
-        processor.setStatusText("something else");
+        processor.instrument().setStatusText("something else");
         editor->filesDropped({c.path}, 600, 290);
-        EXPECT_EQ(processor.statusText(), c.message);
+        EXPECT_EQ(processor.instrument().statusText(), c.message);
         EXPECT_EQ(allSlots(), before);
-        processor.selectPad(2);
+        processor.instrument().selectPad(2);
     }
 
     // A file without read permission, unless the tests run with the rights to read it anyway.
     if (!noAccess.hasReadAccess())
     {
         editor->filesDropped({noAccess.getFullPathName()}, 600, 290);
-        EXPECT_EQ(processor.statusText(), "Cannot read this audio file. Use WAV, AIFF or FLAC.");
+        EXPECT_EQ(processor.instrument().statusText(), "Cannot read this audio file. Use WAV, AIFF or FLAC.");
         EXPECT_EQ(allSlots(), before);
     }
     ::chmod(noAccess.getFullPathName().toRawUTF8(), 0644);
 
     // A good file after a bad one: each file's own message, the last one stays.
-    processor.selectPad(2);
+    processor.instrument().selectPad(2);
     editor->filesDropped({notes.getFullPathName(), writeHit(scratch, "good").getFullPathName()}, 600, 290);
     EXPECT_EQ(slot(2), before[2]) << "the bad file left slot 2 alone";
     EXPECT_EQ(slot(3).name, "good");
-    EXPECT_EQ(processor.statusText(), "Imported good.wav.");
+    EXPECT_EQ(processor.instrument().statusText(), "Imported good.wav.");
 }
 // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) reach the history from the panel, the step grid's edits
 // and DELETE alike, and the status line names what was taken back.
@@ -303,24 +309,24 @@ TEST_F(EditorCommands, UndoAndRedoKeysTakeBackThePanelsEditsAndSayWhich)
     const auto original = slot(0);
     click(Access::deleteButton(*editor));
     ASSERT_TRUE(slot(0).samples.empty());
-    const auto stepBefore = processor.copySegment(0).cell(0, 3);
+    const auto stepBefore = processor.instrument().copySegment(0).cell(0, 3);
     click(Access::stepButtons(*editor)[3]);
-    ASSERT_NE(processor.copySegment(0).cell(0, 3), stepBefore);
+    ASSERT_NE(processor.instrument().copySegment(0).cell(0, 3), stepBefore);
 
     EXPECT_TRUE(editor->keyPressed(undo));
-    EXPECT_EQ(processor.statusText(), "Undone: step A1.");
+    EXPECT_EQ(processor.instrument().statusText(), "Undone: step A1.");
     EXPECT_TRUE(editor->keyPressed(undo));
-    EXPECT_EQ(processor.statusText(), "Undone: delete A1.");
+    EXPECT_EQ(processor.instrument().statusText(), "Undone: delete A1.");
     EXPECT_EQ(slot(0), original);
     EXPECT_TRUE(editor->keyPressed(undo));
-    EXPECT_EQ(processor.statusText(), "Nothing to undo.");
+    EXPECT_EQ(processor.instrument().statusText(), "Nothing to undo.");
 
     EXPECT_TRUE(editor->keyPressed(redoShift));
-    EXPECT_EQ(processor.statusText(), "Redone: delete A1.");
+    EXPECT_EQ(processor.instrument().statusText(), "Redone: delete A1.");
     EXPECT_TRUE(slot(0).samples.empty());
     EXPECT_TRUE(editor->keyPressed(redoY));
-    EXPECT_EQ(processor.statusText(), "Redone: step A1.");
-    EXPECT_NE(processor.copySegment(0).cell(0, 3), stepBefore);
+    EXPECT_EQ(processor.instrument().statusText(), "Redone: step A1.");
+    EXPECT_NE(processor.instrument().copySegment(0).cell(0, 3), stepBefore);
 }
 
 // A file dropped with Shift held is chopped across the current bank; a right-click on LOAD
@@ -344,7 +350,7 @@ TEST_F(EditorCommands, ShiftDropChopsAcrossTheBankAndLoadSampleOffersTheChopMenu
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
     dropOnPad(0, {file.getFullPathName()});
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-    EXPECT_EQ(processor.statusText(),
+    EXPECT_EQ(processor.instrument().statusText(),
               "Chopped hits.wav into 4 slices at 120.0 BPM, the tempo of its length.");
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(slot(16 + k).name, "hits " + juce::String(k + 1));

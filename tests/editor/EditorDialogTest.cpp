@@ -42,32 +42,32 @@ protected:
 TEST_F(EditorDialogs, AChosenSampleLoadsIntoTheTargetSlot)
 {
     const auto file = writeHit(scratch, "chosen hit");
-    processor.selectPad(9); // the dialog's target was fixed at its launch, not now
+    processor.instrument().selectPad(9); // the dialog's target was fixed at its launch, not now
 
     Access::sampleDialogClosed(safeEditor(), 12, file);
     EXPECT_EQ(slot(12).name, "chosen hit");
     EXPECT_EQ(slot(12).samples.size(), 2604u);
-    EXPECT_EQ(processor.statusText(), "Imported chosen hit.wav.");
-    EXPECT_EQ(processor.selectedPad(), 9);
+    EXPECT_EQ(processor.instrument().statusText(), "Imported chosen hit.wav.");
+    EXPECT_EQ(processor.instrument().selectedPad(), 9);
 
     // The import's own failures end in its message.
     const auto text = scratch.file("text.wav");
     text.replaceWithText("text");
     Access::sampleDialogClosed(safeEditor(), 13, text);
-    EXPECT_EQ(processor.statusText(), "Cannot read this audio file. Use WAV, AIFF or FLAC.");
+    EXPECT_EQ(processor.instrument().statusText(), "Cannot read this audio file. Use WAV, AIFF or FLAC.");
 }
 
 TEST_F(EditorDialogs, ACancelledOrVanishedSampleChangesNothing)
 {
     const auto before = slot(12);
-    processor.setStatusText("as it was");
+    processor.instrument().setStatusText("as it was");
     const auto folder = scratch.file("folder.wav");
     folder.createDirectory();
 
     for (const auto& chosen : {juce::File(), scratch.file("gone.wav"), folder})
     {
         Access::sampleDialogClosed(safeEditor(), 12, chosen);
-        EXPECT_EQ(processor.statusText(), "as it was") << chosen.getFullPathName();
+        EXPECT_EQ(processor.instrument().statusText(), "as it was") << chosen.getFullPathName();
         EXPECT_EQ(slot(12), before);
     }
 }
@@ -76,21 +76,21 @@ TEST_F(EditorDialogs, CallbacksAfterTheEditorIsGoneDoNothing)
 {
     const auto file = writeHit(scratch, "late");
     const auto kit = scratch.file("late.qrnkit");
-    ASSERT_TRUE(processor.saveKit(kit));
+    ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
 
     SafeEditor gone = safeEditor();
     closeEditor();
     ASSERT_EQ(gone.getComponent(), nullptr);
 
-    processor.setStatusText("as it was");
-    processor.parseSongChain("4");
+    processor.instrument().setStatusText("as it was");
+    processor.instrument().parseSongChain("4");
     const auto before = stateBlock();
 
     Access::sampleDialogClosed(gone, 12, file);
     Access::kitDialogClosed(gone, true, scratch.file("late save"));
     Access::kitDialogClosed(gone, false, kit);
 
-    EXPECT_EQ(processor.statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().statusText(), "as it was");
     EXPECT_EQ(stateBlock(), before) << "no import, no kit opened";
     EXPECT_FALSE(scratch.file("late save.qrnkit").exists());
 }
@@ -102,11 +102,11 @@ TEST_F(EditorDialogs, AKitSavedAsDrumsBecomesDrumsQrnkit)
         SCOPED_TRACE(typed);
         const auto written = scratch.file("drums.qrnkit");
         written.deleteFile();
-        processor.setStatusText("before");
+        processor.instrument().setStatusText("before");
 
         Access::kitDialogClosed(safeEditor(), true, scratch.file(typed));
 
-        EXPECT_EQ(processor.statusText(), "Saved kit with embedded samples and sequences.");
+        EXPECT_EQ(processor.instrument().statusText(), "Saved kit with embedded samples and sequences.");
         juce::MemoryBlock content;
         ASSERT_TRUE(written.loadFileAsData(content));
         EXPECT_EQ(content, stateBlock()) << "a kit file holds exactly the state block";
@@ -118,21 +118,21 @@ TEST_F(EditorDialogs, AKitSavedAsDrumsBecomesDrumsQrnkit)
 
     // A folder that does not exist cannot take a kit.
     Access::kitDialogClosed(safeEditor(), true, scratch.file("no such folder").getChildFile("drums"));
-    EXPECT_EQ(processor.statusText(), "Kit operation failed.");
+    EXPECT_EQ(processor.instrument().statusText(), "Kit operation failed.");
 }
 
 TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
 {
-    processor.selectPad(5);
+    processor.instrument().selectPad(5);
     editor->timerCallback();
     set("p5_level", 0.25f);
-    processor.parseSongChain("1 2");
+    processor.instrument().parseSongChain("1 2");
     const auto kit = scratch.file("kit.qrnkit");
     Access::kitDialogClosed(safeEditor(), true, kit);
     ASSERT_TRUE(kit.existsAsFile());
 
     // Changed after saving: the chain, and a half-typed text in the song field.
-    processor.parseSongChain("5");
+    processor.instrument().parseSongChain("5");
     auto& field = Access::songChainEditor(*editor);
     field.setText("9 9", false);
 
@@ -145,9 +145,9 @@ TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
 
     Access::kitDialogClosed(safeEditor(), false, kit);
 
-    EXPECT_EQ(processor.statusText(), "Opened kit.");
-    EXPECT_EQ(processor.selectedPad(), 5);
-    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(processor.instrument().statusText(), "Opened kit.");
+    EXPECT_EQ(processor.instrument().selectedPad(), 5);
+    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{1, 2}));
     EXPECT_EQ(field.getText(), "1, 2");
     EXPECT_NEAR(level.getValue(), 0.25, 1e-6);
     EXPECT_FALSE(reverse.getToggleState());
@@ -155,7 +155,7 @@ TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
 
 TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
 {
-    processor.parseSongChain("2 4");
+    processor.instrument().parseSongChain("2 4");
     auto& field = Access::songChainEditor(*editor);
     field.setText("2, 4", false);
     const auto before = stateBlock();
@@ -172,9 +172,9 @@ TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
     for (const auto& file : {garbage, empty, cut, scratch.file("missing.qrnkit"), scratch.folder})
     {
         SCOPED_TRACE(file.getFileName());
-        processor.setStatusText("before");
+        processor.instrument().setStatusText("before");
         Access::kitDialogClosed(safeEditor(), false, file);
-        EXPECT_EQ(processor.statusText(), "Kit operation failed.");
+        EXPECT_EQ(processor.instrument().statusText(), "Kit operation failed.");
         EXPECT_EQ(stateBlock(), before);
         EXPECT_EQ(field.getText(), "2, 4");
     }
@@ -182,11 +182,11 @@ TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
 
 TEST_F(EditorDialogs, ACancelledKitDialogSaysNothing)
 {
-    processor.setStatusText("as it was");
+    processor.instrument().setStatusText("as it was");
     const auto before = stateBlock();
     Access::kitDialogClosed(safeEditor(), true, juce::File());
     Access::kitDialogClosed(safeEditor(), false, juce::File());
-    EXPECT_EQ(processor.statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().statusText(), "as it was");
     EXPECT_EQ(stateBlock(), before);
 }
 
@@ -270,7 +270,7 @@ protected:
 TEST_F(EditorDialogWindows, LoadSampleOpensAudioFilesIntoThePadSelectedAtTheClick)
 {
     const auto file = writeHit(scratch, "picked");
-    processor.selectPad(5);
+    processor.instrument().selectPad(5);
     click(Access::loadSampleButton(*editor));
 
     auto* box = dialog();
@@ -284,12 +284,12 @@ TEST_F(EditorDialogWindows, LoadSampleOpensAudioFilesIntoThePadSelectedAtTheClic
     for (const char* name : {"a.txt", "a.qrnkit", "a.mp3", "a"})
         EXPECT_FALSE(shows(*box, name)) << name;
 
-    processor.selectPad(9);
-    processor.setStatusText("before");
+    processor.instrument().selectPad(9);
+    processor.instrument().setStatusText("before");
     pick(*box, file);
 
     EXPECT_EQ(slot(5).name, "picked");
-    EXPECT_EQ(processor.statusText(), "Imported picked.wav.");
+    EXPECT_EQ(processor.instrument().statusText(), "Imported picked.wav.");
     EXPECT_TRUE(openDialogs().empty());
 }
 
@@ -301,7 +301,7 @@ TEST_F(EditorDialogWindows, SaveKitSavesWithTheKitExtension)
     expectKitDialog(*box, "Save self-contained Quarnel kit", true);
 
     pick(*box, scratch.file("drums"));
-    EXPECT_EQ(processor.statusText(), "Saved kit with embedded samples and sequences.");
+    EXPECT_EQ(processor.instrument().statusText(), "Saved kit with embedded samples and sequences.");
     EXPECT_TRUE(scratch.file("drums.qrnkit").existsAsFile());
     EXPECT_FALSE(scratch.file("drums").exists());
 }
@@ -309,25 +309,25 @@ TEST_F(EditorDialogWindows, SaveKitSavesWithTheKitExtension)
 TEST_F(EditorDialogWindows, OpenKitOpensAKitFileAndCancelSaysNothing)
 {
     const auto kit = scratch.file("saved.qrnkit");
-    processor.parseSongChain("7 8");
-    ASSERT_TRUE(processor.saveKit(kit));
-    processor.parseSongChain("1");
+    processor.instrument().parseSongChain("7 8");
+    ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
+    processor.instrument().parseSongChain("1");
 
     click(Access::openKitButton(*editor));
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
     expectKitDialog(*box, "Open Quarnel kit", false);
 
-    processor.setStatusText("as it was");
+    processor.instrument().setStatusText("as it was");
     cancel(*box);
-    EXPECT_EQ(processor.statusText(), "as it was");
-    EXPECT_EQ(processor.copySongChain(), std::vector<int>{1});
+    EXPECT_EQ(processor.instrument().statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().copySongChain(), std::vector<int>{1});
 
     click(Access::openKitButton(*editor));
     box = dialog();
     ASSERT_NE(box, nullptr);
     pick(*box, kit);
-    EXPECT_EQ(processor.statusText(), "Opened kit.");
+    EXPECT_EQ(processor.instrument().statusText(), "Opened kit.");
     EXPECT_EQ(Access::songChainEditor(*editor).getText(), "7, 8");
 }
 
@@ -339,12 +339,12 @@ TEST_F(EditorDialogWindows, ANewDialogReplacesTheOpenOneAndClosingTheEditorAband
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getName(), "Open Quarnel kit");
 
-    processor.setStatusText("as it was");
+    processor.instrument().setStatusText("as it was");
     const auto before = slot(0);
     closeEditor();
     MessagePump::runFor(100);
     EXPECT_TRUE(openDialogs().empty());
-    EXPECT_EQ(processor.statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().statusText(), "as it was");
     EXPECT_EQ(slot(0), before);
 }
 } // namespace ostravel

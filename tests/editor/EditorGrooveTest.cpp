@@ -22,16 +22,16 @@ protected:
     juce::File grooveFile(const juce::String& name, int index = 6)
     {
         Quarnel other;
-        other.setSegmentBars(index, 2);
+        other.instrument().setSegmentBars(index, 2);
         for (const int step : {0, 5, 10, 19, 30})
-            other.toggleStep(index, step % 2 == 0 ? 2 : 9, step);
-        groove = other.copySegment(index);
-        return scratch.writeBytes(name, other.grooveAsMidi(index));
+            other.instrument().toggleStep(index, step % 2 == 0 ? 2 : 9, step);
+        groove = other.instrument().copySegment(index);
+        return scratch.writeBytes(name, other.instrument().grooveAsMidi(index));
     }
 
     void showSegment(int index)
     {
-        processor.setParameterWithGesture(ParameterIds::pattern, static_cast<float>(index));
+        processor.instrument().setParameterWithGesture(ParameterIds::pattern, static_cast<float>(index));
         editor->timerCallback();
     }
 
@@ -43,45 +43,46 @@ TEST_F(EditorGroove, AMidiFileDroppedOnTheStepGridBecomesTheSegmentItShows)
 {
     showSegment(3);
     const auto file = grooveFile("groove.mid");
-    const auto before = processor.copySegment(3);
+    const auto before = processor.instrument().copySegment(3);
 
     dropOnStep(11, {file.getFullPathName()});
-    EXPECT_EQ(processor.statusText(), "Imported groove.mid into segment 3: 2 bars, 5 notes.");
-    EXPECT_TRUE(processor.copySegment(3) == groove);
+    EXPECT_EQ(processor.instrument().statusText(), "Imported groove.mid into segment 3: 2 bars, 5 notes.");
+    EXPECT_TRUE(processor.instrument().copySegment(3) == groove);
 
     // One edit: Ctrl+Z takes it back.
     EXPECT_TRUE(editor->keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 'z')));
-    EXPECT_EQ(processor.statusText(), "Undone: MIDI import into segment 3.");
-    EXPECT_TRUE(processor.copySegment(3) == before);
+    EXPECT_EQ(processor.instrument().statusText(), "Undone: MIDI import into segment 3.");
+    EXPECT_TRUE(processor.instrument().copySegment(3) == before);
 }
 
 TEST_F(EditorGroove, DropsKeepTheirMeaningElsewhere)
 {
     showSegment(2);
     const auto file = grooveFile("groove.mid");
-    const auto segmentBefore = processor.copySegment(2);
+    const auto segmentBefore = processor.instrument().copySegment(2);
     const auto padBefore = slot(4);
-    processor.selectPad(4);
+    processor.instrument().selectPad(4);
 
     // A MIDI file on a pad is no sample: it is pointed to the step grid and changes nothing.
     const auto pad = Access::padButtons(*editor)[4].getBounds().getCentre();
     editor->filesDropped({file.getFullPathName()}, pad.x, pad.y);
-    EXPECT_EQ(processor.statusText(), "Drop a MIDI file onto the step grid to read it into segment 2.");
-    EXPECT_TRUE(processor.copySegment(2) == segmentBefore);
+    EXPECT_EQ(processor.instrument().statusText(),
+              "Drop a MIDI file onto the step grid to read it into segment 2.");
+    EXPECT_TRUE(processor.instrument().copySegment(2) == segmentBefore);
     EXPECT_EQ(slot(4), padBefore);
 
     // An audio file on the step grid loads into the selected pad, as anywhere on the panel.
     dropOnStep(0, {writeHit(scratch, "hit").getFullPathName()});
-    EXPECT_EQ(processor.statusText(), "Imported hit.wav.");
+    EXPECT_EQ(processor.instrument().statusText(), "Imported hit.wav.");
     EXPECT_EQ(slot(4).name, "hit");
-    EXPECT_TRUE(processor.copySegment(2) == segmentBefore);
+    EXPECT_TRUE(processor.instrument().copySegment(2) == segmentBefore);
 
     // A MIDI file that is no groove says why and changes nothing.
     const auto broken = scratch.file("broken.mid");
     broken.replaceWithText("MThd, and then nothing");
     dropOnStep(0, {broken.getFullPathName()});
-    EXPECT_EQ(processor.statusText(), "broken.mid is cut short: the MIDI file is incomplete.");
-    EXPECT_TRUE(processor.copySegment(2) == segmentBefore);
+    EXPECT_EQ(processor.instrument().statusText(), "broken.mid is cut short: the MIDI file is incomplete.");
+    EXPECT_TRUE(processor.instrument().copySegment(2) == segmentBefore);
 }
 
 TEST_F(EditorGroove, TheHandleWritesTheSegmentOrTheSongForTheDrag)
@@ -89,18 +90,19 @@ TEST_F(EditorGroove, TheHandleWritesTheSegmentOrTheSongForTheDrag)
     showSegment(6);
     const auto file = editor->writeGrooveForDrag();
     EXPECT_EQ(file.getFileName(), "Ostravel segment 6.mid");
-    EXPECT_EQ(processor.statusText(), "Drop onto a DAW track to take segment 6 as Ostravel segment 6.mid.");
+    EXPECT_EQ(processor.instrument().statusText(),
+              "Drop onto a DAW track to take segment 6 as Ostravel segment 6.mid.");
     juce::MemoryBlock written;
     ASSERT_TRUE(file.loadFileAsData(written));
-    EXPECT_EQ(written, processor.grooveAsMidi(6));
+    EXPECT_EQ(written, processor.instrument().grooveAsMidi(6));
 
-    processor.setParameterWithGesture(ParameterIds::song, 1.0f);
-    processor.parseSongChain("1, 0");
+    processor.instrument().setParameterWithGesture(ParameterIds::song, 1.0f);
+    processor.instrument().parseSongChain("1, 0");
     const auto song = editor->writeGrooveForDrag();
     EXPECT_EQ(song.getFileName(), "Ostravel song.mid");
     juce::MemoryBlock writtenSong;
     ASSERT_TRUE(song.loadFileAsData(writtenSong));
-    EXPECT_EQ(writtenSong, processor.grooveAsMidi(std::nullopt));
+    EXPECT_EQ(writtenSong, processor.instrument().grooveAsMidi(std::nullopt));
 
     // A drop of the file the handle's own drag hands over, let go over the panel, is no import.
     EXPECT_FALSE(Access::midiHandle(*editor).isHandingOver(song)) << "no drag under way";
@@ -122,23 +124,23 @@ TEST_F(EditorGroove, AClickOnTheHandleOffersSaveAndReadAndTheirDialogsDoWhatThey
 
     showSegment(4);
     Access::grooveDialogClosed(SafeEditor(editor), true, 4, scratch.file("beat"));
-    EXPECT_EQ(processor.statusText(), "Saved segment 4 as beat.mid.");
+    EXPECT_EQ(processor.instrument().statusText(), "Saved segment 4 as beat.mid.");
     juce::MemoryBlock saved;
     ASSERT_TRUE(scratch.file("beat.mid").loadFileAsData(saved));
-    EXPECT_EQ(saved, processor.grooveAsMidi(4));
+    EXPECT_EQ(saved, processor.instrument().grooveAsMidi(4));
 
     const auto file = grooveFile("in.mid");
     Access::grooveDialogClosed(SafeEditor(editor), false, 7, file);
-    EXPECT_EQ(processor.statusText(), "Imported in.mid into segment 7: 2 bars, 5 notes.");
-    EXPECT_TRUE(processor.copySegment(7) == groove);
+    EXPECT_EQ(processor.instrument().statusText(), "Imported in.mid into segment 7: 2 bars, 5 notes.");
+    EXPECT_TRUE(processor.instrument().copySegment(7) == groove);
 
     // Cancelled, or closed after the editor is gone: nothing.
-    processor.setStatusText("as it was");
+    processor.instrument().setStatusText("as it was");
     Access::grooveDialogClosed(SafeEditor(editor), false, 7, juce::File());
     SafeEditor gone(editor);
     closeEditor();
     Access::grooveDialogClosed(gone, true, 4, scratch.file("late.mid"));
-    EXPECT_EQ(processor.statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().statusText(), "as it was");
     EXPECT_FALSE(scratch.file("late.mid").exists());
 }
 } // namespace ostravel

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "support/EditorRig.h"
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/SyntheticSamples.h"
 
 namespace ostravel
@@ -33,7 +33,7 @@ protected:
     {
         std::vector<std::pair<int, float>> hits;
         for (int slot = 0; slot < 32; ++slot)
-            if (const float v = processor.queuedPadHit(slot); v != 0.0f)
+            if (const float v = processor.instrument().queuedPadHit(slot); v != 0.0f)
                 hits.emplace_back(slot, v);
         return hits;
     }
@@ -41,17 +41,17 @@ protected:
     void clearQueue()
     {
         for (int slot = 0; slot < kSlotCount; ++slot)
-            processor.queuePadHit(slot, 0.0f);
+            processor.instrument().queuePadHit(slot, 0.0f);
     }
 
     // The voice a pad plays on: the one of its output (pair allocation is off by default).
     Voice& voiceOf(int slot)
     {
         const int output = static_cast<int>(std::lround(value(padId(slot, "out"))));
-        return QuarnelTestAccess::engine(processor).voices[static_cast<size_t>(output - 1)];
+        return InstrumentTestAccess::engine(processor).voices[static_cast<size_t>(output - 1)];
     }
 
-    Segment selectedSegment() { return processor.copySegment(std::lround(value("pattern"))); }
+    Segment selectedSegment() { return processor.instrument().copySegment(std::lround(value("pattern"))); }
 
     // RUN and REC switched on from the panel, and the clock running.
     void runAndRecord()
@@ -59,21 +59,22 @@ protected:
         click(Access::recButton(*editor));
         click(Access::runStopButton(*editor));
         render(512);
-        ASSERT_GE(processor.currentStep(), 0) << "the clock runs";
+        ASSERT_GE(processor.instrument().currentStep(), 0) << "the clock runs";
     }
 };
 
 TEST_F(EditorInteraction, NormalModeSelectsAndQueuesTheBanksSlot)
 {
     prepareWithSampleInput();
-    SyntheticSamples::load(QuarnelTestAccess::engine(processor), 10, SyntheticSamples::constant(4000, 1000));
+    SyntheticSamples::load(InstrumentTestAccess::engine(processor), 10,
+                           SyntheticSamples::constant(4000, 1000));
     const auto before = selectedSegment();
     runAndRecord();
 
     click(Access::bankButtons(*editor)[1]); // bank B
     click(pad(2));                          // pad 3
 
-    EXPECT_EQ(processor.selectedPad(), 10);
+    EXPECT_EQ(processor.instrument().selectedPad(), 10);
     EXPECT_EQ(queuedHits(), (std::vector<std::pair<int, float>>{{10, 1.0f}}));
     editor->timerCallback();
     EXPECT_TRUE(pad(2).getToggleState());
@@ -96,12 +97,12 @@ TEST_F(EditorInteraction, NormalModeSelectsAndQueuesTheBanksSlot)
 TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
 {
     prepareWithSampleInput();
-    processor.selectPad(2); // a demo sound
+    processor.instrument().selectPad(2); // a demo sound
     set(padId(2, "level"), 0.6f);
     click(Access::bankButtons(*editor)[1]); // another bank: the multi modes ignore it
     runAndRecord();
     const auto segmentBefore = selectedSegment();
-    const auto status = processor.statusText();
+    const auto status = processor.instrument().statusText();
 
     struct Case
     {
@@ -133,7 +134,7 @@ TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
                 EXPECT_EQ(voice.step, pitchStep(value(padId(2, "tune"))));
                 EXPECT_EQ(voice.gain, 0.6f * static_cast<float>(k + 1) * 0.125f);
             }
-            EXPECT_EQ(processor.selectedPad(), 2);
+            EXPECT_EQ(processor.instrument().selectedPad(), 2);
             EXPECT_TRUE(queuedHits().empty()) << "nothing goes through the queue";
         }
     }
@@ -141,15 +142,15 @@ TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
 
     render(2048);
     EXPECT_EQ(selectedSegment().cells, segmentBefore.cells) << "multi-mode hits are never recorded";
-    EXPECT_EQ(processor.statusText(), status);
+    EXPECT_EQ(processor.instrument().statusText(), status);
 }
 
 TEST_F(EditorInteraction, MultiModeOnAnEmptySlotPlaysNothing)
 {
     prepareWithSampleInput();
-    ASSERT_TRUE(processor.copySlot(20).samples.empty());
-    processor.selectPad(20);
-    const auto status = processor.statusText();
+    ASSERT_TRUE(processor.instrument().copySlot(20).samples.empty());
+    processor.instrument().selectPad(20);
+    const auto status = processor.instrument().statusText();
 
     for (int mode : {2, 3})
     {
@@ -157,13 +158,13 @@ TEST_F(EditorInteraction, MultiModeOnAnEmptySlotPlaysNothing)
         for (int k = 0; k < 8; ++k)
         {
             click(pad(k));
-            for (const auto& voice : processor.copyVoices())
+            for (const auto& voice : processor.instrument().copyVoices())
                 EXPECT_FALSE(voice.active) << "mode " << mode << " pad " << k + 1;
         }
     }
-    EXPECT_EQ(processor.selectedPad(), 20);
+    EXPECT_EQ(processor.instrument().selectedPad(), 20);
     EXPECT_TRUE(queuedHits().empty());
-    EXPECT_EQ(processor.statusText(), status);
+    EXPECT_EQ(processor.instrument().statusText(), status);
 }
 
 TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
@@ -181,7 +182,7 @@ TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
                 static_cast<int>(c),
                 upper ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys::noModifiers, c);
             EXPECT_TRUE(editor->keyPressed(key));
-            EXPECT_EQ(processor.selectedPad(), 16 + k);
+            EXPECT_EQ(processor.instrument().selectedPad(), 16 + k);
             EXPECT_EQ(queuedHits(), (std::vector<std::pair<int, float>>{{16 + k, 1.0f}}));
         }
 
@@ -191,19 +192,19 @@ TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
             << static_cast<char>(other);
     EXPECT_TRUE(queuedHits().empty());
 
-    const bool run = processor.runRequested();
+    const bool run = processor.instrument().runRequested();
     const juce::KeyPress space(juce::KeyPress::spaceKey, {}, ' ');
     EXPECT_TRUE(editor->keyPressed(space));
-    EXPECT_EQ(processor.runRequested(), !run);
+    EXPECT_EQ(processor.instrument().runRequested(), !run);
     EXPECT_TRUE(editor->keyPressed(space));
-    EXPECT_EQ(processor.runRequested(), run);
+    EXPECT_EQ(processor.instrument().runRequested(), run);
     EXPECT_TRUE(queuedHits().empty());
 }
 
 TEST_F(EditorInteraction, StepButtonsToggleTheShownBarOfTheSelectedPad)
 {
     set("pattern", 6.0f);
-    processor.selectPad(4);
+    processor.instrument().selectPad(4);
     editor->timerCallback(); // the grid shows segment 6
     auto& segment = SequencerTestAccess::segment(processor, 6);
     segment.cell(4, 5) = 0;
@@ -243,19 +244,19 @@ TEST_F(EditorInteraction, ReturnInTheSongFieldUpdatesTheChain)
     auto& field = Access::songChainEditor(*editor);
     field.setText("3 3 x 7", true);
     MessagePump::dispatchPending();
-    EXPECT_EQ(processor.copySongChain(), std::vector<int>{0}) << "typing alone changes nothing";
+    EXPECT_EQ(processor.instrument().copySongChain(), std::vector<int>{0}) << "typing alone changes nothing";
 
     EXPECT_TRUE(field.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     MessagePump::dispatchPending();
 
-    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{3, 3, 7}));
+    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{3, 3, 7}));
     EXPECT_EQ(field.getText(), "3, 3, 7");
-    EXPECT_EQ(processor.statusText(), "Song chain updated (segments 0-99).");
+    EXPECT_EQ(processor.instrument().statusText(), "Song chain updated (segments 0-99).");
 
     // Leaving the field without Return keeps the chain.
     field.setText("12", true);
     editor->grabKeyboardFocus();
     MessagePump::dispatchPending();
-    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{3, 3, 7}));
+    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{3, 3, 7}));
 }
 } // namespace ostravel

@@ -275,7 +275,7 @@ TEST_F(EditorLayout, ComboBoxesHoldTheirItemsInOrder)
 
 TEST_F(EditorLayout, SongFieldShowsTheChain)
 {
-    processor.parseSongChain("3 3 x 7");
+    processor.instrument().parseSongChain("3 3 x 7");
     closeEditor();
     openEditor();
     EXPECT_EQ(Access::songChainEditor(*editor).getText(), "3, 3, 7");

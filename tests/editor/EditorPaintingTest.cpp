@@ -88,7 +88,7 @@ protected:
 
     void select(int slot)
     {
-        processor.selectPad(slot);
+        processor.instrument().selectPad(slot);
         editor->timerCallback();
     }
 
@@ -96,7 +96,7 @@ protected:
     void store(int slot, std::vector<int16_t> samples, const juce::String& name)
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        ASSERT_TRUE(storeSample(QuarnelTestAccess::engine(processor), slot, samples, name));
+        ASSERT_TRUE(storeSample(InstrumentTestAccess::engine(processor), slot, samples, name));
     }
 
     // The filled width of each zone's bar: the pixels of row 441 that are not the bar's own
@@ -121,14 +121,15 @@ protected:
         std::vector<int> widths;
         const juce::ScopedLock lock(processor.getCallbackLock());
         for (int zone = 0; zone < 4; ++zone)
-            widths.push_back(nearest(static_cast<float>(processor.zoneUsage(zone)) * 65.0f / 65100.0f));
+            widths.push_back(
+                nearest(static_cast<float>(processor.instrument().zoneUsage(zone)) * 65.0f / 65100.0f));
         return widths;
     }
 };
 
 TEST_F(EditorPainting, EmptySlotShowsOnlyTheCentreLine)
 {
-    processor.deleteSample(20);
+    processor.instrument().deleteSample(20);
     select(20);
     const auto image = render("empty-slot");
 
@@ -155,7 +156,7 @@ TEST_F(EditorPainting, DemoSlotShowsItsWaveformAndPlayRange)
     int length = 0;
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        length = static_cast<int>(processor.copySlot(0).samples.size());
+        length = static_cast<int>(processor.instrument().copySlot(0).samples.size());
     }
     ASSERT_GT(length, 0);
 
@@ -198,7 +199,7 @@ TEST_F(EditorPainting, FullZoneFillsItsBar)
     int zone = -1;
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        zone = processor.copySlot(12).zone;
+        zone = processor.instrument().copySlot(12).zone;
     }
     ASSERT_GE(zone, 0);
     const auto widths = zoneBarWidths(image);
@@ -244,7 +245,7 @@ TEST_F(EditorPainting, MeterShowsThePeak)
     for (const auto& c : {Case{0.5f, kMeter, 22}, Case{1.3f, kOrangeRed, 44}, Case{-0.2f, kMeter, 0}})
     {
         SCOPED_TRACE(c.peak);
-        QuarnelTestAccess::publishMixPeak(processor, c.peak);
+        InstrumentTestAccess::publishMixPeak(processor, c.peak);
         const auto image = render(c.peak > 1.0f ? "meter-over" : c.peak > 0.0f ? "meter" : "meter-negative");
         const auto lit = columnsIn(image, 407, 1100, 1160, c.colour);
         ASSERT_EQ(lit.size(), c.width);

@@ -184,7 +184,7 @@ TEST_F(EditorRefresh, ARefreshWithNothingChangedRepaintsNothing)
 // playing-step mark, and nothing else.
 TEST_F(EditorRefresh, WhileTheSequencerPlaysOnlyTheMeterAndTheStepMarkAreRepainted)
 {
-    processor.toggleRun();
+    processor.instrument().toggleRun();
     render(512);
     editor->timerCallback();
     MessagePump::dispatchPending();

@@ -82,14 +82,14 @@ TEST_F(EditorZoom, TheWholePanelScalesAsOne)
     showInWindow();
 
     auto& run = Access::runStopButton(*editor);
-    const bool before = processor.runRequested();
+    const bool before = processor.instrument().runRequested();
     clickAt(run.getBounds().getCentre().toFloat() * 1.5f, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_NE(processor.runRequested(), before);
+    EXPECT_NE(processor.instrument().runRequested(), before);
 
-    processor.selectBank(0);
+    processor.instrument().selectBank(0);
     clickAt(Access::bankButtons(*editor)[2].getBounds().getCentre().toFloat() * 1.5f,
             juce::ModifierKeys::leftButtonModifier);
-    EXPECT_EQ(processor.currentBank(), 2);
+    EXPECT_EQ(processor.instrument().currentBank(), 2);
 }
 
 // Ctrl + plus and Ctrl + minus walk the steps and stop at their ends; a right-click on the

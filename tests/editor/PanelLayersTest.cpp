@@ -9,7 +9,7 @@
 #include "editor/PanelPainting.h"
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 
 namespace ostravel
 {
@@ -60,19 +60,22 @@ class PanelLayers : public ::testing::Test
 protected:
     PanelView viewOf(int slot)
     {
-        processor.selectPad(slot);
+        processor.instrument().selectPad(slot);
         PanelView view;
-        processor.fillPanelSnapshot(view.panel);
+        processor.instrument().fillPanelSnapshot(view.panel);
         return view;
     }
 
     void store(int slot, std::vector<int16_t> samples, const juce::String& name)
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        ASSERT_TRUE(storeSample(QuarnelTestAccess::engine(processor), slot, samples, name));
+        ASSERT_TRUE(storeSample(InstrumentTestAccess::engine(processor), slot, samples, name));
     }
 
-    void set(const juce::String& id, float value) { processor.setParameterWithGesture(id, value); }
+    void set(const juce::String& id, float value)
+    {
+        processor.instrument().setParameterWithGesture(id, value);
+    }
 
     // One view after another, each changing what the panel shows in one or more ways.
     std::vector<std::pair<const char*, PanelView>> walk()
@@ -121,7 +124,7 @@ protected:
         full.panel.statusText = next.panel.statusText;
         views.emplace_back("another pad with a full zone", full);
 
-        processor.deleteSample(20);
+        processor.instrument().deleteSample(20);
         auto empty = viewOf(20);
         empty.panel.statusText = "Selected sample deleted.";
         views.emplace_back("empty pad", empty);
@@ -221,7 +224,7 @@ TEST_F(PanelLayers, EveryScaleDrawsTheWaveformSolid)
 {
     store(12, fullScaleSquare(kZoneCapacity), "Square");
     const auto square = viewOf(12);
-    processor.deleteSample(20);
+    processor.instrument().deleteSample(20);
     const auto empty = viewOf(20);
 
     for (const float scale : kScales)

@@ -67,7 +67,7 @@ inline void openAndCheck(const juce::File& kitFile)
         __builtin_trap();
     for (const auto& pad : load.pads)
         if (!(pad.level >= 0.0f && pad.level <= 1.0f && pad.tune >= kLowestTune && pad.tune <= kHighestTune &&
-              pad.output >= 0 && pad.output < kVoiceCount))
+              pad.output >= 0 && pad.output < kVoiceCount && pad.loop >= 0.0f && pad.loop <= 1.0f))
             __builtin_trap(); // a pad setting outside its parameter's range
     static SampleKit kit;
     if (!kit.installAll(load.slots))

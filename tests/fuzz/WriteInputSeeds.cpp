@@ -213,8 +213,8 @@ void writeMidiSeeds(const juce::File& folder)
 
     // The instrument's own exports: the demo song swung, and a full four-bar segment.
     Quarnel instrument;
-    instrument.parseSongChain("0, 0");
-    write(folder, "export-song.mid", instrument.grooveAsMidi(std::nullopt));
+    instrument.instrument().parseSongChain("0, 0");
+    write(folder, "export-song.mid", instrument.instrument().grooveAsMidi(std::nullopt));
     Segment full;
     full.bars = 4;
     for (int step = 0; step < Segment::maxSteps; ++step)
@@ -303,6 +303,9 @@ void writeSfzSeeds(const juce::File& folder)
         "<region> sample=snare.wav key=46 seq_position=2 trigger=attack pitch_keytrack=0\n",
         "<region> sample=kick.wav lokey=0 hikey=127 loop_mode=one_shot amp_veltrack=0\n<curve> v000=0\n"
         "<region> sample=gone.wav key=37\n",
+        "<region> sample=kick.wav key=36 output=3 direction=reverse loop_mode=loop_continuous loop_start=20 "
+        "loop_end=200\n<region> sample=snare.wav key=37 offset=50 end=300 loop_mode=loop_continuous "
+        "loop_start=100 loop_end=40 output=9\n",
     };
     int index = 0;
     for (const auto* text : texts)

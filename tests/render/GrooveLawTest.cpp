@@ -7,7 +7,7 @@
 #include "RenderRig.h"
 #include "processor/Quarnel.h"
 #include "processor/parameters/ParameterIds.h"
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 
 using namespace ostravel;
 
@@ -54,10 +54,11 @@ void expectTheLawHolds(const LawCase& c)
     AudioFileFixtures::ScratchFolder scratch;
     {
         Quarnel processor;
-        processor.setParameterWithGesture(ParameterIds::swing, static_cast<float>(c.swingChoice));
+        processor.instrument().setParameterWithGesture(ParameterIds::swing,
+                                                       static_cast<float>(c.swingChoice));
         if (c.setUp)
             c.setUp(processor);
-        ASSERT_TRUE(processor.saveKit(scratch.file("kit.qrnkit")));
+        ASSERT_TRUE(processor.instrument().saveKit(scratch.file("kit.qrnkit")).succeeded());
     }
 
     juce::StringArray sequenceRun{"--kit",         "kit.qrnkit", "--tempo", c.tempo,
@@ -121,10 +122,10 @@ TEST(GrooveLaw, TheSongChainsExportPlaysAsTheSequencerInHostSync)
     const auto chain = [](Quarnel& processor)
     {
         fillFourBars(processor, 7);
-        processor.setSegmentBars(3, 2);
-        processor.toggleStep(3, 2, 31);
-        processor.toggleStep(3, 1, 19);
-        processor.parseSongChain("3, 0, 7, 3");
+        processor.instrument().setSegmentBars(3, 2);
+        processor.instrument().toggleStep(3, 2, 31);
+        processor.instrument().toggleStep(3, 1, 19);
+        processor.instrument().parseSongChain("3, 0, 7, 3");
     };
     expectTheLawHolds({"chain of four", chain, {"--song"}, "101.4", 3, "48000", "512", "96"});
 }

@@ -68,13 +68,13 @@ void writeLawKit(const juce::File& target)
         StateTestKit::placeSample(processor, bounce.slot, hitFor(bounce.slot),
                                   "Hit " + juce::String(bounce.slot), bounce.slot % 4);
         for (const auto& [member, value] : bounce.settings)
-            processor.setParameterWithGesture(padParameterId(bounce.slot, member), value);
+            processor.instrument().setParameterWithGesture(padParameterId(bounce.slot, member), value);
     }
-    processor.setParameterWithGesture(ParameterIds::master, -3.5f);
-    processor.setParameterWithGesture(ParameterIds::cutoff, 2500.0f);
-    processor.setParameterWithGesture(ParameterIds::resonance, 0.6f);
-    processor.setParameterWithGesture(ParameterIds::fdecay, 0.4f);
-    ASSERT_TRUE(processor.saveKit(target));
+    processor.instrument().setParameterWithGesture(ParameterIds::master, -3.5f);
+    processor.instrument().setParameterWithGesture(ParameterIds::cutoff, 2500.0f);
+    processor.instrument().setParameterWithGesture(ParameterIds::resonance, 0.6f);
+    processor.instrument().setParameterWithGesture(ParameterIds::fdecay, 0.4f);
+    ASSERT_TRUE(processor.instrument().saveKit(target).succeeded());
 }
 
 // A MIDI file of one note at its start.
@@ -107,7 +107,7 @@ TEST(PadBounceLaw, ABounceIsTheMidiRenderOfOneFullVelocityNote)
     AudioFileFixtures::ScratchFolder scratch;
     writeLawKit(scratch.file("law.qrnkit"));
     Quarnel panelSide;
-    ASSERT_TRUE(panelSide.openKit(scratch.file("law.qrnkit")));
+    ASSERT_TRUE(panelSide.instrument().openKit(scratch.file("law.qrnkit")).succeeded());
 
     for (const int rate : {44100, 48000, 96000})
     {
@@ -127,7 +127,8 @@ TEST(PadBounceLaw, ABounceIsTheMidiRenderOfOneFullVelocityNote)
             EXPECT_EQ(bytesOf(scratch.file("bounce.wav")), midiRender) << "the renderer's bounce";
 
             // The command the panel's drag calls, on an instrument of its own.
-            const auto outcome = panelSide.bouncePad(bounce.slot, scratch.file("panel.wav"), rate);
+            const auto outcome =
+                panelSide.instrument().bouncePad(bounce.slot, scratch.file("panel.wav"), rate);
             ASSERT_TRUE(outcome.written()) << outcome.message();
             EXPECT_EQ(bytesOf(scratch.file("panel.wav")), midiRender) << "the panel's bounce";
 
@@ -153,10 +154,10 @@ TEST(PadBounceLaw, AnEmptyPadWritesNothingAndSaysSo)
 {
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel processor;
-    const auto outcome = processor.bouncePad(20, scratch.file("empty.wav"), 48000.0);
+    const auto outcome = processor.instrument().bouncePad(20, scratch.file("empty.wav"), 48000.0);
     EXPECT_EQ(outcome.kind, PadBounce::Kind::emptyPad);
     EXPECT_EQ(outcome.message(), "C5 holds no sample: nothing to bounce.");
     EXPECT_FALSE(scratch.file("empty.wav").exists());
-    EXPECT_EQ(processor.undoableEdits(), 0u) << "a bounce is no edit";
+    EXPECT_EQ(processor.instrument().undoableEdits(), 0u) << "a bounce is no edit";
 }
 } // namespace ostravel

@@ -214,7 +214,7 @@ void expectWritten(const juce::File& output, Written kind)
         case Written::kit:
         {
             Quarnel processor;
-            EXPECT_TRUE(processor.openKit(output));
+            EXPECT_TRUE(processor.instrument().openKit(output).succeeded());
             break;
         }
         case Written::midi:

@@ -3,7 +3,7 @@
 #include "RenderRig.h"
 #include "processor/parameters/ParameterIds.h"
 #include "sequencer/StepClock.h"
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/VoiceRestarts.h"
 
 namespace ostravel
@@ -31,7 +31,7 @@ RenderPlan demoPlan(double rate, int blockSize, int bars, double bpm = 120.0)
 
 void directOutputsUnfiltered(Quarnel& processor)
 {
-    processor.setParameterWithGesture(ParameterIds::directRaw, 1.0f);
+    processor.instrument().setParameterWithGesture(ParameterIds::directRaw, 1.0f);
 }
 
 // The samples at which the step clock fires the kick's steps, worked out exactly: with the
@@ -73,7 +73,8 @@ TEST(RenderTiming, DemoKickPlaysOnChannelOneAtTheStepClocksSamples)
         SCOPED_TRACE(timing.rate);
         constexpr int bars = 2;
         Quarnel reference;
-        const auto expected = kickSamples(reference.copySegment(0), bars, timing.rate, timing.bpm);
+        const auto expected =
+            kickSamples(reference.instrument().copySegment(0), bars, timing.rate, timing.bpm);
         ASSERT_EQ(expected.size(), 8u) << "the demo kick plays four steps a bar";
 
         const auto sink =
@@ -118,14 +119,14 @@ void burstAndDrone(Quarnel& processor)
 {
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        QuarnelTestAccess::engine(processor).stopAllVoices();
-        for (auto& slot : QuarnelTestAccess::engine(processor).slots)
+        InstrumentTestAccess::engine(processor).stopAllVoices();
+        for (auto& slot : InstrumentTestAccess::engine(processor).slots)
             slot = SampleSlot{};
-        auto& burst = QuarnelTestAccess::engine(processor).slots[0];
+        auto& burst = InstrumentTestAccess::engine(processor).slots[0];
         burst.samples.assign(100, 1000);
         burst.name = "Burst";
         burst.zone = 0;
-        auto& drone = QuarnelTestAccess::engine(processor).slots[1];
+        auto& drone = InstrumentTestAccess::engine(processor).slots[1];
         drone.samples.assign(1000, 500);
         drone.name = "Drone";
         drone.zone = 1;
@@ -136,8 +137,8 @@ void burstAndDrone(Quarnel& processor)
         segment.cell(0, 8) = 127;
         segment.cell(1, 0) = 127;
     }
-    processor.setParameterWithGesture("p1_loop", 1.0f);
-    processor.setParameterWithGesture(ParameterIds::directRaw, 1.0f);
+    processor.instrument().setParameterWithGesture("p1_loop", 1.0f);
+    processor.instrument().setParameterWithGesture(ParameterIds::directRaw, 1.0f);
 }
 
 TEST(RenderTiming, TheSequenceEndsWithItsLastBarAndTheTailRingsForFiveSecondsAtMost)

@@ -269,7 +269,7 @@ TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchang
         ASSERT_TRUE(file.existsAsFile());
         arguments.addArray({"--import", juce::String(slot) + "=" + file.getFileName()});
         expectedLines.add("slot " + juce::String(slot) + ": " +
-                          reference.importAudioFile(slot, file).message());
+                          reference.instrument().importAudioFile(slot, file).message());
     }
     ASSERT_TRUE(expectedLines[3].endsWith("(trimmed to 2.5s capture limit).")) << expectedLines[3];
     arguments.addArray({"--save-kit", "built.qrnkit"});
@@ -287,7 +287,7 @@ TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchang
         << "the kit holds other values than the instrument's import";
 
     Quarnel reopened;
-    ASSERT_TRUE(reopened.openKit(scratch.file("built.qrnkit")));
+    ASSERT_TRUE(reopened.instrument().openKit(scratch.file("built.qrnkit")).succeeded());
     EXPECT_EQ(StateTestKit::stateOf(reopened), kit);
 }
 
@@ -311,15 +311,15 @@ TEST(RenderTool, ChopsStoreWhatTheInstrumentStores)
     {
         SCOPED_TRACE(equal ? "equal" : "onsets");
         Quarnel reference;
-        const auto report = reference.chopIntoBank(3, file, equal);
-        ASSERT_TRUE(report.stored) << report.message;
+        const auto report = reference.instrument().chopIntoBank(3, file, equal);
+        ASSERT_TRUE(report.stored()) << report.message();
 
         juce::StringArray arguments{"--chop", "D=hits.wav", "--save-kit", "chopped.qrnkit"};
         if (equal)
             arguments.add("--equal");
         const auto run = RenderRig::runTool(arguments, scratch.folder);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], "bank D: " + report.message);
+        EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], "bank D: " + report.message());
         EXPECT_EQ(bytesOf(scratch.file("chopped.qrnkit")), StateTestKit::stateOf(reference));
     }
 }
@@ -339,7 +339,7 @@ TEST(RenderTool, OpensOtherInstrumentsKitsAndListsTheInstalledOnes)
 
     const juce::File rock{"/usr/share/hydrogen/data/drumkits/GMRockKit"};
     Quarnel reference;
-    const auto report = reference.openForeignKit(rock);
+    const auto report = reference.instrument().openForeignKit(rock);
     ASSERT_TRUE(report.opened());
     const auto run =
         RenderRig::runTool({"--kit", rock.getFullPathName(), "--save-kit", "rock.qrnkit"}, scratch.folder);
@@ -349,7 +349,7 @@ TEST(RenderTool, OpensOtherInstrumentsKitsAndListsTheInstalledOnes)
 
     const auto damaged = scratch.file("damaged.sfz");
     ASSERT_TRUE(damaged.replaceWithText("<region> sample=kick.wav key=36\n<region sample=snare.wav\n"));
-    const auto refused = reference.openForeignKit(damaged);
+    const auto refused = reference.instrument().openForeignKit(damaged);
     ASSERT_FALSE(refused.opened());
     const auto failed =
         RenderRig::runTool({"--kit", "damaged.sfz", "--save-kit", "x.qrnkit"}, scratch.folder);
@@ -363,11 +363,11 @@ TEST(RenderTool, ImportsGoOnTopOfAGivenKit)
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel reference;
     StateTestKit::fillDistinctKit(reference);
-    ASSERT_TRUE(reference.saveKit(scratch.file("start.qrnkit")));
+    ASSERT_TRUE(reference.instrument().saveKit(scratch.file("start.qrnkit")).succeeded());
     const auto file = AudioFileFixtures::write(
         scratch, Kind::wav16, "click", 48000.0,
         AudioFileFixtures::makeAudio(1, 2000, [](int, int i) { return i < 10 ? 0.9f : 0.0f; }));
-    const auto message = reference.importAudioFile(20, file).message();
+    const auto message = reference.instrument().importAudioFile(20, file).message();
     ASSERT_TRUE(message.startsWith("Imported ")) << message;
 
     const auto run = RenderRig::runTool(
@@ -381,25 +381,25 @@ TEST(RenderTool, MidiImportsAndExportsAreThoseOfTheInstrument)
     AudioFileFixtures::ScratchFolder scratch;
     // A groove for segment 5 from another kit's segment 2 (two bars), and the chain to export.
     Quarnel source;
-    source.setSegmentBars(2, 2);
+    source.instrument().setSegmentBars(2, 2);
     for (const int step : {0, 7, 18, 31})
-        source.toggleStep(2, step % 5, step);
-    scratch.writeBytes("groove.mid", source.grooveAsMidi(2));
+        source.instrument().toggleStep(2, step % 5, step);
+    scratch.writeBytes("groove.mid", source.instrument().grooveAsMidi(2));
 
     Quarnel reference;
-    reference.parseSongChain("0, 5, 0");
-    ASSERT_TRUE(reference.saveKit(scratch.file("chain.qrnkit")));
-    const auto report = reference.importGrooveMidi(5, scratch.file("groove.mid"));
-    ASSERT_TRUE(report.imported) << report.message;
-    EXPECT_TRUE(reference.copySegment(5) == source.copySegment(2));
+    reference.instrument().parseSongChain("0, 5, 0");
+    ASSERT_TRUE(reference.instrument().saveKit(scratch.file("chain.qrnkit")).succeeded());
+    const auto report = reference.instrument().importGrooveMidi(5, scratch.file("groove.mid"));
+    ASSERT_TRUE(report.imported()) << report.message();
+    EXPECT_TRUE(reference.instrument().copySegment(5) == source.instrument().copySegment(2));
 
     const auto run =
         RenderRig::runTool({"--kit", "chain.qrnkit", "--import-midi", "5=groove.mid", "--song", "--tempo",
                             "87.5", "--export-midi", "song.mid", "--save-kit", "out.qrnkit"},
                            scratch.folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], report.message);
+    EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], report.message());
     EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference));
-    EXPECT_EQ(bytesOf(scratch.file("song.mid")), reference.grooveAsMidi(std::nullopt, 87.5));
+    EXPECT_EQ(bytesOf(scratch.file("song.mid")), reference.instrument().grooveAsMidi(std::nullopt, 87.5));
 }
 } // namespace ostravel

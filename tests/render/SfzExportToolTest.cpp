@@ -7,15 +7,16 @@
 
 namespace ostravel
 {
-// The renderer's --export-sfz writes the folder the panel's "Export kit as SFZ..." writes.
-TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommand)
+// The renderer's --export-sfz writes the folder the panel's "Export kit as SFZ..." writes, and
+// its --kit opens that folder's .sfz back as the panel's OPEN KIT does.
+TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommandAndOpensItBack)
 {
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel processor;
     StateTestKit::fillDistinctKit(processor); // over the demo kit: ten pads
-    ASSERT_TRUE(processor.saveKit(scratch.file("kit.qrnkit")));
+    ASSERT_TRUE(processor.instrument().saveKit(scratch.file("kit.qrnkit")).succeeded());
     ASSERT_TRUE(scratch.file("panel").createDirectory().wasOk());
-    ASSERT_TRUE(processor.exportKitAsSfz(scratch.file("panel/Kit")).written());
+    ASSERT_TRUE(processor.instrument().exportKitAsSfz(scratch.file("panel/Kit")).written());
 
     const auto run = RenderRig::runTool({"--kit", "kit.qrnkit", "--export-sfz", "tool/Kit"}, scratch.folder);
     EXPECT_EQ(run.exitCode, 1) << "no folder to write into";
@@ -38,5 +39,23 @@ TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommand)
         ASSERT_TRUE(scratch.file("tool/Kit").getChildFile(file.getFileName()).loadFileAsData(actual));
         EXPECT_EQ(actual, expected);
     }
+
+    // And the renderer opens the folder back as the panel does: the same kit, saved.
+    const auto reopened =
+        RenderRig::runTool({"--kit", "tool/Kit/Kit.sfz", "--save-kit", "back.qrnkit"}, scratch.folder);
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+    Quarnel panel;
+    ASSERT_TRUE(panel.openForeignKit(scratch.file("panel/Kit/Kit.sfz")).opened());
+    ASSERT_TRUE(panel.saveKit(scratch.file("panel.qrnkit")));
+    juce::MemoryBlock expected;
+    juce::MemoryBlock actual;
+    ASSERT_TRUE(scratch.file("panel.qrnkit").loadFileAsData(expected));
+    ASSERT_TRUE(scratch.file("back.qrnkit").loadFileAsData(actual));
+    EXPECT_EQ(actual, expected);
+    Quarnel back;
+    ASSERT_TRUE(back.openKit(scratch.file("back.qrnkit")));
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        EXPECT_EQ(back.copySlot(slot).isEmpty(), processor.copySlot(slot).isEmpty()) << slot;
+    EXPECT_EQ(back.copySlot(9).name, "one") << "named by its label";
 }
 } // namespace ostravel

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "processor/Quarnel.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/MemoryInvariants.h"
-#include "support/QuarnelTestAccess.h"
 
 namespace ostravel
 {
@@ -15,7 +15,7 @@ namespace ostravel
 inline std::string kitInvariantViolation(Quarnel& processor)
 {
     const juce::ScopedLock lock(processor.getCallbackLock());
-    return memoryInvariantViolation(QuarnelTestAccess::engine(processor));
+    return memoryInvariantViolation(InstrumentTestAccess::engine(processor));
 }
 
 // What one thread of the stress program expects: each failure is printed when it happens and
@@ -49,7 +49,7 @@ public:
     {
         {
             const juce::ScopedLock lock(processor.getCallbackLock());
-            const auto& slots = QuarnelTestAccess::engine(processor).slots;
+            const auto& slots = InstrumentTestAccess::engine(processor).slots;
             for (size_t i = 0; i < slots.size(); ++i)
             {
                 copy.slots[i].samples.assign(slots[i].samples.begin(), slots[i].samples.end());

@@ -68,14 +68,19 @@ public:
             {
                 bool opened = false;
                 timed(Command::openKit,
-                      [&] { opened = processor.openKit(kits[static_cast<size_t>(random.nextInt(2))]); });
+                      [&] {
+                          opened = processor.instrument()
+                                       .openKit(kits[static_cast<size_t>(random.nextInt(2))])
+                                       .succeeded();
+                      });
                 checks.expect(opened, "a saved kit did not open on the host's thread");
                 checks.checkInvariants(processor, "after opening a kit on the host's thread");
             }
             else
             {
                 bool opened = true;
-                timed(Command::openBrokenKit, [&] { opened = processor.openKit(brokenKit); });
+                timed(Command::openBrokenKit,
+                      [&] { opened = processor.instrument().openKit(brokenKit).succeeded(); });
                 checks.expect(!opened, "a broken kit opened on the host's thread");
                 checks.checkInvariants(processor, "after a refused kit on the host's thread");
             }

@@ -159,8 +159,8 @@ public:
             paintEditor();
 
         // A finished capture is stored by the editor's refresh; with the editor closed, by us.
-        if (editor == nullptr && processor.captureState() == CaptureState::Done)
-            processor.setStatusText(processor.finishCapture().message());
+        if (editor == nullptr && processor.instrument().captureState() == CaptureState::Done)
+            processor.instrument().setStatusText(processor.instrument().finishCapture().message());
 
         const auto action = static_cast<Action>(random.nextInt(static_cast<int>(Action::hostSave)));
         const double start = BlockTimes::now();
@@ -190,48 +190,49 @@ private:
         switch (action)
         {
             case Action::importFile:
-                processor.setStatusText(
-                    processor.importAudioFile(slot, audioFiles[static_cast<size_t>(random.nextInt(4))])
+                processor.instrument().setStatusText(
+                    processor.instrument()
+                        .importAudioFile(slot, audioFiles[static_cast<size_t>(random.nextInt(4))])
                         .message());
                 break;
             case Action::importUnreadable:
-                processor.setStatusText(
-                    processor.importAudioFile(slot, scratch.file("not audio.wav")).message());
+                processor.instrument().setStatusText(
+                    processor.instrument().importAudioFile(slot, scratch.file("not audio.wav")).message());
                 break;
             case Action::deleteSample:
-                processor.deleteSample(slot);
+                processor.instrument().deleteSample(slot);
                 break;
             case Action::commitTrim:
-                processor.setParameterWithGesture("p" + juce::String(slot) + "_start",
-                                                  random.nextFloat() * 0.5f);
-                processor.setParameterWithGesture("p" + juce::String(slot) + "_end",
-                                                  0.5f + random.nextFloat() * 0.5f);
-                processor.commitTrim(slot);
+                processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_start",
+                                                               random.nextFloat() * 0.5f);
+                processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_end",
+                                                               0.5f + random.nextFloat() * 0.5f);
+                processor.instrument().commitTrim(slot);
                 break;
             case Action::armCapture:
-                processor.beginCapture(slot, false);
+                processor.instrument().beginCapture(slot, false);
                 break;
             case Action::recordCapture:
-                processor.beginCapture(slot, true);
+                processor.instrument().beginCapture(slot, true);
                 break;
             case Action::stopOrCancelCapture:
                 // What REC INPUT does to a recording and ARM INPUT to an armed capture.
-                if (!processor.stopInputRecording())
-                    processor.cancelInputArm();
+                if (!processor.instrument().stopInputRecording())
+                    processor.instrument().cancelInputArm();
                 break;
             case Action::toggleStep:
-                processor.toggleStep(slot, random.nextInt(Segment::maxSteps));
+                processor.instrument().toggleStep(slot, random.nextInt(Segment::maxSteps));
                 break;
             case Action::clearSegment:
-                processor.clearSegment();
+                processor.instrument().clearSegment();
                 break;
             case Action::setBars:
-                processor.setSegmentBars(1 + random.nextInt(kMaxBars));
+                processor.instrument().setSegmentBars(1 + random.nextInt(kMaxBars));
                 break;
             case Action::parseChain:
-                processor.parseSongChain(juce::String(random.nextInt(100)) + ", " +
-                                         juce::String(random.nextInt(4)) + " x;" +
-                                         juce::String(random.nextInt(200)));
+                processor.instrument().parseSongChain(juce::String(random.nextInt(100)) + ", " +
+                                                      juce::String(random.nextInt(4)) + " x;" +
+                                                      juce::String(random.nextInt(200)));
                 break;
             case Action::moveParameter:
             {
@@ -243,40 +244,43 @@ private:
                 break;
             }
             case Action::switchTransport:
-                processor.setRunRequested(random.nextInt(4) != 0);
-                processor.setStepRecord(random.nextInt(3) != 0);
-                processor.setParameterWithGesture("sync", random.nextBool() ? 1.0f : 0.0f);
-                processor.setParameterWithGesture("song", random.nextBool() ? 1.0f : 0.0f);
-                processor.setParameterWithGesture("pattern", static_cast<float>(random.nextInt(4)));
+                processor.instrument().setRunRequested(random.nextInt(4) != 0);
+                processor.instrument().setStepRecord(random.nextInt(3) != 0);
+                processor.instrument().setParameterWithGesture("sync", random.nextBool() ? 1.0f : 0.0f);
+                processor.instrument().setParameterWithGesture("song", random.nextBool() ? 1.0f : 0.0f);
+                processor.instrument().setParameterWithGesture("pattern",
+                                                               static_cast<float>(random.nextInt(4)));
                 break;
             case Action::postPads:
                 for (int hit = 0; hit < 4; ++hit)
-                    processor.queuePadHit(random.nextInt(kSlotCount), 0.2f + 0.8f * random.nextFloat());
+                    processor.instrument().queuePadHit(random.nextInt(kSlotCount),
+                                                       0.2f + 0.8f * random.nextFloat());
                 break;
             case Action::saveAndRestore:
             {
                 juce::MemoryBlock block;
                 processor.getStateInformation(block);
-                checks.expect(processor.restoreState(block.getData(), block.getSize()),
+                checks.expect(processor.instrument().restoreState(block.getData(), block.getSize()),
                               "a saved state was refused on restore");
                 checks.checkInvariants(processor, "after a restore");
                 break;
             }
             case Action::openKit:
-                checks.expect(processor.openKit(kits[static_cast<size_t>(random.nextInt(2))]),
-                              "a saved kit did not open");
+                checks.expect(
+                    processor.instrument().openKit(kits[static_cast<size_t>(random.nextInt(2))]).succeeded(),
+                    "a saved kit did not open");
                 checks.checkInvariants(processor, "after opening a kit");
                 break;
             case Action::openBrokenKit:
-                checks.expect(!processor.openKit(brokenKit), "a broken kit opened");
+                checks.expect(!processor.instrument().openKit(brokenKit).succeeded(), "a broken kit opened");
                 checks.checkInvariants(processor, "after a refused kit");
                 break;
             case Action::undo:
-                processor.undoEdit();
+                processor.instrument().undoEdit().message();
                 checks.checkInvariants(processor, "after an undo");
                 break;
             case Action::redo:
-                processor.redoEdit();
+                processor.instrument().redoEdit().message();
                 checks.checkInvariants(processor, "after a redo");
                 break;
             case Action::openEditor:
@@ -323,11 +327,11 @@ private:
 
         // Two kits to open: the demo kit as it starts, and one with a few edits.
         kits[0] = scratch.file("demo.qrnkit");
-        checks.expect(processor.saveKit(kits[0]), "could not write a kit");
-        processor.toggleStep(5, 7);
-        processor.setParameterWithGesture("p0_tune", 3.0f);
+        checks.expect(processor.instrument().saveKit(kits[0]).succeeded(), "could not write a kit");
+        processor.instrument().toggleStep(5, 7);
+        processor.instrument().setParameterWithGesture("p0_tune", 3.0f);
         kits[1] = scratch.file("edited.qrnkit");
-        checks.expect(processor.saveKit(kits[1]), "could not write a kit");
+        checks.expect(processor.instrument().saveKit(kits[1]).succeeded(), "could not write a kit");
 
         juce::MemoryBlock bytes;
         kits[1].loadFileAsData(bytes);
@@ -422,8 +426,8 @@ int main(int argc, char** argv)
         if (!processor.setBusesLayout(layout))
             return 1;
         processor.prepareToPlay(48000.0, 64);
-        processor.setRunRequested(true);
-        processor.setStepRecord(true);
+        processor.instrument().setRunRequested(true);
+        processor.instrument().setStepRecord(true);
 
         BlockTimes times(options.report ? options.seconds : 0.0);
         BlockTimes waits(options.report ? options.seconds : 0.0);
@@ -450,7 +454,7 @@ int main(int argc, char** argv)
         juce::MemoryBlock saved;
         processor.getStateInformation(saved);
         Quarnel reopened;
-        const bool reopenedAccepted = reopened.restoreState(saved.getData(), saved.getSize());
+        const bool reopenedAccepted = reopened.instrument().restoreState(saved.getData(), saved.getSize());
         juce::MemoryBlock again;
         reopened.getStateInformation(again);
         if (!problem.empty() || !reopenedAccepted || !(saved == again))

@@ -7,9 +7,9 @@
 
 #include "processor/Quarnel.h"
 #include "support/AudioFileFixtures.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/MessagePump.h"
 #include "support/QuarnelEditorTestAccess.h"
-#include "support/QuarnelTestAccess.h"
 
 namespace ostravel
 {
@@ -106,7 +106,7 @@ protected:
     SlotContent slot(int s)
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        const auto& held = processor.copySlot(s);
+        const auto& held = processor.instrument().copySlot(s);
         return {held.samples, held.name, held.zone};
     }
 
@@ -119,8 +119,11 @@ protected:
             Files::makeAudio(2, 4410, [](int, int i) { return Files::sine(i, 220.0, 44100.0, 0.5f); }));
     }
 
-    float value(const juce::String& id) const { return processor.getParameterValue(id); }
-    void set(const juce::String& id, float plainValue) { processor.setParameterWithGesture(id, plainValue); }
+    float value(const juce::String& id) const { return processor.instrument().getParameterValue(id); }
+    void set(const juce::String& id, float plainValue)
+    {
+        processor.instrument().setParameterWithGesture(id, plainValue);
+    }
 
     Quarnel processor;
     juce::AudioBuffer<float> audio;

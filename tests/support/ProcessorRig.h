@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "processor/Quarnel.h"
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/SyntheticSamples.h"
 
 namespace ostravel
@@ -32,20 +32,23 @@ struct ProcessorRig
         return processor.setBusesLayout(layout);
     }
 
-    void set(const char* id, float plainValue) { processor.setParameterWithGesture(id, plainValue); }
+    void set(const char* id, float plainValue)
+    {
+        processor.instrument().setParameterWithGesture(id, plainValue);
+    }
 
     // Every slot empty, whatever the constructor put there.
     void emptyAllSlots()
     {
-        QuarnelTestAccess::engine(processor).stopAllVoices();
-        for (auto& slot : QuarnelTestAccess::engine(processor).slots)
+        InstrumentTestAccess::engine(processor).stopAllVoices();
+        for (auto& slot : InstrumentTestAccess::engine(processor).slots)
             slot = SampleSlot{};
     }
 
     // Slot `slot` holds a constant sample at full pad level, looping over its whole range.
     void loadLoop(int slot, int16_t value, int length = 20000)
     {
-        SyntheticSamples::load(QuarnelTestAccess::engine(processor), slot,
+        SyntheticSamples::load(InstrumentTestAccess::engine(processor), slot,
                                SyntheticSamples::constant(length, value));
         const auto pad = "p" + juce::String(slot) + "_";
         set((pad + "level").toRawUTF8(), 1.0f);

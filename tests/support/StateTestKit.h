@@ -4,7 +4,7 @@
 
 #include "memory/SampleMemory.h"
 #include "processor/parameters/ParameterLayout.h"
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 
 namespace ostravel
 {
@@ -35,7 +35,7 @@ inline std::unique_ptr<juce::XmlElement> documentOf(Quarnel& processor)
 // Whether the processor accepted and installed the document.
 inline bool restore(Quarnel& processor, const juce::MemoryBlock& block)
 {
-    return processor.restoreState(block.getData(), block.getSize());
+    return processor.instrument().restoreState(block.getData(), block.getSize());
 }
 
 inline std::vector<int16_t> ramp(int length, int seed)
@@ -51,7 +51,7 @@ inline void placeSample(Quarnel& processor, int slot, std::vector<int16_t> sampl
                         int zone)
 {
     const juce::ScopedLock lock(processor.getCallbackLock());
-    auto& target = QuarnelTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
+    auto& target = InstrumentTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
     target.samples = std::move(samples);
     target.name = name;
     target.zone = zone;
@@ -86,8 +86,8 @@ inline void fillDistinctKit(Quarnel& processor)
     placeSample(processor, 31, {-2048, 2047, 0, -1, 1}, "limits", 1);
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        QuarnelTestAccess::engine(processor).slots[5] = SampleSlot{}; // an empty slot among filled ones
-        QuarnelTestAccess::engine(processor).slots[5].name = "EMPTY";
+        InstrumentTestAccess::engine(processor).slots[5] = SampleSlot{}; // an empty slot among filled ones
+        InstrumentTestAccess::engine(processor).slots[5].name = "EMPTY";
         for (int index = 0; index < kSegmentCount; ++index)
         {
             auto& segment = SequencerTestAccess::segment(processor, index);
@@ -97,9 +97,9 @@ inline void fillDistinctKit(Quarnel& processor)
                     static_cast<uint8_t>((cell * 13 + index * 7) % 128 * ((cell + index) % 3 == 0));
         }
     }
-    processor.parseSongChain("7, 3, 3, 99, 0");
-    processor.selectBank(2);
-    processor.selectPad(21);
+    processor.instrument().parseSongChain("7, 3, 3, 99, 0");
+    processor.instrument().selectBank(2);
+    processor.instrument().selectPad(21);
 
     const auto& parameters = processor.getParameters();
     for (int i = 0; i < parameters.size(); ++i)
@@ -126,20 +126,20 @@ struct Observed
 inline Observed observe(Quarnel& processor)
 {
     return {stateOf(processor),
-            processor.runRequested(),
-            processor.stepRecordOn(),
-            static_cast<int>(processor.captureState()),
-            static_cast<int>(processor.padMode()),
-            processor.statusText()};
+            processor.instrument().runRequested(),
+            processor.instrument().stepRecordOn(),
+            static_cast<int>(processor.instrument().captureState()),
+            static_cast<int>(processor.instrument().padMode()),
+            processor.instrument().statusText()};
 }
 
 // Switches, capture and pad mode set to values a commit would reset.
 inline void setLiveSwitches(Quarnel& processor)
 {
-    processor.setRunRequested(true);
-    processor.setStepRecord(true);
-    processor.beginCapture(0, false);
-    processor.selectPadMode(2);
+    processor.instrument().setRunRequested(true);
+    processor.instrument().setStepRecord(true);
+    processor.instrument().beginCapture(0, false);
+    processor.instrument().selectPadMode(2);
 }
 
 inline void expectSameSlots(const SoundEngine& actual, const SoundEngine& expected)

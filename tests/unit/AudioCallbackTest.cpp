@@ -2,8 +2,8 @@
 
 #include <thread>
 
+#include "support/InstrumentTestAccess.h"
 #include "support/ProcessorRig.h"
-#include "support/QuarnelTestAccess.h"
 
 namespace ostravel
 {
@@ -25,7 +25,7 @@ struct AudioCallback : testing::Test, ProcessorRig
     std::vector<int> activePads()
     {
         std::vector<int> pads;
-        for (const auto& voice : processor.copyVoices())
+        for (const auto& voice : processor.instrument().copyVoices())
             if (voice.active)
                 pads.push_back(voice.pad);
         return pads;
@@ -67,7 +67,7 @@ TEST_F(AudioCallback, OnlyNotesThirtySixToSixtySevenPlayPads)
     };
     for (const auto& c : cases)
     {
-        QuarnelTestAccess::engine(processor).stopAllVoices();
+        InstrumentTestAccess::engine(processor).stopAllVoices();
         noteOn(c.note, c.velocity, 3, 1 + c.note % 16); // the channel does not matter
         render(16);
         EXPECT_EQ(activePads(), c.pads) << "note " << c.note << " velocity " << c.velocity;
@@ -103,13 +103,13 @@ TEST_F(AudioCallback, VelocityScalesTheLevelOnlyWithDynamicsOn)
     loadLoop(0, 1024);
     noteOn(36, 64, 0);
     render(4);
-    EXPECT_EQ(processor.copyVoices()[0].gain, 64 * (1.0f / 127.0f));
+    EXPECT_EQ(processor.instrument().copyVoices()[0].gain, 64 * (1.0f / 127.0f));
     EXPECT_EQ(mix(0), 0.5f * (64 * (1.0f / 127.0f)));
 
     set("dynamics", 0.0f);
     noteOn(36, 64, 0);
     render(4);
-    EXPECT_EQ(processor.copyVoices()[0].gain, 1.0f);
+    EXPECT_EQ(processor.instrument().copyVoices()[0].gain, 1.0f);
 }
 
 TEST_F(AudioCallback, AllNotesOffAndAllSoundOffStopEveryVoiceAtTheirSample)
@@ -146,18 +146,18 @@ TEST_F(AudioCallback, QueuedPadHitsPlayAtSampleZeroBeforeMidiThere)
 {
     loadLoop(0, 100);
     loadLoop(8, 300); // slot 8 also plays on output 1 by default
-    processor.queuePadHit(0, 1.0f);
+    processor.instrument().queuePadHit(0, 1.0f);
     noteOn(44, 127, 0);
     render(8);
     // The MIDI hit at sample 0 came second and cut the queued one.
     EXPECT_EQ(activePads(), std::vector<int>{8});
-    EXPECT_EQ(processor.queuedPadHit(0), 0.0f);
+    EXPECT_EQ(processor.instrument().queuedPadHit(0), 0.0f);
 
     // A queued hit on its own sounds from sample 0, with its velocity.
-    processor.queuePadHit(1, 0.5f);
+    processor.instrument().queuePadHit(1, 0.5f);
     loadLoop(1, 1024);
     render(8);
-    EXPECT_EQ(processor.copyVoices()[1].gain, 0.5f);
+    EXPECT_EQ(processor.instrument().copyVoices()[1].gain, 0.5f);
     EXPECT_EQ(mix(0), 300.0f / 2048.0f + 0.25f);
 }
 
@@ -178,7 +178,7 @@ TEST_F(AudioCallback, MasterGainScalesTheMixAndEveryDirectOutput)
     for (int n = 0; n < 300; ++n)
     {
         render(1);
-        const auto& out = QuarnelTestAccess::engine(processor).filteredOut;
+        const auto& out = InstrumentTestAccess::engine(processor).filteredOut;
         float sum = 0.0f;
         for (float value : out)
             sum += value;
@@ -187,8 +187,8 @@ TEST_F(AudioCallback, MasterGainScalesTheMixAndEveryDirectOutput)
         for (int k = 1; k <= 8; ++k)
             ASSERT_EQ(buffer.getSample(1 + k, 0), g * out[static_cast<size_t>(k - 1)]) << "Channel " << k;
     }
-    EXPECT_NE(QuarnelTestAccess::engine(processor).filteredOut[0],
-              QuarnelTestAccess::engine(processor).rawOut[0]);
+    EXPECT_NE(InstrumentTestAccess::engine(processor).filteredOut[0],
+              InstrumentTestAccess::engine(processor).rawOut[0]);
 }
 
 TEST_F(AudioCallback, AMasterChangeRampsLinearlyOverTwentyMilliseconds)
@@ -228,7 +228,7 @@ TEST_F(AudioCallback, DirectOutputsCanCarryTheUnfilteredVoices)
     for (int n = 0; n < 200; ++n)
     {
         render(1);
-        const auto& e = QuarnelTestAccess::engine(processor);
+        const auto& e = InstrumentTestAccess::engine(processor);
         ASSERT_EQ(buffer.getSample(2, 0), e.rawOut[0]); // "Channel 1"
         ASSERT_EQ(buffer.getSample(3, 0), e.rawOut[2]); // "Channel 3"
         ASSERT_EQ(mix(0), e.filteredOut[0] + e.filteredOut[2]);
@@ -247,7 +247,7 @@ TEST_F(AudioCallback, EachEnabledDirectOutputCarriesOnlyItsVoice)
 
     for (int slot = 0; slot < 8; ++slot)
     {
-        QuarnelTestAccess::engine(processor).stopAllVoices();
+        InstrumentTestAccess::engine(processor).stopAllVoices();
         render(4);
         noteOn(36 + slot, 127, 0);
         render(16);
@@ -274,28 +274,28 @@ TEST_F(AudioCallback, PairAllocationSpreadsRepeatedHitsOverBothOutputs)
 
 TEST_F(AudioCallback, TheMeterFallsByAFifthPerBlockAndJumpsToAHigherPeak)
 {
-    SyntheticSamples::load(QuarnelTestAccess::engine(processor), 7, SyntheticSamples::constant(100, 1024));
+    SyntheticSamples::load(InstrumentTestAccess::engine(processor), 7, SyntheticSamples::constant(100, 1024));
     set("p7_level", 1.0f);
     noteOn(43, 127, 5);
     render(256);
-    EXPECT_EQ(processor.mixPeak(), 0.5f);
+    EXPECT_EQ(processor.instrument().mixPeak(), 0.5f);
 
     float expected = 0.5f;
     for (int n : {256, 1, 0, 4096, 0})
     {
         render(n);
         expected *= 0.8f;
-        EXPECT_EQ(processor.mixPeak(), expected) << "block of " << n;
+        EXPECT_EQ(processor.instrument().mixPeak(), expected) << "block of " << n;
     }
 
     noteOn(43, 127, 0);
     render(8);
-    EXPECT_EQ(processor.mixPeak(), 0.5f);
+    EXPECT_EQ(processor.instrument().mixPeak(), 0.5f);
 }
 
 TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
 {
-    const auto& refs = processor.parameterRefs();
+    const auto& refs = processor.instrument().parameterRefs();
     struct Case
     {
         float raw;
@@ -311,16 +311,16 @@ TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
         refs.swing->store(c.raw);
         refs.pattern->store(c.raw);
         render(1);
-        EXPECT_EQ(SequencerTestAccess::block(QuarnelTestAccess::sequencer(processor)).swing, c.swing)
+        EXPECT_EQ(SequencerTestAccess::block(InstrumentTestAccess::sequencer(processor)).swing, c.swing)
             << c.raw;
-        EXPECT_EQ(SequencerTestAccess::block(QuarnelTestAccess::sequencer(processor)).selectedSegment,
+        EXPECT_EQ(SequencerTestAccess::block(InstrumentTestAccess::sequencer(processor)).selectedSegment,
                   c.segment)
             << c.raw;
     }
 
     set("input", 6.0f);
     render(0);
-    EXPECT_EQ(QuarnelTestAccess::inputGain(processor), gainOf(6.0f));
+    EXPECT_EQ(InstrumentTestAccess::inputGain(processor), gainOf(6.0f));
 }
 
 TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
@@ -329,9 +329,9 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
     loadLoop(1, 512);
     noteOn(36, 127, 0);
     render(32);
-    const float peakBefore = processor.mixPeak();
+    const float peakBefore = processor.instrument().mixPeak();
 
-    processor.queuePadHit(1, 1.0f);
+    processor.instrument().queuePadHit(1, 1.0f);
     noteOn(37, 127, 3);
 
     juce::WaitableEvent held, release;
@@ -352,9 +352,9 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
     holder.join();
 
     EXPECT_EQ(buffer.getMagnitude(0, 64), 0.0f);
-    EXPECT_EQ(processor.queuedPadHit(1), 1.0f);
+    EXPECT_EQ(processor.instrument().queuedPadHit(1), 1.0f);
     EXPECT_EQ(midi.getNumEvents(), 1);
-    EXPECT_EQ(processor.mixPeak(), peakBefore);
+    EXPECT_EQ(processor.instrument().mixPeak(), peakBefore);
     EXPECT_EQ(activePads(), std::vector<int>{0});
 
     // The next block that gets the lock plays the queued hit at its first sample.
@@ -367,11 +367,11 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
 TEST_F(AudioCallback, AnEmptyBlockKeepsPadHitsQueuedAndClearsTheMidi)
 {
     loadLoop(0, 1024);
-    processor.queuePadHit(0, 1.0f);
+    processor.instrument().queuePadHit(0, 1.0f);
     noteOn(36, 127, 0);
     render(0);
     EXPECT_TRUE(midi.isEmpty());
-    EXPECT_EQ(processor.queuedPadHit(0), 1.0f);
+    EXPECT_EQ(processor.instrument().queuedPadHit(0), 1.0f);
     EXPECT_TRUE(activePads().empty());
 
     render(1);
@@ -387,14 +387,14 @@ TEST_F(AudioCallback, PadSettingsAreTakenOncePerBlockAndReachOnlyTheNextHit)
     set("p0_level", 0.25f);
     set("p0_tune", 7.0f);
     render(16);
-    EXPECT_EQ(processor.copyVoices()[0].gain, 1.0f);
-    EXPECT_EQ(processor.copyVoices()[0].step, 1.0);
-    EXPECT_EQ(QuarnelTestAccess::padSettings(processor)[0].level, 0.25f);
+    EXPECT_EQ(processor.instrument().copyVoices()[0].gain, 1.0f);
+    EXPECT_EQ(processor.instrument().copyVoices()[0].step, 1.0);
+    EXPECT_EQ(InstrumentTestAccess::padSettings(processor)[0].level, 0.25f);
 
     noteOn(36, 127, 0);
     render(16);
-    EXPECT_EQ(processor.copyVoices()[0].gain, 0.25f);
-    EXPECT_EQ(processor.copyVoices()[0].step, 1.5);
+    EXPECT_EQ(processor.instrument().copyVoices()[0].gain, 0.25f);
+    EXPECT_EQ(processor.instrument().copyVoices()[0].step, 1.5);
 }
 
 TEST_F(AudioCallback, EveryAcceptedLayoutAndBlockSizeGivesTheSameMix)
@@ -450,7 +450,7 @@ TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
     // The snapshot is only rebuilt after a pad parameter changed, so every route a change can
     // take must be noticed: a gesture from the program, the host setting a value, a state restore.
     render(8);
-    auto& snapshot = QuarnelTestAccess::padSettings(processor);
+    auto& snapshot = InstrumentTestAccess::padSettings(processor);
     EXPECT_EQ(snapshot[5].level, 0.8f);
 
     set("p5_level", 0.5f);
@@ -470,7 +470,7 @@ TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
     render(8);
     EXPECT_EQ(snapshot[5].level, 0.1f);
     EXPECT_EQ(snapshot[0].output, 3);
-    ASSERT_TRUE(processor.restoreState(saved.getData(), saved.getSize()));
+    ASSERT_TRUE(processor.instrument().restoreState(saved.getData(), saved.getSize()));
     render(8);
     EXPECT_EQ(snapshot[5].level, 0.5f);
     EXPECT_EQ(snapshot[0].output, 0);
@@ -479,8 +479,8 @@ TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
     for (int block = 0; block < 3; ++block)
     {
         render(8);
-        EXPECT_EQ(snapshot[5].level, processor.readPadSettings(5).level);
-        EXPECT_EQ(snapshot[31].tune, processor.readPadSettings(31).tune);
+        EXPECT_EQ(snapshot[5].level, processor.instrument().readPadSettings(5).level);
+        EXPECT_EQ(snapshot[31].tune, processor.instrument().readPadSettings(31).tune);
     }
 }
 } // namespace ostravel

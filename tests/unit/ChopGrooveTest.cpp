@@ -164,14 +164,14 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
             ASSERT_TRUE(file.existsAsFile()) << groove.name;
             ProcessorRig rig;
             rig.prepare();
-            const auto report = rig.processor.chopIntoBank(1, file, false);
-            ASSERT_TRUE(report.stored) << report.message;
-            ASSERT_TRUE(report.pattern.has_value()) << report.message;
+            const auto report = rig.processor.instrument().chopIntoBank(1, file, false);
+            ASSERT_TRUE(report.stored()) << report.message();
+            ASSERT_TRUE(report.pattern.has_value()) << report.message();
             EXPECT_NEAR(report.pattern->tempo, groove.tempo, 0.5)
                 << groove.name << (tail ? " with a tail" : "");
             EXPECT_EQ(report.pattern->source,
                       tail ? BreakPattern::TempoSource::hits : BreakPattern::TempoSource::length)
-                << groove.name << ": " << report.message;
+                << groove.name << ": " << report.message();
             tempos[tail ? 1 : 0] = report.pattern->tempo;
             if (tail)
                 continue;

@@ -6,7 +6,7 @@
 
 #include "processor/formats/GrooveMidi.h"
 #include "processor/formats/MidiNoteMap.h"
-#include "processor/history/EditHistory.h"
+#include "processor/history/EditStacks.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"
@@ -45,20 +45,20 @@ struct EditCase
 juce::File writeOtherKit(const AudioFileFixtures::ScratchFolder& scratch)
 {
     ProcessorRig other;
-    other.processor.deleteSample(2);
-    other.processor.toggleStep(40, 3, 7);
-    other.processor.parseSongChain("40, 41");
+    other.processor.instrument().deleteSample(2);
+    other.processor.instrument().toggleStep(40, 3, 7);
+    other.processor.instrument().parseSongChain("40, 41");
     const auto file = scratch.file("other.qrnkit");
-    EXPECT_TRUE(other.processor.saveKit(file));
+    EXPECT_TRUE(other.processor.instrument().saveKit(file).succeeded());
     return file;
 }
 
 // A pass of REC while RUN plays: live pad notes at the start of two blocks.
 void recordAPass(ProcessorRig& rig)
 {
-    rig.processor.setRunRequested(true);
+    rig.processor.instrument().setRunRequested(true);
     rig.render(512);
-    rig.processor.setStepRecord(true);
+    rig.processor.instrument().setStepRecord(true);
     rig.noteOn(kFirstPadNote + 4, 100, 0);
     rig.render(512);
     rig.midi.clear();
@@ -66,15 +66,15 @@ void recordAPass(ProcessorRig& rig)
     rig.noteOn(kFirstPadNote + 11, 64, 0);
     rig.render(512);
     rig.midi.clear();
-    rig.processor.setStepRecord(false);
+    rig.processor.instrument().setStepRecord(false);
     rig.render(512);
-    rig.processor.closeEndedRecordPass();
+    rig.processor.instrument().closeEndedRecordPass();
 }
 } // namespace
 
 TEST(EditHistory, KeepsTheNewestStepsWithinBothLimitsAndANewEditEmptiesRedo)
 {
-    EditHistory byCount(3, 1'000'000);
+    EditStacks byCount(3, 1'000'000);
     for (const auto* label : {"a", "b", "c", "d"})
         byCount.record(padStep(label, 10));
     EXPECT_EQ(byCount.undoCount(), 3u);
@@ -98,7 +98,7 @@ TEST(EditHistory, KeepsTheNewestStepsWithinBothLimitsAndANewEditEmptiesRedo)
 
     // 3 steps of 1000 samples a side are over 6000 bytes: the oldest goes.
     const size_t oneStep = padStep("x", 1000).heldBytes();
-    EditHistory byBytes(100, 2 * oneStep + oneStep / 2);
+    EditStacks byBytes(100, 2 * oneStep + oneStep / 2);
     for (const auto* label : {"x", "y", "z"})
         byBytes.record(padStep(label, 1000));
     EXPECT_EQ(byBytes.undoCount(), 2u);
@@ -112,13 +112,14 @@ TEST(EditHistory, KeepsTheNewestStepsWithinBothLimitsAndANewEditEmptiesRedo)
 TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
 {
     const std::vector<EditCase> cases{
-        {"step", [](ProcessorRig& r, auto&) { r.processor.toggleStep(7, 12, 33); }, "Undone: step B5."},
+        {"step", [](ProcessorRig& r, auto&) { r.processor.instrument().toggleStep(7, 12, 33); },
+         "Undone: step B5."},
         {"REC pass", [](ProcessorRig& r, auto&) { recordAPass(r); }, "Undone: REC pass."},
-        {"clear segment", [](ProcessorRig& r, auto&) { r.processor.clearSegment(0); },
+        {"clear segment", [](ProcessorRig& r, auto&) { r.processor.instrument().clearSegment(0); },
          "Undone: clear segment 0."},
-        {"bars", [](ProcessorRig& r, auto&) { r.processor.setSegmentBars(3, 4); },
+        {"bars", [](ProcessorRig& r, auto&) { r.processor.instrument().setSegmentBars(3, 4); },
          "Undone: bars of segment 3."},
-        {"song chain", [](ProcessorRig& r, auto&) { r.processor.parseSongChain("1, 2, 2, 9"); },
+        {"song chain", [](ProcessorRig& r, auto&) { r.processor.instrument().parseSongChain("1, 2, 2, 9"); },
          "Undone: song chain."},
         {"import",
          [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
@@ -127,7 +128,7 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
                  scratch, AudioFileFixtures::Kind::wav16, "hit", 44100.0,
                  AudioFileFixtures::makeAudio(1, 4410,
                                               [](int, int i) { return static_cast<float>(i % 50) / 60.0f; }));
-             EXPECT_TRUE(r.processor.importAudioFile(9, file).message().startsWith("Imported "));
+             EXPECT_TRUE(r.processor.instrument().importAudioFile(9, file).message().startsWith("Imported "));
          },
          "Undone: import B2.",
          {{"p9_start", 0.25f}, {"p9_loop", 0.5f}}},
@@ -141,18 +142,18 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
                                                   return static_cast<float>(c) * 0.1f +
                                                          static_cast<float>(i % 70) / 100.0f;
                                               }));
-             EXPECT_TRUE(r.processor.importAudioFile(1, file).message().startsWith("Imported "));
+             EXPECT_TRUE(r.processor.instrument().importAudioFile(1, file).message().startsWith("Imported "));
          },
          "Undone: import A2.",
          {{"p1_end", 0.5f}}},
         {"capture",
          [](ProcessorRig& r, auto&)
          {
-             r.processor.beginCapture(3, true);
+             r.processor.instrument().beginCapture(3, true);
              r.render(4800, 0.25f);
-             r.processor.stopInputRecording();
+             r.processor.instrument().stopInputRecording();
              r.render(64, 0.25f);
-             EXPECT_TRUE(r.processor.finishCapture().message().startsWith("Captured "));
+             EXPECT_TRUE(r.processor.instrument().finishCapture().message().startsWith("Captured "));
          },
          "Undone: capture A4."},
         {"MIDI import",
@@ -162,17 +163,19 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
              groove.bars = 2;
              groove.cell(3, 21) = 77;
              const auto bytes = GrooveMidi::write({groove}, 58, 120.0, "g");
-             EXPECT_TRUE(r.processor.importGrooveMidi(0, scratch.writeBytes("g.mid", bytes)).imported);
+             EXPECT_TRUE(
+                 r.processor.instrument().importGrooveMidi(0, scratch.writeBytes("g.mid", bytes)).imported());
          },
          "Undone: MIDI import into segment 0."},
-        {"delete", [](ProcessorRig& r, auto&) { r.processor.deleteSample(5); }, "Undone: delete A6."},
+        {"delete", [](ProcessorRig& r, auto&) { r.processor.instrument().deleteSample(5); },
+         "Undone: delete A6."},
         {"trim",
-         [](ProcessorRig& r, auto&) { r.processor.commitTrim(0); },
+         [](ProcessorRig& r, auto&) { r.processor.instrument().commitTrim(0); },
          "Undone: trim A1.",
          {{"p0_start", 0.2f}, {"p0_end", 0.6f}}},
         {"open kit",
          [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
-         { EXPECT_TRUE(r.processor.openKit(writeOtherKit(scratch))); },
+         { EXPECT_TRUE(r.processor.instrument().openKit(writeOtherKit(scratch)).succeeded()); },
          "Undone: open kit.",
          {{"p4_level", 0.3f}, {"p3_loop", 0.6f}}},
     };
@@ -192,16 +195,16 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
         c.edit(rig, scratch);
         const auto after = stateOf(rig.processor);
         ASSERT_NE(after, before) << "the edit changed nothing";
-        ASSERT_EQ(rig.processor.undoableEdits(), 1u);
+        ASSERT_EQ(rig.processor.instrument().undoableEdits(), 1u);
 
-        EXPECT_EQ(rig.processor.undoEdit(), c.undoneMessage);
+        EXPECT_EQ(rig.processor.instrument().undoEdit().message(), c.undoneMessage);
         EXPECT_EQ(stateOf(rig.processor), before);
-        EXPECT_EQ(rig.processor.redoEdit(),
+        EXPECT_EQ(rig.processor.instrument().redoEdit().message(),
                   "Redone: " + c.undoneMessage.fromFirstOccurrenceOf(" ", false, false));
         EXPECT_EQ(stateOf(rig.processor), after);
-        EXPECT_TRUE(rig.processor.undoEdit().startsWith("Undone: "));
+        EXPECT_TRUE(rig.processor.instrument().undoEdit().message().startsWith("Undone: "));
         EXPECT_EQ(stateOf(rig.processor), before);
-        EXPECT_EQ(rig.processor.undoEdit(), "Nothing to undo.");
+        EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Nothing to undo.");
     }
 }
 
@@ -210,18 +213,18 @@ TEST(EditHistory, UndoesInReverseOrderAndANewEditDropsWhatWasUndone)
     ProcessorRig rig;
     rig.prepare();
     const auto start = stateOf(rig.processor);
-    rig.processor.deleteSample(0);
+    rig.processor.instrument().deleteSample(0);
     const auto afterDelete = stateOf(rig.processor);
-    rig.processor.toggleStep(0, 1, 2);
+    rig.processor.instrument().toggleStep(0, 1, 2);
 
-    EXPECT_EQ(rig.processor.undoEdit(), "Undone: step A2.");
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: step A2.");
     EXPECT_EQ(stateOf(rig.processor), afterDelete);
-    EXPECT_EQ(rig.processor.undoEdit(), "Undone: delete A1.");
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: delete A1.");
     EXPECT_EQ(stateOf(rig.processor), start);
 
-    rig.processor.setSegmentBars(0, 2);
-    EXPECT_EQ(rig.processor.redoableEdits(), 0u);
-    EXPECT_EQ(rig.processor.redoEdit(), "Nothing to redo.");
+    rig.processor.instrument().setSegmentBars(0, 2);
+    EXPECT_EQ(rig.processor.instrument().redoableEdits(), 0u);
+    EXPECT_EQ(rig.processor.instrument().redoEdit().message(), "Nothing to redo.");
 }
 
 TEST(EditHistory, RecordsOnlyRealEditsAndForgetsThemWhenTheHostRestores)
@@ -230,18 +233,18 @@ TEST(EditHistory, RecordsOnlyRealEditsAndForgetsThemWhenTheHostRestores)
     rig.prepare();
     // Parameters are the host's to undo; an edit that changes nothing is no step.
     rig.set("p3_level", 0.2f);
-    rig.processor.deleteSample(20); // already empty
-    rig.processor.parseSongChain("0");
-    rig.processor.setSegmentBars(0, 1);
-    EXPECT_EQ(rig.processor.undoableEdits(), 0u);
+    rig.processor.instrument().deleteSample(20); // already empty
+    rig.processor.instrument().parseSongChain("0");
+    rig.processor.instrument().setSegmentBars(0, 1);
+    EXPECT_EQ(rig.processor.instrument().undoableEdits(), 0u);
 
     const auto saved = stateOf(rig.processor);
-    rig.processor.deleteSample(1);
-    rig.processor.toggleStep(2, 2, 2);
-    ASSERT_EQ(rig.processor.undoableEdits(), 2u);
+    rig.processor.instrument().deleteSample(1);
+    rig.processor.instrument().toggleStep(2, 2, 2);
+    ASSERT_EQ(rig.processor.instrument().undoableEdits(), 2u);
     ASSERT_TRUE(StateTestKit::restore(rig.processor, saved));
-    EXPECT_EQ(rig.processor.undoableEdits(), 0u);
-    EXPECT_EQ(rig.processor.undoEdit(), "Nothing to undo.");
+    EXPECT_EQ(rig.processor.instrument().undoableEdits(), 0u);
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Nothing to undo.");
 }
 
 TEST(EditHistory, KeepsTheLastHundredEdits)
@@ -249,15 +252,15 @@ TEST(EditHistory, KeepsTheLastHundredEdits)
     ProcessorRig rig;
     rig.prepare();
     for (int k = 0; k < 105; ++k)
-        rig.processor.toggleStep(1, k / 64, k % 64);
-    EXPECT_EQ(rig.processor.undoableEdits(), 100u);
+        rig.processor.instrument().toggleStep(1, k / 64, k % 64);
+    EXPECT_EQ(rig.processor.instrument().undoableEdits(), 100u);
     for (int k = 0; k < 100; ++k)
-        rig.processor.undoEdit();
+        rig.processor.instrument().undoEdit().message();
     // The first five toggles stay.
-    const auto segment = rig.processor.copySegment(1);
+    const auto segment = rig.processor.instrument().copySegment(1);
     for (int k = 0; k < 105; ++k)
         EXPECT_EQ(segment.cell(k / 64, k % 64) != 0, k < 5) << k;
-    EXPECT_EQ(rig.processor.undoEdit(), "Nothing to undo.");
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Nothing to undo.");
 }
 
 TEST(EditHistory, AnEditWhileRecordingKeepsThePassAndTheEditApart)
@@ -265,23 +268,23 @@ TEST(EditHistory, AnEditWhileRecordingKeepsThePassAndTheEditApart)
     ProcessorRig rig;
     rig.prepare();
     const auto start = stateOf(rig.processor);
-    rig.processor.setRunRequested(true);
+    rig.processor.instrument().setRunRequested(true);
     rig.render(512);
-    rig.processor.setStepRecord(true);
+    rig.processor.instrument().setStepRecord(true);
     rig.noteOn(kFirstPadNote + 2, 90, 0);
     rig.render(512);
     rig.midi.clear();
     const auto hitOnly = stateOf(rig.processor);
     // A step clicked while REC still runs: the hit so far is an edit of its own before it.
-    rig.processor.toggleStep(0, 30, 60);
+    rig.processor.instrument().toggleStep(0, 30, 60);
     rig.render(512);
-    rig.processor.setStepRecord(false);
-    rig.processor.closeEndedRecordPass();
-    EXPECT_EQ(rig.processor.undoableEdits(), 2u);
+    rig.processor.instrument().setStepRecord(false);
+    rig.processor.instrument().closeEndedRecordPass();
+    EXPECT_EQ(rig.processor.instrument().undoableEdits(), 2u);
 
-    EXPECT_EQ(rig.processor.undoEdit(), "Undone: step D7.");
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: step D7.");
     EXPECT_EQ(stateOf(rig.processor), hitOnly);
-    EXPECT_EQ(rig.processor.undoEdit(), "Undone: REC pass.");
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: REC pass.");
     EXPECT_EQ(stateOf(rig.processor), start);
 }
 
@@ -291,11 +294,13 @@ TEST(EditHistory, AStepThatNoLongerFitsTheKitIsNotPutBack)
 {
     ProcessorRig rig;
     rig.prepare();
-    rig.processor.deleteSample(0);
-    SyntheticSamples::load(QuarnelTestAccess::engine(rig.processor), 0, SyntheticSamples::constant(500, 3));
+    rig.processor.instrument().deleteSample(0);
+    SyntheticSamples::load(InstrumentTestAccess::engine(rig.processor), 0,
+                           SyntheticSamples::constant(500, 3));
     const auto changed = stateOf(rig.processor);
 
-    EXPECT_EQ(rig.processor.undoEdit(), "The kit changed outside the undo history; the history is cleared.");
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(),
+              "The kit changed outside the undo history; the history is cleared.");
     EXPECT_EQ(stateOf(rig.processor), changed);
-    EXPECT_EQ(rig.processor.undoableEdits() + rig.processor.redoableEdits(), 0u);
+    EXPECT_EQ(rig.processor.instrument().undoableEdits() + rig.processor.instrument().redoableEdits(), 0u);
 }

@@ -51,15 +51,15 @@ protected:
 TEST_F(EditTransaction, UndoingAChopThatSetNoTempoKeepsALaterTempoChange)
 {
     const auto file = write("short", bursts(8, 1600)); // 0.29 s: no bar count gives 70-180 BPM
-    const auto emptyPad = rig.processor.copySlot(8);
-    const auto report = rig.processor.chopIntoBank(1, file, true);
-    ASSERT_TRUE(report.stored) << report.message;
+    const auto emptyPad = rig.processor.instrument().copySlot(8);
+    const auto report = rig.processor.instrument().chopIntoBank(1, file, true);
+    ASSERT_TRUE(report.stored()) << report.message();
     ASSERT_FALSE(report.pattern.has_value());
 
     rig.set(ParameterIds::tempo, 133.0f);
-    EXPECT_EQ(rig.processor.undoEdit(), "Undone: chop short.wav.");
-    EXPECT_EQ(rig.processor.getParameterValue(ParameterIds::tempo), 133.0f);
-    EXPECT_EQ(rig.processor.copySlot(8), emptyPad);
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: chop short.wav.");
+    EXPECT_EQ(rig.processor.instrument().getParameterValue(ParameterIds::tempo), 133.0f);
+    EXPECT_EQ(rig.processor.instrument().copySlot(8), emptyPad);
 }
 
 // Live hits recorded by the audio thread while the message thread undoes and redoes: an undo
@@ -70,9 +70,9 @@ TEST_F(EditTransaction, LiveHitsDuringUndoNeverClearTheHistoryOrSplitAnEdit)
     // Two seconds each: one bar at 120 BPM, so each chop also writes the segment REC plays.
     const auto first = write("first", bursts(8, 11025));
     const auto second = write("second", bursts(8, 11025));
-    ASSERT_TRUE(rig.processor.chopIntoBank(0, second, true).pattern.has_value());
-    rig.processor.setRunRequested(true);
-    rig.processor.setStepRecord(true);
+    ASSERT_TRUE(rig.processor.instrument().chopIntoBank(0, second, true).pattern.has_value());
+    rig.processor.instrument().setRunRequested(true);
+    rig.processor.instrument().setStepRecord(true);
 
     std::atomic<bool> done{false};
     std::thread audio(
@@ -95,15 +95,16 @@ TEST_F(EditTransaction, LiveHitsDuringUndoNeverClearTheHistoryOrSplitAnEdit)
     for (int round = 0; round < 60; ++round)
     {
         // The file the bank does not hold now, so that every chop changes the pads.
-        const bool holdsFirst = rig.processor.copySlot(0).name.startsWith("first");
-        const auto chopped = rig.processor.chopIntoBank(0, holdsFirst ? second : first, true);
-        ASSERT_TRUE(chopped.stored) << chopped.message;
-        const auto message = rig.processor.undoEdit();
+        const bool holdsFirst = rig.processor.instrument().copySlot(0).name.startsWith("first");
+        const auto chopped = rig.processor.instrument().chopIntoBank(0, holdsFirst ? second : first, true);
+        ASSERT_TRUE(chopped.stored()) << chopped.message();
+        const auto message = rig.processor.instrument().undoEdit().message();
         EXPECT_NE(message, historyCleared) << "round " << round;
         // Bank A's eight pads come from one file, whichever edit the undo took back.
-        const auto name = rig.processor.copySlot(0).name.upToLastOccurrenceOf(" ", false, false);
+        const auto name = rig.processor.instrument().copySlot(0).name.upToLastOccurrenceOf(" ", false, false);
         for (int slot = 1; slot < 8; ++slot)
-            EXPECT_EQ(rig.processor.copySlot(slot).name.upToLastOccurrenceOf(" ", false, false), name)
+            EXPECT_EQ(rig.processor.instrument().copySlot(slot).name.upToLastOccurrenceOf(" ", false, false),
+                      name)
                 << "round " << round << " slot " << slot;
     }
     done.store(true);
@@ -148,16 +149,16 @@ TEST_F(EditTransaction, ASaveDuringAnImportSeesTheNewSampleWithItsPlayRegion)
 
     auto* start = rig.processor.parameterState().getParameter("p3_start");
     start->addListener(&listener);
-    ASSERT_TRUE(rig.processor.importAudioFile(3, file).stored());
+    ASSERT_TRUE(rig.processor.instrument().importAudioFile(3, file).stored());
     start->removeListener(&listener);
     ASSERT_TRUE(listener.saver.joinable());
     listener.saver.join();
 
     Quarnel reopened;
     reopened.setStateInformation(listener.saved.getData(), static_cast<int>(listener.saved.getSize()));
-    EXPECT_EQ(reopened.copySlot(3).name, "hit");
-    EXPECT_EQ(reopened.getParameterValue("p3_start"), 0.0f);
-    EXPECT_EQ(reopened.getParameterValue("p3_end"), 1.0f);
+    EXPECT_EQ(reopened.instrument().copySlot(3).name, "hit");
+    EXPECT_EQ(reopened.instrument().getParameterValue("p3_start"), 0.0f);
+    EXPECT_EQ(reopened.instrument().getParameterValue("p3_end"), 1.0f);
 }
 
 // RUN and REC toggled from two threads at once: every toggle counts.
@@ -166,8 +167,10 @@ TEST(TransportSwitches, TogglesFromTwoThreadsLoseNone)
     Quarnel processor;
     for (const bool run : {true, false})
     {
-        const auto toggle = [&] { run ? processor.toggleRun() : processor.toggleStepRecord(); };
-        const auto state = [&] { return run ? processor.runRequested() : processor.stepRecordOn(); };
+        const auto toggle = [&]
+        { run ? processor.instrument().toggleRun() : processor.instrument().toggleStepRecord(); };
+        const auto state = [&]
+        { return run ? processor.instrument().runRequested() : processor.instrument().stepRecordOn(); };
         const bool before = state();
         std::thread other(
             [&]
@@ -188,40 +191,40 @@ TEST_F(EditTransaction, CapturesAndRecordPassesSettleWithNoPanel)
 {
     ASSERT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo()));
     rig.prepare();
-    rig.processor.beginCapture(5, true);
+    rig.processor.instrument().beginCapture(5, true);
     rig.render(4800, 0.5f);
-    ASSERT_TRUE(rig.processor.stopInputRecording());
+    ASSERT_TRUE(rig.processor.instrument().stopInputRecording());
 
-    rig.processor.setRunRequested(true);
-    rig.processor.setStepRecord(true);
+    rig.processor.instrument().setRunRequested(true);
+    rig.processor.instrument().setStepRecord(true);
     rig.noteOn(kFirstPadNote + 9, 100, 0);
     rig.render(512);
     rig.midi.clear();
-    rig.processor.setStepRecord(false);
+    rig.processor.instrument().setStepRecord(false);
     rig.render(512);
-    const auto editsBefore = rig.processor.undoableEdits();
+    const auto editsBefore = rig.processor.instrument().undoableEdits();
 
     MessagePump::runFor(400);
-    EXPECT_EQ(rig.processor.captureState(), CaptureState::Idle);
-    EXPECT_EQ(rig.processor.copySlot(5).name, "Recorded input");
-    EXPECT_EQ(rig.processor.statusText(), "Captured 0.100 seconds.");
-    EXPECT_EQ(rig.processor.undoableEdits(), editsBefore + 2);
-    EXPECT_EQ(rig.processor.undoEdit(), "Undone: capture A6.");
-    EXPECT_EQ(rig.processor.undoEdit(), "Undone: REC pass.");
+    EXPECT_EQ(rig.processor.instrument().captureState(), CaptureState::Idle);
+    EXPECT_EQ(rig.processor.instrument().copySlot(5).name, "Recorded input");
+    EXPECT_EQ(rig.processor.instrument().statusText(), "Captured 0.100 seconds.");
+    EXPECT_EQ(rig.processor.instrument().undoableEdits(), editsBefore + 2);
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: capture A6.");
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: REC pass.");
 }
 
 // A bank or bar page out of range is shown as the nearest one, never read outside the cells.
 TEST(EditorFace, LightsForABankOrBarPageOutOfRangeShowTheNearest)
 {
     Quarnel processor;
-    processor.clearSegment(0);
-    processor.toggleStep(0, 0, 0);
-    processor.toggleStep(0, 0, 63);
+    processor.instrument().clearSegment(0);
+    processor.instrument().toggleStep(0, 0, 0);
+    processor.instrument().toggleStep(0, 0, 63);
     EditorSnapshot::Lights lights;
-    processor.fillLightsSnapshot(lights, -1, 0);
+    processor.instrument().fillLightsSnapshot(lights, -1, 0);
     EXPECT_EQ(lights.bank, 0);
     EXPECT_TRUE(lights.stepsLit[0]);
-    processor.fillLightsSnapshot(lights, 9, 7);
+    processor.instrument().fillLightsSnapshot(lights, 9, 7);
     EXPECT_EQ(lights.bank, 3);
     EXPECT_TRUE(lights.stepsLit[15]);
 }

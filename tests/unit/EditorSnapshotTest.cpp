@@ -2,7 +2,7 @@
 
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 
 namespace ostravel
 {
@@ -27,7 +27,7 @@ ColumnPair columnsOf(const std::vector<int16_t>& samples)
 void store(Quarnel& processor, int slot, std::vector<int16_t> samples, const juce::String& name)
 {
     const juce::ScopedLock lock(processor.getCallbackLock());
-    ASSERT_TRUE(storeSample(QuarnelTestAccess::engine(processor), slot, samples, name));
+    ASSERT_TRUE(storeSample(InstrumentTestAccess::engine(processor), slot, samples, name));
 }
 } // namespace
 
@@ -83,17 +83,17 @@ TEST(EditorSnapshotFill, PanelCopiesTheSelectedSlotAndItsPlayRange)
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(static_cast<int>(i % 4001) - 2000);
     store(processor, 13, samples, "Thirteen");
-    processor.setParameterWithGesture("p13_start", 0.1f);
-    processor.setParameterWithGesture("p13_end", 0.9f);
-    processor.setParameterWithGesture("p13_loop", 0.25f);
-    processor.setParameterWithGesture("p13_reverse", 1.0f);
-    processor.selectPad(13);
+    processor.instrument().setParameterWithGesture("p13_start", 0.1f);
+    processor.instrument().setParameterWithGesture("p13_end", 0.9f);
+    processor.instrument().setParameterWithGesture("p13_loop", 0.25f);
+    processor.instrument().setParameterWithGesture("p13_reverse", 1.0f);
+    processor.instrument().selectPad(13);
     SequencerTestAccess::publishStep(processor, 17);
-    QuarnelTestAccess::publishMixPeak(processor, 0.75f);
-    processor.setStatusText("status");
+    InstrumentTestAccess::publishMixPeak(processor, 0.75f);
+    processor.instrument().setStatusText("status");
 
     EditorSnapshot snapshot;
-    processor.fillPanelSnapshot(snapshot.panel);
+    processor.instrument().fillPanelSnapshot(snapshot.panel);
     const auto& panel = snapshot.panel;
 
     EXPECT_EQ(panel.slot, 13);
@@ -114,17 +114,17 @@ TEST(EditorSnapshotFill, PanelCopiesTheSelectedSlotAndItsPlayRange)
     EXPECT_EQ(panel.columnHighest, expected.highest);
 
     const juce::ScopedLock lock(processor.getCallbackLock());
-    EXPECT_EQ(panel.zone, processor.copySlot(13).zone);
+    EXPECT_EQ(panel.zone, processor.instrument().copySlot(13).zone);
     for (int zone = 0; zone < 4; ++zone)
-        EXPECT_EQ(panel.zoneUsage[static_cast<size_t>(zone)], processor.zoneUsage(zone));
+        EXPECT_EQ(panel.zoneUsage[static_cast<size_t>(zone)], processor.instrument().zoneUsage(zone));
 }
 
 TEST(EditorSnapshotFill, EmptySlotHasNoLength)
 {
     Quarnel processor;
-    processor.selectPad(30);
+    processor.instrument().selectPad(30);
     EditorSnapshot snapshot;
-    processor.fillPanelSnapshot(snapshot.panel);
+    processor.instrument().fillPanelSnapshot(snapshot.panel);
     EXPECT_EQ(snapshot.panel.slot, 30);
     EXPECT_EQ(snapshot.panel.length, 0);
     EXPECT_EQ(snapshot.panel.zone, -1);
@@ -134,29 +134,29 @@ TEST(EditorSnapshotFill, EmptySlotHasNoLength)
 TEST(EditorSnapshotFill, LightsReadTheSelectedSegmentPage)
 {
     Quarnel processor;
-    processor.setParameterWithGesture("pattern", 9.0f);
+    processor.instrument().setParameterWithGesture("pattern", 9.0f);
     SequencerTestAccess::segment(processor, 9).bars = 2;
     SequencerTestAccess::segment(processor, 9).cell(4, 48 + 15) = 1;
     SequencerTestAccess::segment(processor, 9).cell(4, 48) = 127;
     SequencerTestAccess::segment(processor, 9).cell(5, 49) = 127;
-    processor.selectPad(4);
-    processor.selectBank(3);
+    processor.instrument().selectPad(4);
+    processor.instrument().selectBank(3);
 
     EditorSnapshot snapshot;
-    processor.fillLightsSnapshot(snapshot.lights, 0, 4);
+    processor.instrument().fillLightsSnapshot(snapshot.lights, 0, 4);
     const auto& lights = snapshot.lights;
     EXPECT_EQ(lights.bank, 0);
     EXPECT_EQ(lights.currentBank, 3);
     EXPECT_EQ(lights.selectedPad, 4);
-    EXPECT_EQ(lights.padNames[0], processor.copySlot(0).name);
+    EXPECT_EQ(lights.padNames[0], processor.instrument().copySlot(0).name);
     EXPECT_EQ(lights.segmentBars, 2);
     for (int j = 0; j < 16; ++j)
         EXPECT_EQ(lights.stepsLit[static_cast<size_t>(j)], j == 0 || j == 15) << j;
     EXPECT_FALSE(lights.runLit);
 
-    processor.toggleRun();
-    processor.toggleStepRecord();
-    processor.fillLightsSnapshot(snapshot.lights, 2, 1);
+    processor.instrument().toggleRun();
+    processor.instrument().toggleStepRecord();
+    processor.instrument().fillLightsSnapshot(snapshot.lights, 2, 1);
     EXPECT_TRUE(snapshot.lights.runLit);
     EXPECT_TRUE(snapshot.lights.recordLit);
     EXPECT_EQ(snapshot.lights.padNames[7], "EMPTY");

@@ -18,7 +18,7 @@ const juce::File drumkits{"/usr/share/hydrogen/data/drumkits"};
 
 float padValue(Quarnel& processor, int slot, ParameterIds::PadMember member)
 {
-    return processor.getParameterValue(padParameterId(slot, member));
+    return processor.instrument().getParameterValue(padParameterId(slot, member));
 }
 
 // `value` as the pad's parameter holds it: on the parameter's own steps.
@@ -38,8 +38,8 @@ TEST(ForeignKitOpening, AHydrogenKitReplacesEveryPadAsOneEdit)
     ASSERT_TRUE(kit.isDirectory()) << "hydrogen-drumkits is installed by scripts/install-packages.sh";
     ProcessorRig rig;
     rig.prepare();
-    rig.processor.toggleStep(3, 0, 5);
-    rig.processor.parseSongChain("3, 0");
+    rig.processor.instrument().toggleStep(3, 0, 5);
+    rig.processor.instrument().parseSongChain("3, 0");
     rig.set("tempo", 101.0f);
     rig.set("p4_decay", 0.5f);
     std::vector<float> decays;
@@ -47,21 +47,21 @@ TEST(ForeignKitOpening, AHydrogenKitReplacesEveryPadAsOneEdit)
         decays.push_back(padValue(rig.processor, slot, ParameterIds::PadMember::decay));
     const auto before = stateOf(rig.processor);
 
-    const auto report = rig.processor.openForeignKit(kit);
+    const auto report = rig.processor.instrument().openForeignKit(kit);
     ASSERT_TRUE(report.opened()) << describeKitOpen(report);
     EXPECT_TRUE(describeKitOpen(report).startsWith("Opened GMRockKit (Hydrogen): "))
         << describeKitOpen(report);
 
     ImportConversion conversion;
-    conversion.speed = static_cast<double>(rig.processor.getParameterValue("speed"));
-    conversion.gain =
-        static_cast<double>(juce::Decibels::decibelsToGain(rig.processor.getParameterValue("input")));
+    conversion.speed = static_cast<double>(rig.processor.instrument().getParameterValue("speed"));
+    conversion.gain = static_cast<double>(
+        juce::Decibels::decibelsToGain(rig.processor.instrument().getParameterValue("input")));
     const auto expected = openForeignKit(kit, conversion);
     using Member = ParameterIds::PadMember;
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         const auto index = static_cast<size_t>(slot);
-        EXPECT_EQ(rig.processor.copySlot(slot), expected.slots[index]) << "slot " << slot;
+        EXPECT_EQ(rig.processor.instrument().copySlot(slot), expected.slots[index]) << "slot " << slot;
         const auto& pad = expected.pads[index];
         EXPECT_EQ(padValue(rig.processor, slot, Member::level),
                   settled(rig.processor, slot, Member::level, pad.level))
@@ -74,23 +74,23 @@ TEST(ForeignKitOpening, AHydrogenKitReplacesEveryPadAsOneEdit)
         EXPECT_EQ(padValue(rig.processor, slot, Member::start), 0.0f) << slot;
         EXPECT_EQ(padValue(rig.processor, slot, Member::end), 1.0f) << slot;
     }
-    EXPECT_EQ(rig.processor.copySlot(0).name, "Kick");
-    EXPECT_EQ(rig.processor.copySlot(1).name, "Stick");
-    EXPECT_NE(rig.processor.copySegment(3).cell(0, 5), 0);
-    EXPECT_EQ(rig.processor.copySongChain(), (std::vector<int>{3, 0}));
-    EXPECT_EQ(rig.processor.getParameterValue("tempo"), 101.0f);
+    EXPECT_EQ(rig.processor.instrument().copySlot(0).name, "Kick");
+    EXPECT_EQ(rig.processor.instrument().copySlot(1).name, "Stick");
+    EXPECT_NE(rig.processor.instrument().copySegment(3).cell(0, 5), 0);
+    EXPECT_EQ(rig.processor.instrument().copySongChain(), (std::vector<int>{3, 0}));
+    EXPECT_EQ(rig.processor.instrument().getParameterValue("tempo"), 101.0f);
 
     const auto opened = stateOf(rig.processor);
-    EXPECT_EQ(rig.processor.undoEdit(), "Undone: open kit GMRockKit.");
+    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: open kit GMRockKit.");
     EXPECT_EQ(stateOf(rig.processor), before);
-    EXPECT_EQ(rig.processor.redoEdit(), "Redone: open kit GMRockKit.");
+    EXPECT_EQ(rig.processor.instrument().redoEdit().message(), "Redone: open kit GMRockKit.");
     EXPECT_EQ(stateOf(rig.processor), opened);
 
     AudioFileFixtures::ScratchFolder scratch;
     const auto saved = scratch.file("rock.qrnkit");
-    ASSERT_TRUE(rig.processor.saveKit(saved));
+    ASSERT_TRUE(rig.processor.instrument().saveKit(saved).succeeded());
     Quarnel reopened;
-    ASSERT_TRUE(reopened.openKit(saved));
+    ASSERT_TRUE(reopened.instrument().openKit(saved).succeeded());
     EXPECT_EQ(stateOf(reopened), opened);
 }
 
@@ -106,14 +106,14 @@ TEST(ForeignKitOpening, ARefusedKitChangesNothing)
     ProcessorRig rig;
     rig.prepare();
     const auto before = stateOf(rig.processor);
-    const auto edits = rig.processor.undoableEdits();
+    const auto edits = rig.processor.instrument().undoableEdits();
     for (const auto& file : {damaged, missing, scratch.file("no such kit.sfz")})
     {
-        const auto report = rig.processor.openForeignKit(file);
+        const auto report = rig.processor.instrument().openForeignKit(file);
         EXPECT_FALSE(report.opened()) << file.getFileName();
         EXPECT_TRUE(describeKitOpen(report).startsWith("Cannot open ")) << describeKitOpen(report);
         EXPECT_EQ(stateOf(rig.processor), before) << file.getFileName();
-        EXPECT_EQ(rig.processor.undoableEdits(), edits);
+        EXPECT_EQ(rig.processor.instrument().undoableEdits(), edits);
     }
 }
 
@@ -124,7 +124,7 @@ TEST(ForeignKitOpening, AMuteGroupSharesOneOutputSoOneHitCutsTheOther)
     ASSERT_TRUE(kit.isDirectory());
     ProcessorRig rig;
     rig.prepare();
-    ASSERT_TRUE(rig.processor.openForeignKit(kit).opened());
+    ASSERT_TRUE(rig.processor.instrument().openForeignKit(kit).opened());
 
     // Hat 1 closed, pedal and open (slots 9 to 11) are the kit's mute group 0.
     using Member = ParameterIds::PadMember;
@@ -137,9 +137,9 @@ TEST(ForeignKitOpening, AMuteGroupSharesOneOutputSoOneHitCutsTheOther)
     rig.midi.clear();
     rig.noteOn(kFirstPadNote + 9, 127, 0);
     rig.render(480);
-    for (const auto& voice : rig.processor.copyVoices())
+    for (const auto& voice : rig.processor.instrument().copyVoices())
         EXPECT_FALSE(voice.active && voice.pad == 11) << "the open hat still rings";
-    const auto voices = rig.processor.copyVoices();
+    const auto voices = rig.processor.instrument().copyVoices();
     const auto& shared = voices[static_cast<size_t>(output) - 1];
     EXPECT_TRUE(shared.active);
     EXPECT_EQ(shared.pad, 9);

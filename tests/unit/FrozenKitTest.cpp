@@ -41,20 +41,20 @@ juce::String describe(Quarnel& processor)
     const juce::ScopedLock lock(processor.getCallbackLock());
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
-        const auto& s = processor.copySlot(slot);
+        const auto& s = processor.instrument().copySlot(slot);
         lines.add("slot " + juce::String(slot) + " zone " + juce::String(s.zone) + " length " +
                   juce::String(static_cast<int>(s.samples.size())) + " hash " +
                   hexHash(s.samples.data(), s.samples.size() * sizeof(int16_t)) + " name " + s.name);
     }
     for (int index = 0; index < kSegmentCount; ++index)
     {
-        const auto& segment = processor.copySegment(index);
+        const auto& segment = processor.instrument().copySegment(index);
         lines.add("segment " + juce::String(index) + " bars " + juce::String(segment.bars) + " hash " +
                   hexHash(segment.cells.data(), segment.cells.size()));
     }
-    lines.add("chain " + processor.songChainText());
-    lines.add("bank " + juce::String(processor.currentBank()));
-    lines.add("selected " + juce::String(processor.selectedPad()));
+    lines.add("chain " + processor.instrument().songChainText());
+    lines.add("bank " + juce::String(processor.instrument().currentBank()));
+    lines.add("selected " + juce::String(processor.instrument().selectedPad()));
     for (auto* parameter : processor.getParameters())
         if (auto* withId = dynamic_cast<juce::RangedAudioParameter*>(parameter))
             lines.add("parameter " + withId->paramID + " " +
@@ -95,15 +95,15 @@ void buildFrozenKit(Quarnel& processor)
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
         for (int slot = 3; slot < 8; ++slot)
-            (void)clearSlot(QuarnelTestAccess::engine(processor), slot);
+            (void)clearSlot(InstrumentTestAccess::engine(processor), slot);
         auto& segment = SequencerTestAccess::segment(processor, 5);
         segment.bars = 3;
         for (int step = 0; step < 48; step += 5)
             segment.cell(step % 3, step) = static_cast<uint8_t>(40 + step);
     }
-    processor.parseSongChain("0, 5, 5, 2");
-    processor.selectBank(1);
-    processor.selectPad(9);
+    processor.instrument().parseSongChain("0, 5, 5, 2");
+    processor.instrument().selectBank(1);
+    processor.instrument().selectPad(9);
     for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>>{{"master", -3.0f},
                                                                                         {"cutoff", 5000.0f},
                                                                                         {"resonance", 0.5f},
@@ -118,7 +118,7 @@ void buildFrozenKit(Quarnel& processor)
                                                                                         {"p2_level", 0.6f},
                                                                                         {"p9_start", 0.25f},
                                                                                         {"song", 1.0f}})
-        processor.setParameterWithGesture(id, value);
+        processor.instrument().setParameterWithGesture(id, value);
 }
 } // namespace
 
@@ -129,7 +129,7 @@ TEST(FrozenKit, OpensToTheStateItWasSavedWithAndPlaysTheSame)
         const juce::File target(folder);
         Quarnel source;
         buildFrozenKit(source);
-        ASSERT_TRUE(source.saveKit(target.getChildFile(kitFile.getFileName())));
+        ASSERT_TRUE(source.instrument().saveKit(target.getChildFile(kitFile.getFileName())).succeeded());
         ASSERT_TRUE(target.getChildFile(stateFile.getFileName())
                         .replaceWithText(describe(source), false, false, "\n"));
         const auto notes = playNotes(source);
@@ -139,7 +139,7 @@ TEST(FrozenKit, OpensToTheStateItWasSavedWithAndPlaysTheSame)
     }
 
     Quarnel processor;
-    ASSERT_TRUE(processor.openKit(kitFile));
+    ASSERT_TRUE(processor.instrument().openKit(kitFile).succeeded());
     EXPECT_EQ(describe(processor), stateFile.loadFileAsString());
 
     juce::MemoryBlock expectedBytes;

@@ -289,30 +289,31 @@ TEST(GrooveImport, ReplacesTheSegmentAsOneEditAndSaysWhatItRead)
 {
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel processor;
-    processor.setParameterWithGesture(ParameterIds::swing, 0.0f); // straight
-    processor.toggleStep(4, 3, 60);                               // hidden content and a hit, both replaced
+    processor.instrument().setParameterWithGesture(ParameterIds::swing, 0.0f); // straight
+    processor.instrument().toggleStep(4, 3, 60); // hidden content and a hit, both replaced
     const auto before = StateTestKit::stateOf(processor);
-    const auto undoable = processor.undoableEdits();
+    const auto undoable = processor.instrument().undoableEdits();
 
     const auto file = scratch.writeBytes(
         "groove.mid",
         midiFile(1, 96, {{0, 36, 100}, {24, 37, 0}, {48, 38, 90}, {100, 20, 5}, {96 * 17, 36, 9}}, 96 * 18,
                  1));
-    const auto report = processor.importGrooveMidi(4, file);
-    EXPECT_TRUE(report.imported);
-    EXPECT_EQ(report.message, "Imported groove.mid into segment 4: 4 bars, 2 notes; 1 note beyond four bars "
-                              "dropped; 1 note outside 36-67 ignored.");
+    const auto report = processor.instrument().importGrooveMidi(4, file);
+    EXPECT_TRUE(report.imported());
+    EXPECT_EQ(report.message(),
+              "Imported groove.mid into segment 4: 4 bars, 2 notes; 1 note beyond four bars "
+              "dropped; 1 note outside 36-67 ignored.");
     Segment expected;
     expected.bars = 4;
     expected.cell(0, 0) = 100;
     expected.cell(2, 2) = 90; // the velocity-0 note-on is a note-off
-    EXPECT_TRUE(processor.copySegment(4) == expected);
-    EXPECT_EQ(processor.undoableEdits(), undoable + 1);
+    EXPECT_TRUE(processor.instrument().copySegment(4) == expected);
+    EXPECT_EQ(processor.instrument().undoableEdits(), undoable + 1);
 
-    EXPECT_EQ(processor.undoEdit(), "Undone: MIDI import into segment 4.");
+    EXPECT_EQ(processor.instrument().undoEdit().message(), "Undone: MIDI import into segment 4.");
     EXPECT_EQ(StateTestKit::stateOf(processor), before);
-    EXPECT_EQ(processor.redoEdit(), "Redone: MIDI import into segment 4.");
-    EXPECT_TRUE(processor.copySegment(4) == expected);
+    EXPECT_EQ(processor.instrument().redoEdit().message(), "Redone: MIDI import into segment 4.");
+    EXPECT_TRUE(processor.instrument().copySegment(4) == expected);
 }
 
 TEST(GrooveImport, ARefusedFileChangesNothingAndSaysWhy)
@@ -343,33 +344,35 @@ TEST(GrooveImport, ARefusedFileChangesNothingAndSaysWhy)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const auto report = processor.importGrooveMidi(0, scratch.writeBytes(c.name, c.bytes));
-        EXPECT_FALSE(report.imported);
-        EXPECT_EQ(report.message, c.message);
+        const auto report = processor.instrument().importGrooveMidi(0, scratch.writeBytes(c.name, c.bytes));
+        EXPECT_FALSE(report.imported());
+        EXPECT_EQ(report.message(), c.message);
     }
-    EXPECT_EQ(processor.importGrooveMidi(0, scratch.file("missing.mid")).message, "Cannot read missing.mid.");
+    EXPECT_EQ(processor.instrument().importGrooveMidi(0, scratch.file("missing.mid")).message(),
+              "Cannot read missing.mid.");
     EXPECT_EQ(StateTestKit::stateOf(processor), before);
-    EXPECT_EQ(processor.undoableEdits(), 0u);
+    EXPECT_EQ(processor.instrument().undoableEdits(), 0u);
 }
 
 TEST(GrooveExport, TheChainIsItsSegmentsEndToEndAtTheKitsTempoAndSwing)
 {
     Quarnel processor;
-    processor.setParameterWithGesture(ParameterIds::swing, 5.0f); // 0.71
-    processor.setParameterWithGesture(ParameterIds::tempo, 100.0f);
-    processor.setSegmentBars(1, 2);
-    processor.toggleStep(1, 9, 31);
-    processor.parseSongChain("0, 1, 0");
+    processor.instrument().setParameterWithGesture(ParameterIds::swing, 5.0f); // 0.71
+    processor.instrument().setParameterWithGesture(ParameterIds::tempo, 100.0f);
+    processor.instrument().setSegmentBars(1, 2);
+    processor.instrument().toggleStep(1, 9, 31);
+    processor.instrument().parseSongChain("0, 1, 0");
 
-    std::vector<Segment> entries{processor.copySegment(0), processor.copySegment(1),
-                                 processor.copySegment(0)};
-    EXPECT_EQ(processor.grooveAsMidi(std::nullopt), GrooveMidi::write(entries, 71, 100.0, "Ostravel song"));
-    EXPECT_EQ(processor.grooveAsMidi(1, 133.0),
-              GrooveMidi::write({processor.copySegment(1)}, 71, 133.0, "Ostravel segment 1"));
+    std::vector<Segment> entries{processor.instrument().copySegment(0), processor.instrument().copySegment(1),
+                                 processor.instrument().copySegment(0)};
+    EXPECT_EQ(processor.instrument().grooveAsMidi(std::nullopt),
+              GrooveMidi::write(entries, 71, 100.0, "Ostravel song"));
+    EXPECT_EQ(processor.instrument().grooveAsMidi(1, 133.0),
+              GrooveMidi::write({processor.instrument().copySegment(1)}, 71, 133.0, "Ostravel segment 1"));
 
-    EXPECT_EQ(processor.grooveChosenForExport(), std::optional<int>(0));
-    processor.setParameterWithGesture(ParameterIds::song, 1.0f);
-    EXPECT_FALSE(processor.grooveChosenForExport().has_value());
-    EXPECT_EQ(Quarnel::grooveFileName(std::nullopt), "Ostravel song.mid");
-    EXPECT_EQ(Quarnel::grooveFileName(12), "Ostravel segment 12.mid");
+    EXPECT_EQ(processor.instrument().grooveChosenForExport(), std::optional<int>(0));
+    processor.instrument().setParameterWithGesture(ParameterIds::song, 1.0f);
+    EXPECT_FALSE(processor.instrument().grooveChosenForExport().has_value());
+    EXPECT_EQ(Instrument::grooveFileName(std::nullopt), "Ostravel song.mid");
+    EXPECT_EQ(Instrument::grooveFileName(12), "Ostravel segment 12.mid");
 }

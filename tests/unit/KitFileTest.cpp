@@ -61,20 +61,20 @@ TEST_F(KitFolder, AKitFileHoldsExactlyTheHostStateBlock)
     Quarnel processor;
     fillDistinctKit(processor);
     const auto kit = folder.getChildFile("full.qrnkit");
-    ASSERT_TRUE(processor.saveKit(kit));
+    ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
     EXPECT_EQ(contentOf(kit), stateOf(processor));
 
     Quarnel opened;
-    EXPECT_TRUE(opened.openKit(kit));
+    EXPECT_TRUE(opened.instrument().openKit(kit).succeeded());
     EXPECT_EQ(stateOf(opened), stateOf(processor));
-    expectSameSlots(QuarnelTestAccess::engine(opened), QuarnelTestAccess::engine(processor));
-    EXPECT_EQ(opened.statusText(), "Kit and sequences restored; all samples are embedded.");
+    expectSameSlots(InstrumentTestAccess::engine(opened), InstrumentTestAccess::engine(processor));
+    EXPECT_EQ(opened.instrument().statusText(), "Kit and sequences restored; all samples are embedded.");
 
     // A block a host kept, written to a file, opens as a kit.
     const auto hostFile = folder.getChildFile("from host.qrnkit");
     ASSERT_TRUE(hostFile.replaceWithData(stateOf(processor).getData(), stateOf(processor).getSize()));
     Quarnel fromHost;
-    EXPECT_TRUE(fromHost.openKit(hostFile));
+    EXPECT_TRUE(fromHost.instrument().openKit(hostFile).succeeded());
     EXPECT_EQ(stateOf(fromHost), stateOf(processor));
 }
 
@@ -84,10 +84,10 @@ TEST_F(KitFolder, SavingReplacesAnExistingKitAndLeavesNoTemporaryFile)
     const auto kit = folder.getChildFile("kit.qrnkit");
     ASSERT_TRUE(kit.replaceWithText("an older kit"));
 
-    ASSERT_TRUE(processor.saveKit(kit));
+    ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
     EXPECT_EQ(contentOf(kit), stateOf(processor));
-    processor.selectBank(3);
-    ASSERT_TRUE(processor.saveKit(kit));
+    processor.instrument().selectBank(3);
+    ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
     EXPECT_EQ(contentOf(kit), stateOf(processor));
     EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
 }
@@ -100,7 +100,7 @@ TEST_F(KitFolder, AFailedSaveLeavesTheTargetUntouched)
     ASSERT_TRUE(folder.setReadOnly(true));
     {
         AsUnprivilegedUser user;
-        EXPECT_FALSE(processor.saveKit(kit));
+        EXPECT_FALSE(processor.instrument().saveKit(kit).succeeded());
     }
     ASSERT_TRUE(folder.setReadOnly(false));
     EXPECT_EQ(kit.loadFileAsString(), "the previous kit");
@@ -109,10 +109,10 @@ TEST_F(KitFolder, AFailedSaveLeavesTheTargetUntouched)
     // A path through a regular file, and a folder where the kit should be.
     const auto plainFile = folder.getChildFile("plain");
     ASSERT_TRUE(plainFile.replaceWithText("x"));
-    EXPECT_FALSE(processor.saveKit(plainFile.getChildFile("kit.qrnkit")));
+    EXPECT_FALSE(processor.instrument().saveKit(plainFile.getChildFile("kit.qrnkit")).succeeded());
     const auto aFolder = folder.getChildFile("folder.qrnkit");
     ASSERT_TRUE(aFolder.createDirectory());
-    EXPECT_FALSE(processor.saveKit(aFolder));
+    EXPECT_FALSE(processor.instrument().saveKit(aFolder).succeeded());
     EXPECT_TRUE(aFolder.isDirectory());
 }
 
@@ -121,7 +121,7 @@ TEST_F(KitFolder, FilesThatAreNoKitFailAndChangeNothing)
     Quarnel processor;
     fillDistinctKit(processor);
     setLiveSwitches(processor);
-    processor.setStatusText("before");
+    processor.instrument().setStatusText("before");
     const auto before = observe(processor);
 
     const auto empty = folder.getChildFile("empty.qrnkit");
@@ -153,7 +153,7 @@ TEST_F(KitFolder, FilesThatAreNoKitFailAndChangeNothing)
     for (const auto& file :
          {empty, wrongMagic, duplicate, tooLarge, text, folder.getChildFile("missing.qrnkit"), folder})
     {
-        EXPECT_FALSE(processor.openKit(file)) << file.getFileName();
+        EXPECT_FALSE(processor.instrument().openKit(file).succeeded()) << file.getFileName();
         EXPECT_TRUE(observe(processor) == before) << file.getFileName();
     }
 }
@@ -163,14 +163,14 @@ TEST_F(KitFolder, OpeningWhilePlayingStopsPlayback)
     Quarnel saved;
     fillDistinctKit(saved);
     const auto kit = folder.getChildFile("playing.qrnkit");
-    ASSERT_TRUE(saved.saveKit(kit));
+    ASSERT_TRUE(saved.instrument().saveKit(kit).succeeded());
 
     Quarnel processor;
-    processor.setRunRequested(true);
-    processor.setStepRecord(true);
-    EXPECT_TRUE(processor.openKit(kit));
-    EXPECT_FALSE(processor.runRequested());
-    EXPECT_FALSE(processor.stepRecordOn());
+    processor.instrument().setRunRequested(true);
+    processor.instrument().setStepRecord(true);
+    EXPECT_TRUE(processor.instrument().openKit(kit).succeeded());
+    EXPECT_FALSE(processor.instrument().runRequested());
+    EXPECT_FALSE(processor.instrument().stepRecordOn());
     EXPECT_EQ(stateOf(processor), stateOf(saved));
 }
 } // namespace ostravel

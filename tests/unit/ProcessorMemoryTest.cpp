@@ -3,7 +3,7 @@
 #include "memory/DemoKit.h"
 #include "processor/Quarnel.h"
 #include "support/GestureLog.h"
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 
 namespace ostravel
 {
@@ -25,7 +25,7 @@ protected:
 
     void fillSlot(int slot, int length)
     {
-        auto& s = QuarnelTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
+        auto& s = InstrumentTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
         s.samples.resize(static_cast<size_t>(length));
         for (int i = 0; i < length; ++i)
             s.samples[static_cast<size_t>(i)] = static_cast<int16_t>(i);
@@ -35,15 +35,15 @@ protected:
 
     void setTrim(int slot, float start, float end, float loop)
     {
-        processor.setParameterWithGesture("p" + juce::String(slot) + "_start", start);
-        processor.setParameterWithGesture("p" + juce::String(slot) + "_end", end);
-        processor.setParameterWithGesture("p" + juce::String(slot) + "_loop", loop);
+        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_start", start);
+        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_end", end);
+        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_loop", loop);
         log.events.clear();
-        for (auto& v : QuarnelTestAccess::engine(processor).voices)
+        for (auto& v : InstrumentTestAccess::engine(processor).voices)
             v.active = true;
     }
 
-    std::vector<int16_t> slotSamples(int slot) const { return processor.copySlot(slot).samples; }
+    std::vector<int16_t> slotSamples(int slot) const { return processor.instrument().copySlot(slot).samples; }
 };
 
 std::vector<int16_t> rampFrom(int first, int count)
@@ -77,15 +77,15 @@ TEST_F(ProcessorMemoryTest, CommitTrimKeepsWhatThePadPlays)
         fillSlot(12, c.length);
         setTrim(12, c.start, c.end, 0.3f);
 
-        processor.commitTrim(12);
+        processor.instrument().commitTrim(12);
 
         EXPECT_EQ(slotSamples(12), c.kept);
-        EXPECT_EQ(processor.copySlot(12).zone, 2);
-        EXPECT_EQ(processor.copySlot(12).name, "Ramp");
-        EXPECT_FLOAT_EQ(processor.getParameterValue("p12_start"), 0.0f);
-        EXPECT_FLOAT_EQ(processor.getParameterValue("p12_end"), 1.0f);
-        EXPECT_FLOAT_EQ(processor.getParameterValue("p12_loop"), 0.3f);
-        for (const auto& v : processor.copyVoices())
+        EXPECT_EQ(processor.instrument().copySlot(12).zone, 2);
+        EXPECT_EQ(processor.instrument().copySlot(12).name, "Ramp");
+        EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p12_start"), 0.0f);
+        EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p12_end"), 1.0f);
+        EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p12_loop"), 0.3f);
+        for (const auto& v : processor.instrument().copyVoices())
             EXPECT_FALSE(v.active);
         // Start and end are each written as a gesture of their own, even when unchanged.
         EXPECT_EQ(log.events, juce::StringArray({"begin p12_start", "value p12_start", "end p12_start",
@@ -96,44 +96,44 @@ TEST_F(ProcessorMemoryTest, CommitTrimKeepsWhatThePadPlays)
 TEST_F(ProcessorMemoryTest, CommitTrimOnAnEmptySlotChangesNothing)
 {
     setTrim(20, 0.5f, 0.7f, 0.0f);
-    processor.commitTrim(20);
-    EXPECT_TRUE(processor.copySlot(20).isEmpty());
-    EXPECT_FLOAT_EQ(processor.getParameterValue("p20_start"), 0.5f);
+    processor.instrument().commitTrim(20);
+    EXPECT_TRUE(processor.instrument().copySlot(20).isEmpty());
+    EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p20_start"), 0.5f);
     EXPECT_TRUE(log.events.isEmpty());
-    EXPECT_TRUE(processor.copyVoices()[0].active);
+    EXPECT_TRUE(processor.instrument().copyVoices()[0].active);
 
-    processor.commitTrim(-1);
-    processor.commitTrim(32);
+    processor.instrument().commitTrim(-1);
+    processor.instrument().commitTrim(32);
 }
 
 TEST_F(ProcessorMemoryTest, TrimReturnsMemoryToTheZone)
 {
-    const int before = processor.zoneUsage(0);
+    const int before = processor.instrument().zoneUsage(0);
     setTrim(0, 0.5f, 1.0f, 0.0f);
-    processor.commitTrim(0);
-    EXPECT_EQ(processor.zoneUsage(0), before - 6510);
+    processor.instrument().commitTrim(0);
+    EXPECT_EQ(processor.instrument().zoneUsage(0), before - 6510);
 }
 
 TEST_F(ProcessorMemoryTest, DeleteFreesItsLengthAndSilencesAllPads)
 {
-    const int before = processor.zoneUsage(0);
+    const int before = processor.instrument().zoneUsage(0);
     const int length = static_cast<int>(slotSamples(3).size());
-    for (auto& v : QuarnelTestAccess::engine(processor).voices)
+    for (auto& v : InstrumentTestAccess::engine(processor).voices)
         v.active = true;
 
-    processor.deleteSample(3);
+    processor.instrument().deleteSample(3);
 
-    EXPECT_EQ(processor.zoneUsage(0), before - length);
-    EXPECT_TRUE(processor.copySlot(3).isEmpty());
-    EXPECT_EQ(processor.copySlot(3).name, "EMPTY");
-    EXPECT_EQ(processor.copySlot(3).zone, -1);
-    for (const auto& v : processor.copyVoices())
+    EXPECT_EQ(processor.instrument().zoneUsage(0), before - length);
+    EXPECT_TRUE(processor.instrument().copySlot(3).isEmpty());
+    EXPECT_EQ(processor.instrument().copySlot(3).name, "EMPTY");
+    EXPECT_EQ(processor.instrument().copySlot(3).zone, -1);
+    for (const auto& v : processor.instrument().copyVoices())
         EXPECT_FALSE(v.active);
 
     // Deleting an empty slot still silences the voices and changes nothing else.
-    QuarnelTestAccess::engine(processor).voices[4].active = true;
-    processor.deleteSample(3);
-    EXPECT_FALSE(processor.copyVoices()[4].active);
+    InstrumentTestAccess::engine(processor).voices[4].active = true;
+    processor.instrument().deleteSample(3);
+    EXPECT_FALSE(processor.instrument().copyVoices()[4].active);
     EXPECT_TRUE(log.events.isEmpty());
 }
 } // namespace ostravel

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 
 namespace ostravel
 {
@@ -32,26 +32,26 @@ TEST(ProcessorShell, IdentityAndProgram)
 TEST(ProcessorShell, UsableBeforePrepare)
 {
     Quarnel processor;
-    EXPECT_DOUBLE_EQ(QuarnelTestAccess::sampleRate(processor), 48000.0);
-    EXPECT_DOUBLE_EQ(QuarnelTestAccess::engine(processor).sampleRate, 48000.0);
+    EXPECT_DOUBLE_EQ(InstrumentTestAccess::sampleRate(processor), 48000.0);
+    EXPECT_DOUBLE_EQ(InstrumentTestAccess::engine(processor).sampleRate, 48000.0);
     // Outputs 3 and 4 are already designed for 48 kHz rather than passing through.
-    EXPECT_NE(QuarnelTestAccess::engine(processor).outputFilters[0].b1, 0.0);
-    EXPECT_FALSE(QuarnelTestAccess::masterGain(processor).isSmoothing());
+    EXPECT_NE(InstrumentTestAccess::engine(processor).outputFilters[0].b1, 0.0);
+    EXPECT_FALSE(InstrumentTestAccess::masterGain(processor).isSmoothing());
 }
 
 TEST(ProcessorShell, PrepareSetsMasterGainWithoutRampAtEveryRate)
 {
     Quarnel processor;
     processor.prepareToPlay(44100.0, 512);
-    auto& gain = QuarnelTestAccess::masterGain(processor);
+    auto& gain = InstrumentTestAccess::masterGain(processor);
     EXPECT_FLOAT_EQ(gain.getCurrentValue(), std::pow(10.0f, -8.0f * 0.05f));
     EXPECT_FALSE(gain.isSmoothing());
 
     processor.parameterState().getParameter("master")->setValueNotifyingHost(
         processor.parameterState().getParameter("master")->convertTo0to1(-20.0f));
     processor.prepareToPlay(96000.0, 64);
-    EXPECT_DOUBLE_EQ(QuarnelTestAccess::sampleRate(processor), 96000.0);
-    EXPECT_DOUBLE_EQ(QuarnelTestAccess::engine(processor).sampleRate, 96000.0);
+    EXPECT_DOUBLE_EQ(InstrumentTestAccess::sampleRate(processor), 96000.0);
+    EXPECT_DOUBLE_EQ(InstrumentTestAccess::engine(processor).sampleRate, 96000.0);
     EXPECT_FLOAT_EQ(gain.getCurrentValue(), std::pow(10.0f, -20.0f * 0.05f));
     EXPECT_FLOAT_EQ(gain.getTargetValue(), gain.getCurrentValue());
     EXPECT_FALSE(gain.isSmoothing());
@@ -68,9 +68,9 @@ TEST(ProcessorShell, PrepareSetsMasterGainWithoutRampAtEveryRate)
 TEST(ProcessorShell, PadSettingsComeFromTheParametersWithoutLookups)
 {
     Quarnel processor;
-    const auto& refs = processor.parameterRefs();
+    const auto& refs = processor.instrument().parameterRefs();
 
-    const auto defaults = processor.readPadSettings(9);
+    const auto defaults = processor.instrument().readPadSettings(9);
     EXPECT_FLOAT_EQ(defaults.level, 0.8f);
     EXPECT_FLOAT_EQ(defaults.decay, 2.5f);
     EXPECT_FLOAT_EQ(defaults.end, 1.0f);
@@ -78,19 +78,19 @@ TEST(ProcessorShell, PadSettingsComeFromTheParametersWithoutLookups)
     EXPECT_FALSE(defaults.reverse);
 
     refs.pads[4].out->store(1.0f);
-    EXPECT_EQ(processor.readPadSettings(4).output, 0);
+    EXPECT_EQ(processor.instrument().readPadSettings(4).output, 0);
     refs.pads[4].out->store(8.0f);
-    EXPECT_EQ(processor.readPadSettings(4).output, 7);
+    EXPECT_EQ(processor.instrument().readPadSettings(4).output, 7);
     refs.pads[4].out->store(2.5f); // ties go to the even neighbour
-    EXPECT_EQ(processor.readPadSettings(4).output, 1);
+    EXPECT_EQ(processor.instrument().readPadSettings(4).output, 1);
     refs.pads[4].reverse->store(0.5f);
-    EXPECT_FALSE(processor.readPadSettings(4).reverse);
+    EXPECT_FALSE(processor.instrument().readPadSettings(4).reverse);
     refs.pads[4].reverse->store(0.51f);
-    EXPECT_TRUE(processor.readPadSettings(4).reverse);
+    EXPECT_TRUE(processor.instrument().readPadSettings(4).reverse);
 
-    processor.setParameterWithGesture("p31_tune", -3.25f);
-    processor.setParameterWithGesture("p31_loop", 0.4f);
-    const auto last = processor.readPadSettings(31);
+    processor.instrument().setParameterWithGesture("p31_tune", -3.25f);
+    processor.instrument().setParameterWithGesture("p31_loop", 0.4f);
+    const auto last = processor.instrument().readPadSettings(31);
     EXPECT_FLOAT_EQ(last.tune, -3.25f);
     EXPECT_FLOAT_EQ(last.loop, 0.4f);
 }
@@ -116,7 +116,7 @@ TEST(ProcessorShell, PrepareWaitsForAMessageThreadCommandHoldingTheCallbackLock)
     processor.prepareToPlay(44100.0, 256);
     EXPECT_TRUE(released.load()); // it waited for the command to let go
     command.join();
-    EXPECT_DOUBLE_EQ(QuarnelTestAccess::engine(processor).sampleRate, 44100.0);
+    EXPECT_DOUBLE_EQ(InstrumentTestAccess::engine(processor).sampleRate, 44100.0);
 }
 
 TEST(ProcessorShell, EditorIsTheFixedSizeWindow)

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "support/InstrumentTestAccess.h"
 #include "support/ProcessorRig.h"
-#include "support/QuarnelTestAccess.h"
 
 namespace ostravel
 {
@@ -157,7 +157,7 @@ struct TwoForms
             EXPECT_TRUE(rig->setLayout({1, 2, 3, 4, 5, 6, 7, 8}));
             rig->prepare(kRate, 512);
         }
-        QuarnelTestAccess::engine(plain.processor).plainRendering = true;
+        InstrumentTestAccess::engine(plain.processor).plainRendering = true;
     }
 
     void set(const juce::String& id, float value)
@@ -192,7 +192,7 @@ TEST(RenderingForms, EveryPadThroughTheDynamicFiltersStaysWithinAMillionth)
             samples[static_cast<size_t>(i)] =
                 static_cast<int16_t>(std::lround(2047.0f * loudSignal(slot, i, noise)));
         for (auto* rig : {&forms.engine, &forms.plain})
-            SyntheticSamples::load(QuarnelTestAccess::engine(rig->processor), slot, samples);
+            SyntheticSamples::load(InstrumentTestAccess::engine(rig->processor), slot, samples);
         const auto pad = "p" + juce::String(slot) + "_";
         forms.set(pad + "level", 1.0f);
         forms.set(pad + "loop", 1.0f);
@@ -356,7 +356,7 @@ struct IdleAndRendered
             EXPECT_TRUE(rig->setLayout({1, 3, 8}));
             rig->prepare(kRate, 512);
         }
-        rendered.processor.beginCapture(20, false);
+        rendered.processor.instrument().beginCapture(20, false);
     }
 
     template <typename Change>
@@ -378,31 +378,31 @@ struct IdleAndRendered
         auto& a = idle.processor;
         auto& b = rendered.processor;
         // The reference only renders every sample while its capture stays armed.
-        ASSERT_EQ(static_cast<int>(b.captureState()), static_cast<int>(CaptureState::Armed));
+        ASSERT_EQ(static_cast<int>(b.instrument().captureState()), static_cast<int>(CaptureState::Armed));
         ASSERT_EQ(idle.buffer.getNumSamples(), rendered.buffer.getNumSamples());
         for (int ch = 0; ch < idle.buffer.getNumChannels(); ++ch)
             ASSERT_TRUE(sameBits(idle.buffer.getReadPointer(ch), rendered.buffer.getReadPointer(ch),
                                  sizeof(float) * static_cast<size_t>(idle.buffer.getNumSamples())))
                 << "channel " << ch;
-        EXPECT_TRUE(sameBits(&QuarnelTestAccess::engine(a).tickPhase, &QuarnelTestAccess::engine(b).tickPhase,
-                             sizeof(double)));
-        EXPECT_TRUE(sameBits(&QuarnelTestAccess::engine(a).ladder, &QuarnelTestAccess::engine(b).ladder,
-                             sizeof QuarnelTestAccess::engine(a).ladder));
-        EXPECT_TRUE(sameBits(&QuarnelTestAccess::engine(a).rawOut, &QuarnelTestAccess::engine(b).rawOut,
-                             sizeof QuarnelTestAccess::engine(a).rawOut));
-        EXPECT_TRUE(sameBits(&QuarnelTestAccess::engine(a).filteredOut,
-                             &QuarnelTestAccess::engine(b).filteredOut,
-                             sizeof QuarnelTestAccess::engine(a).filteredOut));
+        EXPECT_TRUE(sameBits(&InstrumentTestAccess::engine(a).tickPhase,
+                             &InstrumentTestAccess::engine(b).tickPhase, sizeof(double)));
+        EXPECT_TRUE(sameBits(&InstrumentTestAccess::engine(a).ladder, &InstrumentTestAccess::engine(b).ladder,
+                             sizeof InstrumentTestAccess::engine(a).ladder));
+        EXPECT_TRUE(sameBits(&InstrumentTestAccess::engine(a).rawOut, &InstrumentTestAccess::engine(b).rawOut,
+                             sizeof InstrumentTestAccess::engine(a).rawOut));
+        EXPECT_TRUE(sameBits(&InstrumentTestAccess::engine(a).filteredOut,
+                             &InstrumentTestAccess::engine(b).filteredOut,
+                             sizeof InstrumentTestAccess::engine(a).filteredOut));
         for (size_t v = 0; v < 8; ++v)
         {
-            EXPECT_EQ(a.copyVoices()[v].active, b.copyVoices()[v].active) << v;
-            EXPECT_EQ(a.copyVoices()[v].time, b.copyVoices()[v].time) << v;
-            EXPECT_EQ(a.copyVoices()[v].position, b.copyVoices()[v].position) << v;
+            EXPECT_EQ(a.instrument().copyVoices()[v].active, b.instrument().copyVoices()[v].active) << v;
+            EXPECT_EQ(a.instrument().copyVoices()[v].time, b.instrument().copyVoices()[v].time) << v;
+            EXPECT_EQ(a.instrument().copyVoices()[v].position, b.instrument().copyVoices()[v].position) << v;
         }
-        EXPECT_EQ(a.mixPeak(), b.mixPeak());
-        EXPECT_EQ(a.currentStep(), b.currentStep());
-        EXPECT_EQ(QuarnelTestAccess::masterGain(a).getCurrentValue(),
-                  QuarnelTestAccess::masterGain(b).getCurrentValue());
+        EXPECT_EQ(a.instrument().mixPeak(), b.instrument().mixPeak());
+        EXPECT_EQ(a.instrument().currentStep(), b.instrument().currentStep());
+        EXPECT_EQ(InstrumentTestAccess::masterGain(a).getCurrentValue(),
+                  InstrumentTestAccess::masterGain(b).getCurrentValue());
         EXPECT_EQ(SequencerTestAccess::clock(a).beatPosition, SequencerTestAccess::clock(b).beatPosition);
     }
 
@@ -410,7 +410,7 @@ struct IdleAndRendered
     bool atRest()
     {
         const juce::ScopedNoDenormals noDenormals;
-        return QuarnelTestAccess::engine(idle.processor).isAtRest();
+        return InstrumentTestAccess::engine(idle.processor).isAtRest();
     }
 
     // Renders until the idle processor's engine has come to rest.
@@ -468,7 +468,7 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     rigs.settle();
 
     // A pad posted by the editor plays at the first sample of an idle block.
-    rigs.both([](ProcessorRig& r) { r.processor.queuePadHit(2, 0.7f); });
+    rigs.both([](ProcessorRig& r) { r.processor.instrument().queuePadHit(2, 0.7f); });
     rigs.render(128);
     rigs.expectSame("woken by the pad queue");
     rigs.settle();
@@ -480,14 +480,14 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
         {
             SequencerTestAccess::segment(r.processor, 0).cells.fill(0);
             SequencerTestAccess::segment(r.processor, 0).cell(1, 1) = 100;
-            r.processor.setRunRequested(true);
+            r.processor.instrument().setRunRequested(true);
         });
     for (int block = 0; block < 40; ++block)
     {
         rigs.render(397);
         rigs.expectSame("running clock");
     }
-    rigs.both([](ProcessorRig& r) { r.processor.setRunRequested(false); });
+    rigs.both([](ProcessorRig& r) { r.processor.instrument().setRunRequested(false); });
     rigs.render(64);
     rigs.expectSame("stopped clock");
     rigs.settle();
@@ -497,12 +497,12 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     rigs.both(
         [&](ProcessorRig& r)
         {
-            QuarnelTestAccess::engine(r.processor).ladder[1].s4 = -tiny;
-            QuarnelTestAccess::engine(r.processor).outputFilters[0].z1 = tiny;
+            InstrumentTestAccess::engine(r.processor).ladder[1].s4 = -tiny;
+            InstrumentTestAccess::engine(r.processor).outputFilters[0].z1 = tiny;
         });
     rigs.render(50);
     rigs.expectSame("subnormal states");
-    EXPECT_EQ(QuarnelTestAccess::engine(rigs.idle.processor).ladder[1].s4, 0.0);
-    EXPECT_FALSE(std::signbit(QuarnelTestAccess::engine(rigs.idle.processor).ladder[1].s4));
+    EXPECT_EQ(InstrumentTestAccess::engine(rigs.idle.processor).ladder[1].s4, 0.0);
+    EXPECT_FALSE(std::signbit(InstrumentTestAccess::engine(rigs.idle.processor).ladder[1].s4));
 }
 } // namespace ostravel

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "support/InstrumentTestAccess.h"
 #include "support/ManualPlayHead.h"
 #include "support/ProcessorRig.h"
-#include "support/QuarnelTestAccess.h"
 #include "support/VoiceRestarts.h"
 
 namespace ostravel
@@ -35,7 +35,7 @@ struct SequencerPlayback : testing::Test, ProcessorRig
 
     bool anyVoiceActive() const
     {
-        for (const auto& voice : processor.copyVoices())
+        for (const auto& voice : processor.instrument().copyVoices())
             if (voice.active)
                 return true;
         return false;
@@ -59,7 +59,7 @@ std::vector<std::vector<float>> renderDemoAtInternalTempo(int blockSize, long lo
     rig.set("tempo", 120.0f);
     rig.set("directRaw", 1.0f);
     rig.prepare(48000.0, blockSize);
-    rig.processor.setRunRequested(true);
+    rig.processor.instrument().setRunRequested(true);
 
     std::vector<std::vector<float>> channels(6);
     for (long long done = 0; done < total;)
@@ -101,26 +101,26 @@ TEST(SequencerBlocks, EightBarsSoundTheSameWhateverTheBlockSize)
 TEST_F(SequencerPlayback, MidiNoteIsRecordedAtTheStepNearestTheNextSample)
 {
     set("pattern", 5.0f); // an empty segment
-    processor.setRunRequested(true);
-    processor.setStepRecord(true);
+    processor.instrument().setRunRequested(true);
+    processor.instrument().setStepRecord(true);
 
     // Note 38 (pad slot 2) at sample 28000: the next sample lies at step 4.67, so the hit, a third
     // of a step early, lands on step 5.
     play(27900);
     noteOn(38, 100, 100);
     play(512);
-    EXPECT_EQ(processor.copySegment(5).cell(2, 5), 100);
+    EXPECT_EQ(processor.instrument().copySegment(5).cell(2, 5), 100);
 
     // At sample 32000 (step 5.33) the hit stays on step 5 and replaces the value there.
     play(32000 - 28412 - 10);
     noteOn(38, 64, 10);
     play(512);
-    EXPECT_EQ(processor.copySegment(5).cell(2, 5), 64);
+    EXPECT_EQ(processor.instrument().copySegment(5).cell(2, 5), 64);
 
     // A pad hit from the editor is recorded too, at sample 0 of the next block.
-    processor.queuePadHit(3, 0.5f);
+    processor.instrument().queuePadHit(3, 0.5f);
     play(1);
-    EXPECT_EQ(processor.copySegment(5).cell(3, 5), 64); // 0.5 x 127 = 63.5 rounds to even
+    EXPECT_EQ(processor.instrument().copySegment(5).cell(3, 5), 64); // 0.5 x 127 = 63.5 rounds to even
     EXPECT_EQ(SequencerTestAccess::clock(processor).playingSegment, 5);
 }
 
@@ -128,16 +128,16 @@ TEST_F(SequencerPlayback, NothingIsRecordedWhileTheClockIsStoppedOrRecOff)
 {
     const int before = nonZeroCells();
 
-    processor.setStepRecord(true); // REC on, clock stopped
+    processor.instrument().setStepRecord(true); // REC on, clock stopped
     noteOn(38, 100, 10);
     play(512);
     EXPECT_EQ(nonZeroCells(), before);
 
-    processor.setStepRecord(false); // clock running, REC off
-    processor.setRunRequested(true);
+    processor.instrument().setStepRecord(false); // clock running, REC off
+    processor.instrument().setRunRequested(true);
     play(2000);
     noteOn(40, 100, 10);
-    processor.queuePadHit(5, 1.0f);
+    processor.instrument().queuePadHit(5, 1.0f);
     play(512);
     EXPECT_EQ(nonZeroCells(), before);
 }
@@ -145,17 +145,17 @@ TEST_F(SequencerPlayback, NothingIsRecordedWhileTheClockIsStoppedOrRecOff)
 TEST_F(SequencerPlayback, HostSyncWithTheHostStoppedIgnoresRun)
 {
     set("sync", 1.0f);
-    processor.setRunRequested(true);
+    processor.instrument().setRunRequested(true);
 
     head.playing = false;
     processor.setPlayHead(&head);
     play(96000);
-    EXPECT_EQ(processor.currentStep(), -1);
+    EXPECT_EQ(processor.instrument().currentStep(), -1);
     EXPECT_FALSE(anyVoiceActive());
 
     processor.setPlayHead(nullptr); // no play head at all: a stopped host at PPQ 0
     play(24000);
-    EXPECT_EQ(processor.currentStep(), -1);
+    EXPECT_EQ(processor.instrument().currentStep(), -1);
     EXPECT_FALSE(anyVoiceActive());
     EXPECT_FALSE(SequencerTestAccess::clock(processor).running);
 }
@@ -169,11 +169,11 @@ TEST_F(SequencerPlayback, HostSyncRunsAtTheHostTempo)
 
     // At 60 BPM a step lasts 12000 samples; step 4 (the snare, beat 1) comes at 48000.
     play(47999);
-    EXPECT_EQ(processor.currentStep(), 3);
+    EXPECT_EQ(processor.instrument().currentStep(), 3);
     play(2);
-    EXPECT_EQ(processor.currentStep(), 4);
-    EXPECT_TRUE(processor.copyVoices()[1].active);
-    EXPECT_EQ(processor.copyVoices()[1].pad, 1);
+    EXPECT_EQ(processor.instrument().currentStep(), 4);
+    EXPECT_TRUE(processor.instrument().copyVoices()[1].active);
+    EXPECT_EQ(processor.instrument().copyVoices()[1].pad, 1);
 }
 
 TEST_F(SequencerPlayback, AllStopInHostSyncCutsTheVoicesButTheClockFollowsTheHost)
@@ -183,12 +183,12 @@ TEST_F(SequencerPlayback, AllStopInHostSyncCutsTheVoicesButTheClockFollowsTheHos
     play(1000);
     ASSERT_TRUE(anyVoiceActive()); // the kick and the closed hat of step 0
 
-    processor.allStop();
+    processor.instrument().allStop();
     EXPECT_FALSE(anyVoiceActive());
     play(24000); // past step 4 at sample 24000
     EXPECT_TRUE(SequencerTestAccess::clock(processor).running);
-    EXPECT_EQ(processor.currentStep(), 4);
-    EXPECT_TRUE(processor.copyVoices()[1].active); // the snare
+    EXPECT_EQ(processor.instrument().currentStep(), 4);
+    EXPECT_TRUE(processor.instrument().copyVoices()[1].active); // the snare
 }
 
 TEST_F(SequencerPlayback, StoppingTheHostStopsTheClockAndItsVoices)
@@ -201,6 +201,6 @@ TEST_F(SequencerPlayback, StoppingTheHostStopsTheClockAndItsVoices)
     head.playing = false;
     play(1);
     EXPECT_FALSE(anyVoiceActive());
-    EXPECT_EQ(processor.currentStep(), -1);
+    EXPECT_EQ(processor.instrument().currentStep(), -1);
 }
 } // namespace ostravel

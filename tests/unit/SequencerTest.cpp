@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "sequencer/Sequencer.h"
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 
 namespace ostravel
 {

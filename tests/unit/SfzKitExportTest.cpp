@@ -1,10 +1,18 @@
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "engine/PlayRange.h"
+#include "kits/ForeignKitLoad.h"
+#include "memory/MemoryFormat.h"
+#include "processor/PadName.h"
 #include "processor/Quarnel.h"
 #include "processor/formats/SfzKitFolder.h"
+#include "processor/parameters/ParameterLayout.h"
 #include "support/AudioFileFixtures.h"
+#include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -55,7 +63,7 @@ SixteenBitFile readSixteenBit(const juce::File& file)
 void fillDistinctKitAlone(Quarnel& processor)
 {
     for (int slot = 0; slot < kSlotCount; ++slot)
-        processor.deleteSample(slot);
+        processor.instrument().deleteSample(slot);
     StateTestKit::fillDistinctKit(processor);
 }
 
@@ -77,19 +85,19 @@ TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
     Quarnel processor;
     fillDistinctKitAlone(processor);
     const auto before = StateTestKit::stateOf(processor);
-    const auto edits = processor.undoableEdits();
+    const auto edits = processor.instrument().undoableEdits();
 
-    const auto outcome = processor.exportKitAsSfz(scratch.file("My Kit"));
+    const auto outcome = processor.instrument().exportKitAsSfz(scratch.file("My Kit"));
     ASSERT_EQ(outcome.kind, KitExport::Kind::exported) << outcome.message();
     EXPECT_EQ(outcome.message(), "Exported 5 pads as SFZ to My Kit.");
     EXPECT_EQ(StateTestKit::stateOf(processor), before) << "the kit changed";
-    EXPECT_EQ(processor.undoableEdits(), edits) << "an export is no edit";
+    EXPECT_EQ(processor.instrument().undoableEdits(), edits) << "an export is no edit";
 
     // The samples as the saved state carries them, read back by another instrument.
     Quarnel reader;
     ASSERT_TRUE(StateTestKit::restore(reader, before));
     // The reserved characters of the first name become "_"; its last word is kept as it is.
-    const auto lastWord = reader.copySlot(0).name.fromLastOccurrenceOf(" ", false, false);
+    const auto lastWord = reader.instrument().copySlot(0).name.fromLastOccurrenceOf(" ", false, false);
     const juce::StringArray expected{"A1 Kick _A_ & _B_ " + lastWord + ".wav",
                                      "A4 " + juce::String::repeatedString("n", 117) + ".wav",
                                      "B2 one.wav",
@@ -108,7 +116,7 @@ TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
         EXPECT_EQ(wav.rate, 26040.0);
         EXPECT_EQ(wav.bits, 16u);
         EXPECT_EQ(wav.channels, 1);
-        const auto samples = reader.copySlot(slot).samples;
+        const auto samples = reader.instrument().copySlot(slot).samples;
         ASSERT_EQ(wav.values.size(), samples.size());
         for (size_t i = 0; i < samples.size(); ++i)
             if (wav.values[i] != samples[i] * 16)
@@ -144,25 +152,34 @@ TEST(SfzKitExport, TheSfzMapsEachPadWithItsParameters)
     reversed.reverse = true;
     reversed.tune = -0.25f;
     reversed.output = 7;
+    PadSettings full = plain;
+    full.level = 1.0f;
 
     const Row rows[] = {
         {"as it comes",
          padWith(0, 1000, plain),
-         {"<region>", "sample=A1 Hit.wav", "key=36", "volume=-1.9382", "transpose=0", "tune=0", "offset=0",
-          "end=999", "loop_mode=one_shot", "group=3", "off_by=3"}},
+         {"<region>", "sample=A1 Hit.wav", "region_label=Hit", "key=36", "volume=0", "transpose=0", "tune=0",
+          "offset=0", "end=999", "loop_mode=one_shot", "output=2", "group=3", "off_by=3"}},
         {"play region, level, tune up",
          padWith(9, 1000, region, "a/b:c"),
-         {"<region>", "sample=B2 a_b_c.wav", "key=45", "volume=-6.0206", "transpose=5", "tune=50",
-          "offset=250", "end=499", "loop_mode=one_shot", "group=3", "off_by=3"}},
+         {"<region>", "sample=B2 a_b_c.wav", "region_label=a/b:c", "key=45", "volume=-4.0824", "transpose=5",
+          "tune=50", "offset=250", "end=499", "loop_mode=one_shot", "output=2", "group=3", "off_by=3"}},
         {"loop, silent, tune down",
          padWith(31, 1000, looped),
-         {"<region>", "sample=D8 Hit.wav", "key=67", "volume=-144", "transpose=-7", "tune=0", "offset=0",
-          "end=999", "loop_mode=loop_continuous", "loop_start=750", "loop_end=999", "group=3", "off_by=3"}},
+         {"<region>", "sample=D8 Hit.wav", "region_label=Hit", "key=67", "volume=-144", "transpose=-7",
+          "tune=0", "offset=0", "end=999", "loop_mode=loop_continuous", "loop_start=750", "loop_end=999",
+          "output=2", "group=3", "off_by=3"}},
         {"reverse loop",
          padWith(16, 1000, reversed),
-         {"<region>", "sample=C1 Hit.wav", "key=52", "volume=-144", "transpose=0", "tune=-25", "offset=0",
-          "end=999", "loop_mode=loop_continuous", "loop_start=0", "loop_end=249", "direction=reverse",
-          "group=8", "off_by=8"}},
+         {"<region>", "sample=C1 Hit.wav", "region_label=Hit", "key=52", "volume=-144", "transpose=0",
+          "tune=-25", "offset=0", "end=999", "loop_mode=loop_continuous", "loop_start=0", "loop_end=249",
+          "direction=reverse", "output=7", "group=8", "off_by=8"}},
+        // The label keeps what an SFZ value can hold; the file name what a file system can.
+        {"a name an SFZ value cannot hold as it is",
+         padWith(1, 1000, full, "Hat=open <L>//\nb "),
+         {"<region>", "sample=A2 Hat-open _L____b.wav", "region_label=Hat-open (L)/ b", "key=37",
+          "volume=1.9382", "transpose=0", "tune=0", "offset=0", "end=999", "loop_mode=one_shot", "output=2",
+          "group=3", "off_by=3"}},
     };
 
     for (const auto& row : rows)
@@ -170,7 +187,8 @@ TEST(SfzKitExport, TheSfzMapsEachPadWithItsParameters)
         SCOPED_TRACE(row.what);
         const auto text = sfzText({row.pad});
         const auto regionText = text.fromFirstOccurrenceOf("<region>", true, false).trim();
-        EXPECT_EQ(juce::StringArray::fromLines(regionText), row.lines);
+        EXPECT_EQ(juce::StringArray::fromLines(regionText).joinIntoString("|"),
+                  row.lines.joinIntoString("|"));
         EXPECT_TRUE(text.contains("without interpolation")) << "what SFZ cannot carry is said";
         EXPECT_TRUE(text.contains("output filters"));
         EXPECT_TRUE(text.contains("decay " + juce::String(row.pad.settings.decay)));
@@ -210,18 +228,18 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
     {
         SCOPED_TRACE(row.what);
         int writes = 0;
-        const auto outcome =
-            processor.exportKitAsSfz(row.target,
-                                     [&](const juce::File& file, const juce::MemoryBlock& data)
-                                     {
-                                         if (writes++ == row.failingWrite)
-                                         {
-                                             // A short write, as on a full disk.
-                                             file.replaceWithData(data.getData(), data.getSize() / 2);
-                                             return false;
-                                         }
-                                         return file.replaceWithData(data.getData(), data.getSize());
-                                     });
+        const auto outcome = processor.instrument().exportKitAsSfz(
+            row.target,
+            [&](const juce::File& file, const juce::MemoryBlock& data)
+            {
+                if (writes++ == row.failingWrite)
+                {
+                    // A short write, as on a full disk.
+                    file.replaceWithData(data.getData(), data.getSize() / 2);
+                    return false;
+                }
+                return file.replaceWithData(data.getData(), data.getSize());
+            });
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message();
         EXPECT_EQ(entriesBelow(scratch.folder).joinIntoString("|"), entries.joinIntoString("|"))
             << "something was left behind";
@@ -231,7 +249,121 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
     EXPECT_FALSE(juce::File("/proc/ostravel-kit").exists());
 
     EXPECT_EQ(writeSfzFolder({}, scratch.file("kit"), {}), KitExport::Kind::emptyKit);
-    EXPECT_EQ(processor.exportKitAsSfz(scratch.file("taken")).message(),
+    EXPECT_EQ(processor.instrument().exportKitAsSfz(scratch.file("taken")).message(),
               "taken exists already: choose a new folder name.");
+}
+
+// Opened back with the SFZ reader, the exported folder fills the same pads with the same names,
+// level, tune, output, reverse and loop. The play region comes back as the whole of a shorter
+// sound: the reader imports only the frames from `offset` to `end`, so the pad plays the same
+// frames from its start to its end (and the same loop), while what lay outside the region stays
+// behind. Each sound is exactly the import's conversion of those frames, whose anti-alias filter
+// (11 kHz, at the file's own 26040 Hz) is all that sets it apart from the memory's values; the
+// worst difference is printed. Decay is not in SFZ: it stays the reopening instrument's own.
+TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
+{
+    const juce::File debianKit{"/usr/share/hydrogen/data/drumkits/GMRockKit"};
+    ASSERT_TRUE(debianKit.isDirectory()) << "hydrogen-drumkits is installed by scripts/install-packages.sh";
+    ProcessorRig original;
+    original.prepare();
+    ASSERT_TRUE(original.processor.openForeignKit(debianKit).opened());
+
+    using Member = ParameterIds::PadMember;
+    struct Row
+    {
+        int slot;
+        const char* name; // nullptr: the kit's own
+        float level, tune, start, end, loop;
+        bool reverse;
+        int output; // 1..8
+    };
+    const Row rows[] = {
+        {0, nullptr, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, false, 1},
+        {1, "Stick: rim/side \"A\" & co", 0.35f, 3.25f, 0.0f, 1.0f, 0.0f, false, 2},
+        {2, nullptr, 0.8f, -5.5f, 0.2f, 0.7f, 0.0f, false, 3}, // a play region
+        // slot 3 left empty between them
+        {4, nullptr, 0.05f, 7.0f, 0.0f, 1.0f, 0.25f, false, 3}, // a loop, on slot 2's output
+        {5, nullptr, 0.0f, -7.0f, 0.1f, 0.9f, 0.0f, true, 5},   // silent, a reversed region
+        {6, nullptr, 0.6f, -0.01f, 0.3f, 0.95f, 0.5f, true, 6}, // a reversed loop in a region
+        {9, nullptr, 0.8f, 0.0f, 0.0f, 1.0f, 1.0f, false, 8},   // the whole sound looping
+    };
+    std::array<bool, kSlotCount> filled{};
+    for (const auto& row : rows)
+    {
+        ASSERT_FALSE(original.processor.copySlot(row.slot).isEmpty()) << row.slot;
+        filled[static_cast<size_t>(row.slot)] = true;
+        if (row.name != nullptr)
+        {
+            const juce::ScopedLock lock(original.processor.getCallbackLock());
+            QuarnelTestAccess::engine(original.processor).slots[static_cast<size_t>(row.slot)].name =
+                row.name;
+        }
+        const std::pair<Member, float> values[] = {{Member::level, row.level},
+                                                   {Member::tune, row.tune},
+                                                   {Member::start, row.start},
+                                                   {Member::end, row.end},
+                                                   {Member::loop, row.loop},
+                                                   {Member::reverse, row.reverse ? 1.0f : 0.0f},
+                                                   {Member::out, static_cast<float>(row.output)}};
+        for (const auto& [member, value] : values)
+            original.processor.setParameterWithGesture(padParameterId(row.slot, member), value);
+    }
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (!filled[static_cast<size_t>(slot)])
+            original.processor.deleteSample(slot);
+
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto folder = scratch.file("Round Trip");
+    ASSERT_TRUE(original.processor.exportKitAsSfz(folder).written());
+
+    ProcessorRig reopened;
+    reopened.prepare();
+    const auto report = reopened.processor.openForeignKit(folder.getChildFile("Round Trip.sfz"));
+    ASSERT_TRUE(report.opened()) << describeKitOpen(report);
+    EXPECT_EQ(describeKitOpen(report), "Opened Round Trip (SFZ): 7 pads.") << "nothing left out or cut";
+
+    const auto value = [](ProcessorRig& rig, int slot, Member member)
+    { return rig.processor.getParameterValue(padParameterId(slot, member)); };
+    int worst = 0;
+    juce::StringArray differences; // each pad's worst
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        SCOPED_TRACE(padName(slot));
+        const auto before = original.processor.copySlot(slot);
+        const auto after = reopened.processor.copySlot(slot);
+        if (before.isEmpty())
+        {
+            EXPECT_TRUE(after.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(after.name, before.name);
+        for (const auto member : {Member::level, Member::tune, Member::out, Member::reverse})
+            EXPECT_EQ(value(reopened, slot, member), value(original, slot, member))
+                << padParameterId(slot, member);
+
+        const auto region =
+            computePlayRange(value(original, slot, Member::start), value(original, slot, Member::end),
+                             value(original, slot, Member::loop), static_cast<int>(before.samples.size()));
+        EXPECT_EQ(value(reopened, slot, Member::start), 0.0f);
+        EXPECT_EQ(value(reopened, slot, Member::end), 1.0f);
+        const auto again = computePlayRange(0.0f, 1.0f, value(reopened, slot, Member::loop),
+                                            static_cast<int>(after.samples.size()));
+        EXPECT_EQ(again.end, region.end - region.start) << "the same frames play";
+        EXPECT_EQ(again.loopLength, region.loopLength) << "the same frames loop";
+
+        // The region's memory values as the 16-bit file holds them, through the import.
+        std::vector<float> file;
+        for (int i = region.start; i < region.end; ++i)
+            file.push_back(static_cast<float>(before.samples[static_cast<size_t>(i)]) / 2048.0f);
+        EXPECT_EQ(after.samples, convertToMemory(file, kMemoryRate, 1.0, 1.0));
+        int padWorst = 0;
+        for (size_t i = 0; i < std::min(file.size(), after.samples.size()); ++i)
+            padWorst = std::max(
+                padWorst, std::abs(after.samples[i] - before.samples[static_cast<size_t>(region.start) + i]));
+        differences.add(padName(slot) + " " + before.name + " " + juce::String(padWorst));
+        worst = std::max(worst, padWorst);
+    }
+    std::cout << "Worst sample difference after the round trip: " << worst
+              << " of 2048 (12-bit steps); by pad: " << differences.joinIntoString(", ") << "\n";
 }
 } // namespace ostravel

@@ -1,8 +1,10 @@
 // SFZ kits written by hand, one behaviour of each opcode the reader knows: keys as numbers and
-// note names, velocity, round robins, offset and end, volume and tuning, chokes, paths, labels,
-// inheritance, #define and #include, and the input it must refuse.
+// note names, velocity, round robins, offset and end, volume and tuning, chokes, outputs,
+// reverse and loops, paths, labels, inheritance, #define and #include, and the input it must
+// refuse.
 #include <gtest/gtest.h>
 
+#include "engine/PlayRange.h"
 #include "fuzz/InputRegressionSeeds.h"
 #include "kits/ForeignKitLoad.h"
 #include "kits/SfzDocument.h"
@@ -163,6 +165,66 @@ TEST_F(SfzKitTest, AChokeSharesOneOutput)
     EXPECT_EQ(load.pads[0].output, 0);  // a group nobody cuts keeps its own output
 }
 
+// An output the instrument has, reverse, and a loop that runs on while the sound plays: the
+// loop's frames are the last the pad plays (the first when reversed), and what lies beyond them
+// is not imported. Each file holds 3000 frames at 44100 Hz.
+TEST_F(SfzKitTest, OutputDirectionAndARunningLoopBecomeThePadsOwn)
+{
+    struct Row
+    {
+        const char* region;
+        int output;
+        bool reverse;
+        FrameRegion frames; // imported
+        int loopLength;     // in the pad's memory samples
+    };
+    // 2000 frames become 1180 memory samples and 1000 of them 590; 2500 become 1476, 1000 of
+    // them 590 (rounded).
+    const Row rows[] = {
+        {"output=3", 3, false, {}, 0},
+        {"output=8", 1, false, {}, 0}, // no such output: the slot's own
+        {"direction=reverse", 2, true, {}, 0},
+        {"loop_mode=loop_continuous loop_start=1000 loop_end=1999", 3, false, {0, 2000}, 590},
+        {"loop_mode=loop_continuous loop_start=500 loop_end=1499 offset=200 direction=reverse",
+         4,
+         true,
+         {500, -1},
+         590},
+        {"loop_mode=loop_sustain loop_start=1000 loop_end=1999", 5, false, {}, 0},
+        {"loop_mode=loop_continuous", 6, false, {}, 0}, // the file's own loop points are not read
+    };
+    juce::String text;
+    for (size_t i = 0; i < std::size(rows); ++i)
+        text << "<region> sample=kick.wav key=" << static_cast<int>(36 + i) << " " << rows[i].region << "\n";
+    // A choke group takes its first pad's output.
+    text << "<region> sample=hat.wav key=46 group=1 output=7\n<region> sample=open.wav key=47 off_by=1\n";
+    const auto load = fitForeignKit(read(text), {});
+    ASSERT_TRUE(load.report.opened()) << describeKitOpen(load.report);
+    EXPECT_EQ(load.report.unknownOpcodes, 0);
+
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const auto& row = rows[i];
+        SCOPED_TRACE(row.region);
+        const auto& samples = load.slots[i].samples;
+        EXPECT_EQ(samples, KitFixtures::importedSamples(scratch.file("kick.wav"), {}, row.frames));
+        const auto& pad = load.pads[i];
+        EXPECT_EQ(pad.output, row.output);
+        EXPECT_EQ(pad.reverse, row.reverse);
+        EXPECT_EQ(computePlayRange(pad.start, pad.end, pad.loop, static_cast<int>(samples.size())).loopLength,
+                  row.loopLength);
+    }
+    EXPECT_EQ(load.pads[10].output, 7);
+    EXPECT_EQ(load.pads[11].output, 7);
+
+    // One output for every pad separates nothing: the slots keep their own.
+    const auto single = fitForeignKit(
+        read("<global> output=0\n<region> sample=kick.wav key=36\n<region> sample=snare.wav key=38\n"), {});
+    ASSERT_TRUE(single.report.opened());
+    EXPECT_EQ(single.pads[0].output, 0);
+    EXPECT_EQ(single.pads[2].output, 2);
+}
+
 TEST_F(SfzKitTest, FindsSamplesThroughDefaultPathAndEitherSeparator)
 {
     const auto kit = read("<control> default_path=sub\\\n<region> sample=tom.wav key=36\n", "kit.sfz");
@@ -213,7 +275,7 @@ TEST_F(SfzKitTest, ExpandsDefinesAndIncludes)
 TEST_F(SfzKitTest, CountsWhatItLeavesOut)
 {
     auto load =
-        fitForeignKit(read("<region> sample=kick.wav key=36 loop_mode=one_shot amp_veltrack=0\n"
+        fitForeignKit(read("<region> sample=kick.wav key=36 ampeg_release=0.3 amp_veltrack=0\n"
                            "<region> sample=snare.wav key=35\n<region> sample=hat.wav lokey=68 hikey=69\n"
                            "<region> sample=gone.wav key=37\n<curve> v000=0\n"),
                       {});

@@ -2,7 +2,7 @@
 
 #include "processor/Quarnel.h"
 #include "sequencer/SongChain.h"
-#include "support/QuarnelTestAccess.h"
+#include "support/InstrumentTestAccess.h"
 
 namespace ostravel
 {
@@ -66,16 +66,16 @@ TEST(SongChain, CanonicalTextJoinsWithCommaAndBlank)
 TEST(SongChain, ProcessorReplacesTheChainAndRestartsIt)
 {
     Quarnel q;
-    EXPECT_EQ(q.songChainText(), "0");
+    EXPECT_EQ(q.instrument().songChainText(), "0");
 
     SequencerTestAccess::clock(q).chainIndex = 3;
-    q.parseSongChain("1, 2;3 4");
-    EXPECT_EQ(q.copySongChain(), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(q.songChainText(), "1, 2, 3, 4");
+    q.instrument().parseSongChain("1, 2;3 4");
+    EXPECT_EQ(q.instrument().copySongChain(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(q.instrument().songChainText(), "1, 2, 3, 4");
     EXPECT_EQ(SequencerTestAccess::clock(q).chainIndex, 0);
 
-    q.parseSongChain("nothing valid here");
-    EXPECT_EQ(q.copySongChain(), std::vector<int>{0});
-    EXPECT_EQ(q.songChainText(), "0");
+    q.instrument().parseSongChain("nothing valid here");
+    EXPECT_EQ(q.instrument().copySongChain(), std::vector<int>{0});
+    EXPECT_EQ(q.instrument().songChainText(), "0");
 }
 } // namespace ostravel

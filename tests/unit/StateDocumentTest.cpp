@@ -16,12 +16,12 @@ juce::MemoryBlock straightforwardState(Quarnel& processor)
     const juce::ScopedLock lock(processor.getCallbackLock());
     auto xml = processor.parameterState().copyState().createXml();
     xml->setAttribute("schema", 1);
-    xml->setAttribute("bank", processor.currentBank());
-    xml->setAttribute("selected", processor.selectedPad());
-    xml->setAttribute("chain", processor.songChainText());
+    xml->setAttribute("bank", processor.instrument().currentBank());
+    xml->setAttribute("selected", processor.instrument().selectedPad());
+    xml->setAttribute("chain", processor.instrument().songChainText());
     for (int slot = 0; slot < 32; ++slot)
     {
-        const auto& source = processor.copySlot(slot);
+        const auto& source = processor.instrument().copySlot(slot);
         auto* element = xml->createNewChildElement("SAMPLE");
         element->setAttribute("slot", slot);
         element->setAttribute("name", source.name);
@@ -36,7 +36,7 @@ juce::MemoryBlock straightforwardState(Quarnel& processor)
     }
     for (int index = 0; index < 100; ++index)
     {
-        const auto& segment = processor.copySegment(index);
+        const auto& segment = processor.instrument().copySegment(index);
         auto* element = xml->createNewChildElement("PATTERN");
         element->setAttribute("index", index);
         element->setAttribute("bars", segment.bars);
@@ -50,15 +50,15 @@ void expectZonesWithinBudget(Quarnel& processor)
 {
     const juce::ScopedLock lock(processor.getCallbackLock());
     for (int zone = 0; zone < 4; ++zone)
-        ASSERT_LE(processor.zoneUsage(zone), 65100) << "zone " << zone;
+        ASSERT_LE(processor.instrument().zoneUsage(zone), 65100) << "zone " << zone;
 }
 } // namespace
 
 TEST(StateDocument, WrapsOneLineOfXmlInTheFrameworkFormat)
 {
     Quarnel processor;
-    processor.selectBank(2);
-    processor.selectPad(13);
+    processor.instrument().selectBank(2);
+    processor.instrument().selectPad(13);
     const auto block = stateOf(processor);
     const auto* bytes = static_cast<const uint8_t*>(block.getData());
 
@@ -142,15 +142,15 @@ TEST(StateRoundTrip, AFreshInstanceGetsBackEverything)
     Quarnel copy;
     ASSERT_TRUE(restore(copy, block));
 
-    expectSameSlots(QuarnelTestAccess::engine(copy), QuarnelTestAccess::engine(original));
+    expectSameSlots(InstrumentTestAccess::engine(copy), InstrumentTestAccess::engine(original));
     expectSameSegments(SequencerTestAccess::segments(copy), SequencerTestAccess::segments(original));
-    EXPECT_EQ(copy.copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
-    EXPECT_EQ(copy.songChainText(), "7, 3, 3, 99, 0");
-    EXPECT_EQ(copy.currentBank(), 2);
-    EXPECT_EQ(copy.selectedPad(), 21);
+    EXPECT_EQ(copy.instrument().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_EQ(copy.instrument().songChainText(), "7, 3, 3, 99, 0");
+    EXPECT_EQ(copy.instrument().currentBank(), 2);
+    EXPECT_EQ(copy.instrument().selectedPad(), 21);
     EXPECT_EQ(parameterValues(copy), parameterValues(original));
     ASSERT_EQ(copy.getParameters().size(), 271);
-    EXPECT_EQ(copy.statusText(), "Kit and sequences restored; all samples are embedded.");
+    EXPECT_EQ(copy.instrument().statusText(), "Kit and sequences restored; all samples are embedded.");
 
     // The restored instance writes the very same block.
     EXPECT_EQ(stateOf(copy), block);
@@ -161,7 +161,7 @@ TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
     Quarnel processor;
     fillDistinctKit(processor);
     const auto block = stateOf(processor);
-    SoundEngine savedEngine = QuarnelTestAccess::engine(processor);
+    SoundEngine savedEngine = InstrumentTestAccess::engine(processor);
     const auto savedSegments = SequencerTestAccess::segments(processor);
     const auto savedParameters = parameterValues(processor);
 
@@ -169,24 +169,24 @@ TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
         for (int slot = 0; slot < kSlotCount; ++slot)
-            (void)clearSlot(QuarnelTestAccess::engine(processor), slot);
+            (void)clearSlot(InstrumentTestAccess::engine(processor), slot);
         for (auto& segment : SequencerTestAccess::segments(processor))
             segment = Segment{};
     }
     placeSample(processor, 4, ramp(100, 9), "other", 1);
-    processor.parseSongChain("1");
-    processor.selectBank(0);
-    processor.selectPad(0);
+    processor.instrument().parseSongChain("1");
+    processor.instrument().selectBank(0);
+    processor.instrument().selectPad(0);
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost(parameter->getDefaultValue());
     ASSERT_NE(stateOf(processor), block);
 
     ASSERT_TRUE(restore(processor, block));
-    expectSameSlots(QuarnelTestAccess::engine(processor), savedEngine);
+    expectSameSlots(InstrumentTestAccess::engine(processor), savedEngine);
     expectSameSegments(SequencerTestAccess::segments(processor), savedSegments);
-    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
-    EXPECT_EQ(processor.currentBank(), 2);
-    EXPECT_EQ(processor.selectedPad(), 21);
+    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_EQ(processor.instrument().currentBank(), 2);
+    EXPECT_EQ(processor.instrument().selectedPad(), 21);
     EXPECT_EQ(parameterValues(processor), savedParameters);
     EXPECT_EQ(stateOf(processor), block);
 }
@@ -203,10 +203,10 @@ TEST(StateRoundTrip, NamesKeepTheirFirst128Characters)
     xml->getChildByAttribute("slot", "3")->removeAttribute("name");
 
     ASSERT_TRUE(restore(processor, wrap(*xml)));
-    EXPECT_EQ(processor.copySlot(0).name, long200.substring(0, 128));
-    EXPECT_EQ(processor.copySlot(1).name, long200.substring(0, 128));
-    EXPECT_EQ(processor.copySlot(2).name.length(), 128); // characters, not bytes
-    EXPECT_EQ(processor.copySlot(3).name, "");
+    EXPECT_EQ(processor.instrument().copySlot(0).name, long200.substring(0, 128));
+    EXPECT_EQ(processor.instrument().copySlot(1).name, long200.substring(0, 128));
+    EXPECT_EQ(processor.instrument().copySlot(2).name.length(), 128); // characters, not bytes
+    EXPECT_EQ(processor.instrument().copySlot(3).name, "");
 }
 
 TEST(StateRoundTrip, ADocumentOfTheRootAloneEmptiesTheKit)
@@ -219,7 +219,7 @@ TEST(StateRoundTrip, ADocumentOfTheRootAloneEmptiesTheKit)
     root.setAttribute("schema", 1);
     ASSERT_TRUE(restore(processor, wrap(root)));
 
-    for (const auto& slot : QuarnelTestAccess::engine(processor).slots)
+    for (const auto& slot : InstrumentTestAccess::engine(processor).slots)
     {
         EXPECT_TRUE(slot.samples.empty());
         EXPECT_EQ(slot.name, "EMPTY");
@@ -230,9 +230,9 @@ TEST(StateRoundTrip, ADocumentOfTheRootAloneEmptiesTheKit)
         EXPECT_EQ(segment.bars, 1);
         EXPECT_TRUE(segment.cells == Segment{}.cells);
     }
-    EXPECT_EQ(processor.copySongChain(), std::vector<int>{0});
-    EXPECT_EQ(processor.currentBank(), 0);
-    EXPECT_EQ(processor.selectedPad(), 0);
+    EXPECT_EQ(processor.instrument().copySongChain(), std::vector<int>{0});
+    EXPECT_EQ(processor.instrument().currentBank(), 0);
+    EXPECT_EQ(processor.instrument().selectedPad(), 0);
 
     // Reverse is off on every pad; every other parameter keeps its value.
     const auto after = parameterValues(processor);
@@ -252,7 +252,8 @@ TEST(StateRoundTrip, OnlyMissingReverseEntriesTurnReverseOff)
 {
     Quarnel processor;
     for (int slot = 0; slot < 32; ++slot)
-        processor.setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::reverse), 1.0f);
+        processor.instrument().setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::reverse),
+                                                       1.0f);
     auto xml = documentOf(processor);
 
     // Pads 0..15 lose their entry, pad 16 keeps one without a value (its default, off), the
@@ -265,7 +266,7 @@ TEST(StateRoundTrip, OnlyMissingReverseEntriesTurnReverseOff)
 
     ASSERT_TRUE(restore(processor, wrap(*xml)));
     for (int slot = 0; slot < 32; ++slot)
-        EXPECT_EQ(processor.readPadSettings(slot).reverse, slot > 16) << slot;
+        EXPECT_EQ(processor.instrument().readPadSettings(slot).reverse, slot > 16) << slot;
 }
 
 TEST(StateRoundTrip, RestoreStopsPlaybackRecordingCaptureAndVoices)
@@ -274,19 +275,19 @@ TEST(StateRoundTrip, RestoreStopsPlaybackRecordingCaptureAndVoices)
     processor.prepareToPlay(44100.0, 256);
     const auto block = stateOf(processor);
     setLiveSwitches(processor);
-    QuarnelTestAccess::engine(processor).voices[3].active = true;
-    QuarnelTestAccess::engine(processor).voices[3].pad = 2;
-    processor.setStatusText("something else");
+    InstrumentTestAccess::engine(processor).voices[3].active = true;
+    InstrumentTestAccess::engine(processor).voices[3].pad = 2;
+    processor.instrument().setStatusText("something else");
 
     ASSERT_TRUE(restore(processor, block));
-    EXPECT_FALSE(processor.runRequested());
-    EXPECT_FALSE(processor.stepRecordOn());
-    EXPECT_EQ(static_cast<int>(processor.captureState()), static_cast<int>(CaptureState::Idle));
-    EXPECT_EQ(static_cast<int>(processor.padMode()), 0);
-    for (const auto& voice : processor.copyVoices())
+    EXPECT_FALSE(processor.instrument().runRequested());
+    EXPECT_FALSE(processor.instrument().stepRecordOn());
+    EXPECT_EQ(static_cast<int>(processor.instrument().captureState()), static_cast<int>(CaptureState::Idle));
+    EXPECT_EQ(static_cast<int>(processor.instrument().padMode()), 0);
+    for (const auto& voice : processor.instrument().copyVoices())
         EXPECT_FALSE(voice.active);
-    EXPECT_DOUBLE_EQ(QuarnelTestAccess::engine(processor).sampleRate, 44100.0);
-    EXPECT_EQ(processor.statusText(), "Kit and sequences restored; all samples are embedded.");
+    EXPECT_DOUBLE_EQ(InstrumentTestAccess::engine(processor).sampleRate, 44100.0);
+    EXPECT_EQ(processor.instrument().statusText(), "Kit and sequences restored; all samples are embedded.");
 }
 
 TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
@@ -301,8 +302,8 @@ TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
     xml->setAttribute("selected", -4); // clamped
 
     ASSERT_TRUE(restore(processor, wrap(*xml)));
-    EXPECT_EQ(processor.currentBank(), 3);
-    EXPECT_EQ(processor.selectedPad(), 0);
+    EXPECT_EQ(processor.instrument().currentBank(), 3);
+    EXPECT_EQ(processor.instrument().selectedPad(), 0);
 
     const auto saved = documentOf(processor);
     EXPECT_EQ(saved->getStringAttribute("comment"), comment);
@@ -328,11 +329,11 @@ TEST(StateRoundTrip, TheChainIsReadLikeTypedTextAndRestartsAtItsFirstEntry)
     xml->setAttribute("chain", "1, 2;3 4,,-1, 2.5, abc, 120");
     SequencerTestAccess::clock(processor).chainIndex = 3;
     ASSERT_TRUE(restore(processor, wrap(*xml)));
-    EXPECT_EQ(processor.copySongChain(), (std::vector<int>{1, 2, 3, 4, 99}));
+    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{1, 2, 3, 4, 99}));
     EXPECT_EQ(SequencerTestAccess::clock(processor).chainIndex, 0);
 
     xml->removeAttribute("chain");
     ASSERT_TRUE(restore(processor, wrap(*xml)));
-    EXPECT_EQ(processor.copySongChain(), std::vector<int>{0});
+    EXPECT_EQ(processor.instrument().copySongChain(), std::vector<int>{0});
 }
 } // namespace ostravel

@@ -53,7 +53,7 @@ TEST(StateRegression, EverySeedIsRefusedOrReopensToTheSameKit)
         const auto saved = stateOf(first);
         Quarnel second;
         ASSERT_TRUE(restore(second, saved)) << seed.name;
-        expectSameSlots(QuarnelTestAccess::engine(second), QuarnelTestAccess::engine(first));
+        expectSameSlots(InstrumentTestAccess::engine(second), InstrumentTestAccess::engine(first));
         expectSameSegments(SequencerTestAccess::segments(second), SequencerTestAccess::segments(first));
         EXPECT_EQ(parameterValues(second), parameterValues(first)) << seed.name;
         EXPECT_EQ(stateOf(second), saved) << seed.name;
@@ -79,16 +79,17 @@ TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
 
     Quarnel first;
     fillDistinctKit(first);
-    const auto kept = first.getParameterValue("tempo");
+    const auto kept = first.instrument().getParameterValue("tempo");
     ASSERT_TRUE(restore(first, block));
-    EXPECT_FLOAT_EQ(first.getParameterValue("p10_loop"), 0.647f);
-    EXPECT_FLOAT_EQ(first.getParameterValue("master"), 5.0f);
-    EXPECT_FLOAT_EQ(first.getParameterValue("p17_reverse"), 1.0f);
-    EXPECT_FLOAT_EQ(first.getParameterValue("p0_reverse"), 0.0f) << "its entry names no parameter";
-    EXPECT_FLOAT_EQ(first.getParameterValue("tempo"), kept) << "no entry: the value stays";
-    EXPECT_EQ(first.currentBank(), 2);
-    EXPECT_EQ(first.selectedPad(), 21);
-    EXPECT_EQ(first.copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_FLOAT_EQ(first.instrument().getParameterValue("p10_loop"), 0.647f);
+    EXPECT_FLOAT_EQ(first.instrument().getParameterValue("master"), 5.0f);
+    EXPECT_FLOAT_EQ(first.instrument().getParameterValue("p17_reverse"), 1.0f);
+    EXPECT_FLOAT_EQ(first.instrument().getParameterValue("p0_reverse"), 0.0f)
+        << "its entry names no parameter";
+    EXPECT_FLOAT_EQ(first.instrument().getParameterValue("tempo"), kept) << "no entry: the value stays";
+    EXPECT_EQ(first.instrument().currentBank(), 2);
+    EXPECT_EQ(first.instrument().selectedPad(), 21);
+    EXPECT_EQ(first.instrument().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
 
     const auto saved = stateOf(first);
     const std::string text(static_cast<const char*>(saved.getData()), saved.getSize());
@@ -97,9 +98,9 @@ TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
 
     Quarnel second;
     ASSERT_TRUE(restore(second, saved));
-    expectSameSlots(QuarnelTestAccess::engine(second), QuarnelTestAccess::engine(first));
+    expectSameSlots(InstrumentTestAccess::engine(second), InstrumentTestAccess::engine(first));
     expectSameSegments(SequencerTestAccess::segments(second), SequencerTestAccess::segments(first));
-    EXPECT_EQ(second.copySongChain(), first.copySongChain());
+    EXPECT_EQ(second.instrument().copySongChain(), first.instrument().copySongChain());
     EXPECT_EQ(parameterValues(second), parameterValues(first));
     EXPECT_EQ(stateOf(second), saved);
 }
@@ -112,10 +113,10 @@ TEST(StateRegression, AValueOutsideItsRangeSavesAsTheValueTheParameterHoldsWhate
     // off, and switched off and on again; each saved once since, as a host saves a project.
     Quarnel fresh;
     Quarnel switchedOff;
-    switchedOff.setParameterWithGesture("dynamics", 0.0f);
+    switchedOff.instrument().setParameterWithGesture("dynamics", 0.0f);
     Quarnel switchedBack;
-    switchedBack.setParameterWithGesture("dynamics", 0.0f);
-    switchedBack.setParameterWithGesture("dynamics", 1.0f);
+    switchedBack.instrument().setParameterWithGesture("dynamics", 0.0f);
+    switchedBack.instrument().setParameterWithGesture("dynamics", 1.0f);
     for (auto* processor : {&fresh, &switchedOff, &switchedBack})
         stateOf(*processor);
 
@@ -126,7 +127,7 @@ TEST(StateRegression, AValueOutsideItsRangeSavesAsTheValueTheParameterHoldsWhate
                      : processor == &switchedOff ? "switched off"
                                                  : "switched back");
         ASSERT_TRUE(restore(*processor, input));
-        EXPECT_EQ(processor->getParameterValue("dynamics"), 1.0f);
+        EXPECT_EQ(processor->instrument().getParameterValue("dynamics"), 1.0f);
         const auto saved = stateOf(*processor);
         if (first.isEmpty())
             first = saved;
@@ -148,12 +149,12 @@ TEST(StateRegression, AnEntryWithoutValueSavesTheDefaultItGaveTheParameter)
             entry->removeAttribute("value");
 
     Quarnel moved;
-    moved.setParameterWithGesture("p3_tune", 5.0f);
+    moved.instrument().setParameterWithGesture("p3_tune", 5.0f);
     Quarnel untouched;
     for (auto* processor : {&moved, &untouched})
     {
         ASSERT_TRUE(restore(*processor, wrap(*document)));
-        EXPECT_EQ(processor->getParameterValue("p3_tune"), 0.0f);
+        EXPECT_EQ(processor->instrument().getParameterValue("p3_tune"), 0.0f);
     }
     EXPECT_EQ(stateOf(moved), stateOf(untouched));
 }

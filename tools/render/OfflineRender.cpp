@@ -27,11 +27,12 @@ void selectSequence(Quarnel& processor, const SequencePlan& sequence)
         case SequencePlan::Source::kitSelection:
             break;
         case SequencePlan::Source::segment:
-            processor.setParameterWithGesture(ParameterIds::pattern, static_cast<float>(sequence.segment));
-            processor.setParameterWithGesture(ParameterIds::song, 0.0f);
+            processor.instrument().setParameterWithGesture(ParameterIds::pattern,
+                                                           static_cast<float>(sequence.segment));
+            processor.instrument().setParameterWithGesture(ParameterIds::song, 0.0f);
             break;
         case SequencePlan::Source::song:
-            processor.setParameterWithGesture(ParameterIds::song, 1.0f);
+            processor.instrument().setParameterWithGesture(ParameterIds::song, 1.0f);
             break;
     }
 }
@@ -40,21 +41,21 @@ void selectSequence(Quarnel& processor, const SequencePlan& sequence)
 
 int barsOfOnePass(const Quarnel& processor, SequencePlan::Source source, int segment)
 {
-    const bool song =
-        source == SequencePlan::Source::song || (source == SequencePlan::Source::kitSelection &&
-                                                 processor.getParameterValue(ParameterIds::song) > 0.5f);
+    const bool song = source == SequencePlan::Source::song ||
+                      (source == SequencePlan::Source::kitSelection &&
+                       processor.instrument().getParameterValue(ParameterIds::song) > 0.5f);
     if (song)
     {
         int bars = 0;
-        for (const int entry : processor.copySongChain())
-            bars += barsOf(processor.copySegment(entry));
+        for (const int entry : processor.instrument().copySongChain())
+            bars += barsOf(processor.instrument().copySegment(entry));
         return bars;
     }
 
     if (source == SequencePlan::Source::kitSelection)
-        segment =
-            std::clamp(roundHalfEven(processor.getParameterValue(ParameterIds::pattern)), 0, kHighestSegment);
-    return barsOf(processor.copySegment(segment));
+        segment = std::clamp(roundHalfEven(processor.instrument().getParameterValue(ParameterIds::pattern)),
+                             0, kHighestSegment);
+    return barsOf(processor.instrument().copySegment(segment));
 }
 
 int64_t sequenceEnd(const RenderPlan& plan)

@@ -140,17 +140,18 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     }
 
     Quarnel processor;
+    auto& instrument = processor.instrument();
     if (options.kit.has_value())
     {
         if (isForeignKit(*options.kit))
         {
             // Another instrument's kit, opened as OPEN KIT opens it.
-            const auto report = processor.openForeignKit(*options.kit);
+            const auto report = instrument.openForeignKit(*options.kit);
             if (!report.opened())
                 return fail(console, describeKitOpen(report));
             console.out << describeKitOpen(report) << std::endl;
         }
-        else if (!processor.openKit(*options.kit))
+        else if (!instrument.openKit(*options.kit).succeeded())
         {
             return fail(console, options.kit->getFullPathName() + ": not a valid kit file");
         }
@@ -158,7 +159,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     for (const auto& request : options.imports)
     {
-        const auto outcome = processor.importAudioFile(request.slot, request.file);
+        const auto outcome = instrument.importAudioFile(request.slot, request.file);
         const auto line = "slot " + juce::String(request.slot) + ": " + outcome.message();
         if (!outcome.stored())
             return fail(console, line);
@@ -167,19 +168,19 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     for (const auto& request : options.chops)
     {
-        const auto report = processor.chopIntoBank(request.bank, request.file, options.equalSlices);
-        const auto line = "bank " + bankName(request.bank) + ": " + report.message;
-        if (!report.stored)
+        const auto report = instrument.chopIntoBank(request.bank, request.file, options.equalSlices);
+        const auto line = "bank " + bankName(request.bank) + ": " + report.message();
+        if (!report.stored())
             return fail(console, line);
         console.out << line << std::endl;
     }
 
     for (const auto& request : options.grooveImports)
     {
-        const auto report = processor.importGrooveMidi(request.segment, request.file);
-        if (!report.imported)
-            return fail(console, report.message);
-        console.out << report.message << std::endl;
+        const auto report = instrument.importGrooveMidi(request.segment, request.file);
+        if (!report.imported())
+            return fail(console, report.message());
+        console.out << report.message() << std::endl;
     }
 
     // The outputs are opened next, as temporary files beside their targets, so that an
@@ -211,13 +212,13 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         }
     }
 
-    if (options.saveKit.has_value() && !processor.saveKit(*options.saveKit))
+    if (options.saveKit.has_value() && !instrument.saveKit(*options.saveKit).succeeded())
         return fail(console, "cannot write the kit " + options.saveKit->getFullPathName());
 
     if (options.exportMidi.has_value())
     {
         const auto groove =
-            processor.grooveAsMidi(options.song ? std::nullopt : options.segment, options.tempo);
+            instrument.grooveAsMidi(options.song ? std::nullopt : options.segment, options.tempo);
         if (!writeFileReplacing(*options.exportMidi, groove))
             return fail(console, "cannot write the MIDI file " + options.exportMidi->getFullPathName());
         console.out << "Exported "
@@ -229,7 +230,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     if (options.bouncePad.has_value())
     {
         const auto outcome =
-            processor.bouncePad(options.bouncePad->slot, options.bouncePad->file, options.sampleRate);
+            instrument.bouncePad(options.bouncePad->slot, options.bouncePad->file, options.sampleRate);
         if (!outcome.written())
             return fail(console, outcome.message());
         console.out << outcome.message() << std::endl;
@@ -237,7 +238,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     if (options.exportSfz.has_value())
     {
-        const auto outcome = processor.exportKitAsSfz(*options.exportSfz);
+        const auto outcome = instrument.exportKitAsSfz(*options.exportSfz);
         if (!outcome.written())
             return fail(console, outcome.message());
         console.out << outcome.message() << std::endl;
@@ -263,7 +264,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
                                                       : SequencePlan::Source::kitSelection;
         sequence.segment = options.segment.value_or(0);
         sequence.bpm =
-            options.tempo.value_or(static_cast<double>(processor.getParameterValue(ParameterIds::tempo)));
+            options.tempo.value_or(static_cast<double>(instrument.getParameterValue(ParameterIds::tempo)));
         sequence.bars = options.bars.value_or(barsOfOnePass(processor, sequence.source, sequence.segment));
         plan.sequence = sequence;
     }

@@ -39,6 +39,25 @@ juce::String number(double value)
     return text == "-0" ? juce::String("0") : text;
 }
 
+// A pad's name as an SFZ value: a value ends at a line break, a header, a comment or the next
+// "name=", and leading and trailing spaces are trimmed, so none of those may be in it.
+juce::String sfzValue(const juce::String& name)
+{
+    juce::String value;
+    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        value += c < 32 || c == 127 ? juce::juce_wchar(' ')
+                 : c == '<'         ? juce::juce_wchar('(')
+                 : c == '>'         ? juce::juce_wchar(')')
+                 : c == '='         ? juce::juce_wchar('-')
+                                    : c;
+    }
+    while (value.contains("//"))
+        value = value.replace("//", "/");
+    return value.trim();
+}
+
 juce::String regionOf(const SfzPad& pad)
 {
     const auto& settings = pad.settings;
@@ -49,14 +68,19 @@ juce::String regionOf(const SfzPad& pad)
     // Whole semitones and the cents left, both toward zero: 5.5 -> +5 and 50 cents.
     const int cents = static_cast<int>(std::lround(static_cast<double>(settings.tune) * kCentsPerSemitone));
     const int transpose = cents / kCentsPerSemitone;
-    const double volume =
-        settings.level > 0.0f ? 20.0 * std::log10(static_cast<double>(settings.level)) : kSilentVolume;
+    // 0 dB is the default level, as a region without `volume` and the kit reader take it.
+    const double volume = settings.level > 0.0f ? 20.0 * std::log10(static_cast<double>(settings.level) /
+                                                                    static_cast<double>(PadSettings{}.level))
+                                                : kSilentVolume;
+    const auto label = sfzValue(pad.name);
 
     juce::String text;
-    text << "// " << padName(pad.slot) << " " << pad.name << ": decay " << number(settings.decay)
+    text << "// " << padName(pad.slot) << " " << label << ": decay " << number(settings.decay)
          << " s, output " << (settings.output + 1) << "\n";
     text << "<region>\n";
     text << "sample=" << sfzSampleFileName(pad.slot, pad.name) << "\n";
+    if (label.isNotEmpty())
+        text << "region_label=" << label << "\n";
     text << "key=" << note << "\n";
     text << "volume=" << number(volume) << "\n";
     text << "transpose=" << transpose << "\n";
@@ -76,6 +100,8 @@ juce::String regionOf(const SfzPad& pad)
         text << "loop_mode=one_shot\n";
     if (settings.reverse)
         text << "direction=reverse\n";
+    // The output itself (counted from 0, as SFZ counts outputs), and one pad at a time on it.
+    text << "output=" << settings.output << "\n";
     text << "group=" << (settings.output + 1) << "\n";
     text << "off_by=" << (settings.output + 1) << "\n";
     return text;
@@ -102,7 +128,8 @@ bool renameUnlessTaken(const juce::File& from, const juce::File& to)
 
 juce::String sfzSampleFileName(int slot, const juce::String& name)
 {
-    return safeFileName(padName(slot) + " " + name, padName(slot)) + ".wav";
+    // No "=" either: in the .sfz, " b=" inside the name would start an opcode.
+    return safeFileName(padName(slot) + " " + name.replaceCharacter('=', '-'), padName(slot)) + ".wav";
 }
 
 juce::String sfzText(const std::vector<SfzPad>& pads)
@@ -110,7 +137,9 @@ juce::String sfzText(const std::vector<SfzPad>& pads)
     juce::String text;
     const auto rate = juce::String(static_cast<int>(kMemoryRate));
     text << "// An Ostravel kit: " << static_cast<int>(pads.size()) << " pads, each sample the memory's own\n"
-         << "// 12-bit values at " << rate << " Hz (x 16 in 16-bit WAV).\n"
+         << "// 12-bit values at " << rate << " Hz (x 16 in 16-bit WAV). volume=0 is the pad's default\n"
+         << "// level (" << number(static_cast<double>(PadSettings{}.level))
+         << "); region_label is the pad's name.\n"
          << "// What SFZ cannot carry:\n"
          << "// - the instrument plays its 12-bit memory at " << rate << " Hz without interpolation,\n"
          << "//   stepping through the samples at the pad's pitch; an SFZ player resamples and\n"
@@ -120,7 +149,7 @@ juce::String sfzText(const std::vector<SfzPad>& pads)
          << "// - each pad's decay (the fade to -60 dB over its decay time; 2.5 s holds the level),\n"
          << "//   noted above each region;\n"
          << "// - the outputs: each plays one pad at a time, written here as a choke group per output\n"
-         << "//   (group and off_by are the output's number).\n\n";
+         << "//   (group and off_by are the output's number; output counts them from 0).\n\n";
     for (const auto& pad : pads)
         text << regionOf(pad) << "\n";
     return text;

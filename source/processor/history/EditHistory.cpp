@@ -1,83 +1,387 @@
+#include <utility>
+#include <vector>
+
 #include "processor/history/EditHistory.h"
 
-#include <utility>
+#include "processor/Instrument.h"
+#include "processor/parameters/ParameterLayout.h"
+#include "sequencer/SongChain.h"
 
 namespace ostravel
 {
-EditHistory::EditHistory(size_t steps, size_t byteCount)
-    : stepLimit(steps)
-    , byteLimit(byteCount)
+namespace
+{
+// The parameters an edit of a pad's sample moves with it, in the order PadSide keeps them.
+constexpr std::array<ParameterIds::PadMember, 3> playRegionMembers{
+    ParameterIds::PadMember::start, ParameterIds::PadMember::end, ParameterIds::PadMember::loop};
+
+// A parameter that differs moves back to `normalised` as a gesture of its own, as the edit
+// moved it.
+void moveBack(juce::RangedAudioParameter* parameter, float normalised)
+{
+    if (parameter == nullptr || parameter->getValue() == normalised)
+        return;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(normalised);
+    parameter->endChangeGesture();
+}
+
+bool isSlot(int slot)
+{
+    return slot >= 0 && slot < kSlotCount;
+}
+
+// Callback lock held: a plain copy into room made before it (no allocation, no first touch).
+void copySlotInto(const SampleSlot& source, SampleSlot& target)
+{
+    target.samples.assign(source.samples.begin(), source.samples.end());
+    target.name = source.name;
+    target.zone = source.zone;
+}
+// The pad's start, end and loop as normalised values, and putting them back.
+std::array<float, 3> playRegionOf(const juce::AudioProcessorValueTreeState& parameters, int slot)
+{
+    std::array<float, 3> normalised{};
+    for (size_t k = 0; k < playRegionMembers.size(); ++k)
+        normalised[k] = parameters.getParameter(padParameterId(slot, playRegionMembers[k]))->getValue();
+    return normalised;
+}
+
+void restorePlayRegion(juce::AudioProcessorValueTreeState& parameters, int slot,
+                       const std::array<float, 3>& normalised)
+{
+    for (size_t k = 0; k < playRegionMembers.size(); ++k)
+        moveBack(parameters.getParameter(padParameterId(slot, playRegionMembers[k])), normalised[k]);
+}
+} // namespace
+
+EditHistory::EditHistory(size_t stepLimit, size_t byteLimit)
+    : stacks(stepLimit, byteLimit)
 {
 }
 
-void EditHistory::record(EditStep step)
+bool EditHistory::edit(Instrument& instrument, const juce::String& label, const EditParts& parts,
+                       const std::function<bool()>& commit, const std::function<void()>& announce)
 {
-    for (const auto& dropped : redoSteps)
-        bytes -= dropped.heldBytes();
-    redoSteps.clear();
-    push(undoSteps, std::move(step));
-}
+    auto& parameters = instrument.parameters;
+    auto& kit = instrument.kit;
+    auto& sequencer = instrument.sequencer;
+    const OrderedLock order(editOrder, LockRank::editOrder);
 
-std::optional<EditStep> EditHistory::takeUndo()
-{
-    return takeNewest(undoSteps);
-}
-
-std::optional<EditStep> EditHistory::takeRedo()
-{
-    return takeNewest(redoSteps);
-}
-
-void EditHistory::undone(EditStep step)
-{
-    push(redoSteps, std::move(step));
-}
-
-void EditHistory::redone(EditStep step)
-{
-    push(undoSteps, std::move(step));
-}
-
-void EditHistory::putBack(EditStep step, bool fromUndo)
-{
-    push(fromUndo ? undoSteps : redoSteps, std::move(step));
-}
-
-void EditHistory::push(std::deque<EditStep>& stack, EditStep step)
-{
-    bytes += step.heldBytes();
-    stack.push_back(std::move(step));
-    dropOldestBeyondLimits();
-}
-
-std::optional<EditStep> EditHistory::takeNewest(std::deque<EditStep>& stack)
-{
-    if (stack.empty())
-        return std::nullopt;
-    auto step = std::move(stack.back());
-    stack.pop_back();
-    bytes -= step.heldBytes();
-    return step;
-}
-
-void EditHistory::clear()
-{
-    undoSteps.clear();
-    redoSteps.clear();
-    bytes = 0;
-}
-
-void EditHistory::dropOldestBeyondLimits()
-{
-    // The oldest edit is the front of the undo stack; once that is empty, the edit that would be
-    // redone last (the front of the redo stack).
-    while (!undoSteps.empty() || !redoSteps.empty())
+    // Room for every part's before and after, and for a running REC pass, made before the lock.
+    EditStep pass = roomForRecordedPass();
+    EditStep step;
+    step.label = label;
+    for (const int slot : parts.pads)
     {
-        if (undoSteps.size() + redoSteps.size() <= stepLimit && bytes <= byteLimit)
-            return;
-        auto& oldest = undoSteps.empty() ? redoSteps : undoSteps;
-        bytes -= oldest.front().heldBytes();
-        oldest.pop_front();
+        if (!isSlot(slot))
+            continue;
+        EditStep::PadEdit pad;
+        pad.slot = slot;
+        pad.before.slot.samples = roomForOneSample();
+        pad.after.slot.samples = roomForOneSample();
+        pad.before.playRegion = playRegionOf(parameters, slot);
+        step.pads.push_back(std::move(pad));
     }
+    for (const int segment : parts.segments)
+        step.segments.push_back({juce::jlimit(0, kHighestSegment, segment), {}, {}});
+    if (parts.songChain)
+    {
+        step.chain.emplace();
+        step.chain->before.reserve(SongChain::maxEntries);
+        step.chain->after.reserve(SongChain::maxEntries);
+    }
+    for (const auto& id : parts.parameters)
+        if (auto* parameter = parameters.getParameter(id))
+            step.parameters.push_back({id, parameter->getValue(), 0.0f});
+
+    // A save taken at any moment sees the kit and the parameters that go with it: before this
+    // edit, or after it and its announcement, never between.
+    const OrderedLock state(instrument.stateOrder, LockRank::stateOrder);
+    AudioHoldOff::Scope holdOff;
+    bool changed = false;
+    {
+        const OrderedLock lock(instrument.callbackLock, LockRank::callback);
+        // Whatever a pass of REC recorded before this edit comes first in the history.
+        takeRecordedPassLocked(instrument, pass, false);
+        for (auto& pad : step.pads)
+            copySlotInto(kit.slot(pad.slot), pad.before.slot);
+        for (auto& segment : step.segments)
+            segment.before = sequencer.segment(segment.index);
+        if (step.chain)
+            step.chain->before.assign(sequencer.songChain().begin(), sequencer.songChain().end());
+
+        changed = commit();
+        if (changed)
+        {
+            for (auto& pad : step.pads)
+                copySlotInto(kit.slot(pad.slot), pad.after.slot);
+            for (auto& segment : step.segments)
+                segment.after = sequencer.segment(segment.index);
+            if (step.chain)
+                step.chain->after.assign(sequencer.songChain().begin(), sequencer.songChain().end());
+            holdOff = AudioHoldOff::Scope(instrument.audioHoldOff);
+        }
+    }
+    recordPass(std::move(pass));
+    if (!changed)
+        return false;
+
+    announce();
+    holdOff.release();
+
+    for (auto& pad : step.pads)
+        pad.after.playRegion = playRegionOf(parameters, pad.slot);
+    for (auto& parameter : step.parameters)
+        parameter.after = parameters.getParameter(parameter.id)->getValue();
+    keepChangedParts(step);
+    if (!step.pads.empty() || !step.segments.empty() || step.chain || !step.parameters.empty())
+        stacks.record(std::move(step));
+    return true;
+}
+
+void EditHistory::keepChangedParts(EditStep& step)
+{
+    std::erase_if(step.pads, [](const EditStep::PadEdit& pad) { return pad.before == pad.after; });
+    for (auto& pad : step.pads)
+    {
+        // Only as long as the samples: the history holds many of these.
+        pad.before.slot.samples.shrink_to_fit();
+        pad.after.slot.samples.shrink_to_fit();
+    }
+    std::erase_if(step.segments,
+                  [](const EditStep::SegmentEdit& segment) { return segment.before == segment.after; });
+    if (step.chain && step.chain->before == step.chain->after)
+        step.chain.reset();
+    if (step.chain)
+    {
+        step.chain->before.shrink_to_fit();
+        step.chain->after.shrink_to_fit();
+    }
+    // A parameter the edit left as it was stays out of the step, so that taking the edit back
+    // never moves it (a later change of it is the user's own).
+    std::erase_if(step.parameters, [](const EditStep::ParameterEdit& parameter)
+                  { return parameter.before == parameter.after; });
+}
+
+EditStep EditHistory::roomForRecordedPass()
+{
+    EditStep pass;
+    pass.label = "REC pass";
+    pass.segments.reserve(static_cast<size_t>(kSegmentCount));
+    return pass;
+}
+
+void EditHistory::takeRecordedPassLocked(Instrument& instrument, EditStep& pass, bool onlyIfEnded)
+{
+    auto& sequencer = instrument.sequencer;
+    if (!sequencer.recordedPassPending() || (onlyIfEnded && sequencer.recordPassOpen()))
+        return;
+    sequencer.takeRecordedPass(
+        [&pass](int index, const Segment& before, const Segment& now)
+        {
+            if (before != now)
+                pass.segments.push_back({index, before, now});
+        });
+}
+
+void EditHistory::recordPass(EditStep pass)
+{
+    if (pass.segments.empty())
+        return;
+    pass.segments.shrink_to_fit();
+    stacks.record(std::move(pass));
+}
+
+void EditHistory::takeRecordedPass(Instrument& instrument, bool onlyIfEnded)
+{
+    if (!instrument.sequencer.recordedPassPending())
+        return;
+    auto pass = roomForRecordedPass();
+    {
+        const OrderedLock lock(instrument.callbackLock, LockRank::callback);
+        takeRecordedPassLocked(instrument, pass, onlyIfEnded);
+    }
+    recordPass(std::move(pass));
+}
+
+void EditHistory::closeEndedRecordPass(Instrument& instrument)
+{
+    if (!instrument.sequencer.recordedPassPending())
+        return;
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    takeRecordedPass(instrument, true);
+}
+
+EditHistory::StepApplied EditHistory::applyStep(Instrument& instrument, const EditStep& step, bool undo,
+                                                EditStep& arrivedPass)
+{
+    auto& parameters = instrument.parameters;
+    auto& kit = instrument.kit;
+    auto& sequencer = instrument.sequencer;
+    if (step.kit)
+    {
+        const auto& document = undo ? step.kit->before : step.kit->after;
+        return instrument.installState(document.getData(), document.getSize()) ? StepApplied::applied
+                                                                               : StepApplied::kitDiffers;
+    }
+
+    // Copies made before the lock; whatever the parts held comes back in them and is released
+    // after it.
+    std::vector<std::vector<int16_t>> samples;
+    std::vector<std::vector<int16_t>> emptied(step.pads.size());
+    samples.reserve(step.pads.size());
+    for (const auto& pad : step.pads)
+        samples.push_back((undo ? pad.before : pad.after).slot.samples);
+    std::vector<int> chain;
+    if (step.chain)
+        chain = undo ? step.chain->before : step.chain->after;
+
+    const OrderedLock state(instrument.stateOrder, LockRank::stateOrder);
+    AudioHoldOff::Scope holdOff;
+    {
+        // Every part is checked, then every part applied, in one critical section: the audio
+        // thread cannot record a hit between the check and the change.
+        const OrderedLock lock(instrument.callbackLock, LockRank::callback);
+        // Hits recorded since the history was brought up to date make the newest edit: an undo
+        // takes that one back instead, here and now (its segments as they were before it), so
+        // a REC pass that keeps recording can never hold an undo off.
+        takeRecordedPassLocked(instrument, arrivedPass, false);
+        if (!arrivedPass.segments.empty())
+        {
+            if (undo)
+                for (const auto& edit : arrivedPass.segments)
+                    sequencer.replaceSegment(edit.index, edit.before);
+            return StepApplied::passArrived;
+        }
+        for (const auto& pad : step.pads)
+            if (kit.slot(pad.slot) != (undo ? pad.after : pad.before).slot)
+                return StepApplied::kitDiffers;
+        for (const auto& edit : step.segments)
+            if (sequencer.segment(edit.index) != (undo ? edit.after : edit.before))
+                return StepApplied::kitDiffers;
+        if (step.chain && sequencer.songChain() != (undo ? step.chain->after : step.chain->before))
+            return StepApplied::kitDiffers;
+
+        // Every slot is emptied first, so that each one put back finds the room it had.
+        for (size_t k = 0; k < step.pads.size(); ++k)
+            emptied[k] = kit.clear(step.pads[k].slot);
+        for (size_t k = 0; k < step.pads.size(); ++k)
+        {
+            const auto& wanted = (undo ? step.pads[k].before : step.pads[k].after).slot;
+            kit.install(step.pads[k].slot, samples[k], wanted.name, wanted.zone);
+        }
+        for (const auto& edit : step.segments)
+            sequencer.replaceSegment(edit.index, undo ? edit.before : edit.after);
+        if (step.chain)
+            sequencer.swapSongChain(chain);
+        holdOff = AudioHoldOff::Scope(instrument.audioHoldOff);
+    }
+
+    for (const auto& pad : step.pads)
+        restorePlayRegion(parameters, pad.slot, (undo ? pad.before : pad.after).playRegion);
+    for (const auto& edit : step.parameters)
+        moveBack(parameters.getParameter(edit.id), undo ? edit.before : edit.after);
+    return StepApplied::applied;
+}
+
+UndoOutcome EditHistory::takeBack(Instrument& instrument, bool undo)
+{
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    takeRecordedPass(instrument, false);
+
+    UndoOutcome outcome;
+    auto step = undo ? stacks.takeUndo() : stacks.takeRedo();
+    if (!step)
+    {
+        outcome.kind = undo ? UndoOutcome::Kind::nothingToUndo : UndoOutcome::Kind::nothingToRedo;
+        return outcome;
+    }
+
+    auto arrivedPass = roomForRecordedPass();
+    const auto applied = applyStep(instrument, *step, undo, arrivedPass);
+    if (applied == StepApplied::kitDiffers)
+    {
+        // Something changed the kit outside the history: its steps no longer fit what is there.
+        stacks.clear();
+        outcome.kind = UndoOutcome::Kind::historyCleared;
+        return outcome;
+    }
+    if (applied == StepApplied::passArrived)
+    {
+        // The step goes back, untouched; the pass is the newest edit (a new edit empties the
+        // redo stack), and an undo has just taken it back.
+        stacks.putBack(std::move(*step), undo);
+        outcome.label = arrivedPass.label;
+        recordPass(std::move(arrivedPass));
+        if (!undo)
+        {
+            outcome.kind = UndoOutcome::Kind::nothingToRedo;
+            outcome.label = {};
+            return outcome;
+        }
+        stacks.undone(std::move(*stacks.takeUndo()));
+        outcome.kind = UndoOutcome::Kind::undone;
+        return outcome;
+    }
+
+    outcome.kind = undo ? UndoOutcome::Kind::undone : UndoOutcome::Kind::redone;
+    outcome.label = step->label;
+    if (undo)
+        stacks.undone(std::move(*step));
+    else
+        stacks.redone(std::move(*step));
+    return outcome;
+}
+
+UndoOutcome EditHistory::undo(Instrument& instrument)
+{
+    return takeBack(instrument, true);
+}
+
+UndoOutcome EditHistory::redo(Instrument& instrument)
+{
+    return takeBack(instrument, false);
+}
+
+size_t EditHistory::undoCount() const
+{
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    return stacks.undoCount();
+}
+
+size_t EditHistory::redoCount() const
+{
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    return stacks.redoCount();
+}
+
+bool EditHistory::restore(Instrument& instrument, const void* data, size_t sizeInBytes)
+{
+    // The host's restore replaces everything the history's edits were made on.
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    if (!instrument.installState(data, sizeInBytes))
+        return false;
+    stacks.clear();
+    return true;
+}
+
+bool EditHistory::openKit(Instrument& instrument, juce::MemoryBlock document)
+{
+    // The whole kit is one edit: the state before it as saved, and the file itself, which
+    // installs the same state again on redo (a parameter the file leaves out keeps the value it
+    // had before, then as now).
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    takeRecordedPass(instrument, false);
+    EditStep::KitEdit edit;
+    instrument.saveState(edit.before);
+    if (!instrument.installState(document.getData(), document.getSize()))
+        return false;
+    edit.after = std::move(document);
+    EditStep step;
+    step.label = "open kit";
+    step.kit = std::move(edit);
+    stacks.record(std::move(step));
+    return true;
 }
 } // namespace ostravel

@@ -1,55 +1,80 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
-#include <optional>
+#include <functional>
 
+#include <juce_core/juce_core.h>
+
+#include "processor/history/EditParts.h"
+#include "processor/history/EditStacks.h"
 #include "processor/history/EditStep.h"
+#include "processor/history/UndoOutcome.h"
 
 namespace ostravel
 {
-// How much the undo history keeps: the last 100 edits, or 32 MB of what they hold, whichever is
-// less.
-inline constexpr size_t kHistoryStepLimit = 100;
-inline constexpr size_t kHistoryByteLimit = size_t{32} * 1024 * 1024;
+class Instrument;
 
-// The bounded history of edits: a stack to undo and a stack to redo. A new edit empties the redo
-// stack; beyond either limit the oldest edits are dropped first, counting both stacks.
+// The instrument's undo history: the bounded stacks of edits (EditStacks), the lock that puts
+// every recorded edit, undo, redo and restore in one order (`editOrder`), and the transaction
+// through which every edit changes the instrument.
 //
-// Threads: a plain container, not synchronised; its owner serialises every use (never from the
-// audio thread, so the steps' buffers are made and released elsewhere).
+// Threads: any thread but the audio thread; every member takes `editOrder` for its whole run,
+// so the steps' buffers are made and released on those threads only. `editOrder` comes before
+// the instrument's `stateOrder` and the callback lock (LockOrder.h).
 class EditHistory
 {
 public:
     explicit EditHistory(size_t stepLimit = kHistoryStepLimit, size_t byteLimit = kHistoryByteLimit);
 
-    // A new edit: the redo stack is emptied, and the oldest edits dropped to keep the limits.
-    void record(EditStep step);
-    // The newest edit to undo (or to redo), taken off its stack; none when the stack is empty.
-    std::optional<EditStep> takeUndo();
-    std::optional<EditStep> takeRedo();
-    // An undone edit goes onto the redo stack, a redone one back onto the undo stack.
-    void undone(EditStep step);
-    void redone(EditStep step);
-    // A step taken but not applied goes back onto the stack it came from (`fromUndo`: the undo
-    // stack), as it was.
-    void putBack(EditStep step, bool fromUndo);
-    void clear();
+    // The one way an edit changes the instrument, as one transaction: under `editOrder` and the
+    // instrument's `stateOrder`, and in one hold of the callback lock, it takes whatever a
+    // running REC pass has recorded, copies every part named in `parts`, runs `commit` (which
+    // says whether it changed anything) and copies the parts again; then, with the audio
+    // callback held off, `announce` sends the parameter values that go with the change. The
+    // parts that changed become one step, named `label`. Returns what `commit` returned.
+    bool edit(Instrument& instrument, const juce::String& label, const EditParts& parts,
+              const std::function<bool()>& commit, const std::function<void()>& announce);
 
-    size_t undoCount() const noexcept { return undoSteps.size(); }
-    size_t redoCount() const noexcept { return redoSteps.size(); }
-    size_t heldBytes() const noexcept { return bytes; }
+    // Puts the "before" (undo) or the "after" (redo) of the newest step back.
+    UndoOutcome undo(Instrument& instrument);
+    UndoOutcome redo(Instrument& instrument);
+    size_t undoCount() const;
+    size_t redoCount() const;
+
+    // The host's restore of a whole state: installed, then the history is emptied (it described
+    // edits of what is gone). False when the document was refused and nothing changed.
+    bool restore(Instrument& instrument, const void* data, size_t sizeInBytes);
+    // OPEN KIT of one of the instrument's own files (`document`, already checked): installed as
+    // one step that holds the state before it as saved and the file itself.
+    bool openKit(Instrument& instrument, juce::MemoryBlock document);
+    // Takes the hits of a REC pass that has ended into the history as one edit.
+    void closeEndedRecordPass(Instrument& instrument);
 
 private:
-    // Onto the top of a stack, counted; and off it.
-    void push(std::deque<EditStep>& stack, EditStep step);
-    std::optional<EditStep> takeNewest(std::deque<EditStep>& stack);
-    void dropOldestBeyondLimits();
+    enum class StepApplied
+    {
+        applied,
+        kitDiffers, // the kit no longer holds what the step expects: nothing changed
+        // A REC pass recorded hits since the history was brought up to date: they are in
+        // `arrivedPass`, the step was not applied, and for an undo the pass was taken back.
+        passArrived,
+    };
 
-    size_t stepLimit;
-    size_t byteLimit;
-    std::deque<EditStep> undoSteps; // newest at the back
-    std::deque<EditStep> redoSteps; // next to redo at the back
-    size_t bytes = 0;
+    UndoOutcome takeBack(Instrument& instrument, bool undo);
+    // Puts the "before" (undo) or the "after" (redo) of every part back, checking every part
+    // before changing any, in one critical section.
+    StepApplied applyStep(Instrument& instrument, const EditStep& step, bool undo, EditStep& arrivedPass);
+    // Drops from a step every part its edit left as it was.
+    static void keepChangedParts(EditStep& step);
+    // A REC pass's segments, into room made before the callback lock (`Locked`: lock held);
+    // with `onlyIfEnded`, only once the pass is over. `recordPass` adds a non-empty one to the
+    // stacks; `takeRecordedPass` does all three (editOrder held).
+    static EditStep roomForRecordedPass();
+    static void takeRecordedPassLocked(Instrument& instrument, EditStep& pass, bool onlyIfEnded);
+    void recordPass(EditStep pass);
+    void takeRecordedPass(Instrument& instrument, bool onlyIfEnded);
+
+    juce::CriticalSection editOrder;
+    EditStacks stacks;
 };
 } // namespace ostravel
