@@ -45,17 +45,17 @@ TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommandAndOpensItBack)
         RenderRig::runTool({"--kit", "tool/Kit/Kit.sfz", "--save-kit", "back.qrnkit"}, scratch.folder);
     ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
     Quarnel panel;
-    ASSERT_TRUE(panel.openForeignKit(scratch.file("panel/Kit/Kit.sfz")).opened());
-    ASSERT_TRUE(panel.saveKit(scratch.file("panel.qrnkit")));
+    ASSERT_TRUE(panel.instrument().openForeignKit(scratch.file("panel/Kit/Kit.sfz")).opened());
+    ASSERT_TRUE(panel.instrument().saveKit(scratch.file("panel.qrnkit")).succeeded());
     juce::MemoryBlock expected;
     juce::MemoryBlock actual;
     ASSERT_TRUE(scratch.file("panel.qrnkit").loadFileAsData(expected));
     ASSERT_TRUE(scratch.file("back.qrnkit").loadFileAsData(actual));
     EXPECT_EQ(actual, expected);
     Quarnel back;
-    ASSERT_TRUE(back.openKit(scratch.file("back.qrnkit")));
+    ASSERT_TRUE(back.instrument().openKit(scratch.file("back.qrnkit")).succeeded());
     for (int slot = 0; slot < kSlotCount; ++slot)
-        EXPECT_EQ(back.copySlot(slot).isEmpty(), processor.copySlot(slot).isEmpty()) << slot;
-    EXPECT_EQ(back.copySlot(9).name, "one") << "named by its label";
+        EXPECT_EQ(back.instrument().copySlot(slot).isEmpty(), processor.instrument().copySlot(slot).isEmpty()) << slot;
+    EXPECT_EQ(back.instrument().copySlot(9).name, "one") << "named by its label";
 }
 } // namespace ostravel

@@ -266,7 +266,7 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
     ASSERT_TRUE(debianKit.isDirectory()) << "hydrogen-drumkits is installed by scripts/install-packages.sh";
     ProcessorRig original;
     original.prepare();
-    ASSERT_TRUE(original.processor.openForeignKit(debianKit).opened());
+    ASSERT_TRUE(original.processor.instrument().openForeignKit(debianKit).opened());
 
     using Member = ParameterIds::PadMember;
     struct Row
@@ -290,12 +290,12 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
     std::array<bool, kSlotCount> filled{};
     for (const auto& row : rows)
     {
-        ASSERT_FALSE(original.processor.copySlot(row.slot).isEmpty()) << row.slot;
+        ASSERT_FALSE(original.processor.instrument().copySlot(row.slot).isEmpty()) << row.slot;
         filled[static_cast<size_t>(row.slot)] = true;
         if (row.name != nullptr)
         {
             const juce::ScopedLock lock(original.processor.getCallbackLock());
-            QuarnelTestAccess::engine(original.processor).slots[static_cast<size_t>(row.slot)].name =
+            InstrumentTestAccess::engine(original.processor).slots[static_cast<size_t>(row.slot)].name =
                 row.name;
         }
         const std::pair<Member, float> values[] = {{Member::level, row.level},
@@ -306,31 +306,31 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
                                                    {Member::reverse, row.reverse ? 1.0f : 0.0f},
                                                    {Member::out, static_cast<float>(row.output)}};
         for (const auto& [member, value] : values)
-            original.processor.setParameterWithGesture(padParameterId(row.slot, member), value);
+            original.processor.instrument().setParameterWithGesture(padParameterId(row.slot, member), value);
     }
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (!filled[static_cast<size_t>(slot)])
-            original.processor.deleteSample(slot);
+            original.processor.instrument().deleteSample(slot);
 
     AudioFileFixtures::ScratchFolder scratch;
     const auto folder = scratch.file("Round Trip");
-    ASSERT_TRUE(original.processor.exportKitAsSfz(folder).written());
+    ASSERT_TRUE(original.processor.instrument().exportKitAsSfz(folder).written());
 
     ProcessorRig reopened;
     reopened.prepare();
-    const auto report = reopened.processor.openForeignKit(folder.getChildFile("Round Trip.sfz"));
+    const auto report = reopened.processor.instrument().openForeignKit(folder.getChildFile("Round Trip.sfz"));
     ASSERT_TRUE(report.opened()) << describeKitOpen(report);
     EXPECT_EQ(describeKitOpen(report), "Opened Round Trip (SFZ): 7 pads.") << "nothing left out or cut";
 
     const auto value = [](ProcessorRig& rig, int slot, Member member)
-    { return rig.processor.getParameterValue(padParameterId(slot, member)); };
+    { return rig.processor.instrument().getParameterValue(padParameterId(slot, member)); };
     int worst = 0;
     juce::StringArray differences; // each pad's worst
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         SCOPED_TRACE(padName(slot));
-        const auto before = original.processor.copySlot(slot);
-        const auto after = reopened.processor.copySlot(slot);
+        const auto before = original.processor.instrument().copySlot(slot);
+        const auto after = reopened.processor.instrument().copySlot(slot);
         if (before.isEmpty())
         {
             EXPECT_TRUE(after.isEmpty());
