@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
+#include <set>
 
 #include "RenderRig.h"
 #include "processor/Quarnel.h"
@@ -64,6 +66,30 @@ juce::StringArray argumentsOf(const juce::String& line)
         words.add(word);
     words.remove(0);
     return words;
+}
+
+// The long options named in `text`: every "--" followed by a lower-case word.
+std::set<std::string> longOptionsIn(const juce::String& text)
+{
+    static const std::regex option{"--[a-z][a-z-]*"};
+    const auto source = text.toStdString();
+    std::set<std::string> options;
+    for (std::sregex_iterator match(source.begin(), source.end(), option), end; match != end; ++match)
+        options.insert(match->str());
+    return options;
+}
+
+// The rows of the options table in the README's renderer section.
+juce::String readmeOptionsTable()
+{
+    const auto readme = juce::File(OSTRAVEL_README).loadFileAsString();
+    const auto section = readme.fromFirstOccurrenceOf("\n## Rendering without a DAW\n", false, false)
+                             .upToFirstOccurrenceOf("\n## ", false, false);
+    juce::StringArray rows;
+    for (const auto& line : juce::StringArray::fromLines(section))
+        if (line.startsWith("| `"))
+            rows.add(line.upToFirstOccurrenceOf(" | ", false, false));
+    return rows.joinIntoString("\n");
 }
 
 enum class Written
@@ -289,5 +315,15 @@ TEST(ReadmeExamples, EveryRendererLineRunsAndWritesWhatItNames)
             EXPECT_FALSE(outputs.empty()) << "the line writes nothing this test knows how to check";
         }
     }
+}
+// The README's table of options is the renderer's own list: an option added, renamed or removed
+// in the program and not in the table (or the other way round) fails here.
+TEST(ReadmeExamples, TheOptionsTableListsEveryOptionOfTheHelp)
+{
+    const auto help = RenderRig::runTool({"--help"}, juce::File::getCurrentWorkingDirectory());
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    const auto offered = longOptionsIn(help.out);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(longOptionsIn(readmeOptionsTable()), offered);
 }
 } // namespace ostravel
