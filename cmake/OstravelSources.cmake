@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The project's own sources, one list per layer of source/, and the JUCE modules they are built
 # with. Included by the main build and by the sanitizer builds (the fuzz target), so that every
 # build compiles exactly the same files. Globbed: adding a file to a layer needs no edit here;

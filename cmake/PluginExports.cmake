@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a plug-in binary exports: its format's entry points and nothing else.
 #
 # Hidden visibility (ostravel_hide_symbols) keeps our code and the framework's out of the dynamic

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sanitizer builds: OSTRAVEL_SANITIZER=address builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (and, with clang, the coverage hooks the state fuzzer needs);
 # OSTRAVEL_SANITIZER=thread with ThreadSanitizer. The test build configures both as sub-builds

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main job: install what is needed, build the plug-in (VST3, LV2, standalone application)
 # and ostravel-render, install them for the user, and render the demo to a WAV file, so that a
 # machine without a DAW or a display shows the instrument working.

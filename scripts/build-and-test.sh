@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is needed, builds the plug-in and the test suite, and runs the whole suite.
 set -euo pipefail
 

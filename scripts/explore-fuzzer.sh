@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An exploratory run of one of the fuzzers: random seed, for the given number of minutes
 # (default 30). Usage: explore-fuzzer.sh [TARGET] [MINUTES], TARGET one of
 #   state            the state restore (the default)

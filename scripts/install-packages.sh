@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package the project builds, tests or runs with. Safe to run again:
 # when everything is present already it touches nothing and needs no network.
 set -euo pipefail
@@ -9,6 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libaubio-dev libarchive-dev
     sox flac vorbis-tools
     hydrogen hydrogen-drumkits
+    lilv-utils serdi
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core libxtst-dev

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a built tree for the current user: Ostravel.vst3 into ~/.vst3, Ostravel.lv2 into
 # ~/.lv2 and ostravel-render into ~/.local/bin. Each is copied beside its place first and then
 # moved in, so an installed copy is never left half-replaced.

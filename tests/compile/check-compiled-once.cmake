@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file of this project is compiled more than once in one build tree: each
 # belongs to exactly one target, and the targets that need it link that target. (The framework's
 # own sources are not ours: the host tests build the framework a second time with hosting

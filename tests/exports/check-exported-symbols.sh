@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a plug-in binary exports more than its entry points. Everything else in it (our code
 # and the framework it is built with) must stay hidden: a host that loads two plug-ins built on
 # different framework versions must never bind one's symbols to the other's definitions.

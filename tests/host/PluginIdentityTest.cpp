@@ -1,6 +1,13 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "host/HostedOstravel.h"
+
+// The VST3 SDK's interface headers, as the framework's own VST3 code includes them: with the
+// warnings they raise under the project's flags silenced.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor", "-Wshadow")
+#include <pluginterfaces/base/ipluginbase.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace ostravel
 {
@@ -73,6 +80,33 @@ TEST(HostedPlugin, PublishesOneInstrumentClass)
     EXPECT_TRUE(d.category.contains("Synth")) << d.category;
     EXPECT_EQ(d.numInputChannels, 0); // the side input is off until the host enables it
     EXPECT_EQ(d.numOutputChannels, 2);
+}
+
+// The maker as a host shows it before it creates any plug-in: the VST3 factory's vendor, homepage
+// and address, read from the built module through its entry points as a host reads them.
+TEST(HostedPlugin, ItsFactoryNamesTheMakerWithHomepageAndAddress)
+{
+    const auto binary = juce::File(OSTRAVEL_VST3_BUNDLE).getChildFile("Contents/x86_64-linux/Ostravel.so");
+    void* module = dlopen(binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    const auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(module, "ModuleEntry"));
+    const auto exit = reinterpret_cast<bool (*)()>(dlsym(module, "ModuleExit"));
+    const auto factoryOf =
+        reinterpret_cast<Steinberg::IPluginFactory* (*)()>(dlsym(module, "GetPluginFactory"));
+    ASSERT_TRUE(entry != nullptr && exit != nullptr && factoryOf != nullptr);
+    ASSERT_TRUE(entry(module));
+
+    auto* factory = factoryOf();
+    ASSERT_NE(factory, nullptr);
+    Steinberg::PFactoryInfo info;
+    EXPECT_EQ(factory->getFactoryInfo(&info), Steinberg::kResultOk);
+    EXPECT_STREQ(info.vendor, "Wexbrook");
+    EXPECT_STREQ(info.url, OSTRAVEL_HOMEPAGE);
+    EXPECT_STREQ(info.email, OSTRAVEL_SUPPORT_EMAIL);
+
+    factory->release();
+    EXPECT_TRUE(exit());
+    dlclose(module);
 }
 
 TEST(HostedPlugin, AcceptsMidiAndReportsItsTail)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file breaks the layering: every folder of source/ may include only itself
 # and the folders below it, and the processor's member functions are defined in processor/ only.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the shared plug-in validators on the built VST3: pluginval at its strictest level with
 # Steinberg's validator as one of its tests ("strict"), or pluginval with its test order and
 # values randomised ("randomised", the seed printed so that a failure can be repeated).
