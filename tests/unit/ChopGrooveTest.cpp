@@ -177,12 +177,12 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
                 continue;
             m = measure(report.sliceStarts, groove.notes);
             missed += m.missed;
-            EXPECT_LE(m.missed, 2) << groove.name;
-            EXPECT_GE(m.earliest, -3.5) << groove.name;
-            EXPECT_LE(m.latest, 2.5) << groove.name;
+            EXPECT_LE(m.missed, 1) << groove.name;
+            EXPECT_GE(m.earliest, -3.0) << groove.name;
+            EXPECT_LE(m.latest, 1.25) << groove.name;
         }
         std::printf("%-22s %6d %6d %9.1f %9.1f %8.2f %8.2f %8.2f\n", groove.name.toRawUTF8(), m.onsets,
                     m.missed, m.earliest, m.latest, tempos[0], tempos[1], groove.tempo);
     }
-    EXPECT_LE(missed, 3);
+    EXPECT_LE(missed, 1);
 }
