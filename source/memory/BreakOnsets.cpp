@@ -23,10 +23,14 @@ constexpr double kHopSeconds = 0.003; // a power of two of samples near this
 constexpr unsigned kHopsPerWindow = 4;
 constexpr float kThreshold = 0.25f;
 
+// The detector reports hits at least this far apart.
+constexpr double kDetectorGapMs = 20.0;
 // Detections closer than this are one hit (a sample often has a second transient this soon
-// after its attack; two strokes this close are a flam). Once moved back to their attacks, two
-// hits may lie a little closer, but never closer than kShortestSliceMs.
+// after its attack; two strokes this close are a flam), the first unless the later one's attack
+// rises at least kClearlyStrongerDb more. Once moved back to their attacks, two hits may lie a
+// little closer, but never closer than kShortestSliceMs.
 constexpr double kShortestGapMs = 30.0;
+constexpr double kClearlyStrongerDb = 6.0;
 constexpr double kShortestSliceMs = 20.0;
 // A detection this soon after a hit whose attack rises less than kWeakestLateRiseDb out of what
 // sounds before it is a later burst of that hit (a clap's second and third bursts), not a hit.
@@ -106,7 +110,7 @@ std::vector<int64_t> detect(const std::vector<float>& mono, double sampleRate)
         return found;
     aubio_onset_set_threshold(onset.get(), kThreshold);
     aubio_onset_set_awhitening(onset.get(), 1);
-    aubio_onset_set_minioi_ms(onset.get(), static_cast<smpl_t>(kShortestGapMs));
+    aubio_onset_set_minioi_ms(onset.get(), static_cast<smpl_t>(kDetectorGapMs));
     aubio_onset_set_silence(onset.get(), -90.0f);
 
     const auto length = static_cast<int64_t>(mono.size());
@@ -256,17 +260,35 @@ std::vector<int64_t> findOnsets(const std::vector<float>& mono, double sampleRat
     const auto shortest = samplesOf(kShortestSliceMs, sampleRate);
     const auto lateBurst = samplesOf(kLateBurstMs, sampleRate);
     int64_t lastDetection = 0;
+    double lastRiseDb = 0.0; // of the last onset's attack
     for (const auto detection : detect(mono, sampleRate))
     {
         if (!onsets.empty() && detection - lastDetection < gap)
+        {
+            // Two detections this close are one hit: the later stands instead of the first only
+            // when its attack rises clearly more (the first was a stray transient before it).
+            const auto count = onsets.size();
+            const auto earliest = count >= 2 ? onsets[count - 2] + shortest : int64_t{0};
+            const auto attack = attackOf(mono, detection, std::min(earliest, detection), sampleRate);
+            if (attack.riseDb >= lastRiseDb + kClearlyStrongerDb &&
+                (count < 2 || attack.start - onsets[count - 2] >= shortest))
+            {
+                onsets.back() = attack.start;
+                lastRiseDb = attack.riseDb;
+                lastDetection = detection;
+            }
             continue;
+        }
         lastDetection = detection;
         const auto earliest = onsets.empty() ? int64_t{0} : onsets.back() + shortest;
         const auto attack = attackOf(mono, detection, std::min(earliest, detection), sampleRate);
         if (!onsets.empty() && attack.start - onsets.back() < lateBurst && attack.riseDb < kWeakestLateRiseDb)
             continue;
         if (onsets.empty() || attack.start - onsets.back() >= shortest)
+        {
             onsets.push_back(attack.start);
+            lastRiseDb = attack.riseDb;
+        }
     }
     return onsets;
 }
