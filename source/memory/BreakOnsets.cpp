@@ -10,38 +10,63 @@ namespace ostravel
 {
 namespace
 {
-// One of aubio's onset detectors: its method, hop and window (in hops) and the threshold of its
-// adaptive peak picker. Chosen by measuring every method, window and threshold on drum grooves
-// rendered from sampled kits: this pair missed the fewest hits and found the fewest that were
-// not there (3 of 56 hits missed; 7 with the first alone, 5 with the second alone). Below 0.2 the
-// high-frequency detector also reports the later transients inside the built-in kit's kick.
-struct Detector
-{
-    const char* method;
-    double hopSeconds; // a power of two of samples near this
-    unsigned hopsPerWindow;
-    float threshold;
-};
-constexpr Detector kDetectors[] = {
-    {"hfc", 0.0015, 8, 0.2f},      // 64 samples and a window of 512 at 44.1 kHz
-    {"specdiff", 0.003, 16, 0.3f}, // 128 samples and a window of 2048 at 44.1 kHz
-};
+// The onset detector: aubio's spectral flux over windows of 512 samples at a hop of 128 (at
+// 44.1 kHz), with adaptive whitening, so that each frequency is measured against its own recent
+// peak: a soft tom under a ringing cymbal or the ring of a louder tom still stands out where it
+// sounds. Chosen by measuring every method, window, hop, threshold and whitening setting on drum
+// grooves rendered from sampled kits: this one found every hit the others found and more (all
+// but one of 56 hits, against 3 missed by the best pair of other detectors), with the fewest
+// hits that were not there; a second detector beside it found nothing more. Below 0.25 it
+// reports the later bursts of hand claps and hi-hats that swell; above it misses soft toms.
+constexpr const char* kMethod = "specflux";
+constexpr double kHopSeconds = 0.003; // a power of two of samples near this
+constexpr unsigned kHopsPerWindow = 4;
+constexpr float kThreshold = 0.25f;
 
+// The detector reports hits at least this far apart.
+constexpr double kDetectorGapMs = 20.0;
 // Detections closer than this are one hit (a sample often has a second transient this soon
-// after its attack; two strokes this close are a flam). Once moved back to their attacks, two
-// hits may lie a little closer, but never closer than kShortestSliceMs.
+// after its attack; two strokes this close are a flam), the first unless the later one's attack
+// rises at least kClearlyStrongerDb more. Once moved back to their attacks, two hits may lie a
+// little closer, but never closer than kShortestSliceMs.
 constexpr double kShortestGapMs = 30.0;
+constexpr double kClearlyStrongerDb = 6.0;
 constexpr double kShortestSliceMs = 20.0;
-// How far around a detection its attack is looked for: aubio reports a detection up to a few
-// hops after the attack, or before it for a long window.
-constexpr double kSearchBackMs = 30.0;
-constexpr double kSearchAheadMs = 10.0;
-// The attack begins where the energy over this long after a point most exceeds the energy over
-// this long before it: where the signal stops falling (or resting) and turns into the hit.
-constexpr double kChangeWindowMs = 3.0;
-// A slice starts this much before that turn, for the quiet first samples of a sound (a sampled
-// drum often rises over a millisecond or two before its attack is audible).
-constexpr double kMarginMs = 1.5;
+// A detection this soon after a hit whose attack rises less than kWeakestLateRiseDb out of what
+// sounds before it is a later burst of that hit (a clap's second and third bursts), not a hit.
+constexpr double kLateBurstMs = 40.0;
+constexpr double kWeakestLateRiseDb = 9.5;
+
+// How far around a detection its attack is looked for: the whitened flux reports a hit within a
+// hop or two of its attack, a little later for a soft one.
+constexpr double kSearchBackMs = 8.0;
+constexpr double kSearchAheadMs = 3.0;
+// What a hit rises out of is predicted by a linear predictor of this order, fitted to this long
+// before the search: a decaying drum is a few resonances, which the predictor follows, so the
+// prediction error stays low through the ring and jumps where a new hit begins, even one well
+// below the ring's level.
+constexpr int kPredictorOrder = 16;
+constexpr double kPredictorFitMs = 15.0;
+// The attack turns where the prediction error over this long after a point most exceeds the
+// error over this long before it.
+constexpr double kChangeWindowMs = 2.0;
+// The attack then begins at the first point, from this long before that turn to this long after
+// it, where the error over kRiseBinMs exceeds kRiseOverRingDb above the error of the ring before
+// it (kRingFromMs to kRingToMs before the turn).
+constexpr double kRiseSearchMs = 1.0;
+constexpr double kRiseBinMs = 0.25;
+constexpr double kRiseOverRingDb = 10.0;
+constexpr double kRingFromMs = 5.0;
+constexpr double kRingToMs = 1.0;
+// A slice starts this much before that rise: a sampled drum's first samples are quiet (up to
+// three milliseconds for a closed hi-hat) and under a ring they are lost in it, so the rise
+// shows late by that much. Measured on the rendered grooves, the slices then start from 2.7 ms
+// before their notes to 1 ms after (a few closed hi-hats and a soft tom under a crash); to
+// start those by their notes as well would take 3.5 ms and start others up to 3.8 ms early.
+constexpr double kMarginMs = 2.5;
+
+// Energies below this are silence (a floor for ratios against a silent stretch).
+constexpr double kSilentEnergy = 1e-12;
 
 struct OnsetDeleter
 {
@@ -66,21 +91,26 @@ int64_t samplesOf(double ms, double sampleRate)
     return static_cast<int64_t>(std::lround(ms * sampleRate / 1000.0));
 }
 
-// Where one detector finds hits, each already moved back by aubio's own delay.
-std::vector<int64_t> detect(const std::vector<float>& mono, double sampleRate, const Detector& detector)
+double decibelsToPower(double decibels)
+{
+    return std::pow(10.0, decibels / 10.0);
+}
+
+// Where the detector finds hits, each already moved back by aubio's own delay.
+std::vector<int64_t> detect(const std::vector<float>& mono, double sampleRate)
 {
     std::vector<int64_t> found;
     const auto rate = static_cast<uint_t>(std::lround(sampleRate));
-    const uint_t hopSize = powerOfTwoNear(detector.hopSeconds * sampleRate);
-    const uint_t windowSize = hopSize * detector.hopsPerWindow;
-    std::unique_ptr<aubio_onset_t, OnsetDeleter> onset(
-        new_aubio_onset(detector.method, windowSize, hopSize, rate));
+    const uint_t hopSize = powerOfTwoNear(kHopSeconds * sampleRate);
+    const uint_t windowSize = hopSize * kHopsPerWindow;
+    std::unique_ptr<aubio_onset_t, OnsetDeleter> onset(new_aubio_onset(kMethod, windowSize, hopSize, rate));
     std::unique_ptr<fvec_t, VectorDeleter> hop(new_fvec(hopSize));
     std::unique_ptr<fvec_t, VectorDeleter> result(new_fvec(1));
     if (onset == nullptr || hop == nullptr || result == nullptr)
         return found;
-    aubio_onset_set_threshold(onset.get(), detector.threshold);
-    aubio_onset_set_minioi_ms(onset.get(), static_cast<smpl_t>(kShortestGapMs));
+    aubio_onset_set_threshold(onset.get(), kThreshold);
+    aubio_onset_set_awhitening(onset.get(), 1);
+    aubio_onset_set_minioi_ms(onset.get(), static_cast<smpl_t>(kDetectorGapMs));
     aubio_onset_set_silence(onset.get(), -90.0f);
 
     const auto length = static_cast<int64_t>(mono.size());
@@ -100,59 +130,123 @@ std::vector<int64_t> detect(const std::vector<float>& mono, double sampleRate, c
     return found;
 }
 
-// Running sums of the squared first difference, so that the energy of any span is one subtraction.
-class Energy
+// The coefficients a[0] = 1, a[1..order] of the linear predictor of `mono` fitted to the samples
+// [from, to) by the autocorrelation method (Levinson-Durbin); the predictor of nothing (a[k] = 0
+// for k > 0) over silence.
+std::vector<double> fitPredictor(const std::vector<float>& mono, int64_t from, int64_t to)
+{
+    std::vector<double> correlation(kPredictorOrder + 1, 0.0);
+    for (int k = 0; k <= kPredictorOrder; ++k)
+        for (int64_t i = std::max<int64_t>(from, k); i < to; ++i)
+            correlation[static_cast<size_t>(k)] += static_cast<double>(mono[static_cast<size_t>(i)]) *
+                                                   static_cast<double>(mono[static_cast<size_t>(i - k)]);
+    std::vector<double> a(kPredictorOrder + 1, 0.0);
+    a[0] = 1.0;
+    if (!(correlation[0] > 0.0))
+        return a;
+    // A touch of white noise keeps the recursion stable on a pure tone.
+    double error = correlation[0] * (1.0 + 1e-9);
+    std::vector<double> previous;
+    for (int i = 1; i <= kPredictorOrder; ++i)
+    {
+        double sum = correlation[static_cast<size_t>(i)];
+        for (int j = 1; j < i; ++j)
+            sum += a[static_cast<size_t>(j)] * correlation[static_cast<size_t>(i - j)];
+        const double reflection = -sum / error;
+        previous = a;
+        for (int j = 1; j < i; ++j)
+            a[static_cast<size_t>(j)] =
+                previous[static_cast<size_t>(j)] + reflection * previous[static_cast<size_t>(i - j)];
+        a[static_cast<size_t>(i)] = reflection;
+        error *= 1.0 - reflection * reflection;
+        if (!(error > 0.0))
+            break;
+    }
+    return a;
+}
+
+// The energy of the prediction error over a stretch of the signal, as running sums, so that the
+// energy of any span in it is one subtraction.
+class PredictionError
 {
 public:
-    explicit Energy(const std::vector<float>& mono)
-        : sums(mono.size() + 1, 0.0)
+    PredictionError(const std::vector<float>& mono, const std::vector<double>& predictor, int64_t from,
+                    int64_t to)
+        : first(std::max<int64_t>(from, 0))
     {
-        float previous = 0.0f;
-        for (size_t i = 0; i < mono.size(); ++i)
+        const auto last = std::min(to, static_cast<int64_t>(mono.size()));
+        sums.assign(static_cast<size_t>(std::max<int64_t>(last - first, 0)) + 1, 0.0);
+        for (int64_t i = first; i < last; ++i)
         {
-            const double difference = static_cast<double>(mono[i]) - static_cast<double>(previous);
-            sums[i + 1] = sums[i] + difference * difference;
-            previous = mono[i];
+            double error = 0.0;
+            for (int k = 0; k <= kPredictorOrder && k <= i; ++k)
+                error +=
+                    predictor[static_cast<size_t>(k)] * static_cast<double>(mono[static_cast<size_t>(i - k)]);
+            sums[static_cast<size_t>(i - first + 1)] = sums[static_cast<size_t>(i - first)] + error * error;
         }
     }
 
-    int64_t length() const noexcept { return static_cast<int64_t>(sums.size()) - 1; }
-
-    // The energy from `from` to `to` (clamped to the signal), per sample.
+    // The energy from `from` to `to` (clamped to the stretch), per sample.
     double mean(int64_t from, int64_t to) const noexcept
     {
-        from = std::clamp<int64_t>(from, 0, length());
-        to = std::clamp<int64_t>(to, 0, length());
+        const auto size = static_cast<int64_t>(sums.size()) - 1;
+        from = std::clamp<int64_t>(from - first, 0, size);
+        to = std::clamp<int64_t>(to - first, 0, size);
         return to > from ? (sums[static_cast<size_t>(to)] - sums[static_cast<size_t>(from)]) /
                                static_cast<double>(to - from)
                          : 0.0;
     }
 
 private:
+    int64_t first;
     std::vector<double> sums;
 };
 
-// Where the attack of the hit detected at `detection` begins, never before `earliest`.
-int64_t attackStart(const Energy& energy, int64_t detection, int64_t earliest, double sampleRate)
+struct Attack
 {
+    int64_t start = 0;   // where its slice starts
+    double riseDb = 0.0; // how far its attack rises out of what sounds before it
+};
+
+// The attack of the hit detected at `detection`, never before `earliest`.
+Attack attackOf(const std::vector<float>& mono, int64_t detection, int64_t earliest, double sampleRate)
+{
+    const auto length = static_cast<int64_t>(mono.size());
     const auto from = std::max(earliest, detection - samplesOf(kSearchBackMs, sampleRate));
-    const auto to = std::min(energy.length() - 1, detection + samplesOf(kSearchAheadMs, sampleRate));
+    const auto to = std::max(from, std::min(length - 1, detection + samplesOf(kSearchAheadMs, sampleRate)));
     const auto window = samplesOf(kChangeWindowMs, sampleRate);
+    const auto ringFrom = samplesOf(kRingFromMs, sampleRate);
+
+    const auto fitFrom = std::max<int64_t>(0, from - samplesOf(kPredictorFitMs, sampleRate));
+    const PredictionError error(mono, fitPredictor(mono, fitFrom, from), from - std::max(window, ringFrom),
+                                to + window + 1);
+
     // Silence before the signal's start counts as quiet: a hit at the very start rises from it.
-    constexpr double floor = 1e-12;
-    int64_t rise = std::clamp(detection, from, std::max(from, to));
+    int64_t turn = std::clamp(detection, from, to);
     double steepest = -1.0;
     for (int64_t i = from; i <= to; ++i)
     {
-        const double before = i > 0 ? energy.mean(i - window, i) : 0.0;
-        const double ratio = energy.mean(i, i + window) / (before + floor);
+        const double before = i > 0 ? error.mean(i - window, i) : 0.0;
+        const double ratio = error.mean(i, i + window) / (before + kSilentEnergy);
         if (ratio > steepest)
         {
             steepest = ratio;
-            rise = i;
+            turn = i;
         }
     }
-    return std::max(from, rise - samplesOf(kMarginMs, sampleRate));
+
+    const double ring = error.mean(turn - ringFrom, turn - samplesOf(kRingToMs, sampleRate));
+    const double riseLevel = decibelsToPower(kRiseOverRingDb) * ring + kSilentEnergy;
+    const auto bin = std::max<int64_t>(1, samplesOf(kRiseBinMs, sampleRate));
+    const auto riseSearch = samplesOf(kRiseSearchMs, sampleRate);
+    int64_t rise = turn;
+    for (int64_t i = std::max(from, turn - riseSearch); i <= std::min(to, turn + riseSearch); ++i)
+        if (error.mean(i, i + bin) > riseLevel)
+        {
+            rise = i;
+            break;
+        }
+    return {std::max(from, rise - samplesOf(kMarginMs, sampleRate)), 10.0 * std::log10(steepest)};
 }
 } // namespace
 
@@ -162,28 +256,39 @@ std::vector<int64_t> findOnsets(const std::vector<float>& mono, double sampleRat
     if (mono.empty() || !(sampleRate >= 1000.0) || !std::isfinite(sampleRate))
         return onsets;
 
-    std::vector<int64_t> detections;
-    for (const auto& detector : kDetectors)
-    {
-        const auto found = detect(mono, sampleRate, detector);
-        detections.insert(detections.end(), found.begin(), found.end());
-    }
-    std::sort(detections.begin(), detections.end());
-
-    const Energy energy(mono);
     const auto gap = samplesOf(kShortestGapMs, sampleRate);
     const auto shortest = samplesOf(kShortestSliceMs, sampleRate);
+    const auto lateBurst = samplesOf(kLateBurstMs, sampleRate);
     int64_t lastDetection = 0;
-    for (const auto detection : detections)
+    double lastRiseDb = 0.0; // of the last onset's attack
+    for (const auto detection : detect(mono, sampleRate))
     {
-        // Detectors agreeing on one hit report it a few hops apart: the first report stands.
         if (!onsets.empty() && detection - lastDetection < gap)
+        {
+            // Two detections this close are one hit: the later stands instead of the first only
+            // when its attack rises clearly more (the first was a stray transient before it).
+            const auto count = onsets.size();
+            const auto earliest = count >= 2 ? onsets[count - 2] + shortest : int64_t{0};
+            const auto attack = attackOf(mono, detection, std::min(earliest, detection), sampleRate);
+            if (attack.riseDb >= lastRiseDb + kClearlyStrongerDb &&
+                (count < 2 || attack.start - onsets[count - 2] >= shortest))
+            {
+                onsets.back() = attack.start;
+                lastRiseDb = attack.riseDb;
+                lastDetection = detection;
+            }
             continue;
+        }
         lastDetection = detection;
         const auto earliest = onsets.empty() ? int64_t{0} : onsets.back() + shortest;
-        const auto start = attackStart(energy, detection, std::min(earliest, detection), sampleRate);
-        if (onsets.empty() || start - onsets.back() >= shortest)
-            onsets.push_back(start);
+        const auto attack = attackOf(mono, detection, std::min(earliest, detection), sampleRate);
+        if (!onsets.empty() && attack.start - onsets.back() < lateBurst && attack.riseDb < kWeakestLateRiseDb)
+            continue;
+        if (onsets.empty() || attack.start - onsets.back() >= shortest)
+        {
+            onsets.push_back(attack.start);
+            lastRiseDb = attack.riseDb;
+        }
     }
     return onsets;
 }

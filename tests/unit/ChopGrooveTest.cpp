@@ -6,6 +6,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "memory/AudioFileExcerpt.h"
+#include "memory/BreakOnsets.h"
+#include "memory/MemoryLayout.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
 #include "support/ToolProcess.h"
@@ -105,17 +108,17 @@ juce::File render(const Groove& groove, const AudioFileFixtures::ScratchFolder& 
 
 struct Measure
 {
-    int onsets = 0;        // notes the slices could hold: the first eight positions
-    int missed = 0;        // of those, without a slice start within 30 ms
-    double earliest = 0.0; // ms, the start error of the slice nearest each note found
+    int onsets = 0;        // notes measured: the first `count` positions
+    int missed = 0;        // of those, without a start within 30 ms
+    double earliest = 0.0; // ms, the error of the start nearest each note found
     double latest = -1e9;
 };
 
-Measure measure(const std::vector<int64_t>& starts, const std::vector<double>& notes)
+Measure measure(const std::vector<int64_t>& starts, const std::vector<double>& notes, size_t count)
 {
     Measure m;
     m.earliest = 1e9;
-    for (size_t k = 0; k < std::min<size_t>(notes.size(), 8); ++k)
+    for (size_t k = 0; k < std::min(notes.size(), count); ++k)
     {
         ++m.onsets;
         double nearest = 1e9;
@@ -148,13 +151,15 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
     ASSERT_EQ(songs.size(), 7);
 
     int missed = 0;
-    std::printf("%-22s %6s %6s %9s %9s %8s %8s %8s\n", "song", "onsets", "missed", "early ms", "late ms",
-                "tempo", "tail", "true");
+    int missedOfEvery = 0;
+    std::printf("%-22s %6s %6s %9s %9s %8s %8s %8s %6s %6s\n", "song", "onsets", "missed", "early ms",
+                "late ms", "tempo", "tail", "true", "every", "missed");
     for (const auto& source : songs)
     {
         const auto groove = prepare(source, scratch.folder);
         ASSERT_FALSE(groove.notes.empty()) << groove.name;
         Measure m;
+        Measure every;
         double tempos[2] = {0.0, 0.0};
         for (const bool tail : {false, true})
         {
@@ -175,14 +180,20 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
             tempos[tail ? 1 : 0] = report.pattern->tempo;
             if (tail)
                 continue;
-            m = measure(report.sliceStarts, groove.notes);
+            // The slices hold the first eight notes; the onsets found are measured against all.
+            m = measure(report.sliceStarts, groove.notes, 8);
             missed += m.missed;
-            EXPECT_LE(m.missed, 2) << groove.name;
-            EXPECT_GE(m.earliest, -3.5) << groove.name;
-            EXPECT_LE(m.latest, 2.5) << groove.name;
+            const auto excerpt = readAudioFileExcerpt(file, 1.0, kZoneCount);
+            every = measure(findOnsets(excerpt.mono, excerpt.sampleRate), groove.notes, groove.notes.size());
+            missedOfEvery += every.missed;
+            EXPECT_LE(m.missed, 1) << groove.name;
+            EXPECT_GE(m.earliest, -3.0) << groove.name;
+            EXPECT_LE(m.latest, 1.25) << groove.name;
         }
-        std::printf("%-22s %6d %6d %9.1f %9.1f %8.2f %8.2f %8.2f\n", groove.name.toRawUTF8(), m.onsets,
-                    m.missed, m.earliest, m.latest, tempos[0], tempos[1], groove.tempo);
+        std::printf("%-22s %6d %6d %9.1f %9.1f %8.2f %8.2f %8.2f %6d %6d\n", groove.name.toRawUTF8(),
+                    m.onsets, m.missed, m.earliest, m.latest, tempos[0], tempos[1], groove.tempo,
+                    every.onsets, every.missed);
     }
-    EXPECT_LE(missed, 3);
+    EXPECT_LE(missed, 1);
+    EXPECT_LE(missedOfEvery, 1);
 }
