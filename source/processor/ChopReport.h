@@ -6,7 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "sequencer/BreakPattern.h"
+#include "sequencer/ChopPattern.h"
 
 namespace ostravel
 {
@@ -30,7 +30,7 @@ struct ChopReport
     juce::String fileName;
     std::vector<int64_t> sliceStarts;
     double fileRate = 0.0;
-    std::optional<BreakPattern> pattern;
+    std::optional<ChopPattern> pattern;
 
     bool stored() const noexcept { return kind == Kind::chopped; }
     juce::String message() const;

@@ -126,8 +126,8 @@ juce::String ChopReport::message() const
                        "; no bar count of 1, 2 or 4 gives a tempo from 70 to 180 BPM, so the segment is "
                        "left alone.";
             return done + " at " + juce::String(pattern->tempo, 1) + " BPM" +
-                   (pattern->source == BreakPattern::TempoSource::length ? ", the tempo of its length."
-                                                                         : ", the tempo of its hits.");
+                   (pattern->source == ChopPattern::TempoSource::length ? ", the tempo of its length."
+                                                                        : ", the tempo of its hits.");
         }
         case Kind::noSuchBank:
             return "There is no such bank.";

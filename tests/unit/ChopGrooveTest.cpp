@@ -7,7 +7,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "memory/AudioFileExcerpt.h"
-#include "memory/BreakOnsets.h"
+#include "memory/ChopOnsets.h"
 #include "memory/MemoryLayout.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
@@ -175,7 +175,7 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
             EXPECT_NEAR(report.pattern->tempo, groove.tempo, 0.5)
                 << groove.name << (tail ? " with a tail" : "");
             EXPECT_EQ(report.pattern->source,
-                      tail ? BreakPattern::TempoSource::hits : BreakPattern::TempoSource::length)
+                      tail ? ChopPattern::TempoSource::hits : ChopPattern::TempoSource::length)
                 << groove.name << ": " << report.message();
             tempos[tail ? 1 : 0] = report.pattern->tempo;
             if (tail)

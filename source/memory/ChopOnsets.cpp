@@ -1,4 +1,4 @@
-#include "memory/BreakOnsets.h"
+#include "memory/ChopOnsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "sequencer/BreakPattern.h"
+#include "sequencer/ChopPattern.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ constexpr double kWholeBarsTolerance = 1.0 / 32.0;
 
 bool inRange(double tempo)
 {
-    return tempo >= BreakPatternLimits::slowestTempo && tempo <= BreakPatternLimits::fastestTempo;
+    return tempo >= ChopPatternLimits::slowestTempo && tempo <= ChopPatternLimits::fastestTempo;
 }
 
 double distanceFrom120(double tempo)
@@ -136,12 +136,12 @@ double fittedTempo(const std::vector<double>& offsets, double near, double toler
 }
 } // namespace
 
-std::optional<BreakPattern> planBreakPattern(const std::vector<double>& starts, double length, double swing)
+std::optional<ChopPattern> planChopPattern(const std::vector<double>& starts, double length, double swing)
 {
     if (!(length > 0.0))
         return std::nullopt;
 
-    std::optional<BreakPattern> best;
+    std::optional<ChopPattern> best;
     for (const int bars : kBarCounts)
     {
         const double tempo = 60.0 * bars * kBeatsPerBar / length;
@@ -149,7 +149,7 @@ std::optional<BreakPattern> planBreakPattern(const std::vector<double>& starts, 
             continue;
         if (best && distanceFrom120(tempo) >= distanceFrom120(best->tempo))
             continue;
-        best = BreakPattern{bars, tempo, {}, BreakPattern::TempoSource::length};
+        best = ChopPattern{bars, tempo, {}, ChopPattern::TempoSource::length};
     }
     if (best)
         best->steps = nearestSteps(starts, best->bars, best->tempo, swing);
@@ -176,10 +176,10 @@ std::optional<double> tempoOfHits(const std::vector<double>& hits)
     std::vector<Candidate> candidates;
     std::optional<Candidate> run;
     const auto count = static_cast<int>(
-        std::floor((BreakPatternLimits::fastestTempo - BreakPatternLimits::slowestTempo) / kTempoSearchStep));
+        std::floor((ChopPatternLimits::fastestTempo - ChopPatternLimits::slowestTempo) / kTempoSearchStep));
     for (int k = 0; k <= count + 1; ++k)
     {
-        const double tempo = BreakPatternLimits::slowestTempo + kTempoSearchStep * k;
+        const double tempo = ChopPatternLimits::slowestTempo + kTempoSearchStep * k;
         const auto fit = fitGrid(offsets, tempo);
         if (k <= count && holdsTheHits(fit, offsets.size()))
         {
@@ -218,7 +218,7 @@ std::optional<double> tempoOfHits(const std::vector<double>& hits)
     return fittedTempo(offsets, fitted, kCloseToGrid);
 }
 
-std::optional<BreakPattern> planBreakFromHits(const std::vector<double>& hits, double length, double swing)
+std::optional<ChopPattern> planChopFromHits(const std::vector<double>& hits, double length, double swing)
 {
     if (hits.empty() || !(length > 0.0))
         return std::nullopt;
@@ -229,7 +229,7 @@ std::optional<BreakPattern> planBreakFromHits(const std::vector<double>& hits, d
 
     const auto tempo = tempoOfHits(hits);
     if (!tempo)
-        return planBreakPattern(offsets, length - hits.front(), swing);
+        return planChopPattern(offsets, length - hits.front(), swing);
 
     // Whole bars from the recording's start: the length gives the exact tempo.
     const double barsLong = length * *tempo / 60.0 / kBeatsPerBar;
@@ -237,8 +237,8 @@ std::optional<BreakPattern> planBreakFromHits(const std::vector<double>& hits, d
     {
         const double lengthTempo = 60.0 * bars * kBeatsPerBar / length;
         if (std::abs(barsLong - bars) <= kWholeBarsTolerance && inRange(lengthTempo))
-            return BreakPattern{bars, lengthTempo, nearestSteps(hits, bars, lengthTempo, swing),
-                                BreakPattern::TempoSource::length};
+            return ChopPattern{bars, lengthTempo, nearestSteps(hits, bars, lengthTempo, swing),
+                               ChopPattern::TempoSource::length};
     }
 
     // Otherwise from the first hit at the hits' tempo, over as many bars as hold the last hit.
@@ -250,7 +250,7 @@ std::optional<BreakPattern> planBreakFromHits(const std::vector<double>& hits, d
             bars = count;
             break;
         }
-    return BreakPattern{bars, *tempo, nearestSteps(offsets, bars, *tempo, swing),
-                        BreakPattern::TempoSource::hits};
+    return ChopPattern{bars, *tempo, nearestSteps(offsets, bars, *tempo, swing),
+                       ChopPattern::TempoSource::hits};
 }
 } // namespace ostravel

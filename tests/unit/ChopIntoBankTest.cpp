@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "memory/BreakOnsets.h"
+#include "memory/ChopOnsets.h"
 #include "processor/parameters/ParameterLayout.h"
-#include "sequencer/BreakPattern.h"
+#include "sequencer/ChopPattern.h"
 #include "sequencer/StepClock.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
@@ -54,7 +54,7 @@ struct Break
 constexpr int64_t fiveMs = static_cast<int64_t>(0.005 * kFileRate);
 } // namespace
 
-TEST(BreakPattern, ChoosesTheBarsThatPutTheTempoInRangeAndTheNearestSteps)
+TEST(ChopPattern, ChoosesTheBarsThatPutTheTempoInRangeAndTheNearestSteps)
 {
     struct Case
     {
@@ -77,21 +77,21 @@ TEST(BreakPattern, ChoosesTheBarsThatPutTheTempoInRangeAndTheNearestSteps)
     };
     for (const auto& c : cases)
     {
-        const auto pattern = planBreakPattern(c.starts, c.length, c.swing);
+        const auto pattern = planChopPattern(c.starts, c.length, c.swing);
         ASSERT_TRUE(pattern.has_value()) << c.length;
         EXPECT_EQ(pattern->bars, c.bars) << c.length;
         EXPECT_DOUBLE_EQ(pattern->tempo, c.tempo) << c.length;
         EXPECT_EQ(pattern->steps, c.steps) << c.length;
     }
     // 240, 480 and 960 BPM, or 30, 60 and 120 with the first two out of range but 4 bars not.
-    EXPECT_FALSE(planBreakPattern({0.0}, 1.0, 0.58).has_value());
-    EXPECT_FALSE(planBreakPattern({0.0}, 20.0, 0.58).has_value());
-    EXPECT_FALSE(planBreakPattern({0.0}, 0.0, 0.58).has_value());
+    EXPECT_FALSE(planChopPattern({0.0}, 1.0, 0.58).has_value());
+    EXPECT_FALSE(planChopPattern({0.0}, 20.0, 0.58).has_value());
+    EXPECT_FALSE(planChopPattern({0.0}, 0.0, 0.58).has_value());
 }
 
 // The tempo from the hits' spacing, checked against the length: whole bars from the start (a rest
 // before the first hit included) take the length's tempo; otherwise the hits' own, from the first.
-TEST(BreakPattern, TakesTheTempoFromTheHitsCheckedAgainstTheLength)
+TEST(ChopPattern, TakesTheTempoFromTheHitsCheckedAgainstTheLength)
 {
     const double sixteenth = 60.0 / 115.0 / 4.0;
     const auto at = [&](std::vector<int> steps, double shift)
@@ -105,7 +105,7 @@ TEST(BreakPattern, TakesTheTempoFromTheHitsCheckedAgainstTheLength)
     {
         std::vector<double> hits;
         double length;
-        BreakPattern::TempoSource source;
+        ChopPattern::TempoSource source;
         int bars;
         std::vector<int> steps;
     };
@@ -113,27 +113,27 @@ TEST(BreakPattern, TakesTheTempoFromTheHitsCheckedAgainstTheLength)
         // One bar, exactly.
         {at({0, 3, 4, 6, 8, 11, 12, 14}, 0.0),
          16 * sixteenth,
-         BreakPattern::TempoSource::length,
+         ChopPattern::TempoSource::length,
          1,
          {0, 3, 4, 6, 8, 11, 12, 14}},
         // Half a bar of rest, then the hits: placed from the file's start.
-        {at({8, 10, 11, 14}, 0.0), 16 * sixteenth, BreakPattern::TempoSource::length, 1, {8, 10, 11, 14}},
+        {at({8, 10, 11, 14}, 0.0), 16 * sixteenth, ChopPattern::TempoSource::length, 1, {8, 10, 11, 14}},
         // A tail of 0.4 s after one bar: the hits' tempo, from the first hit.
         {at({0, 2, 4, 7, 8, 10, 12, 15}, 0.0),
          16 * sixteenth + 0.4,
-         BreakPattern::TempoSource::hits,
+         ChopPattern::TempoSource::hits,
          1,
          {0, 2, 4, 7, 8, 10, 12, 15}},
         // A bar and a half of hits after 0.1 s of lead-in, with a tail: two bars from the first hit.
         {at({0, 4, 8, 12, 16, 18, 20, 23}, 0.1),
          2.4,
-         BreakPattern::TempoSource::hits,
+         ChopPattern::TempoSource::hits,
          2,
          {0, 4, 8, 12, 16, 18, 20, 23}},
     };
     for (const auto& c : cases)
     {
-        const auto pattern = planBreakFromHits(c.hits, c.length, 0.5);
+        const auto pattern = planChopFromHits(c.hits, c.length, 0.5);
         ASSERT_TRUE(pattern.has_value()) << c.length;
         EXPECT_EQ(pattern->source, c.source) << c.length;
         EXPECT_NEAR(pattern->tempo, 115.0, 1e-6) << c.length;
@@ -145,7 +145,7 @@ TEST(BreakPattern, TakesTheTempoFromTheHitsCheckedAgainstTheLength)
     EXPECT_FALSE(tempoOfHits({0.5}).has_value());
 }
 
-TEST(BreakOnsets, FindsEveryHitOfABreakWithinFiveMilliseconds)
+TEST(ChopOnsets, FindsEveryHitOfABreakWithinFiveMilliseconds)
 {
     for (const double tempo : {85.0, 100.0, 128.0, 170.0})
     {
@@ -160,7 +160,7 @@ TEST(BreakOnsets, FindsEveryHitOfABreakWithinFiveMilliseconds)
     EXPECT_TRUE(findOnsets(std::vector<float>(44100, 0.0f), kFileRate).empty());
 }
 
-class BreakChop : public testing::Test
+class ChopIntoBank : public testing::Test
 {
 protected:
     void SetUp() override { rig.prepare(); }
@@ -176,7 +176,7 @@ protected:
 
 // A break chopped across bank B: eight named pads, a segment that plays each slice on its step
 // at the tempo that plays the bar back in time, and one undo that gives back the state's bytes.
-TEST_F(BreakChop, SlicesABreakAcrossABankWithASegmentThatPlaysItBackInTime)
+TEST_F(ChopIntoBank, SlicesABreakAcrossABankWithASegmentThatPlaysItBackInTime)
 {
     const std::vector<int> steps{0, 2, 4, 7, 8, 10, 12, 14};
     const Break drums(96.0, steps, {0, 2, 1, 2, 0, 2, 1, 2}, 0.0);
@@ -231,7 +231,7 @@ TEST_F(BreakChop, SlicesABreakAcrossABankWithASegmentThatPlaysItBackInTime)
     EXPECT_EQ(stateOf(rig.processor), before);
 }
 
-TEST_F(BreakChop, EqualSlicesDivideTheFileIntoEight)
+TEST_F(ChopIntoBank, EqualSlicesDivideTheFileIntoEight)
 {
     const Break drums(120.0, {0, 5, 9}, {0, 1, 2}, 0.0);
     const auto report = rig.processor.instrument().chopIntoBank(2, write("loop", drums.audio), true);
@@ -246,7 +246,7 @@ TEST_F(BreakChop, EqualSlicesDivideTheFileIntoEight)
 }
 
 // Whatever goes wrong, the kit, the sequences and the parameters stay exactly as they were.
-TEST_F(BreakChop, BadInputAndAFullMemoryChangeNothing)
+TEST_F(ChopIntoBank, BadInputAndAFullMemoryChangeNothing)
 {
     juce::AudioBuffer<float> silent(1, 44100);
     silent.clear();

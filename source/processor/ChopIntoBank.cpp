@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "memory/AudioFileExcerpt.h"
-#include "memory/BreakOnsets.h"
+#include "memory/ChopOnsets.h"
 #include "memory/MemoryFormat.h"
 #include "processor/Instrument.h"
 #include "processor/parameters/ParameterIds.h"
@@ -104,7 +104,7 @@ ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal
     // The slices play back at the import speed; the tempo comes from their spacing, checked
     // against the recording's length.
     const double lengthPlayed = static_cast<double>(length) / (excerpt.sampleRate * speed);
-    report.pattern = planBreakFromHits(startsPlayed, lengthPlayed, swingFraction(refs.swing->load()));
+    report.pattern = planChopFromHits(startsPlayed, lengthPlayed, swingFraction(refs.swing->load()));
 
     // One edit: the pads, the segment and the tempo, before and after.
     const int segment = segmentChosenForEditing();

@@ -7,7 +7,7 @@ namespace ostravel
 {
 // A segment that plays a chopped recording back in time: its bar count, the tempo at which that
 // many bars last as long as the recording, and the step of each slice's start.
-struct BreakPattern
+struct ChopPattern
 {
     // Where the tempo came from: the recording's length as whole bars, or the spacing of its hits.
     enum class TempoSource
@@ -22,17 +22,17 @@ struct BreakPattern
     TempoSource source = TempoSource::length;
 };
 
-namespace BreakPatternLimits
+namespace ChopPatternLimits
 {
 inline constexpr double slowestTempo = 70.0;
 inline constexpr double fastestTempo = 180.0;
-} // namespace BreakPatternLimits
+} // namespace ChopPatternLimits
 
 // The pattern for slices starting at `starts` seconds into a recording `length` seconds long,
 // played with the swing fraction `swing`: 1, 2 or 4 bars, whichever puts the implied tempo
 // (4 beats a bar) between 70 and 180 BPM (the one nearest 120 when two do), and each start on
 // the step the sequencer plays nearest to it. None when no bar count gives such a tempo.
-std::optional<BreakPattern> planBreakPattern(const std::vector<double>& starts, double length, double swing);
+std::optional<ChopPattern> planChopPattern(const std::vector<double>& starts, double length, double swing);
 
 // The tempo the hits at `hits` seconds are played at: the one from 70 to 180 BPM whose
 // sixteenths they all fall on (the one nearest 120 when several do), fitted to them by least
@@ -46,6 +46,6 @@ std::optional<double> tempoOfHits(const std::vector<double>& hits);
 // as long as the recording and the hits are placed from its start. Otherwise the hits are placed
 // from the first one at their own tempo, a tail after the last is ignored, and the bar count is
 // the smallest that holds them. Without a tempo from the hits (one hit, or hits off any grid),
-// the rule of planBreakPattern() from the first hit applies.
-std::optional<BreakPattern> planBreakFromHits(const std::vector<double>& hits, double length, double swing);
+// the rule of planChopPattern() from the first hit applies.
+std::optional<ChopPattern> planChopFromHits(const std::vector<double>& hits, double length, double swing);
 } // namespace ostravel
