@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "processor/LockOrder.h"
 #include "processor/Quarnel.h"
 #include "support/MemoryInvariants.h"
 #include "support/QuarnelTestAccess.h"
@@ -11,10 +12,11 @@
 namespace ostravel
 {
 // The sample memory's invariants as the processor holds them now, read under its callback lock
-// from any thread but the audio thread; empty when they hold.
+// from any thread but the audio thread; empty when they hold. The lock is taken as the
+// processor's commands take it, so that the report's lock holds show these too.
 inline std::string kitInvariantViolation(Quarnel& processor)
 {
-    const juce::ScopedLock lock(processor.getCallbackLock());
+    const OrderedLock lock(processor.getCallbackLock(), LockRank::callback);
     return memoryInvariantViolation(QuarnelTestAccess::engine(processor));
 }
 
@@ -48,7 +50,7 @@ public:
     void checkInvariants(Quarnel& processor, const char* when)
     {
         {
-            const juce::ScopedLock lock(processor.getCallbackLock());
+            const OrderedLock lock(processor.getCallbackLock(), LockRank::callback);
             const auto& slots = QuarnelTestAccess::engine(processor).slots;
             for (size_t i = 0; i < slots.size(); ++i)
             {
