@@ -29,7 +29,8 @@ bool isSlot(int slot)
     return slot >= 0 && slot < kSlotCount;
 }
 
-// Callback lock held: a plain copy into room made before it (no allocation, no first touch).
+// A plain copy into room made before it (no allocation, no first touch), with `stateOrder` held
+// so that no other thread changes the slot meanwhile.
 void copySlotInto(const SampleSlot& source, SampleSlot& target)
 {
     target.samples.assign(source.samples.begin(), source.samples.end());
@@ -87,14 +88,16 @@ bool Quarnel::edit(const juce::String& label, const EditParts& parts, const std:
     // A save taken at any moment sees the kit and the parameters that go with it: before this
     // edit, or after it and its announcement, never between.
     const OrderedLock state(stateOrder, LockRank::stateOrder);
+    // The slots change only under `stateOrder` (and the callback lock), and the audio thread
+    // only reads them, so the pads' samples are copied here and after the lock, not in it.
+    for (auto& pad : step.pads)
+        copySlotInto(kit.slot(pad.slot), pad.before.slot);
     AudioHoldOff::Scope holdOff;
     bool changed = false;
     {
         const OrderedLock lock(getCallbackLock(), LockRank::callback);
         // Whatever a pass of REC recorded before this edit comes first in the history.
         takeRecordedPassLocked(pass, false);
-        for (auto& pad : step.pads)
-            copySlotInto(kit.slot(pad.slot), pad.before.slot);
         for (auto& segment : step.segments)
             segment.before = sequencer.segment(segment.index);
         if (step.chain)
@@ -103,8 +106,6 @@ bool Quarnel::edit(const juce::String& label, const EditParts& parts, const std:
         changed = commit();
         if (changed)
         {
-            for (auto& pad : step.pads)
-                copySlotInto(kit.slot(pad.slot), pad.after.slot);
             for (auto& segment : step.segments)
                 segment.after = sequencer.segment(segment.index);
             if (step.chain)
@@ -115,6 +116,9 @@ bool Quarnel::edit(const juce::String& label, const EditParts& parts, const std:
     recordPass(std::move(pass));
     if (!changed)
         return false;
+    // The slots as the commit left them: nothing else changes them while `stateOrder` is held.
+    for (auto& pad : step.pads)
+        copySlotInto(kit.slot(pad.slot), pad.after.slot);
 
     announce();
     holdOff.release();
