@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -226,6 +227,13 @@ Quarnel::StepApplied Quarnel::applyStep(const EditStep& step, bool undo, EditSte
         chain = undo ? step.chain->before : step.chain->after;
 
     const OrderedLock state(stateOrder, LockRank::stateOrder);
+    // The slots change only under `stateOrder` and the audio thread only reads them, so the
+    // pads are compared here rather than in the lock; what is found is acted on in it, in the
+    // same order as every other check.
+    const bool padsDiffer = std::any_of(step.pads.begin(), step.pads.end(),
+                                        [&](const EditStep::PadEdit& pad) {
+                                            return kit.slot(pad.slot) != (undo ? pad.after : pad.before).slot;
+                                        });
     AudioHoldOff::Scope holdOff;
     {
         // Every part is checked, then every part applied, in one critical section: the audio
@@ -242,9 +250,8 @@ Quarnel::StepApplied Quarnel::applyStep(const EditStep& step, bool undo, EditSte
                     sequencer.replaceSegment(edit.index, edit.before);
             return StepApplied::passArrived;
         }
-        for (const auto& pad : step.pads)
-            if (kit.slot(pad.slot) != (undo ? pad.after : pad.before).slot)
-                return StepApplied::kitDiffers;
+        if (padsDiffer)
+            return StepApplied::kitDiffers;
         for (const auto& edit : step.segments)
             if (sequencer.segment(edit.index) != (undo ? edit.after : edit.before))
                 return StepApplied::kitDiffers;
