@@ -32,11 +32,12 @@ struct QuarnelTestAccess
         q.advanceClock(position, bps, playing);
     }
     static void publishMixPeak(Quarnel& q, float peak) { q.meterPeak.store(peak); }
-    // What a save copies under the lock (the caller holds it) into room made before it, for
-    // timing that critical section.
-    static bool copyState(const Quarnel& q, StateCapture& copy)
+    // What a save copies into room made before it, for timing its critical section: the slots
+    // before the lock, then the sequences under it (the caller holds it).
+    static bool copySlots(const Quarnel& q, StateCapture& copy) { return copy.copySlots(q.kit); }
+    static bool copySequences(const Quarnel& q, StateCapture& copy)
     {
-        return copy.copy(q.kit, q.sequencer, q.selection.bank(), q.selection.pad());
+        return copy.copySequences(q.sequencer, q.selection.bank(), q.selection.pad());
     }
 };
 
