@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "memory/WrittenRoom.h"
 #include "processor/Quarnel.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "sequencer/SongChain.h"
@@ -79,8 +80,8 @@ bool Quarnel::edit(const juce::String& label, const EditParts& parts, const std:
     if (parts.songChain)
     {
         step.chain.emplace();
-        step.chain->before.reserve(SongChain::maxEntries);
-        step.chain->after.reserve(SongChain::maxEntries);
+        step.chain->before = writtenRoom<int>(SongChain::maxEntries);
+        step.chain->after = writtenRoom<int>(SongChain::maxEntries);
     }
     for (const auto& id : parts.parameters)
         if (auto* parameter = parameters.getParameter(id))
@@ -162,7 +163,8 @@ EditStep Quarnel::roomForRecordedPass()
 {
     EditStep pass;
     pass.label = "REC pass";
-    pass.segments.reserve(static_cast<size_t>(kSegmentCount));
+    // Room for every segment, written here: the pass is taken inside the lock.
+    pass.segments = writtenRoom<EditStep::SegmentEdit>(static_cast<size_t>(kSegmentCount));
     return pass;
 }
 
