@@ -45,12 +45,14 @@ public:
         }
     }
 
-    // The slots are copied under the callback lock and checked after it, so that the scan of
-    // every sample does not keep the audio thread waiting.
+    // The slots are copied and then checked, so that the scan of every sample holds nothing.
+    // They are copied as a save copies them: under the processor's order of kit changes, which
+    // every change of a slot holds, and not under the callback lock (the audio thread only reads
+    // the slots), so that this program's own check does not keep the audio thread waiting.
     void checkInvariants(Quarnel& processor, const char* when)
     {
         {
-            const OrderedLock lock(processor.getCallbackLock(), LockRank::callback);
+            const OrderedLock order(QuarnelTestAccess::stateOrder(processor), LockRank::stateOrder);
             const auto& slots = QuarnelTestAccess::engine(processor).slots;
             for (size_t i = 0; i < slots.size(); ++i)
             {

@@ -13,13 +13,16 @@ namespace ostravel
 // - the sequencer: segments with chosen velocities and lengths, and the clock's own state;
 // - the capture recorder: the allocation test walks every capture state block by block;
 // - the audio thread's per-block snapshot of the parameters, and the copy a save takes under
-//   the lock (timed by a benchmark).
+//   the lock (timed by a benchmark);
+// - the order of kit changes, under which the stress program copies the slots for its checks
+//   without holding the audio thread off, as a save does.
 // Everything else goes through the processor's commands and snapshots.
 struct QuarnelTestAccess
 {
     static SoundEngine& engine(Quarnel& q) { return q.kit.engine(); }
     static Sequencer& sequencer(Quarnel& q) { return q.sequencer; }
     static CaptureRecorder& capture(Quarnel& q) { return q.capture; }
+    static const juce::CriticalSection& stateOrder(Quarnel& q) { return q.stateOrder; }
 
     static auto& masterGain(Quarnel& q) { return q.masterGain; }
     static double sampleRate(const Quarnel& q) { return q.sampleRate.load(); }
