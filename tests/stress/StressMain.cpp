@@ -630,18 +630,31 @@ private:
     std::vector<Wait> slowWaits;
 };
 
+// The command running on a thread at `moment`, or "-" between commands.
+const char* commandAt(const std::vector<CommandSpan>& spans, double moment)
+{
+    const auto after = std::upper_bound(spans.begin(), spans.end(), moment,
+                                        [](double t, const CommandSpan& span) { return t < span.start; });
+    return after != spans.begin() && moment <= (after - 1)->end ? nameOf((after - 1)->action) : "-";
+}
+
 // The audio thread's own side: the processBlock that took longest and the one that used the
-// most processor time, with its page faults and context switches.
-void reportAudioBlocks(const StressAudioThread& audio)
+// most processor time, with its page faults and context switches, and what the other two
+// threads were doing as it began.
+void reportAudioBlocks(const StressAudioThread& audio, const Commands& commands)
 {
     std::printf("processBlock on the audio thread (fractions of the budget; its page faults and context "
-                "switches):\n");
-    std::printf("  %-32s %8s %8s %6s %6s %5s %5s\n", "", "wall", "cpu", "minflt", "majflt", "vcsw", "ivcsw");
-    std::printf("  %-32s ", "longest");
-    printUsage(audio.longestBlock().used);
-    std::printf("\n  %-32s ", "most processor time");
-    printUsage(audio.busiestBlock().used);
-    std::printf("\n");
+                "switches; what the message thread and the host thread were doing):\n");
+    std::printf("  %-20s %8s %8s %6s %6s %5s %5s\n", "", "wall", "cpu", "minflt", "majflt", "vcsw", "ivcsw");
+    const auto row = [&](const char* name, const StressAudioThread::BlockUsage& block)
+    {
+        std::printf("  %-20s ", name);
+        printUsage(block.used);
+        std::printf("  (%s; %s)\n", commandAt(commands.message, block.start),
+                    commandAt(commands.host, block.start));
+    };
+    row("longest", audio.longestBlock());
+    row("most processor time", audio.busiestBlock());
 }
 } // namespace
 
@@ -734,7 +747,7 @@ int main(int argc, char** argv)
         {
             reportBlocks(times, waits, work, commands, audio.deadlinesMissed());
             HoldReport(holds, waits, commands, messageThread, host.threadId()).print();
-            reportAudioBlocks(audio);
+            reportAudioBlocks(audio, commands);
         }
     }
     return result;
