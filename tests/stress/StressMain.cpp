@@ -11,7 +11,10 @@
 //
 // At the end (and after every restore) the sample memory's invariants must hold and a saved
 // state must restore to itself. With --report, the time of every audio block (the wait for the
-// lock included) is summarised against the 64-sample budget at 48 kHz.
+// lock included) is summarised against the 64-sample budget at 48 kHz, and every critical
+// section the other threads went through under the callback lock (LockHolds, fed by the probe
+// in OrderedLock) is laid beside the command it belonged to, with what the holder did in it:
+// its processor time against the wall time, its page faults and context switches.
 //
 //   OstravelStress [--seconds N] [--seed N] [--pace N] [--report] [--no-editor] [--no-host]
 #include <juce_audio_processors/juce_audio_processors.h>
