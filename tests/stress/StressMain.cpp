@@ -437,6 +437,15 @@ void reportBlocks(const BlockTimes& times, const BlockTimes& waits, const BlockT
                     w.wait / kBudget, w.cpu / kBudget, commands.performed[static_cast<size_t>(action)]);
 }
 
+// The command a thread was running at `moment` (its spans in the order they ran), or nullptr
+// between its commands.
+const CommandSpan* spanAt(const std::vector<CommandSpan>& spans, double moment)
+{
+    const auto after = std::upper_bound(spans.begin(), spans.end(), moment,
+                                        [](double t, const CommandSpan& span) { return t < span.start; });
+    return after != spans.begin() && moment <= (after - 1)->end ? &*(after - 1) : nullptr;
+}
+
 // What a thread used in one stretch, as fractions of the budget and counts.
 void printUsage(const ThreadUsage& used)
 {
@@ -594,11 +603,8 @@ private:
         const bool onMessage = hold.thread == messageThread;
         if (!onMessage && hold.thread != hostThread)
             return static_cast<int>(Between::otherThread);
-        const auto& spans = onMessage ? commands.message : commands.host;
-        const auto after = std::upper_bound(spans.begin(), spans.end(), hold.start,
-                                            [](double t, const CommandSpan& span) { return t < span.start; });
-        if (after != spans.begin() && hold.start <= (after - 1)->end)
-            return static_cast<int>((after - 1)->action);
+        if (const auto* span = spanAt(onMessage ? commands.message : commands.host, hold.start))
+            return static_cast<int>(span->action);
         return static_cast<int>(onMessage ? Between::messageThread : Between::hostThread);
     }
 
@@ -633,12 +639,11 @@ private:
     std::vector<Wait> slowWaits;
 };
 
-// The command running on a thread at `moment`, or "-" between commands.
+// The name of the command running on a thread at `moment`, or "-" between commands.
 const char* commandAt(const std::vector<CommandSpan>& spans, double moment)
 {
-    const auto after = std::upper_bound(spans.begin(), spans.end(), moment,
-                                        [](double t, const CommandSpan& span) { return t < span.start; });
-    return after != spans.begin() && moment <= (after - 1)->end ? nameOf((after - 1)->action) : "-";
+    const auto* span = spanAt(spans, moment);
+    return span != nullptr ? nameOf(span->action) : "-";
 }
 
 // The audio thread's own side: the processBlock that took longest and the one that used the
