@@ -1,7 +1,8 @@
 // Save and restore of a kit that fills the whole memory: four full zones of 65100 samples and
-// every segment with hits. The save holds the callback lock only while it copies the kit; the
-// "lock share" counter is the time the lock is held divided by the time of the whole save
-// (the share of a save that used to build the whole document under the lock would be 1).
+// every segment with hits. The save holds the callback lock only while it copies the sequences
+// (the samples are copied before it); the "lock share" counter is the time the lock is held
+// divided by the time of the whole save (the share of a save that used to build the whole
+// document under the lock would be 1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,10 +65,11 @@ void saveFullMemory(benchmark::State& state)
         // The critical section of that save, measured on its own.
         state.PauseTiming();
         StateCapture copy;
+        benchmark::DoNotOptimize(InstrumentTestAccess::copySlots(processor, copy));
         const auto lockStart = Clock::now();
         {
             const juce::ScopedLock lock(processor.getCallbackLock());
-            benchmark::DoNotOptimize(InstrumentTestAccess::copyState(processor, copy));
+            benchmark::DoNotOptimize(InstrumentTestAccess::copySequences(processor, copy));
             lockSeconds += std::chrono::duration<double>(Clock::now() - lockStart).count();
         }
         state.ResumeTiming();

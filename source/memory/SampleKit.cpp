@@ -6,14 +6,13 @@
 
 #include "memory/MemoryLayout.h"
 #include "memory/SampleMemory.h"
+#include "memory/WrittenRoom.h"
 
 namespace ostravel
 {
 std::vector<int16_t> roomForOneSample()
 {
-    std::vector<int16_t> room(static_cast<size_t>(kZoneCapacity));
-    room.clear();
-    return room;
+    return writtenRoom<int16_t>(static_cast<size_t>(kZoneCapacity));
 }
 
 const SampleSlot& SampleKit::slot(int index) const noexcept

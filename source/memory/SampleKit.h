@@ -14,9 +14,12 @@ namespace ostravel
 // owns the engine record; every change of a slot goes through the commands here, which keep
 // the zone accounting true and stop the voices that could be reading the old samples.
 //
-// Threads: the audio thread renders `engine()` while it holds its owner's callback lock; every
-// other thread calls the commands and reads the slots only while holding that lock. Buffers
-// leave the slots by exchange, so that their owner can release them after the lock.
+// Threads: the audio thread renders `engine()` while it holds its owner's callback lock, and
+// only reads the slots; every other thread calls the commands only while holding that lock and
+// the owner's lock that orders every change of the kit (the processor's `stateOrder`). So a
+// thread may read the slots while holding either one: with the order lock, no change can come
+// and the audio thread's reads do not conflict. Buffers leave the slots by exchange, so that
+// their owner can release them after the lock.
 // A buffer with room for the longest sample a slot can hold, every page of it already written:
 // made before the callback lock, it lets a command copy a sample under the lock without
 // allocating or taking a page fault (either can wait on another thread).

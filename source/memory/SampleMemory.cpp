@@ -58,13 +58,24 @@ void placeSample(SoundEngine& engine, int slot, std::vector<int16_t>& samples, c
     target.zone = zone;
 }
 
+namespace
+{
+// The name of an empty slot, made once: assigning it under the lock shares its text (a reference
+// count) where making it from the characters would allocate.
+const juce::String& emptySlotName()
+{
+    static const juce::String name = SampleSlot{}.name;
+    return name;
+}
+} // namespace
+
 std::vector<int16_t> clearSlot(SoundEngine& engine, int slot)
 {
     engine.stopAllVoices();
     if (slot < 0 || slot >= kSlotCount)
         return {};
     auto& target = engine.slots[static_cast<size_t>(slot)];
-    target.name = "EMPTY";
+    target.name = emptySlotName();
     target.zone = -1;
     // The slot is left with no buffer at all; the one it held goes back to the caller.
     return std::exchange(target.samples, {});

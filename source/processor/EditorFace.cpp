@@ -7,11 +7,18 @@ namespace ostravel
 
 void Instrument::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
 {
+    // The slots change only under stateOrder and the audio thread only reads them, so with
+    // stateOrder held the waveform is scanned after the callback lock. It is only tried, never
+    // waited for: a save or restore on another thread may hold it for long, and the panel must
+    // never wait on that thread (nor on whatever it waits for); then the scan stays in the lock.
+    const juce::ScopedTryLock order(stateOrder);
+    const SampleSlot* selected = nullptr;
     {
         const OrderedLock lock(callbackLock, LockRank::callback);
 
         const int s = selection.pad();
         const auto& slot = kit.slot(s);
+        selected = &slot;
         panel.slot = s;
         panel.name = slot.name;
         panel.zone = slot.zone;
@@ -19,8 +26,9 @@ void Instrument::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
 
         if (panel.length > 0)
         {
-            computeWaveformColumns(slot.samples.data(), panel.length, panel.columnLowest,
-                                   panel.columnHighest);
+            if (!order.isLocked())
+                computeWaveformColumns(slot.samples.data(), panel.length, panel.columnLowest,
+                                       panel.columnHighest);
             const auto settings = readPadSettings(s);
             panel.playRange = computePlayRange(settings.start, settings.end, settings.loop, panel.length);
             panel.reverse = settings.reverse;
@@ -29,6 +37,9 @@ void Instrument::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
         for (int zone = 0; zone < kZoneCount; ++zone)
             panel.zoneUsage[static_cast<size_t>(zone)] = kit.zoneUsage(zone);
     }
+    if (order.isLocked() && panel.length > 0)
+        computeWaveformColumns(selected->samples.data(), panel.length, panel.columnLowest,
+                               panel.columnHighest);
 
     // Atomics and the status line's own lock: no callback lock needed.
     panel.currentStep = sequencer.currentStep();

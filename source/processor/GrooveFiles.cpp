@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "memory/WrittenRoom.h"
 #include "persistence/WholeFile.h"
 #include "processor/Instrument.h"
 #include "processor/formats/GrooveMidi.h"
@@ -25,8 +26,8 @@ juce::String Instrument::grooveFileName(std::optional<int> segment)
 juce::MemoryBlock Instrument::grooveAsMidi(std::optional<int> segment, std::optional<double> bpm) const
 {
     // Copies into room made before the lock: a restore on another thread may replace them.
-    std::vector<Segment> segments;
-    segments.reserve(segment.has_value() ? 1 : static_cast<size_t>(SongChain::maxEntries));
+    auto segments =
+        writtenRoom<Segment>(segment.has_value() ? 1 : static_cast<size_t>(SongChain::maxEntries));
     {
         const OrderedLock lock(callbackLock, LockRank::callback);
         if (segment.has_value())

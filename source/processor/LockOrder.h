@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "processor/CallbackLockProbe.h"
+
 namespace ostravel
 {
 // The instrument's locks, in the only order a thread may take them: the edit history's order,
@@ -40,13 +42,15 @@ struct HeldLocks
 // A scoped lock of one of the instrument's locks. Where OSTRAVEL_CHECK_LOCK_ORDER is defined
 // (the sanitizer builds the test suite runs), taking a lock out of order stops the program at
 // once, so a wrong nesting fails in testing rather than deadlocking once in a user's session.
-// Never used on the audio thread.
+// Never used on the audio thread. A callback lock taken here is shown to the process's
+// `callbackLockProbe` when one is installed (CallbackLockProbe.h).
 class OrderedLock
 {
 public:
     OrderedLock(const juce::CriticalSection& lock, LockRank rank) noexcept
         : check(rank)
         , scoped(lock)
+        , probe(rank)
     {
     }
 
@@ -88,7 +92,33 @@ private:
         [[maybe_unused]] LockRank rank;
     };
 
+    // Told once the lock is held and before it is released (it is declared after `scoped`, so
+    // it is made after it and destroyed before it); the probe read at the start is the one told
+    // at the end.
+    class Probe
+    {
+    public:
+        explicit Probe(LockRank rank) noexcept
+            : observer(rank == LockRank::callback ? callbackLockProbe.load(std::memory_order_acquire)
+                                                  : nullptr)
+        {
+            if (observer != nullptr)
+                observer->taken();
+        }
+        ~Probe()
+        {
+            if (observer != nullptr)
+                observer->releasing();
+        }
+        Probe(const Probe&) = delete;
+        Probe& operator=(const Probe&) = delete;
+
+    private:
+        CallbackLockProbe* const observer;
+    };
+
     Check check;
     const juce::ScopedLock scoped;
+    const Probe probe;
 };
 } // namespace ostravel

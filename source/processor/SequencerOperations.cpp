@@ -1,6 +1,7 @@
 #include "processor/Instrument.h"
 
 #include "engine/Rounding.h"
+#include "memory/WrittenRoom.h"
 #include "processor/PadName.h"
 #include "sequencer/SongChain.h"
 
@@ -114,8 +115,7 @@ std::vector<int> Instrument::copySongChain() const
 {
     // A restore on another thread may replace the chain: copy it under the lock into room made
     // before it.
-    std::vector<int> chain;
-    chain.reserve(SongChain::maxEntries);
+    auto chain = writtenRoom<int>(SongChain::maxEntries);
     const OrderedLock lock(callbackLock, LockRank::callback);
     const auto& current = sequencer.songChain();
     chain.assign(current.begin(), current.end());

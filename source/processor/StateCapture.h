@@ -11,22 +11,26 @@
 
 namespace ostravel
 {
-// What a save copies of the kit, in three steps so that the one under the callback lock only
-// copies: the slots' samples, names and zones, the segments, the chain, bank and selection; the
-// parameter tree is the caller's to add.
+// What a save copies of the kit, in steps so that the one under the callback lock only copies
+// what the audio thread may write: the slots' samples, names and zones, the segments, the
+// chain, bank and selection; the parameter tree is the caller's to add.
 // - Made before the lock: the snapshot and room for every sample the memory can hold, each page
-//   written once, so that the copy under the lock neither allocates nor takes a page fault
-//   (either can wait on another thread: the allocator's locks, the process's memory map).
-// - `copy`, with the callback lock held: one consistent moment, plain copies into that room.
+//   written once, so that the copies neither allocate nor take a page fault (either can wait on
+//   another thread: the allocator's locks, the process's memory map).
+// - `copySlots`, with the order of kit changes held (`stateOrder`) but not the callback lock:
+//   the slots change only under that order and the audio thread only reads them.
+// - `copySequences`, with both held: the segments (the audio thread records into them) and the
+//   chain, at one moment with the slots, since no kit change can come between.
 // - `take`, after the lock: the samples in document byte order and the chain as text.
 class StateCapture
 {
 public:
     StateCapture();
 
-    // Callback lock held. Allocates and frees nothing. False when the kit holds more than the
-    // room made for it (the zones never allow that); `makeRoom` then makes enough for another try.
-    bool copy(const SampleKit& kit, const Sequencer& sequencer, int bank, int selectedPad) noexcept;
+    // Allocate and free nothing. False when the kit holds more than the room made for it (the
+    // zones and the chain's limit never allow that); `makeRoom` then makes enough for another try.
+    bool copySlots(const SampleKit& kit) noexcept;
+    bool copySequences(const Sequencer& sequencer, int bank, int selectedPad) noexcept;
     void makeRoom();
 
     // After a successful copy.

@@ -94,13 +94,12 @@ StateCapture::StateCapture()
     chain.clear();
 }
 
-bool StateCapture::copy(const SampleKit& kit, const Sequencer& sequencer, int bank, int selectedPad) noexcept
+bool StateCapture::copySlots(const SampleKit& kit) noexcept
 {
     samplesNeeded = 0;
     for (int slot = 0; slot < kSlotCount; ++slot)
         samplesNeeded += kit.slot(slot).samples.size();
-    chainNeeded = sequencer.songChain().size();
-    if (samplesNeeded > samples.size() || chainNeeded > chain.capacity())
+    if (samplesNeeded > samples.size())
         return false;
 
     size_t offset = 0;
@@ -115,6 +114,14 @@ bool StateCapture::copy(const SampleKit& kit, const Sequencer& sequencer, int ba
         target.name = source.name; // shares the text: a reference count, no copy
         target.zone = source.zone;
     }
+    return true;
+}
+
+bool StateCapture::copySequences(const Sequencer& sequencer, int bank, int selectedPad) noexcept
+{
+    chainNeeded = sequencer.songChain().size();
+    if (chainNeeded > chain.capacity())
+        return false;
     for (int segment = 0; segment < kSegmentCount; ++segment)
         snapshot->segments[static_cast<size_t>(segment)] = sequencer.segment(segment);
     chain.assign(sequencer.songChain().begin(), sequencer.songChain().end());
@@ -150,22 +157,25 @@ std::unique_ptr<StateSnapshot> StateCapture::take()
 
 void Instrument::saveState(juce::MemoryBlock& destination) const
 {
-    // Only the copy of the kit and the sequences holds the audio callback off, and it goes into
-    // room made before the lock (StateCapture): under it, nothing is allocated, freed or touched
-    // for the first time. The parameter tree has its own lock and the audio thread never writes
-    // a parameter, so its copy (a flush and a deep copy of some 270 values) is taken before, and
-    // the encoding runs after. Both copies are taken between two restores (stateOrder), so they
-    // belong together.
+    // Only the copy of the sequences holds the audio callback off, and it goes into room made
+    // before the lock (StateCapture): under it, nothing is allocated, freed or touched for the
+    // first time. The slots change only under stateOrder and the audio thread only reads them,
+    // so their samples are copied with stateOrder held, before the lock. The parameter tree has
+    // its own lock and the audio thread never writes a parameter, so its copy (a flush and a
+    // deep copy of some 270 values) is taken before, and the encoding runs after. Every copy is
+    // taken between two changes of the kit (stateOrder), so they belong together.
     StateCapture stateCopy;
     juce::ValueTree parameterCopy;
     {
         const OrderedLock order(stateOrder, LockRank::stateOrder);
         parameterCopy = parameters.copyState();
+        while (!stateCopy.copySlots(kit))
+            stateCopy.makeRoom();
         for (;;)
         {
             {
                 const OrderedLock lock(callbackLock, LockRank::callback);
-                if (stateCopy.copy(kit, sequencer, selection.bank(), selection.pad()))
+                if (stateCopy.copySequences(sequencer, selection.bank(), selection.pad()))
                     break;
             }
             stateCopy.makeRoom();

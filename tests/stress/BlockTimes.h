@@ -82,6 +82,14 @@ public:
         return worst;
     }
 
+    // Calls visit(start, seconds) for every slow block, in the order they ran.
+    template <typename Visit>
+    void forEachSlow(Visit&& visit) const
+    {
+        for (size_t i = 0; i < slowCount; ++i)
+            visit(slow[i].start, slow[i].seconds);
+    }
+
     static constexpr double kSlowSeconds = 64.0 / 48000.0 / 50.0;
 
 private:

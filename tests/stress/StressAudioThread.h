@@ -12,6 +12,7 @@
 
 #include "processor/Quarnel.h"
 #include "stress/BlockTimes.h"
+#include "stress/ThreadUsage.h"
 
 namespace ostravel
 {
@@ -31,10 +32,13 @@ public:
     // times: each whole block, the wait for the lock included; waits: the wait alone; work: the
     // processor time this thread spent in processBlock, which leaves out the time the thread
     // was not running (on two busy cores the scheduler takes it off for milliseconds at times).
+    // With `measureUsage`, each processBlock's use of the thread (ThreadUsage) is read as well,
+    // and the longest and the busiest are kept.
     StressAudioThread(Quarnel& processorIn, BlockTimes& timesIn, BlockTimes& waitsIn, BlockTimes& workIn,
-                      juce::int64 seed, double paceIn)
+                      juce::int64 seed, double paceIn, bool measureUsageIn)
         : juce::Thread("stress audio")
         , pace(paceIn)
+        , measureUsage(measureUsageIn)
         , processor(processorIn)
         , times(timesIn)
         , waits(waitsIn)
@@ -53,6 +57,17 @@ public:
     juce::int64 blocksRun() const { return blocks.load(); }
     // Paced blocks that ended after the next block was due.
     juce::int64 deadlinesMissed() const { return missed.load(); }
+
+    // One processBlock call: when it began and what the thread used in it.
+    struct BlockUsage
+    {
+        double start = 0.0;
+        ThreadUsage used;
+    };
+    // After the thread has stopped, with measureUsage: the processBlock with the longest wall
+    // time and the one with the most processor time.
+    const BlockUsage& longestBlock() const { return longest; }
+    const BlockUsage& busiestBlock() const { return busiest; }
 
     // Whether the thread runs at real-time priority; waits until the thread has asked. The
     // message says what was asked for and what the system answered.
@@ -102,9 +117,12 @@ public:
             {
                 const juce::ScopedLock lock(processor.getCallbackLock());
                 waits.add(start, BlockTimes::now() - start);
+                const auto usageStart = measureUsage ? ThreadUsage::now() : ThreadUsage{};
                 const double cpuStart = BlockTimes::threadCpuNow();
                 processor.processBlock(buffer, midi);
                 work.add(start, BlockTimes::threadCpuNow() - cpuStart);
+                if (measureUsage)
+                    keepIfWorst({usageStart.wall, ThreadUsage::now().since(usageStart)});
             }
             const double end = BlockTimes::now();
             times.add(start, end - start);
@@ -124,6 +142,14 @@ public:
 
 private:
     static constexpr int kRealtimePriority = 80;
+
+    void keepIfWorst(const BlockUsage& block) noexcept
+    {
+        if (block.used.wall > longest.used.wall)
+            longest = block;
+        if (block.used.cpu > busiest.used.cpu)
+            busiest = block;
+    }
 
     // Before the first block, as a device's callback thread is set up. Unpaced, the thread stays
     // at normal priority: a real-time thread that never sleeps would take a whole core.
@@ -187,6 +213,7 @@ private:
     }
 
     const double pace;
+    const bool measureUsage;
     Quarnel& processor;
     BlockTimes& times;
     BlockTimes& waits;
@@ -194,6 +221,8 @@ private:
     juce::Random random;
     std::atomic<juce::int64> blocks{0};
     std::atomic<juce::int64> missed{0};
+    BlockUsage longest; // this thread's until it stops
+    BlockUsage busiest;
     std::atomic<int> priorityAnswer{0}; // 0 not asked yet, 1 granted, -1 not
     juce::String priorityMessage;       // written before priorityAnswer, read after it
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "processor/LockOrder.h"
 #include "processor/Quarnel.h"
 #include "support/InstrumentTestAccess.h"
 #include "support/MemoryInvariants.h"
@@ -11,10 +12,11 @@
 namespace ostravel
 {
 // The sample memory's invariants as the processor holds them now, read under its callback lock
-// from any thread but the audio thread; empty when they hold.
+// from any thread but the audio thread; empty when they hold. The lock is taken as the
+// processor's commands take it, so that the report's lock holds show these too.
 inline std::string kitInvariantViolation(Quarnel& processor)
 {
-    const juce::ScopedLock lock(processor.getCallbackLock());
+    const OrderedLock lock(processor.getCallbackLock(), LockRank::callback);
     return memoryInvariantViolation(InstrumentTestAccess::engine(processor));
 }
 
@@ -43,12 +45,14 @@ public:
         }
     }
 
-    // The slots are copied under the callback lock and checked after it, so that the scan of
-    // every sample does not keep the audio thread waiting.
+    // The slots are copied and then checked, so that the scan of every sample holds nothing.
+    // They are copied as a save copies them: under the processor's order of kit changes, which
+    // every change of a slot holds, and not under the callback lock (the audio thread only reads
+    // the slots), so that this program's own check does not keep the audio thread waiting.
     void checkInvariants(Quarnel& processor, const char* when)
     {
         {
-            const juce::ScopedLock lock(processor.getCallbackLock());
+            const OrderedLock order(InstrumentTestAccess::stateOrder(processor), LockRank::stateOrder);
             const auto& slots = InstrumentTestAccess::engine(processor).slots;
             for (size_t i = 0; i < slots.size(); ++i)
             {

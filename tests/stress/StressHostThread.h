@@ -7,6 +7,7 @@
 
 #include "processor/Quarnel.h"
 #include "stress/BlockTimes.h"
+#include "stress/LockHolds.h"
 #include "stress/StressChecks.h"
 
 namespace ostravel
@@ -24,7 +25,8 @@ public:
         save,
         restore,
         openKit,
-        openBrokenKit
+        openBrokenKit,
+        checkMemory, // this program's own check after a restore or an opening
     };
 
     struct Span
@@ -50,9 +52,12 @@ public:
     // After the thread has stopped.
     const std::vector<Span>& commands() const { return spans; }
     bool failed() const { return checks.failed(); }
+    // The kernel's id of the thread (LockHolds names threads so), once it has started.
+    int threadId() const { return kernelId.load(); }
 
     void run() override
     {
+        kernelId.store(LockHolds::currentThread());
         while (!threadShouldExit())
         {
             const int roll = random.nextInt(10);
@@ -62,7 +67,7 @@ public:
                 timed(Command::save, [&] { processor.getStateInformation(block); });
                 timed(Command::restore, [&]
                       { processor.setStateInformation(block.getData(), static_cast<int>(block.getSize())); });
-                checks.checkInvariants(processor, "after a restore on the host's thread");
+                check("after a restore on the host's thread");
             }
             else if (roll < 9)
             {
@@ -74,7 +79,7 @@ public:
                                        .succeeded();
                       });
                 checks.expect(opened, "a saved kit did not open on the host's thread");
-                checks.checkInvariants(processor, "after opening a kit on the host's thread");
+                check("after opening a kit on the host's thread");
             }
             else
             {
@@ -82,7 +87,7 @@ public:
                 timed(Command::openBrokenKit,
                       [&] { opened = processor.instrument().openKit(brokenKit).succeeded(); });
                 checks.expect(!opened, "a broken kit opened on the host's thread");
-                checks.checkInvariants(processor, "after a refused kit on the host's thread");
+                check("after a refused kit on the host's thread");
             }
             wait(1 + random.nextInt(20)); // ms; a notify (stopThread) ends it early
         }
@@ -97,11 +102,17 @@ private:
         spans.push_back({command, start, BlockTimes::now()});
     }
 
+    void check(const char* when)
+    {
+        timed(Command::checkMemory, [&] { checks.checkInvariants(processor, when); });
+    }
+
     Quarnel& processor;
     const std::array<juce::File, 2> kits;
     const juce::File brokenKit;
     juce::Random random;
     std::vector<Span> spans;
     StressChecks checks;
+    std::atomic<int> kernelId{0};
 };
 } // namespace ostravel

@@ -11,7 +11,10 @@
 //
 // At the end (and after every restore) the sample memory's invariants must hold and a saved
 // state must restore to itself. With --report, the time of every audio block (the wait for the
-// lock included) is summarised against the 64-sample budget at 48 kHz.
+// lock included) is summarised against the 64-sample budget at 48 kHz, and every critical
+// section the other threads went through under the callback lock (LockHolds, fed by the probe
+// in OrderedLock) is laid beside the command it belonged to, with what the holder did in it:
+// its processor time against the wall time, its page faults and context switches.
 //
 //   OstravelStress [--seconds N] [--seed N] [--pace N] [--report] [--no-editor] [--no-host]
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "stress/BlockTimes.h"
+#include "stress/LockHolds.h"
 #include "stress/StressAudioThread.h"
 #include "stress/StressChecks.h"
 #include "stress/StressHostThread.h"
@@ -90,11 +94,14 @@ enum class Action
     undo,
     redo,
     openEditor,
-    // On the host's thread (StressHostThread).
+    // This program's own check of the memory after a restore, an opening, an undo or a redo.
+    checkMemory,
+    // On the host's thread (StressHostThread), in the order of its commands.
     hostSave,
     hostRestore,
     hostOpenKit,
     hostOpenBrokenKit,
+    hostCheckMemory,
     count
 };
 
@@ -121,10 +128,12 @@ const char* nameOf(Action action)
         "undo",
         "redo",
         "open the editor",
+        "check the memory (ours)",
         "host: save",
         "host: restore",
         "host: open a kit",
-        "host: open a broken kit"};
+        "host: open a broken kit",
+        "host: check memory (ours)"};
     return names[static_cast<size_t>(action)];
 }
 
@@ -162,11 +171,20 @@ public:
         if (editor == nullptr && processor.instrument().captureState() == CaptureState::Done)
             processor.instrument().setStatusText(processor.instrument().finishCapture().message());
 
-        const auto action = static_cast<Action>(random.nextInt(static_cast<int>(Action::hostSave)));
+        const auto action = static_cast<Action>(random.nextInt(static_cast<int>(Action::checkMemory)));
         const double start = BlockTimes::now();
-        perform(action);
-        spans.push_back({action, start, BlockTimes::now()});
+        const char* check = perform(action);
+        const double end = BlockTimes::now();
+        spans.push_back({action, start, end});
         ++performed[static_cast<size_t>(action)];
+        // The check is timed apart from the command, so that its copy of the memory under the
+        // lock is not counted as the command's.
+        if (check != nullptr)
+        {
+            checks.checkInvariants(processor, check);
+            spans.push_back({Action::checkMemory, end, BlockTimes::now()});
+            ++performed[static_cast<size_t>(Action::checkMemory)];
+        }
     }
 
     StressChecks checks;
@@ -184,7 +202,8 @@ public:
     const juce::File& brokenKitFile() const { return brokenKit; }
 
 private:
-    void perform(Action action)
+    // Returns when the memory should be checked after the command, or nullptr.
+    const char* perform(Action action)
     {
         const int slot = random.nextInt(kSlotCount);
         switch (action)
@@ -262,38 +281,36 @@ private:
                 processor.getStateInformation(block);
                 checks.expect(processor.instrument().restoreState(block.getData(), block.getSize()),
                               "a saved state was refused on restore");
-                checks.checkInvariants(processor, "after a restore");
-                break;
+                return "after a restore";
             }
             case Action::openKit:
                 checks.expect(
                     processor.instrument().openKit(kits[static_cast<size_t>(random.nextInt(2))]).succeeded(),
                     "a saved kit did not open");
-                checks.checkInvariants(processor, "after opening a kit");
-                break;
+                return "after opening a kit";
             case Action::openBrokenKit:
                 checks.expect(!processor.instrument().openKit(brokenKit).succeeded(), "a broken kit opened");
-                checks.checkInvariants(processor, "after a refused kit");
-                break;
+                return "after a refused kit";
             case Action::undo:
-                processor.instrument().undoEdit().message();
-                checks.checkInvariants(processor, "after an undo");
-                break;
+                processor.instrument().undoEdit();
+                return "after an undo";
             case Action::redo:
-                processor.instrument().redoEdit().message();
-                checks.checkInvariants(processor, "after a redo");
-                break;
+                processor.instrument().redoEdit();
+                return "after a redo";
             case Action::openEditor:
                 if (options.editor && editor == nullptr)
                     openEditor();
                 break;
+            case Action::checkMemory:
             case Action::hostSave:
             case Action::hostRestore:
             case Action::hostOpenKit:
             case Action::hostOpenBrokenKit:
+            case Action::hostCheckMemory:
             case Action::count:
                 break;
         }
+        return nullptr;
     }
 
     // The editor as a host creates it: its refresh timer runs and it paints on the message
@@ -353,24 +370,54 @@ private:
     int editorTicksLeft = 0;
 };
 
+constexpr double kBudget = 64.0 / 48000.0;
+
+// One command of either thread, as the report names it.
+struct CommandSpan
+{
+    Action action;
+    double start;
+    double end;
+};
+
+// Every command of both threads, the host's under their own names.
+struct Commands
+{
+    std::vector<CommandSpan> message; // in the order they ran, as is each list
+    std::vector<CommandSpan> host;
+    std::array<int, static_cast<size_t>(Action::count)> performed{};
+
+    Commands(const StressDriver& driver, const std::vector<StressHostThread::Span>& hostSpans)
+        : performed(driver.performed)
+    {
+        for (const auto& span : driver.spans)
+            message.push_back({span.action, span.start, span.end});
+        for (const auto& span : hostSpans)
+        {
+            const auto action =
+                static_cast<Action>(static_cast<int>(Action::hostSave) + static_cast<int>(span.command));
+            host.push_back({action, span.start, span.end});
+            ++performed[static_cast<size_t>(action)];
+        }
+    }
+};
+
 // Every block time as a fraction of the 64-sample budget, and the worst block that ran while
 // each kind of command was in progress.
-void report(const BlockTimes& times, const BlockTimes& waits, const BlockTimes& work,
-            const StressDriver& driver, const std::vector<StressHostThread::Span>& hostCommands,
-            juce::int64 deadlinesMissed)
+void reportBlocks(const BlockTimes& times, const BlockTimes& waits, const BlockTimes& work,
+                  const Commands& commands, juce::int64 deadlinesMissed)
 {
-    const double budget = 64.0 / 48000.0;
     std::printf("blocks: %lld, deadlines missed: %lld\n", static_cast<long long>(times.count()),
                 static_cast<long long>(deadlinesMissed));
     std::printf(
         "block time / 64-sample budget (1.333 ms): median %.4f, 99.9th percentile %.4f, maximum %.4f\n",
-        times.percentile(0.5) / budget, times.percentile(0.999) / budget, times.maximum() / budget);
+        times.percentile(0.5) / kBudget, times.percentile(0.999) / kBudget, times.maximum() / kBudget);
     std::printf(
         "of which the wait for the callback lock:  median %.4f, 99.9th percentile %.4f, maximum %.4f\n",
-        waits.percentile(0.5) / budget, waits.percentile(0.999) / budget, waits.maximum() / budget);
+        waits.percentile(0.5) / kBudget, waits.percentile(0.999) / kBudget, waits.maximum() / kBudget);
     std::printf(
         "processor time in processBlock:           median %.4f, 99.9th percentile %.4f, maximum %.4f\n",
-        work.percentile(0.5) / budget, work.percentile(0.999) / budget, work.maximum() / budget);
+        work.percentile(0.5) / kBudget, work.percentile(0.999) / kBudget, work.maximum() / kBudget);
 
     // Per command: the worst whole block, the worst wait for the lock and the worst processor
     // time in processBlock of any block that overlapped it.
@@ -379,28 +426,247 @@ void report(const BlockTimes& times, const BlockTimes& waits, const BlockTimes& 
         double block = 0.0, wait = 0.0, cpu = 0.0;
     };
     std::map<Action, Worst> worst;
-    auto performed = driver.performed;
-    const auto note = [&](Action action, double start, double end)
-    {
-        auto& w = worst[action];
-        w.block = std::max(w.block, times.worstBetween(start, end));
-        w.wait = std::max(w.wait, waits.worstBetween(start, end));
-        w.cpu = std::max(w.cpu, work.worstBetween(start, end));
-    };
-    for (const auto& span : driver.spans)
-        note(span.action, span.start, span.end);
-    for (const auto& span : hostCommands)
-    {
-        const auto action =
-            static_cast<Action>(static_cast<int>(Action::hostSave) + static_cast<int>(span.command));
-        note(action, span.start, span.end);
-        ++performed[static_cast<size_t>(action)];
-    }
+    for (const auto* spans : {&commands.message, &commands.host})
+        for (const auto& span : *spans)
+        {
+            auto& w = worst[span.action];
+            w.block = std::max(w.block, times.worstBetween(span.start, span.end));
+            w.wait = std::max(w.wait, waits.worstBetween(span.start, span.end));
+            w.cpu = std::max(w.cpu, work.worstBetween(span.start, span.end));
+        }
     std::printf("worst block while the message thread did each command (fractions of the budget):\n");
     std::printf("  %-26s %8s %8s %8s\n", "", "block", "wait", "cpu");
     for (const auto& [action, w] : worst)
-        std::printf("  %-26s %8.4f %8.4f %8.4f  (%d times)\n", nameOf(action), w.block / budget,
-                    w.wait / budget, w.cpu / budget, performed[static_cast<size_t>(action)]);
+        std::printf("  %-26s %8.4f %8.4f %8.4f  (%d times)\n", nameOf(action), w.block / kBudget,
+                    w.wait / kBudget, w.cpu / kBudget, commands.performed[static_cast<size_t>(action)]);
+}
+
+// The command a thread was running at `moment` (its spans in the order they ran), or nullptr
+// between its commands.
+const CommandSpan* spanAt(const std::vector<CommandSpan>& spans, double moment)
+{
+    const auto after = std::upper_bound(spans.begin(), spans.end(), moment,
+                                        [](double t, const CommandSpan& span) { return t < span.start; });
+    return after != spans.begin() && moment <= (after - 1)->end ? &*(after - 1) : nullptr;
+}
+
+// What a thread used in one stretch, as fractions of the budget and counts.
+void printUsage(const ThreadUsage& used)
+{
+    std::printf("%8.4f %8.4f %6ld %6ld %5ld %5ld", used.wall / kBudget, used.cpu / kBudget, used.minorFaults,
+                used.majorFaults, used.voluntarySwitches, used.involuntarySwitches);
+}
+
+// The rows of the hold report past the commands: holds on a thread between its commands.
+enum class Between
+{
+    messageThread = static_cast<int>(Action::count), // the editor's refresh, the processor's timer
+    hostThread,
+    otherThread,
+};
+
+// Each critical section under the callback lock, laid beside the command its thread was
+// running (or the time between its commands), and each long wait of the audio thread beside
+// the hold it waited for.
+class HoldReport
+{
+public:
+    HoldReport(const LockHolds& holdsIn, const BlockTimes& waits, const Commands& commandsIn,
+               int messageThreadIn, int hostThreadIn)
+        : holds(holdsIn)
+        , commands(commandsIn)
+        , messageThread(messageThreadIn)
+        , hostThread(hostThreadIn)
+        , caused(holdsIn.count(), 0.0)
+    {
+        waits.forEachSlow(
+            [&](double start, double seconds)
+            {
+                const auto index = holds.holdReleasedDuring(start, start + seconds);
+                if (index < caused.size())
+                    caused[index] = std::max(caused[index], seconds);
+                slowWaits.push_back({start, seconds, index});
+            });
+    }
+
+    void print() const
+    {
+        std::printf("callback lock held %zu times by threads other than the audio thread%s\n", holds.count(),
+                    holds.dropped() > 0 ? " (more than the records kept)" : "");
+        printLongestHolds();
+        printLongestWaits();
+        printWhereLongWaitsWent(0.05);
+    }
+
+private:
+    // Per command: the median wall time of its holds, its longest hold (wall and processor time
+    // as fractions of the budget, minor and major page faults, voluntary and involuntary
+    // context switches inside it), the longest wait of the audio thread that one of its holds
+    // caused, and the page faults of all its holds together.
+    void printLongestHolds() const
+    {
+        struct Row
+        {
+            std::vector<double> walls;
+            LockHolds::Hold longest;
+            double wait = 0.0;
+            long faults = 0;
+        };
+        std::map<int, Row> rows;
+        for (size_t i = 0; i < holds.count(); ++i)
+        {
+            auto& row = rows[rowOf(holds[i])];
+            row.walls.push_back(holds[i].used.wall);
+            if (holds[i].used.wall > row.longest.used.wall)
+                row.longest = holds[i];
+            row.wait = std::max(row.wait, caused[i]);
+            row.faults += holds[i].used.minorFaults + holds[i].used.majorFaults;
+        }
+        std::printf(
+            "holds of the callback lock in each command (fractions of the budget: the median hold, the "
+            "longest with its processor time, page faults and context switches, the longest wait a hold "
+            "caused):\n");
+        std::printf("  %-32s %8s %8s %8s %6s %6s %5s %5s %8s\n", "", "median", "hold", "cpu", "minflt",
+                    "majflt", "vcsw", "ivcsw", "wait");
+        for (auto& [row, figures] : rows)
+        {
+            auto& walls = figures.walls;
+            std::nth_element(walls.begin(), walls.begin() + static_cast<std::ptrdiff_t>(walls.size() / 2),
+                             walls.end());
+            std::printf("  %-32s %8.4f ", nameOfRow(row), walls[walls.size() / 2] / kBudget);
+            printUsage(figures.longest.used);
+            std::printf(" %8.4f  (%zu holds, %ld faults in all)\n", figures.wait / kBudget, walls.size(),
+                        figures.faults);
+        }
+    }
+
+    // The longest waits, each with the hold it waited for and how long after that hold's end
+    // the audio thread had the lock.
+    void printLongestWaits() const
+    {
+        auto longest = slowWaits;
+        const size_t shown = std::min<size_t>(longest.size(), 8);
+        std::partial_sort(longest.begin(), longest.begin() + static_cast<std::ptrdiff_t>(shown),
+                          longest.end(), [](const Wait& a, const Wait& b) { return a.seconds > b.seconds; });
+        std::printf("longest waits for the callback lock and the hold each waited for:\n");
+        std::printf("  %8s  %-32s %8s %8s %6s %6s %5s %5s %8s\n", "wait", "held in", "hold", "cpu", "minflt",
+                    "majflt", "vcsw", "ivcsw", "wake");
+        for (size_t k = 0; k < shown; ++k)
+        {
+            const auto& wait = longest[k];
+            std::printf("  %8.4f  ", wait.seconds / kBudget);
+            if (wait.hold >= holds.count())
+            {
+                std::printf("%-32s\n", "(no hold recorded)");
+                continue;
+            }
+            const auto& hold = holds[wait.hold];
+            std::printf("%-32s ", nameOfRow(rowOf(hold)));
+            printUsage(hold.used);
+            std::printf(" %8.4f\n", (wait.start + wait.seconds - hold.start - hold.used.wall) / kBudget);
+        }
+    }
+
+    // Every wait longer than `fraction` of the budget, split into the part its hold ran on the
+    // holder's core (the hold's processor time, in proportion to the part of the hold inside the
+    // wait), the part the holder was off its core, and the part after the hold ended (the audio
+    // thread being woken and put on a core); waits no recorded hold explains count apart.
+    void printWhereLongWaitsWent(double fraction) const
+    {
+        int count = 0;
+        double total = 0.0, onCore = 0.0, offCore = 0.0, waking = 0.0, unexplained = 0.0;
+        for (const auto& wait : slowWaits)
+        {
+            if (wait.seconds <= fraction * kBudget)
+                continue;
+            ++count;
+            total += wait.seconds;
+            const double end = wait.start + wait.seconds;
+            if (wait.hold >= holds.count())
+            {
+                unexplained += wait.seconds;
+                continue;
+            }
+            const auto& hold = holds[wait.hold];
+            const double holdEnd = hold.start + hold.used.wall;
+            const double inside = std::max(0.0, std::min(holdEnd, end) - std::max(hold.start, wait.start));
+            const double share = hold.used.wall > 0.0 ? std::min(1.0, hold.used.cpu / hold.used.wall) : 1.0;
+            onCore += inside * share;
+            offCore += inside * (1.0 - share);
+            waking += std::max(0.0, end - std::max(holdEnd, wait.start));
+        }
+        const auto percent = [&](double part) { return total > 0.0 ? 100.0 * part / total : 0.0; };
+        std::printf(
+            "waits over %.2f budget: %d; of their time, the holder running %.0f %%, the holder off its "
+            "core %.0f %%, the audio thread waking after the release %.0f %%, no recorded holder %.0f %%\n",
+            fraction, count, percent(onCore), percent(offCore), percent(waking), percent(unexplained));
+    }
+
+    int rowOf(const LockHolds::Hold& hold) const
+    {
+        const bool onMessage = hold.thread == messageThread;
+        if (!onMessage && hold.thread != hostThread)
+            return static_cast<int>(Between::otherThread);
+        if (const auto* span = spanAt(onMessage ? commands.message : commands.host, hold.start))
+            return static_cast<int>(span->action);
+        return static_cast<int>(onMessage ? Between::messageThread : Between::hostThread);
+    }
+
+    static const char* nameOfRow(int row)
+    {
+        if (row < static_cast<int>(Action::count))
+            return nameOf(static_cast<Action>(row));
+        switch (static_cast<Between>(row))
+        {
+            case Between::messageThread:
+                return "message thread, between commands";
+            case Between::hostThread:
+                return "host: between commands";
+            case Between::otherThread:
+                break;
+        }
+        return "another thread";
+    }
+
+    struct Wait
+    {
+        double start;
+        double seconds;
+        size_t hold; // holds.count() when none was recorded
+    };
+
+    const LockHolds& holds;
+    const Commands& commands;
+    const int messageThread;
+    const int hostThread;
+    std::vector<double> caused; // per hold, the longest wait it caused
+    std::vector<Wait> slowWaits;
+};
+
+// The name of the command running on a thread at `moment`, or "-" between commands.
+const char* commandAt(const std::vector<CommandSpan>& spans, double moment)
+{
+    const auto* span = spanAt(spans, moment);
+    return span != nullptr ? nameOf(span->action) : "-";
+}
+
+// The audio thread's own side: the processBlock that took longest and the one that used the
+// most processor time, with its page faults and context switches, and what the other two
+// threads were doing as it began.
+void reportAudioBlocks(const StressAudioThread& audio, const Commands& commands)
+{
+    std::printf("processBlock on the audio thread (fractions of the budget; its page faults and context "
+                "switches; what the message thread and the host thread were doing):\n");
+    std::printf("  %-20s %8s %8s %6s %6s %5s %5s\n", "", "wall", "cpu", "minflt", "majflt", "vcsw", "ivcsw");
+    const auto row = [&](const char* name, const StressAudioThread::BlockUsage& block)
+    {
+        std::printf("  %-20s ", name);
+        printUsage(block.used);
+        std::printf("  (%s; %s)\n", commandAt(commands.message, block.start),
+                    commandAt(commands.host, block.start));
+    };
+    row("longest", audio.longestBlock());
+    row("most processor time", audio.busiestBlock());
 }
 } // namespace
 
@@ -416,6 +682,13 @@ int main(int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+    // The desktop, made when the first editor opens, asks a child process for the system's
+    // theme (the framework forks for it). A fork makes every page of this process copy-on-write,
+    // so that the next write to each one takes a page fault: rooms written before the lock to
+    // spare it exactly that, and the audio thread's own state. It is made here, before anything
+    // the run measures exists.
+    juce::Desktop::getInstance();
+    const int messageThread = LockHolds::currentThread();
     int result = 0;
     {
         Quarnel processor;
@@ -432,7 +705,11 @@ int main(int argc, char** argv)
         BlockTimes times(options.report ? options.seconds : 0.0);
         BlockTimes waits(options.report ? options.seconds : 0.0);
         BlockTimes work(options.report ? options.seconds : 0.0);
-        StressAudioThread audio(processor, times, waits, work, options.seed, options.pace);
+        StressAudioThread audio(processor, times, waits, work, options.seed, options.pace, options.report);
+        // Every critical section of the other threads under the callback lock, recorded in every
+        // run (so that the sanitizer runs check the recording as well).
+        LockHolds holds(options.seconds);
+        callbackLockProbe.store(&holds, std::memory_order_release);
         StressDriver driver(options, processor);
         StressHostThread host(processor, driver.kitFiles(), driver.brokenKitFile(), options.seed);
         audio.startThread(juce::Thread::Priority::high);
@@ -445,6 +722,7 @@ int main(int argc, char** argv)
         juce::MessageManager::getInstance()->runDispatchLoop();
         host.stopThread(60000);
         audio.stopThread(2000);
+        callbackLockProbe.store(nullptr, std::memory_order_release);
 
         if (driver.checks.failed() || host.failed())
             result = 1;
@@ -464,10 +742,25 @@ int main(int argc, char** argv)
             result = 1;
         }
 
-        std::printf("%lld audio blocks, %zu commands, %zu on the host's thread\n",
-                    static_cast<long long>(audio.blocksRun()), driver.spans.size(), host.commands().size());
+        const Commands commands(driver, host.commands());
+        const auto commandsOf = [&](const std::vector<CommandSpan>& spans)
+        {
+            return std::count_if(spans.begin(), spans.end(),
+                                 [](const CommandSpan& span) {
+                                     return span.action != Action::checkMemory &&
+                                            span.action != Action::hostCheckMemory;
+                                 });
+        };
+        std::printf("%lld audio blocks, %ld commands, %ld on the host's thread\n",
+                    static_cast<long long>(audio.blocksRun()),
+                    static_cast<long>(commandsOf(commands.message)),
+                    static_cast<long>(commandsOf(commands.host)));
         if (options.report)
-            report(times, waits, work, driver, host.commands(), audio.deadlinesMissed());
+        {
+            reportBlocks(times, waits, work, commands, audio.deadlinesMissed());
+            HoldReport(holds, waits, commands, messageThread, host.threadId()).print();
+            reportAudioBlocks(audio, commands);
+        }
     }
     return result;
 }

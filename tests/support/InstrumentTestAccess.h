@@ -13,7 +13,9 @@ namespace ostravel
 // - the sequencer: segments with chosen velocities and lengths, and the clock's own state;
 // - the capture recorder: the allocation test walks every capture state block by block;
 // - the audio thread's per-block snapshot of the parameters, and the copy a save takes under
-//   the lock (timed by a benchmark).
+//   the lock (timed by a benchmark);
+// - the order of kit changes, under which the stress program copies the slots for its checks
+//   without holding the audio thread off, as a save does.
 // Everything else goes through the instrument's commands and snapshots. Each takes the
 // processor that owns the instrument, as the tests hold it.
 struct InstrumentTestAccess
@@ -21,6 +23,7 @@ struct InstrumentTestAccess
     static SoundEngine& engine(Quarnel& q) { return q.instrument().kit.engine(); }
     static Sequencer& sequencer(Quarnel& q) { return q.instrument().sequencer; }
     static CaptureRecorder& capture(Quarnel& q) { return q.instrument().capture; }
+    static const juce::CriticalSection& stateOrder(Quarnel& q) { return q.instrument().stateOrder; }
 
     static auto& masterGain(Quarnel& q) { return q.instrument().masterGain; }
     static double sampleRate(const Quarnel& q) { return q.instrument().sampleRate.load(); }
@@ -33,13 +36,14 @@ struct InstrumentTestAccess
         q.instrument().advanceClock(position, bps, playing);
     }
     static void publishMixPeak(Quarnel& q, float peak) { q.instrument().meterPeak.store(peak); }
-    // What a save copies under the lock (the caller holds it) into room made before it, for
-    // timing that critical section.
-    static bool copyState(const Quarnel& q, StateCapture& copy)
+    // What a save copies into room made before it, for timing its critical section: the slots
+    // before the lock, then the sequences under it (the caller holds it).
+    static bool copySlots(const Quarnel& q, StateCapture& copy) { return copy.copySlots(q.instrument().kit); }
+    static bool copySequences(const Quarnel& q, StateCapture& copy)
     {
         const auto& instrument = q.instrument();
-        return copy.copy(instrument.kit, instrument.sequencer, instrument.selection.bank(),
-                         instrument.selection.pad());
+        return copy.copySequences(instrument.sequencer, instrument.selection.bank(),
+                                  instrument.selection.pad());
     }
 };
 

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "processor/history/EditHistory.h"
 
+#include "memory/WrittenRoom.h"
 #include "processor/Instrument.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "sequencer/SongChain.h"
@@ -31,7 +33,8 @@ bool isSlot(int slot)
     return slot >= 0 && slot < kSlotCount;
 }
 
-// Callback lock held: a plain copy into room made before it (no allocation, no first touch).
+// A plain copy into room made before it (no allocation, no first touch), with `stateOrder` held
+// so that no other thread changes the slot meanwhile.
 void copySlotInto(const SampleSlot& source, SampleSlot& target)
 {
     target.samples.assign(source.samples.begin(), source.samples.end());
@@ -88,8 +91,8 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
     if (parts.songChain)
     {
         step.chain.emplace();
-        step.chain->before.reserve(SongChain::maxEntries);
-        step.chain->after.reserve(SongChain::maxEntries);
+        step.chain->before = writtenRoom<int>(SongChain::maxEntries);
+        step.chain->after = writtenRoom<int>(SongChain::maxEntries);
     }
     for (const auto& id : parts.parameters)
         if (auto* parameter = parameters.getParameter(id))
@@ -98,14 +101,16 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
     // A save taken at any moment sees the kit and the parameters that go with it: before this
     // edit, or after it and its announcement, never between.
     const OrderedLock state(instrument.stateOrder, LockRank::stateOrder);
+    // The slots change only under `stateOrder` (and the callback lock), and the audio thread
+    // only reads them, so the pads' samples are copied here and after the lock, not in it.
+    for (auto& pad : step.pads)
+        copySlotInto(kit.slot(pad.slot), pad.before.slot);
     AudioHoldOff::Scope holdOff;
     bool changed = false;
     {
         const OrderedLock lock(instrument.callbackLock, LockRank::callback);
         // Whatever a pass of REC recorded before this edit comes first in the history.
         takeRecordedPassLocked(instrument, pass, false);
-        for (auto& pad : step.pads)
-            copySlotInto(kit.slot(pad.slot), pad.before.slot);
         for (auto& segment : step.segments)
             segment.before = sequencer.segment(segment.index);
         if (step.chain)
@@ -114,8 +119,6 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
         changed = commit();
         if (changed)
         {
-            for (auto& pad : step.pads)
-                copySlotInto(kit.slot(pad.slot), pad.after.slot);
             for (auto& segment : step.segments)
                 segment.after = sequencer.segment(segment.index);
             if (step.chain)
@@ -126,6 +129,9 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
     recordPass(std::move(pass));
     if (!changed)
         return false;
+    // The slots as the commit left them: nothing else changes them while `stateOrder` is held.
+    for (auto& pad : step.pads)
+        copySlotInto(kit.slot(pad.slot), pad.after.slot);
 
     announce();
     holdOff.release();
@@ -168,7 +174,8 @@ EditStep EditHistory::roomForRecordedPass()
 {
     EditStep pass;
     pass.label = "REC pass";
-    pass.segments.reserve(static_cast<size_t>(kSegmentCount));
+    // Room for every segment, written here: the pass is taken inside the lock.
+    pass.segments = writtenRoom<EditStep::SegmentEdit>(static_cast<size_t>(kSegmentCount));
     return pass;
 }
 
@@ -238,6 +245,13 @@ EditHistory::StepApplied EditHistory::applyStep(Instrument& instrument, const Ed
         chain = undo ? step.chain->before : step.chain->after;
 
     const OrderedLock state(instrument.stateOrder, LockRank::stateOrder);
+    // The slots change only under `stateOrder` and the audio thread only reads them, so the
+    // pads are compared here rather than in the lock; what is found is acted on in it, in the
+    // same order as every other check.
+    const bool padsDiffer = std::any_of(step.pads.begin(), step.pads.end(),
+                                        [&](const EditStep::PadEdit& pad) {
+                                            return kit.slot(pad.slot) != (undo ? pad.after : pad.before).slot;
+                                        });
     AudioHoldOff::Scope holdOff;
     {
         // Every part is checked, then every part applied, in one critical section: the audio
@@ -254,9 +268,8 @@ EditHistory::StepApplied EditHistory::applyStep(Instrument& instrument, const Ed
                     sequencer.replaceSegment(edit.index, edit.before);
             return StepApplied::passArrived;
         }
-        for (const auto& pad : step.pads)
-            if (kit.slot(pad.slot) != (undo ? pad.after : pad.before).slot)
-                return StepApplied::kitDiffers;
+        if (padsDiffer)
+            return StepApplied::kitDiffers;
         for (const auto& edit : step.segments)
             if (sequencer.segment(edit.index) != (undo ? edit.after : edit.before))
                 return StepApplied::kitDiffers;
