@@ -1,14 +1,11 @@
 #include "kits/KitOpenReport.h"
 
+#include "kits/CountedNoun.h"
+
 namespace ostravel
 {
 namespace
 {
-juce::String counted(int count, const char* one, const char* many)
-{
-    return juce::String(count) + " " + (count == 1 ? one : many);
-}
-
 // At most this many file names in one message; the rest are counted.
 constexpr int kNamedFiles = 3;
 
@@ -70,18 +67,18 @@ juce::String describeKitOpen(const KitOpenReport& report)
         return refusal(report);
 
     juce::StringArray parts;
-    parts.add(counted(report.padsFilled, "pad", "pads"));
+    parts.add(countedNoun(report.padsFilled, "pad", "pads"));
     if (report.padsShortened > 0)
         parts.add(juce::String(report.padsShortened) + " shortened to fit the memory");
     if (report.soundsCutAtZoneLength > 0)
         parts.add(juce::String(report.soundsCutAtZoneLength) + " cut at 2.5s");
     if (report.instrumentsBeyondSlots > 0)
-        parts.add(counted(report.instrumentsBeyondSlots, "instrument", "instruments") +
+        parts.add(countedNoun(report.instrumentsBeyondSlots, "instrument", "instruments") +
                   " beyond 32 left out");
     if (report.keysOutsideSlots > 0)
-        parts.add(counted(report.keysOutsideSlots, "key", "keys") + " outside 36..67 left out");
+        parts.add(countedNoun(report.keysOutsideSlots, "key", "keys") + " outside 36..67 left out");
     if (report.unknownOpcodes > 0)
-        parts.add(counted(report.unknownOpcodes, "unknown opcode", "unknown opcodes") + " ignored");
+        parts.add(countedNoun(report.unknownOpcodes, "unknown opcode", "unknown opcodes") + " ignored");
     if (!report.missingFiles.isEmpty())
         parts.add("missing: " + fileList(report.missingFiles));
     if (!report.unreadableFiles.isEmpty())

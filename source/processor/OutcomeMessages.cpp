@@ -1,4 +1,5 @@
 #include "engine/MachineConstants.h"
+#include "kits/CountedNoun.h"
 #include "processor/CaptureOutcome.h"
 #include "processor/ChopReport.h"
 #include "processor/GrooveImportReport.h"
@@ -12,11 +13,6 @@ namespace ostravel
 {
 namespace
 {
-juce::String counted(int count, const char* one, const char* many)
-{
-    return juce::String(count) + " " + (count == 1 ? one : many);
-}
-
 // Why a MIDI file is no groove.
 juce::String grooveRefusal(GrooveMidi::Groove::Outcome outcome, int dropped, const juce::String& name)
 {
@@ -99,8 +95,8 @@ juce::String KitExport::message() const
     switch (kind)
     {
         case Kind::exported:
-            return "Exported " + juce::String(pads) + (pads == 1 ? " pad" : " pads") + " as SFZ to " +
-                   folder.getFileName() + ".";
+            return "Exported " + countedNoun(pads, "pad", "pads") + " as SFZ to " + folder.getFileName() +
+                   ".";
         case Kind::emptyKit:
             return "No pad holds a sample: nothing to export.";
         case Kind::folderExists:
@@ -120,7 +116,7 @@ juce::String ChopReport::message() const
     {
         case Kind::chopped:
         {
-            const auto done = "Chopped " + fileName + " into " + counted(count, "slice", "slices");
+            const auto done = "Chopped " + fileName + " into " + countedNoun(count, "slice", "slices");
             if (!pattern)
                 return done +
                        "; no bar count of 1, 2 or 4 gives a tempo from 70 to 180 BPM, so the segment is "
@@ -152,13 +148,13 @@ juce::String GrooveImportReport::message() const
         case Kind::imported:
         {
             auto text = "Imported " + fileName + " into segment " + juce::String(segment) + ": " +
-                        counted(bars, "bar", "bars") + ", " + counted(notes, "note", "notes");
+                        countedNoun(bars, "bar", "bars") + ", " + countedNoun(notes, "note", "notes");
             if (dropped > 0)
-                text << "; " << counted(dropped, "note", "notes") << " beyond four bars dropped";
+                text << "; " << countedNoun(dropped, "note", "notes") << " beyond four bars dropped";
             else if (fileBars > kMaxBars)
                 text << "; the file's " << fileBars << " bars cut to four";
             if (ignored > 0)
-                text << "; " << counted(ignored, "note", "notes") << " outside 36-67 ignored";
+                text << "; " << countedNoun(ignored, "note", "notes") << " outside 36-67 ignored";
             return text + ".";
         }
         case Kind::unreadable:

@@ -8,7 +8,7 @@
 #include "sequencer/ChopPattern.h"
 #include "sequencer/StepClock.h"
 #include "support/AudioFileFixtures.h"
-#include "support/ProcessorRig.h"
+#include "support/ProcessorWithFiles.h"
 #include "support/StateTestKit.h"
 
 using namespace ostravel;
@@ -16,7 +16,7 @@ using StateTestKit::stateOf;
 
 namespace
 {
-constexpr double kFileRate = 44100.0;
+constexpr double kFileRate = ProcessorWithFiles::recordingRate;
 
 // A bar of a break built from the demo kit's kick, snare and hat (pads 0 to 2): `pads[k]` starts at
 // sixteenth `steps[k]` of a bar at `tempo` BPM (straight), each held at its memory rate by
@@ -160,18 +160,8 @@ TEST(ChopOnsets, FindsEveryHitOfABreakWithinFiveMilliseconds)
     EXPECT_TRUE(findOnsets(std::vector<float>(44100, 0.0f), kFileRate).empty());
 }
 
-class ChopIntoBank : public testing::Test
+class ChopIntoBank : public ProcessorWithFiles
 {
-protected:
-    void SetUp() override { rig.prepare(); }
-
-    juce::File write(const juce::String& name, const juce::AudioBuffer<float>& audio)
-    {
-        return AudioFileFixtures::write(scratch, AudioFileFixtures::Kind::wav24, name, kFileRate, audio);
-    }
-
-    AudioFileFixtures::ScratchFolder scratch;
-    ProcessorRig rig;
 };
 
 // A break chopped across bank B: eight named pads, a segment that plays each slice on its step

@@ -6,16 +6,14 @@
 #include "processor/LockOrder.h"
 #include "processor/formats/MidiNoteMap.h"
 #include "processor/parameters/ParameterIds.h"
-#include "support/AudioFileFixtures.h"
 #include "support/MessagePump.h"
-#include "support/ProcessorRig.h"
+#include "support/ProcessorWithFiles.h"
 #include "support/StateTestKit.h"
 
 using namespace ostravel;
 
 namespace
 {
-constexpr double kFileRate = 44100.0;
 
 // A burst of noise every `spacing` frames, `hits` times.
 juce::AudioBuffer<float> bursts(int hits, int spacing)
@@ -31,18 +29,8 @@ juce::AudioBuffer<float> bursts(int hits, int spacing)
 
 const juce::String historyCleared{"The kit changed outside the undo history; the history is cleared."};
 
-class EditTransaction : public testing::Test
+class EditTransaction : public ProcessorWithFiles
 {
-protected:
-    void SetUp() override { rig.prepare(); }
-
-    juce::File write(const juce::String& name, const juce::AudioBuffer<float>& audio)
-    {
-        return AudioFileFixtures::write(scratch, AudioFileFixtures::Kind::wav24, name, kFileRate, audio);
-    }
-
-    AudioFileFixtures::ScratchFolder scratch;
-    ProcessorRig rig;
 };
 } // namespace
 

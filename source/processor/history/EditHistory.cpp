@@ -129,12 +129,14 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
     recordPass(std::move(pass));
     if (!changed)
         return false;
-    // The slots as the commit left them: nothing else changes them while `stateOrder` is held.
-    for (auto& pad : step.pads)
-        copySlotInto(kit.slot(pad.slot), pad.after.slot);
 
     announce();
     holdOff.release();
+
+    // The slots as the commit left them, copied once the audio callback plays again: nothing
+    // else changes them while `stateOrder` is held.
+    for (auto& pad : step.pads)
+        copySlotInto(kit.slot(pad.slot), pad.after.slot);
 
     for (auto& pad : step.pads)
         pad.after.playRegion = playRegionOf(parameters, pad.slot);
