@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "alloc/AllocationCounter.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/ProcessorRig.h"
 
 namespace ostravel

@@ -1,3 +1,4 @@
+#include "support/InstrumentTestAccess.h"
 #include "support/EditorRig.h"
 
 namespace ostravel

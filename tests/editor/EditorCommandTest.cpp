@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "support/InstrumentTestAccess.h"
 #include "support/AudioFileFixtures.h"
 #include "support/EditorRig.h"
 #include "support/QuietXErrors.h"

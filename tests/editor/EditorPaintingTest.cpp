@@ -4,6 +4,7 @@
 
 #include "editor/PanelPainting.h"
 #include "memory/SampleMemory.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/EditorRig.h"
 
 namespace ostravel

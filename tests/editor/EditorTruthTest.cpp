@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "processor/parameters/ParameterIds.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/EditorRig.h"
 #include "support/StateTestKit.h"
 

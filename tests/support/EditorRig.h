@@ -7,7 +7,6 @@
 
 #include "processor/Quarnel.h"
 #include "support/AudioFileFixtures.h"
-#include "support/InstrumentTestAccess.h"
 #include "support/MessagePump.h"
 #include "support/QuarnelEditorTestAccess.h"
 

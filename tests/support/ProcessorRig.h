@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "processor/Quarnel.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/KitDocument.h"
 #include "support/SyntheticSamples.h"
 
 namespace ostravel
@@ -37,19 +37,18 @@ struct ProcessorRig
         processor.instrument().setParameterWithGesture(id, plainValue);
     }
 
-    // Every slot empty, whatever the constructor put there.
+    // Every slot empty, whatever the constructor put there (restored as a host restores).
     void emptyAllSlots()
     {
-        InstrumentTestAccess::engine(processor).stopAllVoices();
-        for (auto& slot : InstrumentTestAccess::engine(processor).slots)
-            slot = SampleSlot{};
+        KitDocument(processor.instrument()).emptyAll().restoreInto(processor.instrument());
     }
 
     // Slot `slot` holds a constant sample at full pad level, looping over its whole range.
     void loadLoop(int slot, int16_t value, int length = 20000)
     {
-        SyntheticSamples::load(InstrumentTestAccess::engine(processor), slot,
-                               SyntheticSamples::constant(length, value));
+        KitDocument(processor.instrument())
+            .store(slot, SyntheticSamples::constant(length, value))
+            .restoreInto(processor.instrument());
         const auto pad = "p" + juce::String(slot) + "_";
         set((pad + "level").toRawUTF8(), 1.0f);
         set((pad + "loop").toRawUTF8(), 1.0f);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "memory/SampleMemory.h"
+#include "processor/Quarnel.h"
 #include "processor/parameters/ParameterLayout.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/KitDocument.h"
 
 namespace ostravel
 {
@@ -46,15 +47,14 @@ inline std::vector<int16_t> ramp(int length, int seed)
     return samples;
 }
 
-// Puts samples straight into a slot, in the zone given (the caller keeps the zones in budget).
+// Puts samples into a slot, in the zone given (the caller keeps the zones in budget), through a
+// restored document.
 inline void placeSample(Quarnel& processor, int slot, std::vector<int16_t> samples, const juce::String& name,
                         int zone)
 {
-    const juce::ScopedLock lock(processor.getCallbackLock());
-    auto& target = InstrumentTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
-    target.samples = std::move(samples);
-    target.name = name;
-    target.zone = zone;
+    KitDocument(processor.instrument())
+        .place(slot, std::move(samples), name, zone)
+        .restoreInto(processor.instrument());
 }
 
 // Moves a parameter away from its default: switches and choices to the far end of their
@@ -79,24 +79,22 @@ inline void moveAwayFromDefault(juce::AudioProcessorParameter& parameter, int i)
 // 271 parameters.
 inline void fillDistinctKit(Quarnel& processor)
 {
-    placeSample(processor, 0, ramp(30000, 1), "Kick \"A\" & <B> \xc3\xa9", 2);
-    placeSample(processor, 3, ramp(65100 - 30000, 2), juce::String::repeatedString("n", 128), 2);
-    placeSample(processor, 9, ramp(1, 3), "one", 0);
-    placeSample(processor, 17, ramp(65100, 4), "full zone", 3);
-    placeSample(processor, 31, {-2048, 2047, 0, -1, 1}, "limits", 1);
+    KitDocument kit(processor.instrument());
+    kit.place(0, ramp(30000, 1), "Kick \"A\" & <B> \xc3\xa9", 2);
+    kit.place(3, ramp(65100 - 30000, 2), juce::String::repeatedString("n", 128), 2);
+    kit.place(9, ramp(1, 3), "one", 0);
+    kit.place(17, ramp(65100, 4), "full zone", 3);
+    kit.place(31, {-2048, 2047, 0, -1, 1}, "limits", 1);
+    kit.empty(5, "EMPTY"); // an empty slot among filled ones
+    for (int index = 0; index < kSegmentCount; ++index)
     {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        InstrumentTestAccess::engine(processor).slots[5] = SampleSlot{}; // an empty slot among filled ones
-        InstrumentTestAccess::engine(processor).slots[5].name = "EMPTY";
-        for (int index = 0; index < kSegmentCount; ++index)
-        {
-            auto& segment = SequencerTestAccess::segment(processor, index);
-            segment.bars = index % 4 + 1;
-            for (int cell = 0; cell < Segment::cellCount; ++cell)
-                segment.cells[static_cast<size_t>(cell)] =
-                    static_cast<uint8_t>((cell * 13 + index * 7) % 128 * ((cell + index) % 3 == 0));
-        }
+        auto& segment = kit.segment(index);
+        segment.bars = index % 4 + 1;
+        for (int cell = 0; cell < Segment::cellCount; ++cell)
+            segment.cells[static_cast<size_t>(cell)] =
+                static_cast<uint8_t>((cell * 13 + index * 7) % 128 * ((cell + index) % 3 == 0));
     }
+    kit.restoreInto(processor.instrument());
     processor.instrument().parseSongChain("7, 3, 3, 99, 0");
     processor.instrument().selectBank(2);
     processor.instrument().selectPad(21);

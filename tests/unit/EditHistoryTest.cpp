@@ -7,6 +7,7 @@
 #include "processor/formats/GrooveMidi.h"
 #include "processor/formats/MidiNoteMap.h"
 #include "processor/history/EditStacks.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"

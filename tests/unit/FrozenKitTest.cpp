@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "support/InstrumentTestAccess.h"
 #include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "memory/MemoryFormat.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/GestureLog.h"
 #include "support/ProcessorRig.h"
 

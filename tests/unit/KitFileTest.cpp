@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "support/InstrumentTestAccess.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel

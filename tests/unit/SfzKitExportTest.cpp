@@ -11,6 +11,7 @@
 #include "processor/Quarnel.h"
 #include "processor/formats/SfzKitFolder.h"
 #include "processor/parameters/ParameterLayout.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/InstrumentTestAccess.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel

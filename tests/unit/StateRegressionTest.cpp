@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/RegressionSeeds.h"
+#include "support/InstrumentTestAccess.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
