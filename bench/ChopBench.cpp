@@ -52,8 +52,8 @@ static void ChopTenSecondBreak(benchmark::State& state)
     for (auto _ : state)
     {
         const auto report = processor.instrument().chopIntoBank(1, file, state.range(0) != 0);
-        if (!report.stored)
-            state.SkipWithError(report.message.toRawUTF8());
+        if (!report.stored())
+            state.SkipWithError(report.message().toRawUTF8());
         benchmark::DoNotOptimize(report.sliceStarts.data());
     }
     state.counters["realTimeFactor"] =

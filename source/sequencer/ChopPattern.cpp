@@ -213,9 +213,15 @@ std::optional<double> tempoOfHits(const std::vector<double>& hits)
             chosen = candidate;
     }
     // The fit, then once more with only the hits that lie close to the fitted grid: a stroke just
-    // inside the tolerance at the first tempo would otherwise pull the fit towards itself.
-    const double fitted = fittedTempo(offsets, chosen->tempo, kGridTolerance);
-    return fittedTempo(offsets, fitted, kCloseToGrid);
+    // inside the tolerance at the first tempo would otherwise pull the fit towards itself. A hit
+    // at the recording's first sample stays out of the fit: its slice cannot start before the
+    // recording, so it lies later against its attack than the others' (their slices start a
+    // little before theirs), and over a bar that tilts the tempo by a few tenths of a BPM.
+    std::vector<double> placed(offsets);
+    if (hits.front() <= 0.0 && placed.size() > 2)
+        placed.erase(placed.begin());
+    const double coarse = fittedTempo(placed, chosen->tempo, kGridTolerance);
+    return fittedTempo(placed, coarse, kCloseToGrid);
 }
 
 std::optional<ChopPattern> planChopFromHits(const std::vector<double>& hits, double length, double swing)

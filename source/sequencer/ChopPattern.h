@@ -36,7 +36,8 @@ std::optional<ChopPattern> planChopPattern(const std::vector<double>& starts, do
 
 // The tempo the hits at `hits` seconds are played at: the one from 70 to 180 BPM whose
 // sixteenths they all fall on (the one nearest 120 when several do), fitted to them by least
-// squares. None for fewer than two hits or when no such tempo fits them.
+// squares (without a hit at 0 s, where a slice cut short by the recording's start lies, when
+// two others remain). None for fewer than two hits or when no such tempo fits them.
 std::optional<double> tempoOfHits(const std::vector<double>& hits);
 
 // The pattern for a chopped recording `length` seconds long whose slices start at `hits`

@@ -138,6 +138,20 @@ Measure measure(const std::vector<int64_t>& starts, const std::vector<double>& n
     }
     return m;
 }
+
+// The starts farther than 30 ms from every note: hits that are not there (each also takes a pad).
+int falseHits(const std::vector<int64_t>& starts, const std::vector<double>& notes)
+{
+    return static_cast<int>(std::count_if(
+        starts.begin(), starts.end(),
+        [&](int64_t start)
+        {
+            return std::none_of(notes.begin(), notes.end(),
+                                [&](double note) {
+                                    return std::abs(static_cast<double>(start) / kRenderRate - note) <= 0.030;
+                                });
+        }));
+}
 } // namespace
 
 // Every demo song: the slices' starts against the notes and the tempo against the song's. The
@@ -152,14 +166,16 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
 
     int missed = 0;
     int missedOfEvery = 0;
-    std::printf("%-22s %6s %6s %9s %9s %8s %8s %8s %6s %6s\n", "song", "onsets", "missed", "early ms",
-                "late ms", "tempo", "tail", "true", "every", "missed");
+    int falseOfEvery = 0;
+    std::printf("%-22s %6s %6s %9s %9s %8s %8s %8s %6s %6s %6s\n", "song", "onsets", "missed", "early ms",
+                "late ms", "tempo", "tail", "true", "every", "missed", "false");
     for (const auto& source : songs)
     {
         const auto groove = prepare(source, scratch.folder);
         ASSERT_FALSE(groove.notes.empty()) << groove.name;
         Measure m;
         Measure every;
+        int falses = 0;
         double tempos[2] = {0.0, 0.0};
         for (const bool tail : {false, true})
         {
@@ -172,7 +188,7 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
             const auto report = rig.processor.instrument().chopIntoBank(1, file, false);
             ASSERT_TRUE(report.stored()) << report.message();
             ASSERT_TRUE(report.pattern.has_value()) << report.message();
-            EXPECT_NEAR(report.pattern->tempo, groove.tempo, 0.5)
+            EXPECT_NEAR(report.pattern->tempo, groove.tempo, 0.25)
                 << groove.name << (tail ? " with a tail" : "");
             EXPECT_EQ(report.pattern->source,
                       tail ? ChopPattern::TempoSource::hits : ChopPattern::TempoSource::length)
@@ -184,16 +200,20 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
             m = measure(report.sliceStarts, groove.notes, 8);
             missed += m.missed;
             const auto excerpt = readAudioFileExcerpt(file, 1.0, kZoneCount);
-            every = measure(findOnsets(excerpt.mono, excerpt.sampleRate), groove.notes, groove.notes.size());
+            const auto onsets = findOnsets(excerpt.mono, excerpt.sampleRate);
+            every = measure(onsets, groove.notes, groove.notes.size());
             missedOfEvery += every.missed;
+            falses = falseHits(onsets, groove.notes);
+            falseOfEvery += falses;
             EXPECT_LE(m.missed, 1) << groove.name;
             EXPECT_GE(m.earliest, -3.0) << groove.name;
             EXPECT_LE(m.latest, 1.25) << groove.name;
         }
-        std::printf("%-22s %6d %6d %9.1f %9.1f %8.2f %8.2f %8.2f %6d %6d\n", groove.name.toRawUTF8(),
+        std::printf("%-22s %6d %6d %9.1f %9.1f %8.2f %8.2f %8.2f %6d %6d %6d\n", groove.name.toRawUTF8(),
                     m.onsets, m.missed, m.earliest, m.latest, tempos[0], tempos[1], groove.tempo,
-                    every.onsets, every.missed);
+                    every.onsets, every.missed, falses);
     }
     EXPECT_LE(missed, 1);
     EXPECT_LE(missedOfEvery, 1);
+    EXPECT_LE(falseOfEvery, 2);
 }

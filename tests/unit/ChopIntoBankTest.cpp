@@ -124,6 +124,18 @@ TEST(ChopPattern, TakesTheTempoFromTheHitsCheckedAgainstTheLength)
          ChopPattern::TempoSource::hits,
          1,
          {0, 2, 4, 7, 8, 10, 12, 15}},
+        // Slices that start 2.5 ms before their hits, but the first, which the file's start cuts
+        // short: the tempo still comes out exact.
+        {[&]
+         {
+             auto early = at({0, 2, 4, 7, 8, 10, 12, 15}, -0.0025);
+             early.front() = 0.0;
+             return early;
+         }(),
+         16 * sixteenth + 0.4,
+         ChopPattern::TempoSource::hits,
+         1,
+         {0, 2, 4, 7, 8, 10, 12, 15}},
         // A bar and a half of hits after 0.1 s of lead-in, with a tail: two bars from the first hit.
         {at({0, 4, 8, 12, 16, 18, 20, 23}, 0.1),
          2.4,
