@@ -8,7 +8,7 @@
 #include "editor/QuarnelEditor.h"
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/AudioFileFixtures.h"
 #include "support/JuceBenchmarkMain.h"
 #include "support/QuarnelEditorTestAccess.h"
 
@@ -28,25 +28,37 @@ double secondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// A 65100-sample slot (one whole zone) selected, with a loop, so the view draws every mark.
-void selectFullZoneSlot(Quarnel& processor)
+// A 65100-sample slot (one whole zone) selected, with a loop, so the view draws every mark: a
+// slow sine at the memory's own rate, longer than a zone, imported as a user would (the import
+// keeps the first 2.5 s). False when the import did not fill the zone.
+bool selectFullZoneSlot(Quarnel& processor)
 {
-    std::vector<int16_t> samples(static_cast<size_t>(kZoneCapacity));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(std::lround(2047.0 * std::sin(0.004 * static_cast<double>(i))));
-    {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        storeSample(InstrumentTestAccess::engine(processor), 12, samples, "Full zone");
-    }
-    processor.instrument().setParameterWithGesture("p12_loop", 0.5f);
-    processor.instrument().selectPad(12);
+    namespace Files = AudioFileFixtures;
+    const Files::ScratchFolder scratch;
+    const auto file =
+        Files::write(scratch, Files::Kind::wav24, "Full zone", kMemoryRate,
+                     Files::makeAudio(1, kZoneCapacity + 2604,
+                                      [](int, int i) {
+                                          return static_cast<float>(std::sin(0.004 * static_cast<double>(i)));
+                                      }));
+    auto& instrument = processor.instrument();
+    if (!instrument.importAudioFile(12, file).stored() ||
+        instrument.copySlot(12).samples.size() != static_cast<size_t>(kZoneCapacity))
+        return false;
+    instrument.setParameterWithGesture("p12_loop", 0.5f);
+    instrument.selectPad(12);
+    return true;
 }
 } // namespace
 
 static void PaintEditorWithFullZoneSlot(benchmark::State& state)
 {
     Quarnel processor;
-    selectFullZoneSlot(processor);
+    if (!selectFullZoneSlot(processor))
+    {
+        state.SkipWithError("the sine did not fill a zone");
+        return;
+    }
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
     juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     EditorSnapshot snapshot{EditorSnapshot::Panel(PanelGeometry::waveformColumns), {}};
@@ -85,7 +97,11 @@ BENCHMARK(PaintEditorWithFullZoneSlot)->Unit(benchmark::kMillisecond);
 static void PaintPanelOnly(benchmark::State& state)
 {
     Quarnel processor;
-    selectFullZoneSlot(processor);
+    if (!selectFullZoneSlot(processor))
+    {
+        state.SkipWithError("the sine did not fill a zone");
+        return;
+    }
     std::unique_ptr<juce::AudioProcessorEditor> owned(processor.createEditorIfNeeded());
     auto& editor = dynamic_cast<QuarnelEditor&>(*owned);
     juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
@@ -105,7 +121,13 @@ static void FillPanelSnapshot(benchmark::State& state)
 {
     Quarnel processor;
     if (state.range(0) != 0)
-        selectFullZoneSlot(processor);
+    {
+        if (!selectFullZoneSlot(processor))
+        {
+            state.SkipWithError("the sine did not fill a zone");
+            return;
+        }
+    }
     else
         processor.instrument().selectPad(30);
     EditorSnapshot snapshot{EditorSnapshot::Panel(PanelGeometry::waveformColumns), {}};

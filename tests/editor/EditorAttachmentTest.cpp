@@ -1,5 +1,5 @@
-#include "support/InstrumentTestAccess.h"
 #include "support/EditorRig.h"
+#include "support/ManualPlayHead.h"
 
 namespace ostravel
 {
@@ -241,19 +241,23 @@ TEST_F(EditorAttachments, OpeningTheEditorPutsThePadsBackIntoNormalMode)
 
 TEST_F(EditorAttachments, SequencerButtonsAct)
 {
+    restoreKit(
+        [](KitDocument& kit)
+        {
+            kit.segment(4).cell(2, 5) = 100;
+            kit.segment(4).cell(30, 63) = 7;
+        });
     set("pattern", 4.0f);
     editor->timerCallback(); // the panel shows segment 4
-    auto& segment = SequencerTestAccess::segment(processor, 4);
-    segment.cell(2, 5) = 100;
-    segment.cell(30, 63) = 7;
+    const auto segment = [this] { return processor.instrument().copySegment(4); };
 
     choose(Access::barsBox(*editor), 4);
-    EXPECT_EQ(segment.bars, 4);
+    EXPECT_EQ(segment().bars, 4);
 
     click(Access::clearSegButton(*editor));
-    EXPECT_EQ(segment.cell(2, 5), 0);
-    EXPECT_EQ(segment.cell(30, 63), 0);
-    EXPECT_EQ(segment.bars, 4) << "clearing keeps the length";
+    EXPECT_EQ(segment().cell(2, 5), 0);
+    EXPECT_EQ(segment().cell(30, 63), 0);
+    EXPECT_EQ(segment().bars, 4) << "clearing keeps the length";
 
     const bool run = processor.instrument().runRequested();
     click(Access::runStopButton(*editor));
@@ -271,16 +275,17 @@ TEST_F(EditorAttachments, SequencerButtonsAct)
 
 TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
 {
-    {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        InstrumentTestAccess::engine(processor).slots[9].name = "A name of thirty characters ok";
-    }
+    restoreKit(
+        [](KitDocument& kit)
+        {
+            kit.empty(9, "A name of thirty characters ok");
+            kit.segment(2).bars = 3;
+            kit.segment(2).cell(10, 16 + 4) = 90; // bar 2, step 5
+            kit.segment(2).cell(11, 16 + 6) = 90; // another pad
+        });
     processor.instrument().selectBank(1);
     processor.instrument().selectPad(10);
     set("pattern", 2.0f);
-    SequencerTestAccess::segment(processor, 2).bars = 3;
-    SequencerTestAccess::segment(processor, 2).cell(10, 16 + 4) = 90; // bar 2, step 5
-    SequencerTestAccess::segment(processor, 2).cell(11, 16 + 6) = 90; // another pad
     choose(Access::barPageBox(*editor), 2);
     processor.instrument().setStepRecord(true);
 
@@ -299,9 +304,17 @@ TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
     EXPECT_FALSE(Access::runStopButton(e).getToggleState());
     EXPECT_TRUE(Access::recButton(e).getToggleState());
 
-    SequencerTestAccess::publishStep(processor, 0); // the clock is playing
+    // The clock plays without RUN: in sync with a host's running transport.
+    ManualPlayHead host;
+    processor.setPlayHead(&host);
+    processor.prepareToPlay(48000.0, 512);
+    set("sync", 1.0f);
+    render(512);
+    ASSERT_EQ(processor.instrument().currentStep(), 0);
+    ASSERT_FALSE(processor.instrument().runRequested());
     editor->timerCallback();
     EXPECT_TRUE(Access::runStopButton(e).getToggleState());
+    processor.setPlayHead(nullptr);
 
     // The refresh sets the bar count without notification: the segment keeps its length.
     MessagePump::dispatchPending();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "support/InstrumentTestAccess.h"
 #include "support/AudioFileFixtures.h"
 #include "support/EditorRig.h"
 #include "support/QuietXErrors.h"
@@ -29,6 +28,25 @@ protected:
     CaptureState capture() const
     {
         return static_cast<CaptureState>(static_cast<int>(processor.instrument().captureState()));
+    }
+
+    // The one slot an armed capture fills: the input rises over the threshold, REC INPUT stops
+    // the recording and the next refresh stores it; -1 when no slot or more than one changed.
+    // Another pad is selected first, so the capture shows the pad it was armed for.
+    int slotTheArmedCaptureFills()
+    {
+        processor.instrument().selectPad(0);
+        const auto before = allSlots();
+        render(4800, 0.5f);
+        EXPECT_EQ(capture(), CaptureState::Recording) << "the input crossed the threshold";
+        click(Access::recInputButton(*editor));
+        editor->timerCallback();
+        EXPECT_EQ(capture(), CaptureState::Idle);
+        int filled = -1;
+        for (int s = 0; s < kSlotCount; ++s)
+            if (slot(s) != before[static_cast<size_t>(s)])
+                filled = filled < 0 ? s : kSlotCount;
+        return filled < kSlotCount ? filled : -1;
     }
 
     // A drop at the centre of pad button k of the current bank.
@@ -82,18 +100,23 @@ TEST_F(EditorCommands, DeleteAndCommitTrimShowTheirMessagesWhateverTheSlotHeld)
 
 TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
 {
+    prepareWithSampleInput();
     processor.instrument().selectPad(6);
     auto& arm = Access::armInputButton(*editor);
 
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Armed);
-    EXPECT_EQ(InstrumentTestAccess::capture(processor).targetSlot(), 6);
     EXPECT_EQ(processor.instrument().statusText(),
               "Input armed at -36 dB threshold. Enable Sample input bus in host.");
     editor->timerCallback();
     EXPECT_TRUE(arm.getToggleState());
     EXPECT_FALSE(Access::recInputButton(*editor).getToggleState());
+    EXPECT_EQ(slotTheArmedCaptureFills(), 6);
 
+    // Armed again, a second press cancels.
+    processor.instrument().selectPad(6);
+    click(arm);
+    ASSERT_EQ(capture(), CaptureState::Armed);
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Idle);
     EXPECT_EQ(processor.instrument().statusText(), "Input arm cancelled.");
@@ -101,7 +124,6 @@ TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
     EXPECT_FALSE(arm.getToggleState());
 
     // While recording, ARM INPUT starts over as armed and drops what was recorded.
-    prepareWithSampleInput();
     click(Access::recInputButton(*editor));
     render(4800, 0.5f);
     ASSERT_GT(processor.instrument().capturedCount(), 0);
@@ -109,9 +131,9 @@ TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Armed);
     EXPECT_EQ(processor.instrument().capturedCount(), 0);
-    EXPECT_EQ(InstrumentTestAccess::capture(processor).targetSlot(), 7);
     EXPECT_EQ(processor.instrument().statusText(),
               "Input armed at -36 dB threshold. Enable Sample input bus in host.");
+    EXPECT_EQ(slotTheArmedCaptureFills(), 7);
 }
 
 TEST_F(EditorCommands, RecInputWhileRecordingIsStoredByTheNextRefresh)

@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "support/EditorRig.h"
-#include "support/InstrumentTestAccess.h"
 #include "support/SyntheticSamples.h"
 
 namespace ostravel
@@ -44,11 +43,12 @@ protected:
             processor.instrument().queuePadHit(slot, 0.0f);
     }
 
-    // The voice a pad plays on: the one of its output (pair allocation is off by default).
-    Voice& voiceOf(int slot)
+    // The voice a pad plays on, as it is now: the one of its output (pair allocation is off by
+    // default).
+    Voice voiceOf(int slot)
     {
         const int output = static_cast<int>(std::lround(value(padId(slot, "out"))));
-        return InstrumentTestAccess::engine(processor).voices[static_cast<size_t>(output - 1)];
+        return processor.instrument().copyVoices()[static_cast<size_t>(output - 1)];
     }
 
     Segment selectedSegment() { return processor.instrument().copySegment(std::lround(value("pattern"))); }
@@ -65,9 +65,8 @@ protected:
 
 TEST_F(EditorInteraction, NormalModeSelectsAndQueuesTheBanksSlot)
 {
+    restoreKit([](KitDocument& kit) { kit.store(10, SyntheticSamples::constant(4000, 1000)); });
     prepareWithSampleInput();
-    SyntheticSamples::load(InstrumentTestAccess::engine(processor), 10,
-                           SyntheticSamples::constant(4000, 1000));
     const auto before = selectedSegment();
     runAndRecord();
 
@@ -117,12 +116,14 @@ TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
         for (int k = 0; k < 8; ++k)
         {
             SCOPED_TRACE(juce::String(c.name) + " pad " + juce::String(k + 1));
-            auto& voice = voiceOf(2);
-            voice.active = false;
+            // No block runs in between: the voice starts at the click. Each click plays a pitch
+            // step or a gain unlike the click before it (the first a pitch no hit of the running
+            // segment plays), so what the voice holds comes from this click.
+            click(pad(k));
 
-            click(pad(k)); // no block runs in between: the voice starts at the click
-
+            const auto voice = voiceOf(2);
             EXPECT_TRUE(voice.active);
+            EXPECT_EQ(voice.time, 0.0) << "started by the click, not yet played";
             EXPECT_EQ(voice.pad, 2);
             if (c.mode == 2)
             {
@@ -203,37 +204,41 @@ TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
 
 TEST_F(EditorInteraction, StepButtonsToggleTheShownBarOfTheSelectedPad)
 {
+    restoreKit(
+        [](KitDocument& kit)
+        {
+            kit.segment(6).cell(4, 5) = 0;
+            kit.segment(6).cell(4, 9) = 77;
+        });
     set("pattern", 6.0f);
     processor.instrument().selectPad(4);
     editor->timerCallback(); // the grid shows segment 6
-    auto& segment = SequencerTestAccess::segment(processor, 6);
-    segment.cell(4, 5) = 0;
-    const auto before = segment;
+    const auto segment = [this] { return processor.instrument().copySegment(6); };
+    const auto before = segment();
 
     click(step(5));
-    EXPECT_EQ(segment.cell(4, 5), 110);
+    EXPECT_EQ(segment().cell(4, 5), 110);
     editor->timerCallback();
     EXPECT_TRUE(step(5).getToggleState()) << "the light follows at the next refresh";
     click(step(5));
-    EXPECT_EQ(segment.cells, before.cells) << "two clicks restore the cell";
+    EXPECT_EQ(segment().cells, before.cells) << "two clicks restore the cell";
     editor->timerCallback();
     EXPECT_FALSE(step(5).getToggleState());
 
     // A set cell is cleared by the first click and set to 110 by the second.
-    segment.cell(4, 9) = 77;
     click(step(9));
-    EXPECT_EQ(segment.cell(4, 9), 0);
+    EXPECT_EQ(segment().cell(4, 9), 0);
     click(step(9));
-    EXPECT_EQ(segment.cell(4, 9), 110);
-    segment.cell(4, 9) = 0;
+    EXPECT_EQ(segment().cell(4, 9), 110);
 
     // Bar 3's first step is step 32; the segment's length does not limit the page.
-    ASSERT_EQ(segment.bars, 1);
+    ASSERT_EQ(segment().bars, 1);
     choose(Access::barPageBox(*editor), 3);
     click(step(0));
     auto expected = before;
+    expected.cell(4, 9) = 110;
     expected.cell(4, 32) = 110;
-    EXPECT_EQ(segment.cells, expected.cells);
+    EXPECT_EQ(segment().cells, expected.cells);
     editor->timerCallback();
     for (int j = 0; j < 16; ++j)
         EXPECT_EQ(step(j).getToggleState(), j == 0) << j;

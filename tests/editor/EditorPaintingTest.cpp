@@ -4,8 +4,8 @@
 
 #include "editor/PanelPainting.h"
 #include "memory/SampleMemory.h"
-#include "support/InstrumentTestAccess.h"
 #include "support/EditorRig.h"
+#include "support/SyntheticSamples.h"
 
 namespace ostravel
 {
@@ -93,11 +93,12 @@ protected:
         editor->timerCallback();
     }
 
+    using EditorRig::render;
+
     // Places samples into a slot through the memory's own placement, as an import does.
     void store(int slot, std::vector<int16_t> samples, const juce::String& name)
     {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        ASSERT_TRUE(storeSample(InstrumentTestAccess::engine(processor), slot, samples, name));
+        restoreKit([&](KitDocument& kit) { kit.store(slot, std::move(samples), name); });
     }
 
     // The filled width of each zone's bar: the pixels of row 441 that are not the bar's own
@@ -237,17 +238,40 @@ TEST_F(EditorPainting, ShortSampleCoversEveryColumn)
 
 TEST_F(EditorPainting, MeterShowsThePeak)
 {
+    // Constant samples on outputs 7 and 8, which no filter shapes, at full level and the master
+    // at 0 dB: a hit's Mix is the sum of its samples' values over 2048, exactly.
+    restoreKit(
+        [](KitDocument& kit)
+        {
+            kit.store(31, SyntheticSamples::constant(4000, 1024), "Half");   // output 8
+            kit.store(22, SyntheticSamples::constant(4000, 1331), "Over 7"); // output 7
+            kit.store(23, SyntheticSamples::constant(4000, 1331), "Over 8"); // output 8
+        });
+    for (const int slot : {22, 23, 31})
+        set(juce::String("p") + juce::String(slot) + "_level", 1.0f);
+    set("master", 0.0f);
+    processor.prepareToPlay(48000.0, 512);
+
     struct Case
     {
+        std::vector<int> pads; // hit together at the start of a block
         float peak;
         juce::uint32 colour;
         size_t width;
     };
-    for (const auto& c : {Case{0.5f, kMeter, 22}, Case{1.3f, kOrangeRed, 44}, Case{-0.2f, kMeter, 0}})
+    const Case cases[] = {
+        {{}, 0.0f, kMeter, 0},
+        {{31}, 0.5f, kMeter, 22},
+        {{22, 23}, 2.0f * 1331.0f / 2048.0f, kOrangeRed, 44}, // 1.3; pad 23 takes output 8 from 31
+    };
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.peak);
-        InstrumentTestAccess::publishMixPeak(processor, c.peak);
-        const auto image = render(c.peak > 1.0f ? "meter-over" : c.peak > 0.0f ? "meter" : "meter-negative");
+        for (const int slot : c.pads)
+            processor.instrument().queuePadHit(slot, 1.0f);
+        render(512);
+        ASSERT_EQ(processor.instrument().mixPeak(), c.peak) << "the block's peak";
+        const auto image = render(c.peak > 1.0f ? "meter-over" : c.peak > 0.0f ? "meter" : "meter-silent");
         const auto lit = columnsIn(image, 407, 1100, 1160, c.colour);
         ASSERT_EQ(lit.size(), c.width);
         if (c.width > 0)
@@ -256,11 +280,31 @@ TEST_F(EditorPainting, MeterShowsThePeak)
         }
         EXPECT_EQ(pixel(image, 1105 + static_cast<int>(c.width), 407), kBackground);
     }
+
+    // A reading below zero, which no block gives, draws no bar either.
+    PanelView view;
+    processor.instrument().fillPanelSnapshot(view.panel);
+    view.panel.mixPeak = -0.2f;
+    juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g(image);
+        paintPanel(g, view, editor->getWidth());
+    }
+    EXPECT_TRUE(columnsIn(image, 407, 1100, 1160, kMeter).empty());
+    EXPECT_EQ(pixel(image, 1105, 407), kBackground);
 }
 
 TEST_F(EditorPainting, PlayingStepMarkFollowsTheBarPage)
 {
-    SequencerTestAccess::publishStep(processor, 20);
+    // An empty segment of two bars, running at 120 BPM: a step is 6000 samples at 48 kHz.
+    restoreKit([](KitDocument& kit) { kit.segment(3).bars = 2; });
+    set("pattern", 3.0f);
+    set("tempo", 120.0f);
+    processor.prepareToPlay(48000.0, 512);
+    processor.instrument().setRunRequested(true);
+    render(20 * 6000 + 3000);
+    ASSERT_EQ(processor.instrument().currentStep(), 20);
+
     choose(Access::barPageBox(*editor), 2);
     auto image = render("playing-step");
     EXPECT_EQ(columnsIn(image, 749, 0, 1179, kAccent),
@@ -276,7 +320,9 @@ TEST_F(EditorPainting, PlayingStepMarkFollowsTheBarPage)
     image = render("playing-step-other-page");
     EXPECT_TRUE(columnsIn(image, 749, 0, 1179, kAccent).empty());
 
-    SequencerTestAccess::publishStep(processor, -1);
+    processor.instrument().setRunRequested(false);
+    render(512);
+    ASSERT_EQ(processor.instrument().currentStep(), -1) << "the clock stopped";
     choose(Access::barPageBox(*editor), 2);
     image = render("clock-stopped");
     EXPECT_TRUE(columnsIn(image, 749, 0, 1179, kAccent).empty());

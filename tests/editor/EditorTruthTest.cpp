@@ -1,7 +1,6 @@
 #include <vector>
 
 #include "processor/parameters/ParameterIds.h"
-#include "support/InstrumentTestAccess.h"
 #include "support/EditorRig.h"
 #include "support/StateTestKit.h"
 
@@ -95,7 +94,7 @@ TEST_F(EditorTruth, ThePadModeBoxShowsTheModeInEffect)
 TEST_F(EditorTruth, EditsLandInTheSegmentTheViewShowed)
 {
     closeEditor();
-    SequencerTestAccess::segment(processor, 5).bars = 3;
+    restoreKit([](KitDocument& kit) { kit.segment(5).bars = 3; });
     owned.reset(processor.createEditorIfNeeded());
     editor = dynamic_cast<QuarnelEditor*>(owned.get());
     processor.instrument().setParameterWithGesture(ParameterIds::pattern, 5.0f);

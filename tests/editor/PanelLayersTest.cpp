@@ -9,7 +9,7 @@
 #include "editor/PanelPainting.h"
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/KitDocument.h"
 
 namespace ostravel
 {
@@ -66,10 +66,13 @@ protected:
         return view;
     }
 
+    // The samples in `slot` where the memory's first fit puts them, restored with the rest of
+    // the kit and every parameter as they are.
     void store(int slot, std::vector<int16_t> samples, const juce::String& name)
     {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        ASSERT_TRUE(storeSample(InstrumentTestAccess::engine(processor), slot, samples, name));
+        KitDocument(processor.instrument())
+            .store(slot, std::move(samples), name)
+            .restoreInto(processor.instrument());
     }
 
     void set(const juce::String& id, float value)

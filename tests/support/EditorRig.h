@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "processor/Quarnel.h"
 #include "support/AudioFileFixtures.h"
+#include "support/KitDocument.h"
 #include "support/MessagePump.h"
 #include "support/QuarnelEditorTestAccess.h"
 
@@ -40,6 +42,20 @@ protected:
         owned.reset();
         editor = nullptr;
         MessagePump::dispatchPending();
+    }
+
+    // The instrument's saved kit as `change` leaves it (samples, names, segments), restored as a
+    // host restores a project, and the open panel refreshed on it. A restore also turns RUN and
+    // REC off, puts the pads back in NORMAL mode, shows its own status text and empties the
+    // history: switch things on after it.
+    void restoreKit(const std::function<void(KitDocument&)>& change)
+    {
+        KitDocument kit(processor.instrument());
+        change(kit);
+        kit.restoreInto(processor.instrument());
+        MessagePump::dispatchPending();
+        if (editor != nullptr)
+            editor->timerCallback();
     }
 
     // A click as the framework delivers it: through the button's own click message.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/PanelGeometry.h"
 #include "memory/SampleMemory.h"
-#include "processor/Quarnel.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/KitDocument.h"
+#include "support/StandaloneInstrument.h"
+#include "support/SyntheticSamples.h"
 
 namespace ostravel
 {
@@ -27,10 +30,12 @@ ColumnPair columnsOf(const std::vector<int16_t>& samples)
     return c;
 }
 
-void store(Quarnel& processor, int slot, std::vector<int16_t> samples, const juce::String& name)
+// Blocks of at most 512 samples until `samples` have played.
+void render(StandaloneInstrument& instrument, int samples)
 {
-    const juce::ScopedLock lock(processor.getCallbackLock());
-    ASSERT_TRUE(storeSample(InstrumentTestAccess::engine(processor), slot, samples, name));
+    juce::MidiBuffer midi;
+    for (int done = 0; done < samples; done += 512)
+        instrument.render(std::min(512, samples - done), midi);
 }
 } // namespace
 
@@ -81,22 +86,37 @@ TEST(WaveformColumns, ColumnsSplitALongSampleWithoutGapsOrOverlaps)
 
 TEST(EditorSnapshotFill, PanelCopiesTheSelectedSlotAndItsPlayRange)
 {
-    Quarnel processor;
+    StandaloneInstrument instrument;
     std::vector<int16_t> samples(40000);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(static_cast<int>(i % 4001) - 2000);
-    store(processor, 13, samples, "Thirteen");
-    processor.instrument().setParameterWithGesture("p13_start", 0.1f);
-    processor.instrument().setParameterWithGesture("p13_end", 0.9f);
-    processor.instrument().setParameterWithGesture("p13_loop", 0.25f);
-    processor.instrument().setParameterWithGesture("p13_reverse", 1.0f);
-    processor.instrument().selectPad(13);
-    SequencerTestAccess::publishStep(processor, 17);
-    InstrumentTestAccess::publishMixPeak(processor, 0.75f);
-    processor.instrument().setStatusText("status");
+    KitDocument kit(*instrument);
+    kit.store(13, samples, "Thirteen");
+    kit.store(15, SyntheticSamples::constant(4000, 1536), "Meter"); // output 8, never filtered
+    kit.segment(3).bars = 2;                                        // empty: the clock plays nothing
+    kit.restoreInto(*instrument);
+    instrument->setParameterWithGesture("p13_start", 0.1f);
+    instrument->setParameterWithGesture("p13_end", 0.9f);
+    instrument->setParameterWithGesture("p13_loop", 0.25f);
+    instrument->setParameterWithGesture("p13_reverse", 1.0f);
+    instrument->selectPad(13);
+
+    // The clock running segment 3 at 120 BPM (a step is 6000 samples at 48 kHz) into step 17
+    // (swing moves it by less than half a step); pad 15's hit at the last block's start gives the
+    // Mix 1536 / 2048 at full level with the master at 0 dB.
+    instrument->setParameterWithGesture("pattern", 3.0f);
+    instrument->setParameterWithGesture("tempo", 120.0f);
+    instrument->setParameterWithGesture("master", 0.0f);
+    instrument->setParameterWithGesture("p15_level", 1.0f);
+    instrument->prepare(48000.0);
+    instrument->setRunRequested(true);
+    render(instrument, 17 * 6000);
+    instrument->queuePadHit(15, 1.0f);
+    render(instrument, 3000);
+    instrument->setStatusText("status");
 
     EditorSnapshot snapshot{EditorSnapshot::Panel(columns), {}};
-    processor.instrument().fillPanelSnapshot(snapshot.panel);
+    instrument->fillPanelSnapshot(snapshot.panel);
     const auto& panel = snapshot.panel;
 
     EXPECT_EQ(panel.slot, 13);
@@ -116,18 +136,17 @@ TEST(EditorSnapshotFill, PanelCopiesTheSelectedSlotAndItsPlayRange)
     EXPECT_EQ(panel.columnLowest, expected.lowest);
     EXPECT_EQ(panel.columnHighest, expected.highest);
 
-    const juce::ScopedLock lock(processor.getCallbackLock());
-    EXPECT_EQ(panel.zone, processor.instrument().copySlot(13).zone);
+    EXPECT_EQ(panel.zone, instrument->copySlot(13).zone);
     for (int zone = 0; zone < 4; ++zone)
-        EXPECT_EQ(panel.zoneUsage[static_cast<size_t>(zone)], processor.instrument().zoneUsage(zone));
+        EXPECT_EQ(panel.zoneUsage[static_cast<size_t>(zone)], instrument->zoneUsage(zone));
 }
 
 TEST(EditorSnapshotFill, EmptySlotHasNoLength)
 {
-    Quarnel processor;
-    processor.instrument().selectPad(30);
+    StandaloneInstrument instrument;
+    instrument->selectPad(30);
     EditorSnapshot snapshot;
-    processor.instrument().fillPanelSnapshot(snapshot.panel);
+    instrument->fillPanelSnapshot(snapshot.panel);
     EXPECT_EQ(snapshot.panel.slot, 30);
     EXPECT_EQ(snapshot.panel.length, 0);
     EXPECT_EQ(snapshot.panel.zone, -1);
@@ -136,30 +155,32 @@ TEST(EditorSnapshotFill, EmptySlotHasNoLength)
 
 TEST(EditorSnapshotFill, LightsReadTheSelectedSegmentPage)
 {
-    Quarnel processor;
-    processor.instrument().setParameterWithGesture("pattern", 9.0f);
-    SequencerTestAccess::segment(processor, 9).bars = 2;
-    SequencerTestAccess::segment(processor, 9).cell(4, 48 + 15) = 1;
-    SequencerTestAccess::segment(processor, 9).cell(4, 48) = 127;
-    SequencerTestAccess::segment(processor, 9).cell(5, 49) = 127;
-    processor.instrument().selectPad(4);
-    processor.instrument().selectBank(3);
+    StandaloneInstrument instrument;
+    KitDocument kit(*instrument);
+    kit.segment(9).bars = 2;
+    kit.segment(9).cell(4, 48 + 15) = 1;
+    kit.segment(9).cell(4, 48) = 127;
+    kit.segment(9).cell(5, 49) = 127;
+    kit.restoreInto(*instrument);
+    instrument->setParameterWithGesture("pattern", 9.0f);
+    instrument->selectPad(4);
+    instrument->selectBank(3);
 
     EditorSnapshot snapshot;
-    processor.instrument().fillLightsSnapshot(snapshot.lights, 0, 4);
+    instrument->fillLightsSnapshot(snapshot.lights, 0, 4);
     const auto& lights = snapshot.lights;
     EXPECT_EQ(lights.bank, 0);
     EXPECT_EQ(lights.currentBank, 3);
     EXPECT_EQ(lights.selectedPad, 4);
-    EXPECT_EQ(lights.padNames[0], processor.instrument().copySlot(0).name);
+    EXPECT_EQ(lights.padNames[0], instrument->copySlot(0).name);
     EXPECT_EQ(lights.segmentBars, 2);
     for (int j = 0; j < 16; ++j)
         EXPECT_EQ(lights.stepsLit[static_cast<size_t>(j)], j == 0 || j == 15) << j;
     EXPECT_FALSE(lights.runLit);
 
-    processor.instrument().toggleRun();
-    processor.instrument().toggleStepRecord();
-    processor.instrument().fillLightsSnapshot(snapshot.lights, 2, 1);
+    instrument->toggleRun();
+    instrument->toggleStepRecord();
+    instrument->fillLightsSnapshot(snapshot.lights, 2, 1);
     EXPECT_TRUE(snapshot.lights.runLit);
     EXPECT_TRUE(snapshot.lights.recordLit);
     EXPECT_EQ(snapshot.lights.padNames[7], "EMPTY");
