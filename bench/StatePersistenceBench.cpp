@@ -7,47 +7,82 @@
 
 #include <chrono>
 
+#include "persistence/StateDocument.h"
 #include "processor/Quarnel.h"
-#include "support/InstrumentTestAccess.h"
+#include "processor/StateCapture.h"
 #include "support/JuceBenchmarkMain.h"
 
 using namespace ostravel;
 
 namespace
 {
-void fillMemory(Quarnel& processor)
+// The parts a save copies, filled to the brim: slots 0..3 fill one zone each (the other 28
+// slots share nothing and stay empty), and every segment has four bars of hits.
+struct FullMemory
 {
-    const juce::ScopedLock lock(processor.getCallbackLock());
-    for (int slot = 0; slot < 32; ++slot)
+    SampleKit kit;
+    Sequencer sequencer;
+
+    FullMemory()
     {
-        auto& target = InstrumentTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
-        // Slots 0..3 fill one zone each; the other 28 slots share nothing and stay empty.
-        target = SampleSlot{};
-        if (slot < 4)
+        for (int slot = 0; slot < 4; ++slot)
         {
-            target.samples.resize(65100);
-            for (size_t i = 0; i < target.samples.size(); ++i)
-                target.samples[i] =
-                    static_cast<int16_t>((static_cast<int>(i) * 37 + slot * 101) % 4096 - 2048);
-            target.name = "Full zone " + juce::String(slot);
-            target.zone = slot;
+            std::vector<int16_t> samples(65100);
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = static_cast<int16_t>((static_cast<int>(i) * 37 + slot * 101) % 4096 - 2048);
+            (void)kit.install(slot, samples, "Full zone " + juce::String(slot), slot);
+        }
+        for (int index = 0; index < kSegmentCount; ++index)
+        {
+            Segment segment;
+            segment.bars = 4;
+            for (size_t cell = 0; cell < segment.cells.size(); ++cell)
+                segment.cells[cell] = static_cast<uint8_t>((cell * 7 + static_cast<size_t>(index)) % 128);
+            sequencer.replaceSegment(index, segment);
         }
     }
-    for (size_t index = 0; index < SequencerTestAccess::segments(processor).size(); ++index)
+
+    // The document a save of these parts writes, with `processor`'s parameters, bank and pad.
+    juce::MemoryBlock document(Quarnel& processor) const
     {
-        auto& segment = SequencerTestAccess::segment(processor, static_cast<int>(index));
-        segment.bars = 4;
-        for (size_t cell = 0; cell < segment.cells.size(); ++cell)
-            segment.cells[cell] = static_cast<uint8_t>((cell * 7 + index) % 128);
+        StateCapture copy;
+        const auto& instrument = processor.instrument();
+        if (!copy.copySlots(kit) ||
+            !copy.copySequences(sequencer, instrument.currentBank(), instrument.selectedPad()))
+            return {};
+        auto snapshot = copy.take();
+        snapshot->parameters = processor.parameterState().copyState();
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(*buildStateDocument(*snapshot), block);
+        return block;
     }
+};
+
+// The processor holding exactly that memory, restored from its document as a host restores.
+bool holdFullMemory(Quarnel& processor, const FullMemory& memory)
+{
+    const auto document = memory.document(processor);
+    if (!processor.instrument().restoreState(document.getData(), document.getSize()))
+        return false;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (!(processor.instrument().copySlot(slot) == memory.kit.slot(slot)))
+            return false;
+    return true;
 }
 
 using Clock = std::chrono::steady_clock;
 
 void saveFullMemory(benchmark::State& state)
 {
+    const FullMemory memory;
     Quarnel processor;
-    fillMemory(processor);
+    if (!holdFullMemory(processor, memory))
+    {
+        state.SkipWithError("the full memory was not restored");
+        return;
+    }
+    // Stands for the callback lock a save takes around its copy of the sequences.
+    const juce::CriticalSection callbackLock;
     double lockSeconds = 0.0;
     double saveSeconds = 0.0;
     size_t bytes = 0;
@@ -62,14 +97,17 @@ void saveFullMemory(benchmark::State& state)
         saveSeconds += std::chrono::duration<double>(end - start).count();
         bytes = block.getSize();
 
-        // The critical section of that save, measured on its own.
+        // The critical section of that save, measured on its own: the same copies of the same
+        // memory, into room made before, the sequences under the lock.
         state.PauseTiming();
         StateCapture copy;
-        benchmark::DoNotOptimize(InstrumentTestAccess::copySlots(processor, copy));
+        benchmark::DoNotOptimize(copy.copySlots(memory.kit));
         const auto lockStart = Clock::now();
         {
-            const juce::ScopedLock lock(processor.getCallbackLock());
-            benchmark::DoNotOptimize(InstrumentTestAccess::copySequences(processor, copy));
+            const juce::ScopedLock lock(callbackLock);
+            benchmark::DoNotOptimize(copy.copySequences(memory.sequencer,
+                                                        processor.instrument().currentBank(),
+                                                        processor.instrument().selectedPad()));
             lockSeconds += std::chrono::duration<double>(Clock::now() - lockStart).count();
         }
         state.ResumeTiming();
@@ -81,12 +119,8 @@ void saveFullMemory(benchmark::State& state)
 
 void restoreFullMemory(benchmark::State& state)
 {
-    Quarnel source;
-    fillMemory(source);
-    juce::MemoryBlock block;
-    source.getStateInformation(block);
-
     Quarnel processor;
+    const auto block = FullMemory().document(processor);
     for (auto _ : state)
         processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
     state.counters["block_bytes"] = static_cast<double>(block.getSize());

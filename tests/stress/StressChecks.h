@@ -1,23 +1,51 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "processor/LockOrder.h"
+#include "persistence/BlockText.h"
+#include "persistence/StateDocument.h"
+#include "persistence/StateLimits.h"
 #include "processor/Quarnel.h"
-#include "support/InstrumentTestAccess.h"
 #include "support/MemoryInvariants.h"
 
 namespace ostravel
 {
-// The sample memory's invariants as the processor holds them now, read under its callback lock
-// from any thread but the audio thread; empty when they hold. The lock is taken as the
-// processor's commands take it, so that the report's lock holds show these too.
-inline std::string kitInvariantViolation(Quarnel& processor)
+// The sample memory's invariants as a saved state holds them, empty when they hold. The slots
+// are read back exactly as the save wrote them, with no check of the reader's own (a restore's
+// reader would refuse or cut what breaks the memory's rules, and hide it), into `copy`'s slots.
+inline std::string savedKitViolation(const juce::MemoryBlock& saved, SoundEngine& copy)
 {
-    const OrderedLock lock(processor.getCallbackLock(), LockRank::callback);
-    return memoryInvariantViolation(InstrumentTestAccess::engine(processor));
+    const auto document =
+        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    if (document == nullptr)
+        return "the saved state is no document";
+    std::array<bool, kSlotCount> seen{};
+    std::vector<uint8_t> bytes;
+    for (const auto* element : document->getChildWithTagNameIterator(StateDocument::sampleTag))
+    {
+        const int slot = element->getIntAttribute("slot", -1);
+        if (slot < 0 || slot >= kSlotCount || seen[static_cast<size_t>(slot)])
+            return "the saved state holds a sample for slot " + std::to_string(slot);
+        seen[static_cast<size_t>(slot)] = true;
+        // Decoded up to the largest block, so that a sample longer than a zone is read and found.
+        if (!decodeBlockText(element->getAllSubText(), StateLimits::maxBlockBytes, bytes) ||
+            bytes.size() % 2 != 0)
+            return "slot " + std::to_string(slot) + ": the saved samples do not decode";
+        auto& target = copy.slots[static_cast<size_t>(slot)];
+        target.samples.resize(bytes.size() / 2);
+        for (size_t i = 0; i < target.samples.size(); ++i)
+            target.samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        target.name = element->getStringAttribute("name");
+        target.zone = element->getIntAttribute("zone", -1);
+    }
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (!seen[static_cast<size_t>(slot)])
+            return "the saved state holds no sample for slot " + std::to_string(slot);
+    return memoryInvariantViolation(copy);
 }
 
 // What one thread of the stress program expects: each failure is printed when it happens and
@@ -25,17 +53,6 @@ inline std::string kitInvariantViolation(Quarnel& processor)
 class StressChecks
 {
 public:
-    // Every slot's room is a whole zone, written once here, so that the copy under the lock in
-    // checkInvariants neither allocates nor takes a page fault.
-    StressChecks()
-    {
-        for (auto& slot : copy.slots)
-        {
-            slot.samples.resize(static_cast<size_t>(kZoneCapacity));
-            slot.samples.clear();
-        }
-    }
-
     void expect(bool condition, const char* message)
     {
         if (!condition)
@@ -45,23 +62,17 @@ public:
         }
     }
 
-    // The slots are copied and then checked, so that the scan of every sample holds nothing.
-    // They are copied as a save copies them: under the processor's order of kit changes, which
-    // every change of a slot holds, and not under the callback lock (the audio thread only reads
-    // the slots), so that this program's own check does not keep the audio thread waiting.
+    // The slots are copied by a save and then checked, so that the scan of every sample holds
+    // nothing. A save copies them under the instrument's order of kit changes, which every
+    // change of a slot holds, and not under the callback lock (the audio thread only reads the
+    // slots; the save holds that lock only while it copies the sequences), so that this
+    // program's own check barely keeps the audio thread waiting, and it sees the 32 slots at
+    // one moment.
     void checkInvariants(Quarnel& processor, const char* when)
     {
-        {
-            const OrderedLock order(InstrumentTestAccess::stateOrder(processor), LockRank::stateOrder);
-            const auto& slots = InstrumentTestAccess::engine(processor).slots;
-            for (size_t i = 0; i < slots.size(); ++i)
-            {
-                copy.slots[i].samples.assign(slots[i].samples.begin(), slots[i].samples.end());
-                copy.slots[i].name = slots[i].name;
-                copy.slots[i].zone = slots[i].zone;
-            }
-        }
-        const auto problem = memoryInvariantViolation(copy);
+        juce::MemoryBlock saved;
+        processor.instrument().saveState(saved);
+        const auto problem = savedKitViolation(saved, copy);
         expect(problem.empty(), (juce::String(when) + ": " + problem).toRawUTF8());
     }
 

@@ -728,9 +728,10 @@ int main(int argc, char** argv)
             result = 1;
 
         // The kit as the run left it: the invariants hold and its save restores to itself.
-        const auto problem = kitInvariantViolation(processor);
         juce::MemoryBlock saved;
         processor.getStateInformation(saved);
+        SoundEngine slots;
+        const auto problem = savedKitViolation(saved, slots);
         Quarnel reopened;
         const bool reopenedAccepted = reopened.instrument().restoreState(saved.getData(), saved.getSize());
         juce::MemoryBlock again;

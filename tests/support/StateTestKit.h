@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "memory/SampleMemory.h"
@@ -20,6 +23,14 @@ inline juce::MemoryBlock stateOf(Quarnel& processor)
     return block;
 }
 
+// The same block, saved by an instrument constructed on its own.
+inline juce::MemoryBlock stateOf(const Instrument& instrument)
+{
+    juce::MemoryBlock block;
+    instrument.saveState(block);
+    return block;
+}
+
 inline juce::MemoryBlock wrap(const juce::XmlElement& document)
 {
     juce::MemoryBlock block;
@@ -27,16 +38,30 @@ inline juce::MemoryBlock wrap(const juce::XmlElement& document)
     return block;
 }
 
-inline std::unique_ptr<juce::XmlElement> documentOf(Quarnel& processor)
+inline std::unique_ptr<juce::XmlElement> documentOf(const juce::MemoryBlock& block)
 {
-    const auto block = stateOf(processor);
     return juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
 }
 
+inline std::unique_ptr<juce::XmlElement> documentOf(Quarnel& processor)
+{
+    return documentOf(stateOf(processor));
+}
+
+inline std::unique_ptr<juce::XmlElement> documentOf(const Instrument& instrument)
+{
+    return documentOf(stateOf(instrument));
+}
+
 // Whether the processor accepted and installed the document.
+inline bool restore(Instrument& instrument, const juce::MemoryBlock& block)
+{
+    return instrument.restoreState(block.getData(), block.getSize());
+}
+
 inline bool restore(Quarnel& processor, const juce::MemoryBlock& block)
 {
-    return processor.instrument().restoreState(block.getData(), block.getSize());
+    return restore(processor.instrument(), block);
 }
 
 inline std::vector<int16_t> ramp(int length, int seed)
@@ -55,6 +80,25 @@ inline void placeSample(Quarnel& processor, int slot, std::vector<int16_t> sampl
     KitDocument(processor.instrument())
         .place(slot, std::move(samples), name, zone)
         .restoreInto(processor.instrument());
+}
+
+// Memory filled to a chosen level: `length` copies of `value` in `slot`, charged to `zone`.
+struct Filler
+{
+    int slot;
+    int zone;
+    int length;
+    int16_t value = 100;
+};
+
+// Places each filler, named "Filler", over whatever its slot held (the caller keeps the zones
+// in budget).
+inline KitDocument& placeFillers(KitDocument& kit, std::initializer_list<Filler> fillers)
+{
+    for (const auto& filler : fillers)
+        kit.place(filler.slot, std::vector<int16_t>(static_cast<size_t>(filler.length), filler.value),
+                  "Filler", filler.zone);
+    return kit;
 }
 
 // Moves a parameter away from its default: switches and choices to the far end of their
@@ -140,19 +184,38 @@ inline void setLiveSwitches(Quarnel& processor)
     processor.instrument().selectPadMode(2);
 }
 
-inline void expectSameSlots(const SoundEngine& actual, const SoundEngine& expected)
+// Copies of the 32 slots and of the 100 segments, each read through the instrument's snapshots.
+inline std::vector<SampleSlot> slotsOf(const Instrument& instrument)
 {
-    for (size_t slot = 0; slot < expected.slots.size(); ++slot)
+    std::vector<SampleSlot> slots;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        slots.push_back(instrument.copySlot(slot));
+    return slots;
+}
+
+inline std::vector<Segment> segmentsOf(const Instrument& instrument)
+{
+    std::vector<Segment> segments;
+    for (int index = 0; index < kSegmentCount; ++index)
+        segments.push_back(instrument.copySegment(index));
+    return segments;
+}
+
+inline void expectSameSlots(const std::vector<SampleSlot>& actual, const std::vector<SampleSlot>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t slot = 0; slot < expected.size(); ++slot)
     {
         SCOPED_TRACE("slot " + std::to_string(slot));
-        EXPECT_EQ(actual.slots[slot].samples, expected.slots[slot].samples);
-        EXPECT_EQ(actual.slots[slot].name, expected.slots[slot].name);
-        EXPECT_EQ(actual.slots[slot].zone, expected.slots[slot].zone);
+        EXPECT_EQ(actual[slot].samples, expected[slot].samples);
+        EXPECT_EQ(actual[slot].name, expected[slot].name);
+        EXPECT_EQ(actual[slot].zone, expected[slot].zone);
     }
 }
 
-inline void expectSameSegments(const SegmentStore& actual, const SegmentStore& expected)
+inline void expectSameSegments(const std::vector<Segment>& actual, const std::vector<Segment>& expected)
 {
+    ASSERT_EQ(actual.size(), expected.size());
     for (size_t index = 0; index < expected.size(); ++index)
     {
         EXPECT_EQ(actual[index].bars, expected[index].bars) << "segment " << index;

@@ -7,9 +7,10 @@
 #include "processor/formats/GrooveMidi.h"
 #include "processor/formats/MidiNoteMap.h"
 #include "processor/history/EditStacks.h"
-#include "support/InstrumentTestAccess.h"
+#include "processor/parameters/ParameterLayout.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 using namespace ostravel;
@@ -53,6 +54,21 @@ juce::File writeOtherKit(const AudioFileFixtures::ScratchFolder& scratch)
     EXPECT_TRUE(other.processor.instrument().saveKit(file).succeeded());
     return file;
 }
+
+// An instrument on an edit history the test holds, so that two instruments can share one. The
+// framework's parameter tree needs a processor to attach to; a bare graph (no nodes) serves.
+struct OnHistory
+{
+    explicit OnHistory(EditHistory& history)
+        : instrument(tree, lock, history)
+    {
+    }
+
+    juce::AudioProcessorGraph treeOwner;
+    juce::AudioProcessorValueTreeState tree{treeOwner, nullptr, "QuarnelState", createParameterLayout()};
+    juce::CriticalSection lock;
+    Instrument instrument;
+};
 
 // A pass of REC while RUN plays: live pad notes at the start of two blocks.
 void recordAPass(ProcessorRig& rig)
@@ -211,97 +227,104 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
 
 TEST(EditHistory, UndoesInReverseOrderAndANewEditDropsWhatWasUndone)
 {
-    ProcessorRig rig;
-    rig.prepare();
-    const auto start = stateOf(rig.processor);
-    rig.processor.instrument().deleteSample(0);
-    const auto afterDelete = stateOf(rig.processor);
-    rig.processor.instrument().toggleStep(0, 1, 2);
+    StandaloneInstrument instrument;
+    instrument->prepare(48000.0);
+    const auto start = stateOf(*instrument);
+    instrument->deleteSample(0);
+    const auto afterDelete = stateOf(*instrument);
+    instrument->toggleStep(0, 1, 2);
 
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: step A2.");
-    EXPECT_EQ(stateOf(rig.processor), afterDelete);
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: delete A1.");
-    EXPECT_EQ(stateOf(rig.processor), start);
+    EXPECT_EQ(instrument->undoEdit().message(), "Undone: step A2.");
+    EXPECT_EQ(stateOf(*instrument), afterDelete);
+    EXPECT_EQ(instrument->undoEdit().message(), "Undone: delete A1.");
+    EXPECT_EQ(stateOf(*instrument), start);
 
-    rig.processor.instrument().setSegmentBars(0, 2);
-    EXPECT_EQ(rig.processor.instrument().redoableEdits(), 0u);
-    EXPECT_EQ(rig.processor.instrument().redoEdit().message(), "Nothing to redo.");
+    instrument->setSegmentBars(0, 2);
+    EXPECT_EQ(instrument->redoableEdits(), 0u);
+    EXPECT_EQ(instrument->redoEdit().message(), "Nothing to redo.");
 }
 
 TEST(EditHistory, RecordsOnlyRealEditsAndForgetsThemWhenTheHostRestores)
 {
-    ProcessorRig rig;
-    rig.prepare();
+    StandaloneInstrument instrument;
+    instrument->prepare(48000.0);
     // Parameters are the host's to undo; an edit that changes nothing is no step.
-    rig.set("p3_level", 0.2f);
-    rig.processor.instrument().deleteSample(20); // already empty
-    rig.processor.instrument().parseSongChain("0");
-    rig.processor.instrument().setSegmentBars(0, 1);
-    EXPECT_EQ(rig.processor.instrument().undoableEdits(), 0u);
+    instrument->setParameterWithGesture("p3_level", 0.2f);
+    instrument->deleteSample(20); // already empty
+    instrument->parseSongChain("0");
+    instrument->setSegmentBars(0, 1);
+    EXPECT_EQ(instrument->undoableEdits(), 0u);
 
-    const auto saved = stateOf(rig.processor);
-    rig.processor.instrument().deleteSample(1);
-    rig.processor.instrument().toggleStep(2, 2, 2);
-    ASSERT_EQ(rig.processor.instrument().undoableEdits(), 2u);
-    ASSERT_TRUE(StateTestKit::restore(rig.processor, saved));
-    EXPECT_EQ(rig.processor.instrument().undoableEdits(), 0u);
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Nothing to undo.");
+    const auto saved = stateOf(*instrument);
+    instrument->deleteSample(1);
+    instrument->toggleStep(2, 2, 2);
+    ASSERT_EQ(instrument->undoableEdits(), 2u);
+    ASSERT_TRUE(StateTestKit::restore(*instrument, saved));
+    EXPECT_EQ(instrument->undoableEdits(), 0u);
+    EXPECT_EQ(instrument->undoEdit().message(), "Nothing to undo.");
 }
 
 TEST(EditHistory, KeepsTheLastHundredEdits)
 {
-    ProcessorRig rig;
-    rig.prepare();
+    StandaloneInstrument instrument;
+    instrument->prepare(48000.0);
     for (int k = 0; k < 105; ++k)
-        rig.processor.instrument().toggleStep(1, k / 64, k % 64);
-    EXPECT_EQ(rig.processor.instrument().undoableEdits(), 100u);
+        instrument->toggleStep(1, k / 64, k % 64);
+    EXPECT_EQ(instrument->undoableEdits(), 100u);
     for (int k = 0; k < 100; ++k)
-        rig.processor.instrument().undoEdit().message();
+        instrument->undoEdit().message();
     // The first five toggles stay.
-    const auto segment = rig.processor.instrument().copySegment(1);
+    const auto segment = instrument->copySegment(1);
     for (int k = 0; k < 105; ++k)
         EXPECT_EQ(segment.cell(k / 64, k % 64) != 0, k < 5) << k;
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Nothing to undo.");
+    EXPECT_EQ(instrument->undoEdit().message(), "Nothing to undo.");
 }
 
 TEST(EditHistory, AnEditWhileRecordingKeepsThePassAndTheEditApart)
 {
-    ProcessorRig rig;
-    rig.prepare();
-    const auto start = stateOf(rig.processor);
-    rig.processor.instrument().setRunRequested(true);
-    rig.render(512);
-    rig.processor.instrument().setStepRecord(true);
-    rig.noteOn(kFirstPadNote + 2, 90, 0);
-    rig.render(512);
-    rig.midi.clear();
-    const auto hitOnly = stateOf(rig.processor);
+    StandaloneInstrument instrument;
+    instrument->prepare(48000.0);
+    juce::MidiBuffer midi;
+    const auto start = stateOf(*instrument);
+    instrument->setRunRequested(true);
+    instrument.render(512, midi);
+    instrument->setStepRecord(true);
+    midi.addEvent(juce::MidiMessage::noteOn(1, kFirstPadNote + 2, juce::uint8{90}), 0);
+    instrument.render(512, midi);
+    midi.clear();
+    const auto hitOnly = stateOf(*instrument);
     // A step clicked while REC still runs: the hit so far is an edit of its own before it.
-    rig.processor.instrument().toggleStep(0, 30, 60);
-    rig.render(512);
-    rig.processor.instrument().setStepRecord(false);
-    rig.processor.instrument().closeEndedRecordPass();
-    EXPECT_EQ(rig.processor.instrument().undoableEdits(), 2u);
+    instrument->toggleStep(0, 30, 60);
+    instrument.render(512, midi);
+    instrument->setStepRecord(false);
+    instrument->closeEndedRecordPass();
+    EXPECT_EQ(instrument->undoableEdits(), 2u);
 
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: step D7.");
-    EXPECT_EQ(stateOf(rig.processor), hitOnly);
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: REC pass.");
-    EXPECT_EQ(stateOf(rig.processor), start);
+    EXPECT_EQ(instrument->undoEdit().message(), "Undone: step D7.");
+    EXPECT_EQ(stateOf(*instrument), hitOnly);
+    EXPECT_EQ(instrument->undoEdit().message(), "Undone: REC pass.");
+    EXPECT_EQ(stateOf(*instrument), start);
 }
 
 // Nothing a user can do changes the kit outside the history but a host's restore, which empties
 // it; should anything else, undo refuses to put back a step that no longer fits and says so.
+// Two instruments that share one history stand for such a change: a step recorded on one is
+// put back onto the other, whose kit is not the one the step left.
 TEST(EditHistory, AStepThatNoLongerFitsTheKitIsNotPutBack)
 {
-    ProcessorRig rig;
-    rig.prepare();
-    rig.processor.instrument().deleteSample(0);
-    SyntheticSamples::load(InstrumentTestAccess::engine(rig.processor), 0,
-                           SyntheticSamples::constant(500, 3));
-    const auto changed = stateOf(rig.processor);
+    EditHistory shared;
+    OnHistory edited(shared);
+    OnHistory changedElsewhere(shared);
+    KitDocument(changedElsewhere.instrument)
+        .store(0, SyntheticSamples::constant(500, 3))
+        .restoreInto(changedElsewhere.instrument);
+    edited.instrument.deleteSample(0);
+    ASSERT_EQ(shared.undoCount(), 1u);
+    const auto changed = stateOf(changedElsewhere.instrument);
 
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(),
+    EXPECT_EQ(changedElsewhere.instrument.undoEdit().message(),
               "The kit changed outside the undo history; the history is cleared.");
-    EXPECT_EQ(stateOf(rig.processor), changed);
-    EXPECT_EQ(rig.processor.instrument().undoableEdits() + rig.processor.instrument().redoableEdits(), 0u);
+    EXPECT_EQ(stateOf(changedElsewhere.instrument), changed);
+    EXPECT_EQ(shared.undoCount() + shared.redoCount(), 0u);
+    EXPECT_TRUE(edited.instrument.copySlot(0).isEmpty());
 }

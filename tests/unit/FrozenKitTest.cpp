@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "support/InstrumentTestAccess.h"
 #include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"
 
@@ -93,15 +92,14 @@ std::vector<float> playNotes(Quarnel& processor)
 // in a chain, a bank and a selection, and global settings away from their defaults.
 void buildFrozenKit(Quarnel& processor)
 {
-    {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        for (int slot = 3; slot < 8; ++slot)
-            (void)clearSlot(InstrumentTestAccess::engine(processor), slot);
-        auto& segment = SequencerTestAccess::segment(processor, 5);
-        segment.bars = 3;
-        for (int step = 0; step < 48; step += 5)
-            segment.cell(step % 3, step) = static_cast<uint8_t>(40 + step);
-    }
+    KitDocument kit(processor.instrument());
+    for (int slot = 3; slot < 8; ++slot)
+        kit.empty(slot, SampleSlot{}.name);
+    auto& segment = kit.segment(5);
+    segment.bars = 3;
+    for (int step = 0; step < 48; step += 5)
+        segment.cell(step % 3, step) = static_cast<uint8_t>(40 + step);
+    kit.restoreInto(processor.instrument());
     processor.instrument().parseSongChain("0, 5, 5, 2");
     processor.instrument().selectBank(1);
     processor.instrument().selectPad(9);

@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "memory/MemoryFormat.h"
-#include "support/InstrumentTestAccess.h"
 #include "support/GestureLog.h"
 #include "support/ProcessorRig.h"
+#include "support/StateTestKit.h"
 
 namespace ostravel
 {
@@ -67,12 +67,11 @@ protected:
 
     std::vector<int16_t> samplesOf(int slot) const { return processor.instrument().copySlot(slot).samples; }
 
-    void occupy(int slot, int zone, int length, int16_t value = 100)
+    // The fillers over whatever their slots held (restored as a host restores).
+    void occupy(std::initializer_list<StateTestKit::Filler> fillers)
     {
-        auto& s = InstrumentTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
-        s.samples.assign(static_cast<size_t>(length), value);
-        s.name = "Filler";
-        s.zone = zone;
+        KitDocument kit(processor.instrument());
+        StateTestKit::placeFillers(kit, fillers).restoreInto(processor.instrument());
     }
 };
 
@@ -325,10 +324,11 @@ TEST_F(InputCaptureTest, PrepareToPlayDuringACaptureRestartsThePhaseAndKeepsWhat
 TEST_F(InputCaptureTest, WhenNoZoneHasRoomTheTargetKeepsItsSampleUnlessItsOwnSpaceSuffices)
 {
     rig.emptyAllSlots();
-    for (int zone = 0; zone < 4; ++zone)
-        occupy(24 + zone, zone, 65000);
-    occupy(24, 0, 64950);
-    occupy(28, 0, 50, 7); // zone 0: 64950 + 50
+    occupy({{24, 0, 64950},
+            {25, 1, 65000},
+            {26, 2, 65000},
+            {27, 3, 65000},
+            {28, 0, 50, 7}}); // zone 0: 64950 + 50
     processor.instrument().setParameterWithGesture("p28_start", 0.25f);
     const auto capture200 = [this](int slot)
     {
@@ -346,8 +346,7 @@ TEST_F(InputCaptureTest, WhenNoZoneHasRoomTheTargetKeepsItsSampleUnlessItsOwnSpa
     EXPECT_EQ(processor.instrument().getParameterValue("p28_start"), 0.25f);
 
     // With 150 of its own in zone 0, the target's old sample makes room for 200.
-    occupy(24, 0, 64850);
-    occupy(28, 0, 150, 7);
+    occupy({{24, 0, 64850}, {28, 0, 150, 7}});
     EXPECT_EQ(capture200(28), "Captured 0.008 seconds.");
     EXPECT_EQ(samplesOf(28).size(), 200u);
     EXPECT_EQ(processor.instrument().copySlot(28).zone, 0);

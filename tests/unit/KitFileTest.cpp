@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "support/InstrumentTestAccess.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -68,7 +67,7 @@ TEST_F(KitFolder, AKitFileHoldsExactlyTheHostStateBlock)
     Quarnel opened;
     EXPECT_TRUE(opened.instrument().openKit(kit).succeeded());
     EXPECT_EQ(stateOf(opened), stateOf(processor));
-    expectSameSlots(InstrumentTestAccess::engine(opened), InstrumentTestAccess::engine(processor));
+    expectSameSlots(slotsOf(opened.instrument()), slotsOf(processor.instrument()));
     EXPECT_EQ(opened.instrument().statusText(), "Kit and sequences restored; all samples are embedded.");
 
     // A block a host kept, written to a file, opens as a kit.

@@ -3,49 +3,13 @@
 #include "memory/DemoKit.h"
 #include "processor/Quarnel.h"
 #include "support/GestureLog.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/ProcessorRig.h"
 
 namespace ostravel
 {
 
 namespace
 {
-class ProcessorMemoryTest : public testing::Test
-{
-protected:
-    Quarnel processor;
-    GestureLog log;
-
-    void SetUp() override
-    {
-        log.processor = &processor;
-        processor.addListener(&log);
-    }
-    void TearDown() override { processor.removeListener(&log); }
-
-    void fillSlot(int slot, int length)
-    {
-        auto& s = InstrumentTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
-        s.samples.resize(static_cast<size_t>(length));
-        for (int i = 0; i < length; ++i)
-            s.samples[static_cast<size_t>(i)] = static_cast<int16_t>(i);
-        s.zone = 2;
-        s.name = "Ramp";
-    }
-
-    void setTrim(int slot, float start, float end, float loop)
-    {
-        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_start", start);
-        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_end", end);
-        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_loop", loop);
-        log.events.clear();
-        for (auto& v : InstrumentTestAccess::engine(processor).voices)
-            v.active = true;
-    }
-
-    std::vector<int16_t> slotSamples(int slot) const { return processor.instrument().copySlot(slot).samples; }
-};
-
 std::vector<int16_t> rampFrom(int first, int count)
 {
     std::vector<int16_t> values;
@@ -53,6 +17,53 @@ std::vector<int16_t> rampFrom(int first, int count)
         values.push_back(static_cast<int16_t>(first + i));
     return values;
 }
+
+class ProcessorMemoryTest : public testing::Test
+{
+protected:
+    ProcessorRig rig;
+    Quarnel& processor = rig.processor;
+    GestureLog log;
+
+    void SetUp() override
+    {
+        rig.prepare();
+        log.processor = &processor;
+        processor.addListener(&log);
+    }
+    void TearDown() override { processor.removeListener(&log); }
+
+    void fillSlot(int slot, int length)
+    {
+        KitDocument(processor.instrument())
+            .place(slot, rampFrom(0, length), "Ramp", 2)
+            .restoreInto(processor.instrument());
+    }
+
+    // Pads played as the panel plays them: each starts its voice in the next block.
+    void play(std::initializer_list<int> slots)
+    {
+        for (const int slot : slots)
+            processor.instrument().queuePadHit(slot, 1.0f);
+        rig.render(1);
+        for (const int slot : slots)
+            ASSERT_TRUE(processor.instrument().copyVoices()[static_cast<size_t>(slot)].active) << slot;
+    }
+
+    // Every voice sounds: the demo kit's bank A has a pad on each output.
+    void soundEveryVoice() { play({0, 1, 2, 3, 4, 5, 6, 7}); }
+
+    void setTrim(int slot, float start, float end, float loop)
+    {
+        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_start", start);
+        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_end", end);
+        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_loop", loop);
+        log.events.clear();
+        soundEveryVoice();
+    }
+
+    std::vector<int16_t> slotSamples(int slot) const { return processor.instrument().copySlot(slot).samples; }
+};
 } // namespace
 
 TEST_F(ProcessorMemoryTest, CommitTrimKeepsWhatThePadPlays)
@@ -118,8 +129,7 @@ TEST_F(ProcessorMemoryTest, DeleteFreesItsLengthAndSilencesAllPads)
 {
     const int before = processor.instrument().zoneUsage(0);
     const int length = static_cast<int>(slotSamples(3).size());
-    for (auto& v : InstrumentTestAccess::engine(processor).voices)
-        v.active = true;
+    soundEveryVoice();
 
     processor.instrument().deleteSample(3);
 
@@ -131,7 +141,7 @@ TEST_F(ProcessorMemoryTest, DeleteFreesItsLengthAndSilencesAllPads)
         EXPECT_FALSE(v.active);
 
     // Deleting an empty slot still silences the voices and changes nothing else.
-    InstrumentTestAccess::engine(processor).voices[4].active = true;
+    play({4});
     processor.instrument().deleteSample(3);
     EXPECT_FALSE(processor.instrument().copyVoices()[4].active);
     EXPECT_TRUE(log.events.isEmpty());

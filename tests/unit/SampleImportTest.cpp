@@ -7,7 +7,8 @@
 #include "processor/Quarnel.h"
 #include "support/AudioFileFixtures.h"
 #include "support/GestureLog.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/ProcessorRig.h"
+#include "support/StateTestKit.h"
 
 namespace ostravel
 {
@@ -40,12 +41,14 @@ struct SlotState
 class SampleImportTest : public testing::Test
 {
 protected:
-    Quarnel processor;
+    ProcessorRig rig;
+    Quarnel& processor = rig.processor;
     GestureLog log;
     AudioFileFixtures::ScratchFolder scratch;
 
     void SetUp() override
     {
+        rig.prepare();
         log.processor = &processor;
         processor.addListener(&log);
     }
@@ -74,20 +77,19 @@ protected:
 
     std::vector<int16_t> samplesOf(int slot) const { return processor.instrument().copySlot(slot).samples; }
 
-    void emptyAllSlots()
+    // Every slot empty but the fillers.
+    void occupyOnly(std::initializer_list<StateTestKit::Filler> fillers)
     {
-        InstrumentTestAccess::engine(processor).stopAllVoices();
-        for (auto& slot : InstrumentTestAccess::engine(processor).slots)
-            slot = SampleSlot{};
+        KitDocument kit(processor.instrument());
+        StateTestKit::placeFillers(kit.emptyAll(), fillers).restoreInto(processor.instrument());
     }
 
-    // A sample of `length` values charged to `zone`.
-    void occupy(int slot, int zone, int length)
+    // Pads played as the panel plays them: each starts its voice in the next block.
+    void play(std::initializer_list<int> slots)
     {
-        auto& s = InstrumentTestAccess::engine(processor).slots[static_cast<size_t>(slot)];
-        s.samples.assign(static_cast<size_t>(length), 100);
-        s.name = "Filler";
-        s.zone = zone;
+        for (const int slot : slots)
+            processor.instrument().queuePadHit(slot, 1.0f);
+        rig.render(1);
     }
 
     juce::File writeMono(Kind kind, const juce::String& name, double rate, int frames,
@@ -257,11 +259,18 @@ TEST_F(SampleImportTest, ASuccessfulImportResetsTheRegionOfThatSlotOnlyAsThreeGe
 
 TEST_F(SampleImportTest, ImportStopsEveryVoiceAndReplacesTheSlotInItsOwnZoneWhenItFits)
 {
-    emptyAllSlots();
-    occupy(16, 3, 60000);
-    occupy(17, 3, 5000);
-    for (auto& voice : InstrumentTestAccess::engine(processor).voices)
-        voice.active = true;
+    // Slots 16 and 17 on outputs 1 and 2, slots 2 to 7 on outputs 3 to 8: every voice sounds.
+    occupyOnly({{16, 3, 60000},
+                {17, 3, 5000},
+                {2, 0, 1000},
+                {3, 0, 1000},
+                {4, 0, 1000},
+                {5, 0, 1000},
+                {6, 1, 1000},
+                {7, 1, 1000}});
+    play({16, 17, 2, 3, 4, 5, 6, 7});
+    for (const auto& voice : processor.instrument().copyVoices())
+        ASSERT_TRUE(voice.active);
     const auto file = writeMono(Kind::wav16, "short", 48000.0, 9000, [](int i) { return (i % 50) / 100.0f; });
 
     ASSERT_EQ(processor.instrument().importAudioFile(17, file).message(), "Imported short.wav.");
@@ -273,11 +282,8 @@ TEST_F(SampleImportTest, ImportStopsEveryVoiceAndReplacesTheSlotInItsOwnZoneWhen
 
 TEST_F(SampleImportTest, WhenNoZoneHasRoomTheSlotKeepsItsSampleAndSettings)
 {
-    emptyAllSlots();
-    for (int zone = 0; zone < 4; ++zone)
-        occupy(24 + zone, zone, 65000);
-    InstrumentTestAccess::engine(processor).slots[24].samples.resize(64950);
-    occupy(28, 0, 50); // the target's own 50 values do not make room for 26040 more
+    // Zone 0 holds 64950 + 50; the target's own 50 values do not make room for 26040 more.
+    occupyOnly({{24, 0, 64950}, {25, 1, 65000}, {26, 2, 65000}, {27, 3, 65000}, {28, 0, 50}});
     setRegion(28, 0.1f, 0.8f, 0.3f);
     const auto before = slotState(28);
     const auto file =

@@ -11,7 +11,6 @@
 #include "processor/Quarnel.h"
 #include "processor/formats/SfzKitFolder.h"
 #include "processor/parameters/ParameterLayout.h"
-#include "support/InstrumentTestAccess.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"
@@ -288,17 +287,21 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
         {6, nullptr, 0.6f, -0.01f, 0.3f, 0.95f, 0.5f, true, 6}, // a reversed loop in a region
         {9, nullptr, 0.8f, 0.0f, 0.0f, 1.0f, 1.0f, false, 8},   // the whole sound looping
     };
+    // The names first: the kit with them is restored, which puts back the parameters as saved.
+    KitDocument named(original.processor.instrument());
+    for (const auto& row : rows)
+        if (row.name != nullptr)
+        {
+            const auto& kept = named.slot(row.slot);
+            named.place(row.slot, kept.samples, row.name, kept.zone);
+        }
+    named.restoreInto(original.processor.instrument());
+
     std::array<bool, kSlotCount> filled{};
     for (const auto& row : rows)
     {
         ASSERT_FALSE(original.processor.instrument().copySlot(row.slot).isEmpty()) << row.slot;
         filled[static_cast<size_t>(row.slot)] = true;
-        if (row.name != nullptr)
-        {
-            const juce::ScopedLock lock(original.processor.getCallbackLock());
-            InstrumentTestAccess::engine(original.processor).slots[static_cast<size_t>(row.slot)].name =
-                row.name;
-        }
         const std::pair<Member, float> values[] = {{Member::level, row.level},
                                                    {Member::tune, row.tune},
                                                    {Member::start, row.start},

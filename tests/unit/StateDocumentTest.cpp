@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/InstrumentTestAccess.h"
+#include "processor/formats/MidiNoteMap.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -45,6 +46,23 @@ juce::MemoryBlock straightforwardState(Quarnel& processor)
             juce::MemoryBlock(segment.cells.data(), segment.cells.size()).toBase64Encoding());
     }
     return wrap(*xml);
+}
+
+// The Mix of `frames` samples in blocks of 256, with a note of `slot` at the first sample.
+std::vector<float> mixOfNote(Quarnel& processor, int slot, int frames)
+{
+    std::vector<float> mix;
+    juce::AudioBuffer<float> buffer(processor.getTotalNumOutputChannels(), 256);
+    for (int done = 0; done < frames; done += buffer.getNumSamples())
+    {
+        juce::MidiBuffer midi;
+        if (done == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, kFirstPadNote + slot, juce::uint8{100}), 0);
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+        mix.insert(mix.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples());
+    }
+    return mix;
 }
 
 void expectZonesWithinBudget(Quarnel& processor)
@@ -143,8 +161,8 @@ TEST(StateRoundTrip, AFreshInstanceGetsBackEverything)
     Quarnel copy;
     ASSERT_TRUE(restore(copy, block));
 
-    expectSameSlots(InstrumentTestAccess::engine(copy), InstrumentTestAccess::engine(original));
-    expectSameSegments(SequencerTestAccess::segments(copy), SequencerTestAccess::segments(original));
+    expectSameSlots(slotsOf(copy.instrument()), slotsOf(original.instrument()));
+    expectSameSegments(segmentsOf(copy.instrument()), segmentsOf(original.instrument()));
     EXPECT_EQ(copy.instrument().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
     EXPECT_EQ(copy.instrument().songChainText(), "7, 3, 3, 99, 0");
     EXPECT_EQ(copy.instrument().currentBank(), 2);
@@ -162,19 +180,16 @@ TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
     Quarnel processor;
     fillDistinctKit(processor);
     const auto block = stateOf(processor);
-    SoundEngine savedEngine = InstrumentTestAccess::engine(processor);
-    const auto savedSegments = SequencerTestAccess::segments(processor);
+    const auto savedSlots = slotsOf(processor.instrument());
+    const auto savedSegments = segmentsOf(processor.instrument());
     const auto savedParameters = parameterValues(processor);
 
     // Change every saved item.
-    {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            (void)clearSlot(InstrumentTestAccess::engine(processor), slot);
-        for (auto& segment : SequencerTestAccess::segments(processor))
-            segment = Segment{};
-    }
-    placeSample(processor, 4, ramp(100, 9), "other", 1);
+    KitDocument changed(processor.instrument());
+    changed.emptyAll().place(4, ramp(100, 9), "other", 1);
+    for (int index = 0; index < kSegmentCount; ++index)
+        changed.segment(index) = Segment{};
+    changed.restoreInto(processor.instrument());
     processor.instrument().parseSongChain("1");
     processor.instrument().selectBank(0);
     processor.instrument().selectPad(0);
@@ -183,8 +198,8 @@ TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
     ASSERT_NE(stateOf(processor), block);
 
     ASSERT_TRUE(restore(processor, block));
-    expectSameSlots(InstrumentTestAccess::engine(processor), savedEngine);
-    expectSameSegments(SequencerTestAccess::segments(processor), savedSegments);
+    expectSameSlots(slotsOf(processor.instrument()), savedSlots);
+    expectSameSegments(segmentsOf(processor.instrument()), savedSegments);
     EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
     EXPECT_EQ(processor.instrument().currentBank(), 2);
     EXPECT_EQ(processor.instrument().selectedPad(), 21);
@@ -220,13 +235,13 @@ TEST(StateRoundTrip, ADocumentOfTheRootAloneEmptiesTheKit)
     root.setAttribute("schema", 1);
     ASSERT_TRUE(restore(processor, wrap(root)));
 
-    for (const auto& slot : InstrumentTestAccess::engine(processor).slots)
+    for (const auto& slot : slotsOf(processor.instrument()))
     {
         EXPECT_TRUE(slot.samples.empty());
         EXPECT_EQ(slot.name, "EMPTY");
         EXPECT_EQ(slot.zone, -1);
     }
-    for (const auto& segment : SequencerTestAccess::segments(processor))
+    for (const auto& segment : segmentsOf(processor.instrument()))
     {
         EXPECT_EQ(segment.bars, 1);
         EXPECT_TRUE(segment.cells == Segment{}.cells);
@@ -275,9 +290,9 @@ TEST(StateRoundTrip, RestoreStopsPlaybackRecordingCaptureAndVoices)
     Quarnel processor;
     processor.prepareToPlay(44100.0, 256);
     const auto block = stateOf(processor);
+    mixOfNote(processor, 3, 256);
     setLiveSwitches(processor);
-    InstrumentTestAccess::engine(processor).voices[3].active = true;
-    InstrumentTestAccess::engine(processor).voices[3].pad = 2;
+    ASSERT_TRUE(processor.instrument().copyVoices()[3].active) << "pad A4 plays on output 4";
     processor.instrument().setStatusText("something else");
 
     ASSERT_TRUE(restore(processor, block));
@@ -287,8 +302,13 @@ TEST(StateRoundTrip, RestoreStopsPlaybackRecordingCaptureAndVoices)
     EXPECT_EQ(static_cast<int>(processor.instrument().padMode()), 0);
     for (const auto& voice : processor.instrument().copyVoices())
         EXPECT_FALSE(voice.active);
-    EXPECT_DOUBLE_EQ(InstrumentTestAccess::engine(processor).sampleRate, 44100.0);
     EXPECT_EQ(processor.instrument().statusText(), "Kit and sequences restored; all samples are embedded.");
+
+    // The restored kit plays at the host's rate: a note sounds exactly as on an instance that
+    // was prepared for 44100 Hz and never restored.
+    Quarnel reference;
+    reference.prepareToPlay(44100.0, 256);
+    EXPECT_EQ(mixOfNote(processor, 0, 4096), mixOfNote(reference, 0, 4096));
 }
 
 TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
@@ -324,17 +344,47 @@ TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
 
 TEST(StateRoundTrip, TheChainIsReadLikeTypedTextAndRestartsAtItsFirstEntry)
 {
-    Quarnel processor;
-    auto xml = documentOf(processor);
+    // Segments 1 to 4 each play pad A2 to A5 (outputs 2 to 5) on every step; the song plays
+    // the chain at 240 BPM, a second to each one-bar segment.
+    StandaloneInstrument instrument;
+    KitDocument kit(*instrument);
+    for (int index = 1; index <= 4; ++index)
+        for (int step = 0; step < kStepsPerBar; ++step)
+            kit.segment(index).cell(index, step) = 127;
+    kit.restoreInto(*instrument);
+    instrument->setParameterWithGesture("tempo", 240.0f);
+    instrument->setParameterWithGesture("song", 1.0f);
+    auto xml = documentOf(*instrument);
+    const auto play = [&instrument](int frames)
+    {
+        juce::MidiBuffer midi;
+        for (int done = 0; done < frames; done += 512)
+            instrument.render(std::min(512, frames - done), midi);
+    };
+    const auto voiceOfPadSounds = [&instrument](int slot)
+    {
+        const auto voice = instrument->copyVoices()[static_cast<size_t>(slot)];
+        return voice.active && voice.pad == slot;
+    };
+
+    // Three bars into the chain "1, 2, 3, 4", its fourth entry plays.
+    instrument->parseSongChain("1, 2, 3, 4");
+    instrument->setRunRequested(true);
+    play(3 * 48000 + 512);
+    ASSERT_TRUE(voiceOfPadSounds(4));
 
     xml->setAttribute("chain", "1, 2;3 4,,-1, 2.5, abc, 120");
-    SequencerTestAccess::clock(processor).chainIndex = 3;
-    ASSERT_TRUE(restore(processor, wrap(*xml)));
-    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{1, 2, 3, 4, 99}));
-    EXPECT_EQ(SequencerTestAccess::clock(processor).chainIndex, 0);
+    ASSERT_TRUE(restore(*instrument, wrap(*xml)));
+    EXPECT_EQ(instrument->copySongChain(), (std::vector<int>{1, 2, 3, 4, 99}));
+    // RUN again before the clock has seen it off: it plays on, from the restored chain's first
+    // entry, and its next step (a sixteenth is 3000 samples) plays that entry's pad.
+    instrument->setRunRequested(true);
+    play(6000);
+    EXPECT_TRUE(voiceOfPadSounds(1)) << "the restored chain starts at its first entry";
+    EXPECT_FALSE(voiceOfPadSounds(4));
 
     xml->removeAttribute("chain");
-    ASSERT_TRUE(restore(processor, wrap(*xml)));
-    EXPECT_EQ(processor.instrument().copySongChain(), std::vector<int>{0});
+    ASSERT_TRUE(restore(*instrument, wrap(*xml)));
+    EXPECT_EQ(instrument->copySongChain(), std::vector<int>{0});
 }
 } // namespace ostravel

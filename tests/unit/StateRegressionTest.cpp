@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/RegressionSeeds.h"
-#include "support/InstrumentTestAccess.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -54,8 +53,8 @@ TEST(StateRegression, EverySeedIsRefusedOrReopensToTheSameKit)
         const auto saved = stateOf(first);
         Quarnel second;
         ASSERT_TRUE(restore(second, saved)) << seed.name;
-        expectSameSlots(InstrumentTestAccess::engine(second), InstrumentTestAccess::engine(first));
-        expectSameSegments(SequencerTestAccess::segments(second), SequencerTestAccess::segments(first));
+        expectSameSlots(slotsOf(second.instrument()), slotsOf(first.instrument()));
+        expectSameSegments(segmentsOf(second.instrument()), segmentsOf(first.instrument()));
         EXPECT_EQ(parameterValues(second), parameterValues(first)) << seed.name;
         EXPECT_EQ(stateOf(second), saved) << seed.name;
     }
@@ -99,8 +98,8 @@ TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
 
     Quarnel second;
     ASSERT_TRUE(restore(second, saved));
-    expectSameSlots(InstrumentTestAccess::engine(second), InstrumentTestAccess::engine(first));
-    expectSameSegments(SequencerTestAccess::segments(second), SequencerTestAccess::segments(first));
+    expectSameSlots(slotsOf(second.instrument()), slotsOf(first.instrument()));
+    expectSameSegments(segmentsOf(second.instrument()), segmentsOf(first.instrument()));
     EXPECT_EQ(second.instrument().copySongChain(), first.instrument().copySongChain());
     EXPECT_EQ(parameterValues(second), parameterValues(first));
     EXPECT_EQ(stateOf(second), saved);
