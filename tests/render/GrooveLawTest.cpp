@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderRig.h"
-#include "processor/Quarnel.h"
 #include "processor/parameters/ParameterIds.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/KitDocument.h"
+#include "support/StandaloneInstrument.h"
 
 using namespace ostravel;
 
@@ -18,10 +18,12 @@ namespace
 // is a 2^-24 part louder or softer one way than the other, so the full segment leaves them out.
 const std::set<int> velocitiesOneBitApart{9, 13, 18, 26, 36, 52, 72, 104};
 
-// Every step of pads 1 to 8 of bank A over four bars, at velocities spread across the range.
-void fillFourBars(Quarnel& processor, int segment)
+// Every step of pads 1 to 8 of bank A over four bars, at velocities spread across the range
+// (restored into the instrument as a host restores a project: done before any other setting).
+void fillFourBars(Instrument& instrument, int segment)
 {
-    auto& contents = SequencerTestAccess::segment(processor, segment);
+    KitDocument kit(instrument);
+    auto& contents = kit.segment(segment);
     contents.bars = 4;
     for (int slot = 0; slot < 8; ++slot)
         for (int step = 0; step < Segment::maxSteps; ++step)
@@ -31,13 +33,14 @@ void fillFourBars(Quarnel& processor, int segment)
                 ++velocity;
             contents.cell(slot, step) = static_cast<uint8_t>(velocity);
         }
+    kit.restoreInto(instrument);
 }
 
 struct LawCase
 {
     const char* name;
-    std::function<void(Quarnel&)> setUp; // on the demo kit
-    juce::StringArray what;              // --segment N or --song
+    std::function<void(Instrument&)> setUp; // on the demo kit
+    juce::StringArray what;                 // --segment N or --song
     const char* tempo;
     int swingChoice;
     const char* rate;
@@ -53,12 +56,11 @@ void expectTheLawHolds(const LawCase& c)
     SCOPED_TRACE(c.name);
     AudioFileFixtures::ScratchFolder scratch;
     {
-        Quarnel processor;
-        processor.instrument().setParameterWithGesture(ParameterIds::swing,
-                                                       static_cast<float>(c.swingChoice));
+        StandaloneInstrument instrument;
+        instrument->setParameterWithGesture(ParameterIds::swing, static_cast<float>(c.swingChoice));
         if (c.setUp)
-            c.setUp(processor);
-        ASSERT_TRUE(processor.instrument().saveKit(scratch.file("kit.qrnkit")).succeeded());
+            c.setUp(*instrument);
+        ASSERT_TRUE(instrument->saveKit(scratch.file("kit.qrnkit")).succeeded());
     }
 
     juce::StringArray sequenceRun{"--kit",         "kit.qrnkit", "--tempo", c.tempo,
@@ -104,7 +106,7 @@ TEST(GrooveLaw, TheDemoSegmentsExportPlaysAsTheSequencerAtEveryTempo)
 
 TEST(GrooveLaw, AFullFourBarSegmentPlaysAsTheSequencerAtEverySwing)
 {
-    const auto full = [](Quarnel& processor) { fillFourBars(processor, 7); };
+    const auto full = [](Instrument& instrument) { fillFourBars(instrument, 7); };
     const std::vector<LawCase> cases{
         {"swing 50", full, {"--segment", "7"}, "97.3", 0, "48000", "256", "100"},
         {"swing 54", full, {"--segment", "7"}, "175.25", 1, "44100", "512", "64"},
@@ -119,13 +121,13 @@ TEST(GrooveLaw, AFullFourBarSegmentPlaysAsTheSequencerAtEverySwing)
 
 TEST(GrooveLaw, TheSongChainsExportPlaysAsTheSequencerInHostSync)
 {
-    const auto chain = [](Quarnel& processor)
+    const auto chain = [](Instrument& instrument)
     {
-        fillFourBars(processor, 7);
-        processor.instrument().setSegmentBars(3, 2);
-        processor.instrument().toggleStep(3, 2, 31);
-        processor.instrument().toggleStep(3, 1, 19);
-        processor.instrument().parseSongChain("3, 0, 7, 3");
+        fillFourBars(instrument, 7);
+        instrument.setSegmentBars(3, 2);
+        instrument.toggleStep(3, 2, 31);
+        instrument.toggleStep(3, 1, 19);
+        instrument.parseSongChain("3, 0, 7, 3");
     };
     expectTheLawHolds({"chain of four", chain, {"--song"}, "101.4", 3, "48000", "512", "96"});
 }

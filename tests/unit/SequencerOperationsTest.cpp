@@ -1,15 +1,17 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
-#include "processor/Quarnel.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/KitDocument.h"
+#include "support/StandaloneInstrument.h"
+#include "support/SyntheticSamples.h"
 
 namespace ostravel
 {
 
 namespace
 {
-constexpr double bps120 = 120.0 / (48000.0 * 60.0);
-
 int nonZeroCells(const Segment& segment)
 {
     int count = 0;
@@ -17,119 +19,218 @@ int nonZeroCells(const Segment& segment)
         count += cell != 0 ? 1 : 0;
     return count;
 }
+
+// A constant sample that sounds through every check below (about 7400 samples at 48 kHz): the
+// voice of the slot's own output (slot mod 8) then tells whether a step played it.
+std::vector<int16_t> longSound()
+{
+    return SyntheticSamples::constant(4000, 1000);
+}
+
+// The instrument on its own at 48 kHz and 120 BPM, its clock driven by its own audio blocks.
+// A kit document made from it afterwards keeps the tempo through its restore.
+struct PlayedInstrument
+{
+    StandaloneInstrument instrument;
+    juce::MidiBuffer noMidi;
+
+    PlayedInstrument()
+    {
+        instrument->prepare(48000.0);
+        instrument->setParameterWithGesture("tempo", 120.0f);
+    }
+
+    void play(int samples)
+    {
+        for (int done = 0; done < samples;)
+        {
+            const int n = std::min(512, samples - done);
+            instrument.render(n, noMidi);
+            done += n;
+        }
+    }
+
+    // The slot the output's voice plays, -1 for a silent voice.
+    int soundingOn(int output)
+    {
+        const auto voice = instrument->copyVoices()[static_cast<size_t>(output)];
+        return voice.active ? voice.pad : -1;
+    }
+};
 } // namespace
 
 TEST(SequencerOperations, ToggleStepWorksOnTheSegmentThePatternParameterNames)
 {
-    Quarnel q;
-    q.instrument().setParameterWithGesture("pattern", 7.0f);
+    StandaloneInstrument s;
+    {
+        KitDocument kit(*s);
+        kit.segment(7).cell(31, 63) = 64; // a recorded hit
+        kit.restoreInto(*s);
+    }
+    s->setParameterWithGesture("pattern", 7.0f);
 
-    q.instrument().toggleStep(2, 5);
-    EXPECT_EQ(q.instrument().copySegment(7).cell(2, 5), 110);
-    q.instrument().toggleStep(2, 5);
-    EXPECT_EQ(q.instrument().copySegment(7).cell(2, 5), 0);
+    s->toggleStep(2, 5);
+    EXPECT_EQ(s->copySegment(7).cell(2, 5), 110);
+    s->toggleStep(2, 5);
+    EXPECT_EQ(s->copySegment(7).cell(2, 5), 0);
 
-    SequencerTestAccess::segment(q, 7).cell(31, 63) = 64; // a recorded hit
-    q.instrument().toggleStep(31, 63);
-    EXPECT_EQ(q.instrument().copySegment(7).cell(31, 63), 0);
+    s->toggleStep(31, 63);
+    EXPECT_EQ(s->copySegment(7).cell(31, 63), 0);
 
     // Out-of-range pads and steps are ignored.
-    const auto before = SequencerTestAccess::segments(q);
-    q.instrument().toggleStep(32, 0);
-    q.instrument().toggleStep(-1, 0);
-    q.instrument().toggleStep(0, 64);
-    q.instrument().toggleStep(0, -1);
-    for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(q.instrument().copySegment(static_cast<int>(i)).cells, before[i].cells);
+    std::vector<Segment> before;
+    for (int i = 0; i < kSegmentCount; ++i)
+        before.push_back(s->copySegment(i));
+    s->toggleStep(32, 0);
+    s->toggleStep(-1, 0);
+    s->toggleStep(0, 64);
+    s->toggleStep(0, -1);
+    for (int i = 0; i < kSegmentCount; ++i)
+        EXPECT_EQ(s->copySegment(i).cells, before[static_cast<size_t>(i)].cells) << i;
 }
 
 TEST(SequencerOperations, ClearSegmentEmptiesOnlyTheChosenSegmentAndKeepsItsLength)
 {
-    Quarnel q;
-    q.instrument().setParameterWithGesture("pattern", 3.0f);
-    SequencerTestAccess::segment(q, 3).bars = 3;
-    SequencerTestAccess::segment(q, 3).cell(0, 0) = 100;
-    SequencerTestAccess::segment(q, 3).cell(31, 63) = 5; // beyond the played steps: cleared too
-    SequencerTestAccess::segment(q, 4).cell(1, 1) = 100;
+    StandaloneInstrument s;
+    {
+        KitDocument kit(*s);
+        kit.segment(3).bars = 3;
+        kit.segment(3).cell(0, 0) = 100;
+        kit.segment(3).cell(31, 63) = 5; // beyond the played steps: cleared too
+        kit.segment(4).cell(1, 1) = 100;
+        kit.restoreInto(*s);
+    }
+    s->setParameterWithGesture("pattern", 3.0f);
 
-    q.instrument().clearSegment();
-    EXPECT_EQ(nonZeroCells(q.instrument().copySegment(3)), 0);
-    EXPECT_EQ(q.instrument().copySegment(3).bars, 3);
-    EXPECT_EQ(q.instrument().copySegment(4).cell(1, 1), 100);
+    s->clearSegment();
+    EXPECT_EQ(nonZeroCells(s->copySegment(3)), 0);
+    EXPECT_EQ(s->copySegment(3).bars, 3);
+    EXPECT_EQ(s->copySegment(4).cell(1, 1), 100);
 }
 
 TEST(SequencerOperations, SetSegmentBarsKeepsTheLengthWithinFourBars)
 {
-    Quarnel q;
-    q.instrument().setParameterWithGesture("pattern", 99.0f);
+    StandaloneInstrument s;
+    s->setParameterWithGesture("pattern", 99.0f);
     for (const auto& [requested, stored] :
          {std::pair{4, 4}, {2, 2}, {1, 1}, {0, 1}, {-3, 1}, {5, 4}, {64, 4}})
     {
-        q.instrument().setSegmentBars(requested);
-        EXPECT_EQ(q.instrument().copySegment(99).bars, stored) << requested;
+        s->setSegmentBars(requested);
+        EXPECT_EQ(s->copySegment(99).bars, stored) << requested;
     }
-    EXPECT_EQ(q.instrument().copySegment(0).bars, 1);
+    EXPECT_EQ(s->copySegment(0).bars, 1);
 }
 
 TEST(SequencerOperations, AllStopSilencesVoicesAndSwitchesRunAndRecordOff)
 {
-    Quarnel q;
-    q.instrument().setRunRequested(true);
-    q.instrument().setStepRecord(true);
-    for (auto& voice : InstrumentTestAccess::engine(q).voices)
-        voice.active = true;
+    PlayedInstrument p;
+    {
+        KitDocument kit(*p.instrument);
+        for (int slot = 0; slot < kVoiceCount; ++slot)
+            kit.store(slot, longSound());
+        kit.restoreInto(*p.instrument);
+    }
+    for (int slot = 0; slot < kVoiceCount; ++slot)
+        p.instrument->queuePadHit(slot, 1.0f);
+    p.play(16);
+    for (int output = 0; output < kVoiceCount; ++output)
+        ASSERT_EQ(p.soundingOn(output), output);
+    p.instrument->setRunRequested(true);
+    p.instrument->setStepRecord(true);
 
-    q.instrument().allStop();
-    for (const auto& voice : q.instrument().copyVoices())
+    p.instrument->allStop();
+    for (const auto& voice : p.instrument->copyVoices())
         EXPECT_FALSE(voice.active);
-    EXPECT_FALSE(q.instrument().runRequested());
-    EXPECT_FALSE(q.instrument().stepRecordOn());
+    EXPECT_FALSE(p.instrument->runRequested());
+    EXPECT_FALSE(p.instrument->stepRecordOn());
 }
 
-TEST(SequencerOperations, ClockRunsOnTheProcessorsStateAndStopsItsVoices)
+TEST(SequencerOperations, ClockRunsOnTheInstrumentsStateAndStopsItsVoices)
 {
-    Quarnel q;
-    InstrumentTestAccess::sequencer(q).beginBlock(false, false, 12, 0.58);
-    SequencerTestAccess::segment(q, 12).cell(0, 1) = 100;
+    PlayedInstrument p;
+    {
+        KitDocument kit(*p.instrument);
+        kit.store(0, longSound());
+        kit.segment(12).cell(0, 1) = 100;
+        kit.restoreInto(*p.instrument);
+    }
+    p.instrument->setParameterWithGesture("pattern", 12.0f);
+    p.instrument->setRunRequested(true);
 
-    for (int i = 0; i < 7000; ++i) // step 1 lies at 0.29 beat with the default swing
-        InstrumentTestAccess::advanceClock(q, SequencerTestAccess::clock(q).beatPosition, bps120, true);
-    EXPECT_TRUE(SequencerTestAccess::clock(q).running);
-    EXPECT_EQ(SequencerTestAccess::clock(q).playingSegment, 12);
-    EXPECT_EQ(q.instrument().currentStep(), 1);
+    // Step 1 lies at 0.29 beat (sample 6960) with the default swing; the selected segment 12 has
+    // nothing on step 0, where the demo segment would play its kick.
+    p.play(6960);
+    EXPECT_EQ(p.instrument->currentStep(), 0);
+    EXPECT_FALSE(p.instrument->anyVoiceSounds());
+    p.play(40);
+    EXPECT_EQ(p.instrument->currentStep(), 1);
+    EXPECT_EQ(p.soundingOn(0), 0);
 
-    q.instrument().setStepRecord(true);
-    InstrumentTestAccess::sequencer(q).recordLiveHit(9,
-                                                     1.0f); // at the step nearest to the next sample: step 1
-    EXPECT_EQ(q.instrument().copySegment(12).cell(9, 1), 127);
+    // A live hit lands at the step nearest the next sample: step 1.
+    p.instrument->setStepRecord(true);
+    p.instrument->queuePadHit(9, 1.0f);
+    p.play(1);
+    EXPECT_EQ(p.instrument->copySegment(12).cell(9, 1), 127);
 
-    for (auto& voice : InstrumentTestAccess::engine(q).voices)
-        voice.active = true;
-    InstrumentTestAccess::advanceClock(q, SequencerTestAccess::clock(q).beatPosition, bps120, false);
-    for (const auto& voice : q.instrument().copyVoices())
+    // RUN off: the clock stops at the next sample and with it every voice.
+    ASSERT_EQ(p.soundingOn(0), 0);
+    p.instrument->setRunRequested(false);
+    p.play(1);
+    for (const auto& voice : p.instrument->copyVoices())
         EXPECT_FALSE(voice.active);
-    EXPECT_FALSE(SequencerTestAccess::clock(q).running);
-    EXPECT_EQ(q.instrument().currentStep(), -1);
+    EXPECT_EQ(p.instrument->currentStep(), -1);
+
+    // Stopped, the clock records nothing though REC is still on.
+    const auto stopped = p.instrument->copySegment(12);
+    p.instrument->queuePadHit(10, 1.0f);
+    p.play(1);
+    EXPECT_EQ(p.instrument->copySegment(12).cells, stopped.cells);
 }
 
 TEST(SequencerOperations, ReplacingTheChainWhileRunningRestartsItAtTheFirstEntry)
 {
-    Quarnel q;
-    InstrumentTestAccess::sequencer(q).beginBlock(false, true, 0, 0.58);
-    q.instrument().parseSongChain("5, 6");
-    SequencerTestAccess::segment(q, 8).cell(3, 4) = 100;
+    // Play into an entry of a chain, then replace the chain (with another, or with the same
+    // entries typed differently): the first new entry takes over at the next sample and
+    // continues from the beat already reached. Each segment that matters plays its own slots on
+    // their own outputs: the entry playing before the change slot 4 on step 0 and slot 5 on
+    // step 1, the new chain's first entry slot 6 on step 1, its second slot 7 on step 1.
+    const struct
+    {
+        const char* chain;
+        int barsPlayed, playing;
+        const char* replacement;
+        int first, second;
+    } cases[] = {{"5, 6", 1, 6, "8 9", 8, 9}, {"1, 2, 3, 4", 3, 4, "1, 2;3 4", 1, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chain);
+        PlayedInstrument p;
+        {
+            KitDocument kit(*p.instrument);
+            for (const int slot : {4, 5, 6, 7})
+                kit.store(slot, longSound());
+            kit.segment(c.playing).cell(4, 0) = 100;
+            kit.segment(c.playing).cell(5, 1) = 100;
+            kit.segment(c.first).cell(6, 1) = 100;
+            kit.segment(c.second).cell(7, 1) = 100;
+            kit.restoreInto(*p.instrument);
+        }
+        p.instrument->setParameterWithGesture("song", 1.0f);
+        p.instrument->parseSongChain(c.chain);
+        p.instrument->setRunRequested(true);
 
-    // Play into the second entry, then replace the chain: the first new entry takes over at the
-    // next sample and continues from the beat already reached.
-    for (int i = 0; i < 96000 + 100; ++i)
-        InstrumentTestAccess::advanceClock(q, SequencerTestAccess::clock(q).beatPosition, bps120, true);
-    EXPECT_EQ(SequencerTestAccess::clock(q).playingSegment, 6);
+        p.play(c.barsPlayed * 96000 + 100);
+        EXPECT_EQ(p.instrument->currentStep(), 0);
+        EXPECT_EQ(p.soundingOn(4), 4);
+        ASSERT_EQ(p.soundingOn(6), -1);
+        ASSERT_EQ(p.soundingOn(7), -1);
 
-    q.instrument().parseSongChain("8 9");
-    for (int i = 0; i < 7000; ++i)
-        InstrumentTestAccess::advanceClock(q, SequencerTestAccess::clock(q).beatPosition, bps120, true);
-    EXPECT_EQ(SequencerTestAccess::clock(q).playingSegment, 8);
-    EXPECT_EQ(SequencerTestAccess::clock(q).chainIndex, 0);
-    EXPECT_EQ(q.instrument().currentStep(), 1);
+        p.instrument->parseSongChain(c.replacement);
+        p.play(7000); // step 1 lies at 0.29 beat
+        EXPECT_EQ(p.instrument->currentStep(), 1);
+        EXPECT_EQ(p.soundingOn(6), 6);  // the new chain's first entry
+        EXPECT_EQ(p.soundingOn(5), -1); // not the entry that was playing, going on
+        EXPECT_EQ(p.soundingOn(7), -1); // nor the new chain's second entry
+    }
 }
 } // namespace ostravel

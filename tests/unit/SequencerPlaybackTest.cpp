@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/InstrumentTestAccess.h"
 #include "support/ManualPlayHead.h"
 #include "support/ProcessorRig.h"
 #include "support/VoiceRestarts.h"
@@ -44,8 +43,8 @@ struct SequencerPlayback : testing::Test, ProcessorRig
     int nonZeroCells()
     {
         int count = 0;
-        for (const auto& segment : SequencerTestAccess::segments(processor))
-            for (const auto cell : segment.cells)
+        for (int segment = 0; segment < kSegmentCount; ++segment)
+            for (const auto cell : processor.instrument().copySegment(segment).cells)
                 count += cell != 0 ? 1 : 0;
         return count;
     }
@@ -101,6 +100,7 @@ TEST(SequencerBlocks, EightBarsSoundTheSameWhateverTheBlockSize)
 TEST_F(SequencerPlayback, MidiNoteIsRecordedAtTheStepNearestTheNextSample)
 {
     set("pattern", 5.0f); // an empty segment
+    const int demoCells = nonZeroCells();
     processor.instrument().setRunRequested(true);
     processor.instrument().setStepRecord(true);
 
@@ -121,7 +121,13 @@ TEST_F(SequencerPlayback, MidiNoteIsRecordedAtTheStepNearestTheNextSample)
     processor.instrument().queuePadHit(3, 0.5f);
     play(1);
     EXPECT_EQ(processor.instrument().copySegment(5).cell(3, 5), 64); // 0.5 x 127 = 63.5 rounds to even
-    EXPECT_EQ(SequencerTestAccess::clock(processor).playingSegment, 5);
+
+    // The clock plays segment 5: the two hits are all it holds more than the demo, and no voice
+    // but theirs ever played (the demo segment's kick would have started at sample 0).
+    EXPECT_EQ(nonZeroCells(), demoCells + 2);
+    const auto voices = processor.instrument().copyVoices();
+    for (const size_t output : {0u, 1u, 4u, 5u, 6u, 7u})
+        EXPECT_EQ(voices[output].pad, -1) << output;
 }
 
 TEST_F(SequencerPlayback, NothingIsRecordedWhileTheClockIsStoppedOrRecOff)
@@ -129,7 +135,7 @@ TEST_F(SequencerPlayback, NothingIsRecordedWhileTheClockIsStoppedOrRecOff)
     const int before = nonZeroCells();
 
     processor.instrument().setStepRecord(true); // REC on, clock stopped
-    noteOn(38, 100, 10);
+    noteOn(43, 100, 10);                        // pad 8: no step of the demo holds it
     play(512);
     EXPECT_EQ(nonZeroCells(), before);
 
@@ -157,7 +163,13 @@ TEST_F(SequencerPlayback, HostSyncWithTheHostStoppedIgnoresRun)
     play(24000);
     EXPECT_EQ(processor.instrument().currentStep(), -1);
     EXPECT_FALSE(anyVoiceActive());
-    EXPECT_FALSE(SequencerTestAccess::clock(processor).running);
+
+    // Nor does the clock run unheard: with REC on, a hit is not written.
+    processor.instrument().setStepRecord(true);
+    const int before = nonZeroCells();
+    noteOn(43, 100, 0);
+    play(512);
+    EXPECT_EQ(nonZeroCells(), before);
 }
 
 TEST_F(SequencerPlayback, HostSyncRunsAtTheHostTempo)
@@ -186,9 +198,15 @@ TEST_F(SequencerPlayback, AllStopInHostSyncCutsTheVoicesButTheClockFollowsTheHos
     processor.instrument().allStop();
     EXPECT_FALSE(anyVoiceActive());
     play(24000); // past step 4 at sample 24000
-    EXPECT_TRUE(SequencerTestAccess::clock(processor).running);
     EXPECT_EQ(processor.instrument().currentStep(), 4);
     EXPECT_TRUE(processor.instrument().copyVoices()[1].active); // the snare
+
+    // The clock runs: with REC on, a hit of pad 8 (note 43) is written on step 4.
+    ASSERT_EQ(processor.instrument().copySegment(0).cell(7, 4), 0);
+    processor.instrument().setStepRecord(true);
+    noteOn(43, 100, 0);
+    play(1);
+    EXPECT_EQ(processor.instrument().copySegment(0).cell(7, 4), 100);
 }
 
 TEST_F(SequencerPlayback, StoppingTheHostStopsTheClockAndItsVoices)

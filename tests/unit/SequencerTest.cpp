@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "sequencer/Sequencer.h"
-#include "support/InstrumentTestAccess.h"
 
 namespace ostravel
 {
@@ -62,7 +61,9 @@ TEST(Sequencer, PublishesTheStepPlayedAndRestartsANewChain)
     std::vector<int> chain{5, 6};
     sequencer.swapSongChain(chain);
     EXPECT_EQ(chain, std::vector<int>{0}) << "the old chain comes back to the caller";
-    SequencerTestAccess::segment(sequencer, 6).cell(2, 0) = 90;
+    Segment hit;
+    hit.cell(2, 0) = 90;
+    sequencer.replaceSegment(6, hit);
 
     CountingOutput output;
     EXPECT_EQ(sequencer.currentStep(), -1);

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor/Quarnel.h"
 #include "sequencer/SongChain.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/StandaloneInstrument.h"
 
 namespace ostravel
 {
@@ -63,19 +62,19 @@ TEST(SongChain, CanonicalTextJoinsWithCommaAndBlank)
     EXPECT_EQ(SongChain::format(SongChain::parse(" 7;;99 , 0")), "7, 99, 0");
 }
 
-TEST(SongChain, ProcessorReplacesTheChainAndRestartsIt)
+// That a new chain starts over at its first entry, however far the clock had come in the old
+// one, is heard in SequencerOperations.ReplacingTheChainWhileRunningRestartsItAtTheFirstEntry.
+TEST(SongChain, TheInstrumentReplacesTheChainAsTyped)
 {
-    Quarnel q;
-    EXPECT_EQ(q.instrument().songChainText(), "0");
+    StandaloneInstrument s;
+    EXPECT_EQ(s->songChainText(), "0");
 
-    SequencerTestAccess::clock(q).chainIndex = 3;
-    q.instrument().parseSongChain("1, 2;3 4");
-    EXPECT_EQ(q.instrument().copySongChain(), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(q.instrument().songChainText(), "1, 2, 3, 4");
-    EXPECT_EQ(SequencerTestAccess::clock(q).chainIndex, 0);
+    s->parseSongChain("1, 2;3 4");
+    EXPECT_EQ(s->copySongChain(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(s->songChainText(), "1, 2, 3, 4");
 
-    q.instrument().parseSongChain("nothing valid here");
-    EXPECT_EQ(q.instrument().copySongChain(), std::vector<int>{0});
-    EXPECT_EQ(q.instrument().songChainText(), "0");
+    s->parseSongChain("nothing valid here");
+    EXPECT_EQ(s->copySongChain(), std::vector<int>{0});
+    EXPECT_EQ(s->songChainText(), "0");
 }
 } // namespace ostravel
