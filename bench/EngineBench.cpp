@@ -5,15 +5,15 @@
 #include <map>
 
 #include "processor/Quarnel.h"
-#include "support/InstrumentTestAccess.h"
 #include "support/JuceBenchmarkMain.h"
+#include "support/StandaloneInstrument.h"
 
 using namespace ostravel;
 
 // The audio callback at 48 kHz with all eight voices sounding, against a floor loop that makes
 // only the library's transcendental calls the written arithmetic needs per host sample (the
 // engine's own tanh, RationalTanh.h, now takes the place of two of them), and against the same
-// callback rendering the plain per-sample form of the arithmetic (SoundEngine::plainRendering).
+// callback rendering the plain per-sample form of the arithmetic (RenderingForm::plain).
 // Also the callback idle: demo kit loaded, nothing playing. Reported as a real-time factor
 // (audio seconds rendered per CPU second) and, at the end, as ratios for the same block size and
 // filter setting: the engine's cost over each floor, the plain form's over the engine's (the
@@ -71,51 +71,52 @@ struct MemoryTicks
     }
 };
 
-void setParameter(Quarnel& processor, const juce::String& id, float value)
+void setParameter(Instrument& instrument, const juce::String& id, float value)
 {
-    processor.instrument().setParameterWithGesture(id, value);
+    instrument.setParameterWithGesture(id, value);
 }
 
-void runBusyBlocks(benchmark::State& state, bool plain)
+// The busy callback in either rendering form: the instrument on its own, each block rendered
+// into the Mix under its callback lock with denormals off, as the processor's callback does.
+void runBusyBlocks(benchmark::State& state, RenderingForm form)
 {
     const int blockSize = static_cast<int>(state.range(0));
     const bool filtersOn = state.range(1) != 0;
 
-    Quarnel processor;
-    setParameter(processor, "filters", filtersOn ? 1.0f : 0.0f);
+    StandaloneInstrument instrument(form);
+    setParameter(*instrument, "filters", filtersOn ? 1.0f : 0.0f);
     for (int slot = 0; slot < 8; ++slot)
     {
         const auto pad = "p" + juce::String(slot) + "_";
-        setParameter(processor, pad + "loop", 1.0f);
-        setParameter(processor, pad + "tune", static_cast<float>(slot - 3) * 0.9f);
+        setParameter(*instrument, pad + "loop", 1.0f);
+        setParameter(*instrument, pad + "tune", static_cast<float>(slot - 3) * 0.9f);
         if (isDecaying(slot))
-            setParameter(processor, pad + "decay", kDecaySeconds);
+            setParameter(*instrument, pad + "decay", kDecaySeconds);
         if (isReversed(slot))
-            setParameter(processor, pad + "reverse", 1.0f);
+            setParameter(*instrument, pad + "reverse", 1.0f);
     }
-    processor.prepareToPlay(kRate, blockSize);
-    InstrumentTestAccess::engine(processor).plainRendering = plain;
+    instrument->prepare(kRate);
 
-    juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
     int sinceHit = kRetriggerEvery;
     int sounding = 0;
 
+    const juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
         if (sinceHit >= kRetriggerEvery)
         {
-            for (size_t slot = 0; slot < 8; ++slot)
-                processor.instrument().queuePadHit(slot, 1.0f);
+            for (int slot = 0; slot < 8; ++slot)
+                instrument->queuePadHit(slot, 1.0f);
             sinceHit = 0;
         }
-        processor.processBlock(buffer, midi);
+        const auto& buffer = instrument.render(blockSize, midi);
         sinceHit += blockSize;
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
         benchmark::ClobberMemory();
     }
 
-    for (const auto& voice : processor.instrument().copyVoices())
+    for (const auto& voice : instrument->copyVoices())
         sounding += voice.active ? 1 : 0;
     if (sounding != 8)
         state.SkipWithError("not all eight voices were sounding");
@@ -125,14 +126,14 @@ void runBusyBlocks(benchmark::State& state, bool plain)
 
 void EngineBlock(benchmark::State& state)
 {
-    runBusyBlocks(state, false);
+    runBusyBlocks(state, RenderingForm::fast);
 }
 
 // The same callback rendering the dynamic filters exactly as their arithmetic is written:
 // exp and tan every host sample, the ladder stage after stage.
 void PlainEngineBlock(benchmark::State& state)
 {
-    runBusyBlocks(state, true);
+    runBusyBlocks(state, RenderingForm::plain);
 }
 
 // The callback with the demo kit loaded and nothing playing (the clock stopped, no notes), after
@@ -144,7 +145,7 @@ void runIdleBlocks(benchmark::State& state, bool allOutputs)
     const bool filtersOn = state.range(1) != 0;
 
     Quarnel processor;
-    setParameter(processor, "filters", filtersOn ? 1.0f : 0.0f);
+    setParameter(processor.instrument(), "filters", filtersOn ? 1.0f : 0.0f);
     if (allOutputs)
     {
         auto layout = processor.getBusesLayout();
@@ -165,6 +166,8 @@ void runIdleBlocks(benchmark::State& state, bool allOutputs)
     }
     if (processor.instrument().copySlot(0).samples.empty())
         state.SkipWithError("the demo kit is not loaded");
+    if (!processor.instrument().soundAtRest())
+        state.SkipWithError("the sound was not at rest");
     reportRealTimeFactor(state, blockSize);
 }
 

@@ -49,7 +49,7 @@ inline double dynamicStageGain(double fc, double sampleRate) noexcept
 // double; each result is rounded to float.
 //
 // This is the filter exactly as its equations are written, the reference for the faster
-// arrangement the engine plays with (ShortChainLadder.h); SoundEngine::plainRendering selects it.
+// arrangement the engine plays with (ShortChainLadder.h); RenderingForm::plain selects it.
 // The filters are independent, but within one filter every step waits for the one before it.
 // Running them in lockstep lets the processor overlap their transcendental calls; the
 // arithmetic of each filter is exactly that of a filter run on its own.

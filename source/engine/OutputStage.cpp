@@ -33,7 +33,7 @@ void SoundEngine::runOutputStage() noexcept
 
     // Outputs 1 and 2: the dynamic filters, whose sweeps restart with every start of their voice.
     std::array<float, 2> dynamicOut;
-    if (plainRendering)
+    if (rendering == RenderingForm::plain)
     {
         std::array<double, 2> stageGains;
         for (size_t o = 0; o < stageGains.size(); ++o)

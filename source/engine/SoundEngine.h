@@ -7,6 +7,7 @@
 #include "engine/MachineConstants.h"
 #include "engine/OutputStage.h"
 #include "engine/PadSettings.h"
+#include "engine/RenderingForm.h"
 #include "engine/SampleSlot.h"
 #include "engine/ShortChainLadder.h"
 #include "engine/SweepGainTable.h"
@@ -33,10 +34,9 @@ struct SoundEngine
     double sampleRate = 48000.0;
     double tickPhase = 1.0;
 
-    // Renders exactly as the arithmetic is written, sample by sample: each dynamic filter's exp
-    // and tan every host sample, its ladder in the written order, no shortcut when idle. Tests
-    // and the benchmark compare the engine's faster forms against it.
-    bool plainRendering = false;
+    // The fast form, or the arithmetic exactly as it is written (RenderingForm.h). It belongs to
+    // whoever plays the engine, not to the kit: resetting the engine leaves it as it is.
+    RenderingForm rendering = RenderingForm::fast;
 
     // Working state of the faster forms: sweep gains by memory tick, each filter's place in its
     // sweep, and each filter's ladder coefficients for its present stage gain.

@@ -131,7 +131,9 @@ bool SampleKit::installAll(std::array<SampleSlot, kSlotCount>& slots) noexcept
 
 void SampleKit::exchange(SoundEngine& other, double sampleRate) noexcept
 {
+    const auto form = sound.rendering;
     std::swap(sound, other);
+    sound.rendering = form;
     sound.prepareEngine(sampleRate);
 }
 } // namespace ostravel

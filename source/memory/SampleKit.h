@@ -73,7 +73,9 @@ public:
     bool installAll(std::array<SampleSlot, kSlotCount>& slots) noexcept;
 
     // Exchanges the whole engine with `other` (a restored kit), then prepares the new one for
-    // the host rate, so every voice and filter starts from rest. `other` receives the old kit.
+    // the host rate, so every voice and filter starts from rest. The rendering form stays this
+    // kit's: it is the player's choice, not part of what was restored. `other` receives the old
+    // kit.
     void exchange(SoundEngine& other, double sampleRate) noexcept;
 
 private:

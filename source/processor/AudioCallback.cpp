@@ -162,12 +162,13 @@ void Instrument::renderBlock(AudioBlock& block) noexcept
     int i = 0;
     bool sampleBegun = false; // the steps before rendering have already run for sample i
 
-    // Idle: no voice sounds, the capture path is off and every filter is exactly at rest, so
-    // rendering would give +0 on every output. Only the clock, the pad queue and MIDI can start
-    // a voice; until one does, the engine's work shrinks to moving its memory clock and the
-    // outputs are written as silence. Capture cannot start within the block: only its own step
-    // changes its state while the callback holds the lock.
-    if (numSamples > 0 && !engine.plainRendering && !capture.isListening() && engine.isAtRest())
+    // Idle, in the fast form: no voice sounds, the capture path is off and every filter is
+    // exactly at rest, so rendering would give +0 on every output. Only the clock, the pad queue
+    // and MIDI can start a voice; until one does, the engine's work shrinks to moving its memory
+    // clock and the outputs are written as silence. Capture cannot start within the block: only
+    // its own step changes its state while the callback holds the lock.
+    if (numSamples > 0 && engine.rendering == RenderingForm::fast && !capture.isListening() &&
+        engine.isAtRest())
     {
         for (; i < numSamples; ++i)
         {

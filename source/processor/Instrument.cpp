@@ -6,12 +6,13 @@
 namespace ostravel
 {
 Instrument::Instrument(juce::AudioProcessorValueTreeState& parameterTree, const juce::CriticalSection& lock,
-                       EditHistory& editHistory)
+                       EditHistory& editHistory, RenderingForm form)
     : parameters(parameterTree)
     , callbackLock(lock)
     , history(editHistory)
     , refs(parameterTree)
 {
+    kit.engine().rendering = form; // the kit keeps it through every exchange of its engine
     buildDemoKit();
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/PadPlayMode.h"
 #include "engine/PadSettings.h"
+#include "engine/RenderingForm.h"
 #include "engine/SampleSlot.h"
 #include "engine/Voice.h"
 #include "kits/KitOpenReport.h"
@@ -59,8 +60,11 @@ class EditHistory;
 class Instrument
 {
 public:
+    // `form` is how the engine works its sound out (engine/RenderingForm.h): the fast form the
+    // plug-in plays with, or the plain reference that tests and the benchmark compare it with.
+    // It holds for the instrument's whole life, through every restore.
     Instrument(juce::AudioProcessorValueTreeState& parameterTree, const juce::CriticalSection& callbackLock,
-               EditHistory& editHistory);
+               EditHistory& editHistory, RenderingForm form = RenderingForm::fast);
     ~Instrument();
 
     // --- The audio thread -------------------------------------------------------------------------
@@ -109,6 +113,11 @@ public:
     int zoneUsage(int zone) const;
     // Whether any voice plays, and a copy of the eight voices.
     bool anyVoiceSounds() const;
+    // Whether the sound has died away completely: no voice plays and every output and filter is
+    // exactly at rest (a subnormal remainder counts, as the callback reads it with denormals
+    // off), so the outputs stay silent until something plays. In the fast form the callback
+    // then only moves the clocks.
+    bool soundAtRest() const;
     std::array<Voice, kVoiceCount> copyVoices() const;
 
     // --- Chopping ---------------------------------------------------------------------------------

@@ -87,6 +87,15 @@ bool Instrument::anyVoiceSounds() const
     return kit.engine().anyVoiceSounds();
 }
 
+bool Instrument::soundAtRest() const
+{
+    // The engine's rest depends on how this thread reads subnormal numbers: read them as the
+    // audio callback does.
+    const juce::ScopedNoDenormals asTheCallbackReads;
+    const OrderedLock lock(callbackLock, LockRank::callback);
+    return kit.engine().isAtRest();
+}
+
 std::array<Voice, kVoiceCount> Instrument::copyVoices() const
 {
     const OrderedLock lock(callbackLock, LockRank::callback);

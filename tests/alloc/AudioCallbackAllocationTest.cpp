@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "alloc/AllocationCounter.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/KitDocument.h"
 #include "support/ProcessorRig.h"
 
 namespace ostravel
@@ -14,16 +14,15 @@ namespace ostravel
 
 namespace
 {
-// Puts the input capture into `state` the way the panel and the audio thread would.
-void setCaptureState(Quarnel& processor, CaptureState state)
+// Puts the input capture into `state` with the panel's commands: a new capture armed or
+// recording at once, then ARM INPUT released or REC INPUT stopped.
+void setCaptureState(Instrument& instrument, CaptureState state)
 {
-    auto& capture = InstrumentTestAccess::capture(processor);
-    capture.abandon();
+    instrument.beginCapture(0, state == CaptureState::Recording || state == CaptureState::Done);
     if (state == CaptureState::Idle)
-        return;
-    capture.start(0, state != CaptureState::Armed);
+        instrument.cancelInputArm();
     if (state == CaptureState::Done)
-        capture.stopRecording();
+        instrument.stopInputRecording();
 }
 
 // A transport that plays from a moving position, as a host's would.
@@ -99,12 +98,14 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
 
     // A song chain of segments of different lengths, each with hits, for the clock to walk.
     processor.instrument().parseSongChain("0, 3, 3, 1, 2");
+    KitDocument kit(processor.instrument());
     for (int segment = 0; segment < 4; ++segment)
     {
-        SequencerTestAccess::segment(processor, segment).bars = segment + 1;
+        kit.segment(segment).bars = segment + 1;
         for (int step = 0; step < 64; step += 3)
-            SequencerTestAccess::segment(processor, segment).cell(segment * 2, step) = 100;
+            kit.segment(segment).cell(segment * 2, step) = 100;
     }
+    kit.restoreInto(processor.instrument());
 
     // The parameters a user would move, resolved before any audio runs.
     juce::Array<juce::RangedAudioParameter*> moving;
@@ -162,9 +163,12 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
             processor.instrument().queuePadHit(slot, 0.25f + 0.01f * static_cast<float>(slot));
         processor.instrument().setRunRequested(block % 3 != 0);
         processor.instrument().setStepRecord(block % 2 == 0);
-        setCaptureState(processor, static_cast<CaptureState>(block % 4)); // each state in turn
+        const auto state = static_cast<CaptureState>(block % 4); // each state in turn
+        setCaptureState(processor.instrument(), state);
+        const auto stateBefore = processor.instrument().captureState();
         processor.processBlock(buffer, midi);
         const auto counts = AllocationCounter::disarm();
+        ASSERT_EQ(static_cast<int>(stateBefore), static_cast<int>(state)) << "block " << block;
 
         totalAllocations += counts.allocations;
         totalReleases += counts.releases;
@@ -202,10 +206,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileIdleOrWakingUp)
     int idleBlocks = 0;
     for (int block = 0; block < 3000; ++block)
     {
-        {
-            const juce::ScopedNoDenormals noDenormals;
-            idleBlocks += InstrumentTestAccess::engine(processor).isAtRest() ? 1 : 0;
-        }
+        idleBlocks += processor.instrument().soundAtRest() ? 1 : 0;
         midi.clear();
         if (block % 500 == 100)
             midi.addEvent(juce::MidiMessage::noteOn(1, 36 + block % 4, static_cast<juce::uint8>(100)), 200);

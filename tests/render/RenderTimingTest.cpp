@@ -3,7 +3,8 @@
 #include "RenderRig.h"
 #include "processor/parameters/ParameterIds.h"
 #include "sequencer/StepClock.h"
-#include "support/InstrumentTestAccess.h"
+#include "support/KitDocument.h"
+#include "support/SyntheticSamples.h"
 #include "support/VoiceRestarts.h"
 
 namespace ostravel
@@ -117,26 +118,17 @@ TEST(RenderTiming, RendersAreBitIdenticalAgainAndForEveryBlockSize)
 // A kit of two pads: a short burst on "Channel 1" and a sound that never ends on "Channel 2".
 void burstAndDrone(Quarnel& processor)
 {
-    {
-        const juce::ScopedLock lock(processor.getCallbackLock());
-        InstrumentTestAccess::engine(processor).stopAllVoices();
-        for (auto& slot : InstrumentTestAccess::engine(processor).slots)
-            slot = SampleSlot{};
-        auto& burst = InstrumentTestAccess::engine(processor).slots[0];
-        burst.samples.assign(100, 1000);
-        burst.name = "Burst";
-        burst.zone = 0;
-        auto& drone = InstrumentTestAccess::engine(processor).slots[1];
-        drone.samples.assign(1000, 500);
-        drone.name = "Drone";
-        drone.zone = 1;
-        auto& segment = SequencerTestAccess::segment(processor, 5);
-        segment.cells.fill(0);
-        segment.bars = 1;
-        segment.cell(0, 0) = 127;
-        segment.cell(0, 8) = 127;
-        segment.cell(1, 0) = 127;
-    }
+    KitDocument kit(processor.instrument());
+    kit.emptyAll()
+        .place(0, SyntheticSamples::constant(100, 1000), "Burst", 0)
+        .place(1, SyntheticSamples::constant(1000, 500), "Drone", 1);
+    auto& segment = kit.segment(5);
+    segment.cells.fill(0);
+    segment.bars = 1;
+    segment.cell(0, 0) = 127;
+    segment.cell(0, 8) = 127;
+    segment.cell(1, 0) = 127;
+    kit.restoreInto(processor.instrument());
     processor.instrument().setParameterWithGesture("p1_loop", 1.0f);
     processor.instrument().setParameterWithGesture(ParameterIds::directRaw, 1.0f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "processor/Quarnel.h"
 #include "support/KitDocument.h"
@@ -43,15 +44,21 @@ struct ProcessorRig
         KitDocument(processor.instrument()).emptyAll().restoreInto(processor.instrument());
     }
 
+    // Slot `slot` holds `samples` (in the zone the memory chooses) at full pad level; the kit is
+    // restored as a host restores.
+    void loadSample(int slot, std::vector<int16_t> samples)
+    {
+        KitDocument(processor.instrument())
+            .store(slot, std::move(samples))
+            .restoreInto(processor.instrument());
+        set(("p" + juce::String(slot) + "_level").toRawUTF8(), 1.0f);
+    }
+
     // Slot `slot` holds a constant sample at full pad level, looping over its whole range.
     void loadLoop(int slot, int16_t value, int length = 20000)
     {
-        KitDocument(processor.instrument())
-            .store(slot, SyntheticSamples::constant(length, value))
-            .restoreInto(processor.instrument());
-        const auto pad = "p" + juce::String(slot) + "_";
-        set((pad + "level").toRawUTF8(), 1.0f);
-        set((pad + "loop").toRawUTF8(), 1.0f);
+        loadSample(slot, SyntheticSamples::constant(length, value));
+        set(("p" + juce::String(slot) + "_loop").toRawUTF8(), 1.0f);
     }
 
     void noteOn(int note, int velocity, int position, int channel = 1)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/RenderingForm.h"
 #include "processor/Instrument.h"
 #include "processor/history/EditHistory.h"
 #include "processor/parameters/ParameterLayout.h"
@@ -17,6 +18,12 @@ class StandaloneInstrument
 {
 public:
     StandaloneInstrument() = default;
+    // The instrument in the given rendering form (engine/RenderingForm.h): the plain reference
+    // rather than the fast form it otherwise plays with.
+    explicit StandaloneInstrument(RenderingForm form)
+        : instrument(tree, callbackLock, history, form)
+    {
+    }
 
     Instrument& operator*() noexcept { return instrument; }
     Instrument* operator->() noexcept { return &instrument; }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <thread>
 
-#include "support/InstrumentTestAccess.h"
+#include "support/KitDocument.h"
 #include "support/ProcessorRig.h"
 
 namespace ostravel
@@ -10,17 +13,22 @@ namespace ostravel
 
 namespace
 {
+// 32 loops of this length fill the memory's four zones nearly: eight to a zone.
+constexpr int kLoopForEveryPad = 8000;
+
 // A rig at 48 kHz with every slot empty, the master at 0 dB (no ramp) and the filters off, so
 // the Mix shows the voices' raw outputs.
+void setUpLikeTheFixture(ProcessorRig& rig)
+{
+    rig.emptyAllSlots();
+    rig.set("master", 0.0f);
+    rig.set("filters", 0.0f);
+    rig.prepare();
+}
+
 struct AudioCallback : testing::Test, ProcessorRig
 {
-    void SetUp() override
-    {
-        emptyAllSlots();
-        set("master", 0.0f);
-        set("filters", 0.0f);
-        prepare();
-    }
+    void SetUp() override { setUpLikeTheFixture(*this); }
 
     std::vector<int> activePads()
     {
@@ -55,7 +63,7 @@ TEST_F(AudioCallback, ANoteStartsItsPadAtItsExactSample)
 TEST_F(AudioCallback, OnlyNotesThirtySixToSixtySevenPlayPads)
 {
     for (int slot = 0; slot < 32; ++slot)
-        loadLoop(slot, 100);
+        loadLoop(slot, 100, kLoopForEveryPad);
 
     struct Case
     {
@@ -67,7 +75,7 @@ TEST_F(AudioCallback, OnlyNotesThirtySixToSixtySevenPlayPads)
     };
     for (const auto& c : cases)
     {
-        InstrumentTestAccess::engine(processor).stopAllVoices();
+        controller(120, 0);                             // All Sound Off: nothing sounds before the note
         noteOn(c.note, c.velocity, 3, 1 + c.note % 16); // the channel does not matter
         render(16);
         EXPECT_EQ(activePads(), c.pads) << "note " << c.note << " velocity " << c.velocity;
@@ -146,6 +154,7 @@ TEST_F(AudioCallback, QueuedPadHitsPlayAtSampleZeroBeforeMidiThere)
 {
     loadLoop(0, 100);
     loadLoop(8, 300); // slot 8 also plays on output 1 by default
+    loadLoop(1, 1024);
     processor.instrument().queuePadHit(0, 1.0f);
     noteOn(44, 127, 0);
     render(8);
@@ -155,7 +164,6 @@ TEST_F(AudioCallback, QueuedPadHitsPlayAtSampleZeroBeforeMidiThere)
 
     // A queued hit on its own sounds from sample 0, with its velocity.
     processor.instrument().queuePadHit(1, 0.5f);
-    loadLoop(1, 1024);
     render(8);
     EXPECT_EQ(processor.instrument().copyVoices()[1].gain, 0.5f);
     EXPECT_EQ(mix(0), 300.0f / 2048.0f + 0.25f);
@@ -163,32 +171,43 @@ TEST_F(AudioCallback, QueuedPadHitsPlayAtSampleZeroBeforeMidiThere)
 
 TEST_F(AudioCallback, MasterGainScalesTheMixAndEveryDirectOutput)
 {
-    ASSERT_TRUE(setLayout({1, 2, 3, 4, 5, 6, 7, 8}));
-    set("filters", 1.0f);
+    // The same pads through the filters at -8 dB here and at 0 dB in the reference, whose direct
+    // outputs carry the filtered voices themselves and whose Mix is their sum.
+    ProcessorRig reference;
+    setUpLikeTheFixture(reference);
+    for (auto* rig : {static_cast<ProcessorRig*>(this), &reference})
+    {
+        ASSERT_TRUE(rig->setLayout({1, 2, 3, 4, 5, 6, 7, 8}));
+        rig->set("filters", 1.0f);
+    }
     set("master", -8.0f);
     prepare();
+    reference.prepare();
     const float g = gainOf(-8.0f);
     EXPECT_NEAR(g, 0.398f, 0.001f);
 
-    for (int slot = 0; slot < 8; ++slot)
-    {
-        loadLoop(slot, static_cast<int16_t>(100 * (slot + 1)));
-        noteOn(36 + slot, 127, 0);
-    }
+    for (auto* rig : {static_cast<ProcessorRig*>(this), &reference})
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            rig->loadLoop(slot, static_cast<int16_t>(100 * (slot + 1)));
+            rig->noteOn(36 + slot, 127, 0);
+        }
     for (int n = 0; n < 300; ++n)
     {
         render(1);
-        const auto& out = InstrumentTestAccess::engine(processor).filteredOut;
+        reference.render(1);
         float sum = 0.0f;
-        for (float value : out)
-            sum += value;
+        for (int k = 1; k <= 8; ++k)
+            sum += reference.buffer.getSample(1 + k, 0);
+        ASSERT_EQ(reference.mix(0), sum);
         ASSERT_EQ(mix(0), g * sum);
         ASSERT_EQ(buffer.getSample(1, 0), g * sum);
         for (int k = 1; k <= 8; ++k)
-            ASSERT_EQ(buffer.getSample(1 + k, 0), g * out[static_cast<size_t>(k - 1)]) << "Channel " << k;
+            ASSERT_EQ(buffer.getSample(1 + k, 0), g * reference.buffer.getSample(1 + k, 0))
+                << "Channel " << k;
     }
-    EXPECT_NE(InstrumentTestAccess::engine(processor).filteredOut[0],
-              InstrumentTestAccess::engine(processor).rawOut[0]);
+    // The filters were on: output 1 does not carry the voice as it plays.
+    EXPECT_NE(reference.buffer.getSample(2, 0), 100.0f / 2048.0f);
 }
 
 TEST_F(AudioCallback, AMasterChangeRampsLinearlyOverTwentyMilliseconds)
@@ -217,22 +236,30 @@ TEST_F(AudioCallback, AMasterChangeRampsLinearlyOverTwentyMilliseconds)
 
 TEST_F(AudioCallback, DirectOutputsCanCarryTheUnfilteredVoices)
 {
-    ASSERT_TRUE(setLayout({1, 3}));
-    set("filters", 1.0f);
+    // The same two pads here with unfiltered direct outputs and in `filtered` with filtered ones.
+    ProcessorRig filtered;
+    setUpLikeTheFixture(filtered);
+    for (auto* rig : {static_cast<ProcessorRig*>(this), &filtered})
+    {
+        ASSERT_TRUE(rig->setLayout({1, 3}));
+        rig->set("filters", 1.0f);
+        rig->loadLoop(0, 1500);
+        rig->loadLoop(2, 900);
+        rig->noteOn(36, 127, 0);
+        rig->noteOn(38, 127, 0);
+    }
     set("directRaw", 1.0f);
-    loadLoop(0, 1500);
-    loadLoop(2, 900);
-    noteOn(36, 127, 0);
-    noteOn(38, 127, 0);
     int filteredDiffers = 0;
     for (int n = 0; n < 200; ++n)
     {
         render(1);
-        const auto& e = InstrumentTestAccess::engine(processor);
-        ASSERT_EQ(buffer.getSample(2, 0), e.rawOut[0]); // "Channel 1"
-        ASSERT_EQ(buffer.getSample(3, 0), e.rawOut[2]); // "Channel 3"
-        ASSERT_EQ(mix(0), e.filteredOut[0] + e.filteredOut[2]);
-        if (e.filteredOut[0] != e.rawOut[0])
+        filtered.render(1);
+        // "Channel 1" and "Channel 3" carry the voices as they play; the Mix stays filtered.
+        ASSERT_EQ(buffer.getSample(2, 0), 1500.0f / 2048.0f);
+        ASSERT_EQ(buffer.getSample(3, 0), 900.0f / 2048.0f);
+        ASSERT_EQ(mix(0), filtered.mix(0));
+        ASSERT_EQ(filtered.mix(0), filtered.buffer.getSample(2, 0) + filtered.buffer.getSample(3, 0));
+        if (filtered.buffer.getSample(2, 0) != buffer.getSample(2, 0))
             ++filteredDiffers;
     }
     EXPECT_GT(filteredDiffers, 190);
@@ -247,7 +274,7 @@ TEST_F(AudioCallback, EachEnabledDirectOutputCarriesOnlyItsVoice)
 
     for (int slot = 0; slot < 8; ++slot)
     {
-        InstrumentTestAccess::engine(processor).stopAllVoices();
+        controller(120, 0); // All Sound Off
         render(4);
         noteOn(36 + slot, 127, 0);
         render(16);
@@ -274,8 +301,7 @@ TEST_F(AudioCallback, PairAllocationSpreadsRepeatedHitsOverBothOutputs)
 
 TEST_F(AudioCallback, TheMeterFallsByAFifthPerBlockAndJumpsToAHigherPeak)
 {
-    SyntheticSamples::load(InstrumentTestAccess::engine(processor), 7, SyntheticSamples::constant(100, 1024));
-    set("p7_level", 1.0f);
+    loadSample(7, SyntheticSamples::constant(100, 1024));
     noteOn(43, 127, 5);
     render(256);
     EXPECT_EQ(processor.instrument().mixPeak(), 0.5f);
@@ -295,6 +321,24 @@ TEST_F(AudioCallback, TheMeterFallsByAFifthPerBlockAndJumpsToAHigherPeak)
 
 TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
 {
+    // Every segment a raw "pattern" value can stand for plays a pad of its own on its second
+    // step, which the swing places at swing / 2 of a beat. At the memory rate every sample is a
+    // memory tick, so the Mix sounds from the very sample the step fires.
+    const int segments[] = {0, 1, 2, 4, 5, 9, 99};
+    constexpr int kSegments = static_cast<int>(std::size(segments));
+    for (int pad = 0; pad < kSegments; ++pad)
+        loadLoop(pad, 1024, 2000);
+    KitDocument kit(processor.instrument());
+    for (int pad = 0; pad < kSegments; ++pad)
+    {
+        auto& segment = kit.segment(segments[pad]);
+        segment.cells.fill(0);
+        segment.cell(pad, 1) = 127;
+    }
+    kit.restoreInto(processor.instrument());
+    prepare(kMemoryRate);
+    const double samplesPerBeat = kMemoryRate * 60.0 / processor.instrument().getParameterValue("tempo");
+
     const auto& refs = processor.instrument().parameterRefs();
     struct Case
     {
@@ -308,19 +352,44 @@ TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.raw);
+        processor.instrument().setRunRequested(false);
+        render(1); // the clock stops and silences what it played
         refs.swing->store(c.raw);
         refs.pattern->store(c.raw);
-        render(1);
-        EXPECT_EQ(SequencerTestAccess::block(InstrumentTestAccess::sequencer(processor)).swing, c.swing)
-            << c.raw;
-        EXPECT_EQ(SequencerTestAccess::block(InstrumentTestAccess::sequencer(processor)).selectedSegment,
-                  c.segment)
-            << c.raw;
+        processor.instrument().setRunRequested(true);
+        constexpr int kLongEnough = 6000; // past the second step at any swing
+        render(kLongEnough);
+        int sounds = 0;
+        while (sounds < kLongEnough && mix(sounds) == 0.0f)
+            ++sounds;
+        EXPECT_NEAR(sounds, std::ceil(0.5 * c.swing * samplesPerBeat), 1.0);
+        const auto pad =
+            std::find(std::begin(segments), std::end(segments), c.segment) - std::begin(segments);
+        EXPECT_EQ(activePads(), std::vector<int>{static_cast<int>(pad)});
     }
+}
 
-    set("input", 6.0f);
-    render(0);
-    EXPECT_EQ(InstrumentTestAccess::inputGain(processor), gainOf(6.0f));
+TEST_F(AudioCallback, TheInputGainScalesWhatTheCaptureHears)
+{
+    // An input of 0.25 captured at +6 dB is stored exactly as 0.25 x the gain of 6 dB captured at
+    // 0 dB (a quarter of a float is exact), and not as 0.25 is.
+    const auto capture = [](float decibels, float input)
+    {
+        ProcessorRig rig;
+        EXPECT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo()));
+        rig.prepare();
+        rig.set("input", decibels);
+        rig.processor.instrument().beginCapture(0, true);
+        rig.render(4800, input);
+        EXPECT_TRUE(rig.processor.instrument().stopInputRecording());
+        EXPECT_TRUE(rig.processor.instrument().finishCapture().message().startsWith("Captured "));
+        return rig.processor.instrument().copySlot(0).samples;
+    };
+    const auto gained = capture(6.0f, 0.25f);
+    ASSERT_FALSE(gained.empty());
+    EXPECT_EQ(gained, capture(0.0f, 0.25f * gainOf(6.0f)));
+    EXPECT_NE(gained, capture(0.0f, 0.25f));
 }
 
 TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
@@ -389,7 +458,8 @@ TEST_F(AudioCallback, PadSettingsAreTakenOncePerBlockAndReachOnlyTheNextHit)
     render(16);
     EXPECT_EQ(processor.instrument().copyVoices()[0].gain, 1.0f);
     EXPECT_EQ(processor.instrument().copyVoices()[0].step, 1.0);
-    EXPECT_EQ(InstrumentTestAccess::padSettings(processor)[0].level, 0.25f);
+    EXPECT_EQ(mix(15), 0.5f);
+    EXPECT_EQ(processor.instrument().readPadSettings(0).level, 0.25f);
 
     noteOn(36, 127, 0);
     render(16);
@@ -449,38 +519,70 @@ TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
 {
     // The snapshot is only rebuilt after a pad parameter changed, so every route a change can
     // take must be noticed: a gesture from the program, the host setting a value, a state restore.
+    // A hit shows the snapshot it starts from: its voice (the pad's output), level and pitch step.
+    KitDocument kit(processor.instrument());
+    for (const int slot : {0, 5, 31})
+        kit.store(slot, SyntheticSamples::constant(2000, 1024));
+    kit.restoreInto(processor.instrument());
+    struct Hit
+    {
+        int output = -1;
+        Voice voice;
+    };
+    const auto hit = [this](int slot)
+    {
+        noteOn(36 + slot, 127, 0);
+        render(8);
+        Hit found;
+        const auto voices = processor.instrument().copyVoices();
+        for (size_t v = 0; v < voices.size(); ++v)
+            if (voices[v].active && voices[v].pad == slot)
+                found = {static_cast<int>(v), voices[v]};
+        EXPECT_GE(found.output, 0) << "pad " << slot << " does not sound";
+        return found;
+    };
+    // The step a voice takes for `tune`, as the engine works it out.
+    const auto stepFor = [](float tune)
+    {
+        SoundEngine reference;
+        reference.slots[0].samples.assign(10, 1);
+        PadSettings settings;
+        settings.tune = tune;
+        reference.startVoice(0, settings, 1.0f);
+        return reference.voices[static_cast<size_t>(settings.output)].step;
+    };
     render(8);
-    auto& snapshot = InstrumentTestAccess::padSettings(processor);
-    EXPECT_EQ(snapshot[5].level, 0.8f);
+    EXPECT_EQ(hit(5).voice.gain, 0.8f);
 
     set("p5_level", 0.5f);
     render(8);
-    EXPECT_EQ(snapshot[5].level, 0.5f);
+    EXPECT_EQ(hit(5).voice.gain, 0.5f);
 
     auto* tune = processor.parameterState().getParameter("p31_tune");
     tune->setValue(tune->convertTo0to1(-3.0f));
     tune->sendValueChangedMessageToListeners(tune->getValue());
     render(8);
-    EXPECT_EQ(snapshot[31].tune, -3.0f);
+    EXPECT_NE(stepFor(-3.0f), 1.0);
+    EXPECT_EQ(hit(31).voice.step, stepFor(-3.0f));
 
     juce::MemoryBlock saved;
     processor.getStateInformation(saved);
     set("p5_level", 0.1f);
     set("p0_out", 4.0f);
     render(8);
-    EXPECT_EQ(snapshot[5].level, 0.1f);
-    EXPECT_EQ(snapshot[0].output, 3);
+    EXPECT_EQ(hit(5).voice.gain, 0.1f);
+    EXPECT_EQ(hit(0).output, 3);
     ASSERT_TRUE(processor.instrument().restoreState(saved.getData(), saved.getSize()));
     render(8);
-    EXPECT_EQ(snapshot[5].level, 0.5f);
-    EXPECT_EQ(snapshot[0].output, 0);
+    EXPECT_EQ(hit(5).voice.gain, 0.5f);
+    EXPECT_EQ(hit(0).output, 0);
 
     // Blocks without a change keep what the parameters say.
     for (int block = 0; block < 3; ++block)
     {
         render(8);
-        EXPECT_EQ(snapshot[5].level, processor.instrument().readPadSettings(5).level);
-        EXPECT_EQ(snapshot[31].tune, processor.instrument().readPadSettings(31).tune);
+        EXPECT_EQ(hit(5).voice.gain, processor.instrument().readPadSettings(5).level);
+        EXPECT_EQ(hit(31).voice.step, stepFor(processor.instrument().readPadSettings(31).tune));
     }
 }
 } // namespace ostravel

@@ -1,12 +1,55 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <thread>
 
-#include "support/InstrumentTestAccess.h"
+#include "support/ProcessorRig.h"
+#include "support/VoiceRestarts.h"
 
 namespace ostravel
 {
+
+namespace
+{
+// Every slot empty but three at full level: slot 2 a constant loop behind output 3's fixed
+// section, slot 6 a constant loop on output 7 and slot 7 a counting sample on output 8 (both
+// never filtered), whose value moves on at every memory tick.
+void loadProbes(ProcessorRig& rig)
+{
+    rig.emptyAllSlots();
+    rig.loadLoop(2, 1024);
+    rig.loadLoop(6, 1024);
+    rig.loadSample(7, SyntheticSamples::counting(2000));
+}
+
+// Hits slot 7 at the first sample after a prepare (or a restore) and renders: output 8's value
+// must move on exactly at the memory ticks of an engine running at `rate`, and at no other
+// sample (which a master ramp would also do).
+void expectEngineTicksAt(ProcessorRig& rig, double rate)
+{
+    constexpr int n = 2000;
+    rig.noteOn(43, 127, 0);
+    rig.render(n);
+    const auto ticks = VoiceRestarts::tickSamples(n, rate);
+    EXPECT_NE(rig.mix(0), 0.0f);
+    for (int i = 1; i < n; ++i)
+        ASSERT_EQ(rig.mix(i) != rig.mix(i - 1), ticks[static_cast<size_t>(i)])
+            << "sample " << i << " at " << rate;
+}
+
+bool sameAudio(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
+                        sizeof(float) * static_cast<size_t>(a.getNumSamples())) != 0)
+            return false;
+    return true;
+}
+} // namespace
 
 TEST(ProcessorShell, IdentityAndProgram)
 {
@@ -31,38 +74,69 @@ TEST(ProcessorShell, IdentityAndProgram)
 
 TEST(ProcessorShell, UsableBeforePrepare)
 {
-    Quarnel processor;
-    EXPECT_DOUBLE_EQ(InstrumentTestAccess::sampleRate(processor), 48000.0);
-    EXPECT_DOUBLE_EQ(InstrumentTestAccess::engine(processor).sampleRate, 48000.0);
-    // Outputs 3 and 4 are already designed for 48 kHz rather than passing through.
-    EXPECT_NE(InstrumentTestAccess::engine(processor).outputFilters[0].b1, 0.0);
-    EXPECT_FALSE(InstrumentTestAccess::masterGain(processor).isSmoothing());
+    // An unprepared processor plays exactly as one prepared for 48 kHz: its engine ticks at that
+    // rate, output 3's fixed section is designed for it rather than passing the voice through,
+    // and the master stands at its level without a ramp.
+    ProcessorRig unprepared, prepared;
+    EXPECT_DOUBLE_EQ(unprepared.processor.instrument().currentSampleRate(), 48000.0);
+    for (auto* rig : {&unprepared, &prepared})
+    {
+        ASSERT_TRUE(rig->setLayout({3}));
+        loadProbes(*rig);
+    }
+    prepared.prepare(48000.0, 512);
+
+    for (auto* rig : {&unprepared, &prepared})
+        expectEngineTicksAt(*rig, 48000.0);
+    EXPECT_TRUE(sameAudio(unprepared.buffer, prepared.buffer));
+
+    for (auto* rig : {&unprepared, &prepared})
+    {
+        rig->noteOn(38, 127, 0);
+        rig->render(500);
+    }
+    EXPECT_TRUE(sameAudio(unprepared.buffer, prepared.buffer));
+    // Passed through, "Channel 3" would carry the master times the voice's 0.5 from the sample
+    // the voice first sounds; the section rises to it.
+    const auto& channel3 = unprepared.buffer;
+    int sounds = 0;
+    while (sounds < 500 && channel3.getSample(2, sounds) == 0.0f)
+        ++sounds;
+    int filtered = 0;
+    for (int i = sounds; i < 500; ++i)
+        filtered += channel3.getSample(2, i) != juce::Decibels::decibelsToGain(-8.0f) * 0.5f ? 1 : 0;
+    EXPECT_LT(sounds, 10);
+    EXPECT_GT(filtered, 10);
 }
 
 TEST(ProcessorShell, PrepareSetsMasterGainWithoutRampAtEveryRate)
 {
-    Quarnel processor;
-    processor.prepareToPlay(44100.0, 512);
-    auto& gain = InstrumentTestAccess::masterGain(processor);
-    EXPECT_FLOAT_EQ(gain.getCurrentValue(), std::pow(10.0f, -8.0f * 0.05f));
-    EXPECT_FALSE(gain.isSmoothing());
+    // The Mix is the master gain times output 8's counting voice, whose first value is 1/2048;
+    // "Channel 7" is the master gain times a constant 0.5.
+    ProcessorRig rig;
+    ASSERT_TRUE(rig.setLayout({7}));
+    loadProbes(rig);
+    rig.prepare(44100.0, 512);
+    expectEngineTicksAt(rig, 44100.0);
+    EXPECT_FLOAT_EQ(rig.mix(0) * 2048.0f, std::pow(10.0f, -8.0f * 0.05f));
 
-    processor.parameterState().getParameter("master")->setValueNotifyingHost(
-        processor.parameterState().getParameter("master")->convertTo0to1(-20.0f));
-    processor.prepareToPlay(96000.0, 64);
-    EXPECT_DOUBLE_EQ(InstrumentTestAccess::sampleRate(processor), 96000.0);
-    EXPECT_DOUBLE_EQ(InstrumentTestAccess::engine(processor).sampleRate, 96000.0);
-    EXPECT_FLOAT_EQ(gain.getCurrentValue(), std::pow(10.0f, -20.0f * 0.05f));
-    EXPECT_FLOAT_EQ(gain.getTargetValue(), gain.getCurrentValue());
-    EXPECT_FALSE(gain.isSmoothing());
+    rig.set("master", -20.0f);
+    rig.prepare(96000.0, 64);
+    EXPECT_DOUBLE_EQ(rig.processor.instrument().currentSampleRate(), 96000.0);
+    expectEngineTicksAt(rig, 96000.0);
+    EXPECT_FLOAT_EQ(rig.mix(0) * 2048.0f, std::pow(10.0f, -20.0f * 0.05f));
 
-    // The ramp length is floor(rate x 0.02) samples: a new target arrives after exactly 1920 steps.
-    gain.setTargetValue(1.0f);
-    gain.skip(1919);
-    EXPECT_TRUE(gain.isSmoothing());
-    gain.skip(1);
-    EXPECT_FALSE(gain.isSmoothing());
-    EXPECT_FLOAT_EQ(gain.getCurrentValue(), 1.0f);
+    // The ramp length is floor(rate x 0.02) samples: a new target arrives at exactly the 1920th.
+    rig.noteOn(42, 127, 0);
+    rig.render(64);
+    const float before = rig.buffer.getSample(2, 63);
+    EXPECT_FLOAT_EQ(before, 0.5f * std::pow(10.0f, -20.0f * 0.05f));
+    rig.set("master", 0.0f);
+    rig.render(2000);
+    EXPECT_GT(rig.buffer.getSample(2, 0), before);
+    EXPECT_LT(rig.buffer.getSample(2, 1918), 0.5f);
+    for (int i = 1919; i < 2000; ++i)
+        ASSERT_EQ(rig.buffer.getSample(2, i), 0.5f) << i;
 }
 
 TEST(ProcessorShell, PadSettingsComeFromTheParametersWithoutLookups)
@@ -99,7 +173,9 @@ TEST(ProcessorShell, PrepareWaitsForAMessageThreadCommandHoldingTheCallbackLock)
 {
     // A command holds the callback lock on another thread (as a message-thread import or restore
     // does) while the standalone player, which holds only its own lock, prepares the processor.
-    Quarnel processor;
+    ProcessorRig rig;
+    loadProbes(rig);
+    auto& processor = rig.processor;
     std::atomic<bool> locked{false};
     std::atomic<bool> released{false};
     std::thread command(
@@ -113,10 +189,11 @@ TEST(ProcessorShell, PrepareWaitsForAMessageThreadCommandHoldingTheCallbackLock)
     while (!locked)
         juce::Thread::yield();
 
-    processor.prepareToPlay(44100.0, 256);
+    rig.prepare(44100.0, 256);
     EXPECT_TRUE(released.load()); // it waited for the command to let go
     command.join();
-    EXPECT_DOUBLE_EQ(InstrumentTestAccess::engine(processor).sampleRate, 44100.0);
+    EXPECT_DOUBLE_EQ(processor.instrument().currentSampleRate(), 44100.0);
+    expectEngineTicksAt(rig, 44100.0);
 }
 
 TEST(ProcessorShell, EditorIsTheFixedSizeWindow)

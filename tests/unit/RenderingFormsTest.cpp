@@ -5,20 +5,23 @@
 #include <cstring>
 #include <limits>
 
-#include "support/InstrumentTestAccess.h"
+#include "memory/SampleKit.h"
+#include "support/KitDocument.h"
 #include "support/ProcessorRig.h"
+#include "support/StandaloneInstrument.h"
 
 namespace ostravel
 {
 
 // The engine renders with a rearranged dynamic-filter ladder, shares sweep coefficients between
-// hits and skips the per-sample work when idle. The plain form (SoundEngine::plainRendering)
-// computes everything as it is written; these tests hold the two together.
+// hits and skips the per-sample work when idle. The plain form (RenderingForm::plain) computes
+// everything as it is written; these tests hold the two together.
 
 namespace
 {
 constexpr double kRate = 48000.0;
 constexpr double kTolerance = 1e-6;
+constexpr double kPositiveZero = 0.0;
 
 bool sameBits(const void* a, const void* b, size_t bytes)
 {
@@ -143,33 +146,69 @@ TEST(ShortChainLadder, SilenceSettlesEverySignOfZeroToPositiveZero)
 
 namespace
 {
-// Two processors driven identically: one renders as the engine does, the other in the plain
-// per-sample form. All eight direct outputs are on and carry the filtered outputs.
+// The longest loud sound each of the 32 pads can hold at once: the memory's four zones shared
+// out eight pads to a zone.
+constexpr int kLoudSoundLength = 8000;
+
+// One instrument and what it is played with. All eight direct outputs are on, on the channels
+// after the Mix, and carry the filtered outputs.
+struct Played
+{
+    explicit Played(RenderingForm form)
+        : instrument(form)
+    {
+    }
+
+    // One block as the processor's callback renders it: denormals off, the callback lock held.
+    void render(int n)
+    {
+        buffer.setSize(2 + kVoiceCount, n, false, false, true);
+        buffer.clear();
+        AudioBlock block{buffer, juce::AudioBuffer<float>(),
+                         0,      juce::AudioBuffer<float>(buffer.getArrayOfWritePointers(), 2, n),
+                         midi,   nullptr};
+        const juce::ScopedNoDenormals noDenormals;
+        const juce::ScopedLock hold(instrument.lock());
+        instrument->renderBlock(block);
+    }
+
+    StandaloneInstrument instrument;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
+
+// Two instruments with the same kit, driven identically: one renders as the engine does, the
+// other in the plain per-sample form.
 struct TwoForms
 {
-    ProcessorRig engine, plain;
+    Played engine{RenderingForm::fast}, plain{RenderingForm::plain};
 
     TwoForms()
     {
-        for (auto* rig : {&engine, &plain})
+        for (auto* side : {&engine, &plain})
         {
-            rig->emptyAllSlots();
-            EXPECT_TRUE(rig->setLayout({1, 2, 3, 4, 5, 6, 7, 8}));
-            rig->prepare(kRate, 512);
+            side->instrument->setDirectOutputChannels({2, 3, 4, 5, 6, 7, 8, 9});
+            side->instrument->prepare(kRate);
         }
-        InstrumentTestAccess::engine(plain.processor).plainRendering = true;
+    }
+
+    // Both get the same kit, restored as a host restores it.
+    void restore(const KitDocument& kit)
+    {
+        for (auto* side : {&engine, &plain})
+            kit.restoreInto(*side->instrument);
     }
 
     void set(const juce::String& id, float value)
     {
-        engine.set(id.toRawUTF8(), value);
-        plain.set(id.toRawUTF8(), value);
+        for (auto* side : {&engine, &plain})
+            side->instrument->setParameterWithGesture(id, value);
     }
 
     void noteOn(int note, int position)
     {
-        engine.noteOn(note, 127, position);
-        plain.noteOn(note, 127, position);
+        for (auto* side : {&engine, &plain})
+            side->midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(127)), position);
     }
 
     void render(int n)
@@ -178,21 +217,31 @@ struct TwoForms
         plain.render(n);
     }
 };
+
+// Every pad holds a loud looping sound of its own.
+KitDocument loudKit(const Instrument& instrument)
+{
+    KitDocument kit(instrument);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        std::vector<int16_t> samples(kLoudSoundLength);
+        uint32_t noise = 777u + static_cast<uint32_t>(slot);
+        for (int i = 0; i < kLoudSoundLength; ++i)
+            samples[static_cast<size_t>(i)] =
+                static_cast<int16_t>(std::lround(2047.0f * loudSignal(slot, i, noise)));
+        kit.store(slot, std::move(samples));
+    }
+    return kit;
+}
 } // namespace
 
 TEST(RenderingForms, EveryPadThroughTheDynamicFiltersStaysWithinAMillionth)
 {
     TwoForms forms;
-    // Every pad holds a loud looping sound of its own at full level.
+    forms.restore(loudKit(*forms.engine.instrument));
+    // Every pad at full level, looping.
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
-        std::vector<int16_t> samples(30000);
-        uint32_t noise = 777u + static_cast<uint32_t>(slot);
-        for (int i = 0; i < 30000; ++i)
-            samples[static_cast<size_t>(i)] =
-                static_cast<int16_t>(std::lround(2047.0f * loudSignal(slot, i, noise)));
-        for (auto* rig : {&forms.engine, &forms.plain})
-            SyntheticSamples::load(InstrumentTestAccess::engine(rig->processor), slot, samples);
         const auto pad = "p" + juce::String(slot) + "_";
         forms.set(pad + "level", 1.0f);
         forms.set(pad + "loop", 1.0f);
@@ -271,6 +320,24 @@ TEST(RenderingForms, EveryPadThroughTheDynamicFiltersStaysWithinAMillionth)
     RecordProperty("largestDynamicDifference", testing::PrintToString(worstDynamic));
 }
 
+TEST(RenderingForms, TheKitKeepsItsFormWhenItsEngineIsExchanged)
+{
+    // A restored kit brings an engine of its own, in the default form: the form the kit was
+    // built for stays, so an instrument keeps rendering as it was constructed to.
+    for (const auto form : {RenderingForm::plain, RenderingForm::fast})
+    {
+        SampleKit kit;
+        kit.engine().rendering = form;
+        SoundEngine restored;
+        restored.rendering = form == RenderingForm::plain ? RenderingForm::fast : RenderingForm::plain;
+        restored.slots[3].samples.assign(10, 7);
+        kit.exchange(restored, 44100.0);
+        EXPECT_EQ(kit.engine().rendering, form);
+        EXPECT_EQ(kit.slot(3).samples.size(), 10u);
+        EXPECT_EQ(kit.engine().sampleRate, 44100.0);
+    }
+}
+
 TEST(EngineRest, RestingSamplesAreExactlyTheRenderedOnes)
 {
     // Zeros of both signs and, where the platform reads subnormals as zero, subnormal states:
@@ -306,6 +373,18 @@ TEST(EngineRest, RestingSamplesAreExactlyTheRenderedOnes)
         }
         EXPECT_TRUE(sameBits(&rendered.rawOut, &skipped.rawOut, sizeof rendered.rawOut));
         EXPECT_TRUE(sameBits(&rendered.filteredOut, &skipped.filteredOut, sizeof rendered.filteredOut));
+
+        // Running, the filters read the subnormal remainders of a decay as zero and leave +0
+        // behind, whatever sign they had; switched off, they keep them frozen.
+        if (filtersOn)
+        {
+            for (const auto& state : skipped.ladder)
+                for (const double s : {state.s1, state.s2, state.s3, state.s4})
+                    EXPECT_TRUE(sameBits(&s, &kPositiveZero, sizeof s)) << s;
+            for (const auto& section : skipped.outputFilters)
+                for (const double z : {section.z1, section.z2})
+                    EXPECT_TRUE(sameBits(&z, &kPositiveZero, sizeof z)) << z;
+        }
     }
 }
 
@@ -344,7 +423,11 @@ TEST(EngineRest, OnlyAnEngineThatWouldRenderSilenceIsAtRest)
 namespace
 {
 // Two processors driven identically. The second keeps a capture armed on a silent input, which
-// changes nothing it outputs but keeps it from ever taking the idle shortcut.
+// changes nothing it outputs but keeps it from ever taking the idle shortcut. What the shortcut
+// leaves behind must be what rendering leaves: the same outputs bit for bit, the same voices,
+// meter and step, and inside the engine (its memory clock's phase, the filter states, the master
+// ramp, the step clock's position) whatever sounds the same when both are played on, as every
+// later stretch of the test and its last one play them.
 struct IdleAndRendered
 {
     ProcessorRig idle, rendered;
@@ -375,43 +458,31 @@ struct IdleAndRendered
     void expectSame(const char* where)
     {
         SCOPED_TRACE(where);
-        auto& a = idle.processor;
-        auto& b = rendered.processor;
+        const auto& a = idle.processor.instrument();
+        const auto& b = rendered.processor.instrument();
         // The reference only renders every sample while its capture stays armed.
-        ASSERT_EQ(static_cast<int>(b.instrument().captureState()), static_cast<int>(CaptureState::Armed));
+        ASSERT_EQ(static_cast<int>(b.captureState()), static_cast<int>(CaptureState::Armed));
         ASSERT_EQ(idle.buffer.getNumSamples(), rendered.buffer.getNumSamples());
         for (int ch = 0; ch < idle.buffer.getNumChannels(); ++ch)
             ASSERT_TRUE(sameBits(idle.buffer.getReadPointer(ch), rendered.buffer.getReadPointer(ch),
                                  sizeof(float) * static_cast<size_t>(idle.buffer.getNumSamples())))
                 << "channel " << ch;
-        EXPECT_TRUE(sameBits(&InstrumentTestAccess::engine(a).tickPhase,
-                             &InstrumentTestAccess::engine(b).tickPhase, sizeof(double)));
-        EXPECT_TRUE(sameBits(&InstrumentTestAccess::engine(a).ladder, &InstrumentTestAccess::engine(b).ladder,
-                             sizeof InstrumentTestAccess::engine(a).ladder));
-        EXPECT_TRUE(sameBits(&InstrumentTestAccess::engine(a).rawOut, &InstrumentTestAccess::engine(b).rawOut,
-                             sizeof InstrumentTestAccess::engine(a).rawOut));
-        EXPECT_TRUE(sameBits(&InstrumentTestAccess::engine(a).filteredOut,
-                             &InstrumentTestAccess::engine(b).filteredOut,
-                             sizeof InstrumentTestAccess::engine(a).filteredOut));
+        const auto voicesA = a.copyVoices();
+        const auto voicesB = b.copyVoices();
         for (size_t v = 0; v < 8; ++v)
         {
-            EXPECT_EQ(a.instrument().copyVoices()[v].active, b.instrument().copyVoices()[v].active) << v;
-            EXPECT_EQ(a.instrument().copyVoices()[v].time, b.instrument().copyVoices()[v].time) << v;
-            EXPECT_EQ(a.instrument().copyVoices()[v].position, b.instrument().copyVoices()[v].position) << v;
+            EXPECT_EQ(voicesA[v].active, voicesB[v].active) << v;
+            EXPECT_EQ(voicesA[v].pad, voicesB[v].pad) << v;
+            EXPECT_EQ(voicesA[v].time, voicesB[v].time) << v;
+            EXPECT_EQ(voicesA[v].position, voicesB[v].position) << v;
         }
-        EXPECT_EQ(a.instrument().mixPeak(), b.instrument().mixPeak());
-        EXPECT_EQ(a.instrument().currentStep(), b.instrument().currentStep());
-        EXPECT_EQ(InstrumentTestAccess::masterGain(a).getCurrentValue(),
-                  InstrumentTestAccess::masterGain(b).getCurrentValue());
-        EXPECT_EQ(SequencerTestAccess::clock(a).beatPosition, SequencerTestAccess::clock(b).beatPosition);
+        EXPECT_EQ(a.mixPeak(), b.mixPeak());
+        EXPECT_EQ(a.currentStep(), b.currentStep());
+        EXPECT_EQ(a.soundAtRest(), b.soundAtRest());
     }
 
-    // Whether the idle processor's engine is at rest as processBlock sees it (denormals off).
-    bool atRest()
-    {
-        const juce::ScopedNoDenormals noDenormals;
-        return InstrumentTestAccess::engine(idle.processor).isAtRest();
-    }
+    // Whether the idle processor's sound is at rest, so that its callback takes the shortcut.
+    bool atRest() const { return idle.processor.instrument().soundAtRest(); }
 
     // Renders until the idle processor's engine has come to rest.
     void settle()
@@ -478,8 +549,8 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     rigs.both(
         [](ProcessorRig& r)
         {
-            SequencerTestAccess::segment(r.processor, 0).cells.fill(0);
-            SequencerTestAccess::segment(r.processor, 0).cell(1, 1) = 100;
+            r.processor.instrument().clearSegment(0);
+            r.processor.instrument().toggleStep(0, 1, 1);
             r.processor.instrument().setRunRequested(true);
         });
     for (int block = 0; block < 40; ++block)
@@ -492,17 +563,19 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     rigs.expectSame("stopped clock");
     rigs.settle();
 
-    // Subnormal filter states left by a decay are read as zero while processBlock runs.
-    const double tiny = std::numeric_limits<double>::denorm_min() * 3.0;
+    // Whatever the idle blocks left inside the engines sounds the same once they play again: a
+    // hit on every output at its own sample, the resonant filters and a moving master.
     rigs.both(
-        [&](ProcessorRig& r)
+        [](ProcessorRig& r)
         {
-            InstrumentTestAccess::engine(r.processor).ladder[1].s4 = -tiny;
-            InstrumentTestAccess::engine(r.processor).outputFilters[0].z1 = tiny;
+            r.set("master", -2.0f);
+            for (int slot = 0; slot < 8; ++slot)
+                r.noteOn(36 + slot, 127, 11 * slot);
         });
-    rigs.render(50);
-    rigs.expectSame("subnormal states");
-    EXPECT_EQ(InstrumentTestAccess::engine(rigs.idle.processor).ladder[1].s4, 0.0);
-    EXPECT_FALSE(std::signbit(InstrumentTestAccess::engine(rigs.idle.processor).ladder[1].s4));
+    for (const int n : {100, 1, 960, 2000})
+    {
+        rigs.render(n);
+        rigs.expectSame("played again");
+    }
 }
 } // namespace ostravel
