@@ -339,9 +339,6 @@ private:
     float inputDecibels = std::numeric_limits<float>::quiet_NaN();
     float masterDecibels = std::numeric_limits<float>::quiet_NaN();
 
-    // Tests read the audio thread's block snapshot and switch the engine's rendering form,
-    // neither of which a user can reach; see tests/support/InstrumentTestAccess.h.
-    friend struct InstrumentTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Instrument)
 };
 } // namespace ostravel

@@ -119,7 +119,6 @@ private:
     std::array<bool, kSegmentCount> passTouched{};
     std::atomic<bool> passPending{false};
 
-    friend struct SequencerTestAccess;
     Sequencer(const Sequencer&) = delete;
     Sequencer& operator=(const Sequencer&) = delete;
 };

@@ -7,7 +7,6 @@
 #include "processor/formats/GrooveMidi.h"
 #include "processor/formats/MidiNoteMap.h"
 #include "processor/history/EditStacks.h"
-#include "processor/parameters/ParameterLayout.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
 #include "support/StandaloneInstrument.h"
@@ -54,21 +53,6 @@ juce::File writeOtherKit(const AudioFileFixtures::ScratchFolder& scratch)
     EXPECT_TRUE(other.processor.instrument().saveKit(file).succeeded());
     return file;
 }
-
-// An instrument on an edit history the test holds, so that two instruments can share one. The
-// framework's parameter tree needs a processor to attach to; a bare graph (no nodes) serves.
-struct OnHistory
-{
-    explicit OnHistory(EditHistory& history)
-        : instrument(tree, lock, history)
-    {
-    }
-
-    juce::AudioProcessorGraph treeOwner;
-    juce::AudioProcessorValueTreeState tree{treeOwner, nullptr, "QuarnelState", createParameterLayout()};
-    juce::CriticalSection lock;
-    Instrument instrument;
-};
 
 // A pass of REC while RUN plays: live pad notes at the start of two blocks.
 void recordAPass(ProcessorRig& rig)
@@ -313,18 +297,18 @@ TEST(EditHistory, AnEditWhileRecordingKeepsThePassAndTheEditApart)
 TEST(EditHistory, AStepThatNoLongerFitsTheKitIsNotPutBack)
 {
     EditHistory shared;
-    OnHistory edited(shared);
-    OnHistory changedElsewhere(shared);
-    KitDocument(changedElsewhere.instrument)
+    StandaloneInstrument edited(shared);
+    StandaloneInstrument changedElsewhere(shared);
+    KitDocument(*changedElsewhere)
         .store(0, SyntheticSamples::constant(500, 3))
-        .restoreInto(changedElsewhere.instrument);
-    edited.instrument.deleteSample(0);
+        .restoreInto(*changedElsewhere);
+    edited->deleteSample(0);
     ASSERT_EQ(shared.undoCount(), 1u);
-    const auto changed = stateOf(changedElsewhere.instrument);
+    const auto changed = stateOf(*changedElsewhere);
 
-    EXPECT_EQ(changedElsewhere.instrument.undoEdit().message(),
+    EXPECT_EQ(changedElsewhere->undoEdit().message(),
               "The kit changed outside the undo history; the history is cleared.");
-    EXPECT_EQ(stateOf(changedElsewhere.instrument), changed);
+    EXPECT_EQ(stateOf(*changedElsewhere), changed);
     EXPECT_EQ(shared.undoCount() + shared.redoCount(), 0u);
-    EXPECT_TRUE(edited.instrument.copySlot(0).isEmpty());
+    EXPECT_TRUE(edited->copySlot(0).isEmpty());
 }
