@@ -18,6 +18,14 @@ juce::MemoryBlock StateSnapshot::sampleBytesOf(const int16_t* samples, size_t co
     return bytes;
 }
 
+std::vector<int16_t> StateSnapshot::samplesOf(const std::vector<uint8_t>& bytes)
+{
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+    return samples;
+}
+
 std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapshot)
 {
     auto root = std::make_unique<juce::XmlElement>(StateDocument::rootTag);

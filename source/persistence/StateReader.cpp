@@ -99,21 +99,15 @@ bool readSample(const juce::XmlElement& element, RestoredState& state, std::arra
         return false;
 
     auto& target = state.engine.slots[static_cast<size_t>(slot)];
-    target.samples.resize(bytes.size() / 2);
+    target.samples = StateSnapshot::samplesOf(bytes);
     if (!target.samples.empty())
     {
         int zone = -1;
         if (!readIntAttribute(element, "zone", -1, zone) || zone < 0 || zone >= kZoneCount)
             return false;
-
-        for (size_t i = 0; i < target.samples.size(); ++i)
-        {
-            const auto bits = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-            const auto value = static_cast<int16_t>(bits);
-            if (value < kMinSampleValue || value > kMaxSampleValue)
-                return false;
-            target.samples[i] = value;
-        }
+        if (std::any_of(target.samples.begin(), target.samples.end(),
+                        [](int16_t value) { return value < kMinSampleValue || value > kMaxSampleValue; }))
+            return false;
         target.zone = zone;
     }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -30,7 +31,8 @@ struct StateSnapshot
     int bank = 0;
     int selected = 0;
 
-    // Copies samples in the byte order of the document.
+    // Copies samples in the byte order of the document, and back (a last odd byte is ignored).
     static juce::MemoryBlock sampleBytesOf(const int16_t* samples, size_t count);
+    static std::vector<int16_t> samplesOf(const std::vector<uint8_t>& bytes);
 };
 } // namespace ostravel

@@ -36,9 +36,7 @@ inline std::string savedKitViolation(const juce::MemoryBlock& saved, SoundEngine
             bytes.size() % 2 != 0)
             return "slot " + std::to_string(slot) + ": the saved samples do not decode";
         auto& target = copy.slots[static_cast<size_t>(slot)];
-        target.samples.resize(bytes.size() / 2);
-        for (size_t i = 0; i < target.samples.size(); ++i)
-            target.samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        target.samples = StateSnapshot::samplesOf(bytes);
         target.name = element->getStringAttribute("name");
         target.zone = element->getIntAttribute("zone", -1);
     }

@@ -43,9 +43,7 @@ public:
             auto& target = kit.slots[static_cast<size_t>(slot)];
             std::vector<uint8_t> bytes;
             decodeBlockText(element->getAllSubText(), StateLimits::maxSampleBytes, bytes);
-            target.samples.resize(bytes.size() / 2);
-            for (size_t i = 0; i < target.samples.size(); ++i)
-                target.samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            target.samples = StateSnapshot::samplesOf(bytes);
             target.name = element->getStringAttribute("name");
             target.zone = element->getIntAttribute("zone", -1);
         }
