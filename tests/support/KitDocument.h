@@ -101,28 +101,26 @@ public:
         juce::MemoryBlock result;
         if (saved == nullptr)
             return result;
-        juce::XmlElement document(*saved);
-        document.deleteAllChildElementsWithTagName(StateDocument::sampleTag);
-        document.deleteAllChildElementsWithTagName(StateDocument::patternTag);
+        // Everything but the samples and patterns goes back as the parameter tree it came from;
+        // the document writer puts the records in.
+        juce::XmlElement rest(*saved);
+        rest.deleteAllChildElementsWithTagName(StateDocument::sampleTag);
+        rest.deleteAllChildElementsWithTagName(StateDocument::patternTag);
+        StateSnapshot snapshot;
+        snapshot.parameters = juce::ValueTree::fromXml(rest);
         for (int index = 0; index < kSlotCount; ++index)
         {
             const auto& source = kit.slots[static_cast<size_t>(index)];
-            const auto bytes = StateSnapshot::sampleBytesOf(source.samples.data(), source.samples.size());
-            auto* element = document.createNewChildElement(StateDocument::sampleTag);
-            element->setAttribute("slot", index);
-            element->setAttribute("name", source.name);
-            element->setAttribute("zone", source.zone);
-            element->addTextElement(encodeBlockText(bytes.getData(), bytes.getSize()));
+            auto& target = snapshot.slots[static_cast<size_t>(index)];
+            target.sampleBytes = StateSnapshot::sampleBytesOf(source.samples.data(), source.samples.size());
+            target.name = source.name;
+            target.zone = source.zone;
         }
-        for (int index = 0; index < kSegmentCount; ++index)
-        {
-            const auto& source = segments[static_cast<size_t>(index)];
-            auto* element = document.createNewChildElement(StateDocument::patternTag);
-            element->setAttribute("index", index);
-            element->setAttribute("bars", source.bars);
-            element->addTextElement(encodeBlockText(source.cells.data(), source.cells.size()));
-        }
-        juce::AudioProcessor::copyXmlToBinary(document, result);
+        snapshot.segments = segments;
+        snapshot.chainText = saved->getStringAttribute("chain");
+        snapshot.bank = saved->getIntAttribute("bank");
+        snapshot.selected = saved->getIntAttribute("selected");
+        juce::AudioProcessor::copyXmlToBinary(*buildStateDocument(snapshot), result);
         return result;
     }
 
