@@ -79,17 +79,372 @@ juce::File stemFile(const RenderOptions& options, int channel)
     return options.stems.value_or(juce::File()).getChildFile("Channel " + juce::String(channel) + extension);
 }
 
+namespace
+{
+// What one option of the command line was given: its value (the first of two for --bounce-pad,
+// empty for a switch) and, for --bounce-pad, the second.
+struct OptionValue
+{
+    const juce::String& name;
+    const juce::String& first;
+    const juce::String& second;
+    const juce::File& workingDirectory;
+
+    // The file named by the value, or none with `error` saying what was wanted.
+    std::optional<juce::File> file(const juce::String& what, juce::String& error) const
+    {
+        if (first.isEmpty())
+        {
+            error = name + " needs " + what;
+            return std::nullopt;
+        }
+        return workingDirectory.getChildFile(first);
+    }
+};
+
+// Reads an option's value into the options; returns the message that says what is wrong, or
+// nothing.
+using ReadOption = juce::String (*)(const OptionValue&, RenderOptions&);
+
+// Where an option stands in --help.
+enum class HelpSection
+{
+    whatPlays,
+    buildingAKit,
+    output
+};
+
+// One option of the command line: how it is spelt, what it takes, how it is read and what
+// --help says of it. The parser, the help text and everything that lists the options read this
+// one table.
+struct OptionRow
+{
+    const char* name;     // as messages name it
+    const char* alias;    // the other spelling, or null
+    const char* argument; // what follows it in --help and messages, or null for a switch
+    int values;           // arguments taken: 0 (a switch), 1, or 2 (--bounce-pad)
+    bool repeatable;      // may be given more than once
+    HelpSection section;
+    juce::String (*help)(); // its lines in --help, the first beside the option
+    ReadOption read;        // null for -h, which the parser looks for before anything else
+};
+
+juce::String highestSlotText()
+{
+    return juce::String(kSlotCount - 1);
+}
+
+juce::String lastBankText()
+{
+    return juce::String::charToString(static_cast<juce::juce_wchar>('A' + kBankCount - 1));
+}
+
+juce::String tempoRangeText()
+{
+    return juce::String(static_cast<int>(RenderLimits::slowestTempo)) + " to " +
+           juce::String(static_cast<int>(RenderLimits::fastestTempo));
+}
+
+// A file option whose name must end in `extension`.
+juce::String readFileEnding(const OptionValue& value, std::optional<juce::File>& target,
+                            const juce::String& what, const char* extension)
+{
+    juce::String error;
+    target = value.file(what, error);
+    if (target.has_value() && !target->hasFileExtension(extension))
+        error = value.name + " needs a file name ending in ." + extension + ", not " + quoted(value.first);
+    return error;
+}
+
+juce::String readFile(const OptionValue& value, std::optional<juce::File>& target, const juce::String& what)
+{
+    juce::String error;
+    target = value.file(what, error);
+    return error;
+}
+
+const OptionRow optionTable[] = {
+    {"--kit", nullptr, "KIT", 1, false, HelpSection::whatPlays,
+     []() -> juce::String
+     {
+         return "open a kit (default: the built-in demo kit): a .qrnkit file, or another\n"
+                "instrument's kit as OPEN KIT opens it: a Hydrogen drumkit (its folder,\n"
+                "its drumkit.xml or an .h2drumkit archive) or an .sfz file";
+     },
+     [](const OptionValue& v, RenderOptions& o) { return readFile(v, o.kit, "a kit file"); }},
+    {"--segment", nullptr, "N", 1, false, HelpSection::whatPlays,
+     []() -> juce::String
+     { return "play segment N (0 to " + juce::String(RenderLimits::highestSegment) + ")"; },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         juce::String error;
+         o.segment = wholeNumberIn(v.name, v.first, 0, RenderLimits::highestSegment, "", error);
+         return error;
+     }},
+    {"--song", nullptr, nullptr, 0, false, HelpSection::whatPlays,
+     []() -> juce::String { return "play the kit's song chain"; },
+     [](const OptionValue&, RenderOptions& o)
+     {
+         o.song = true;
+         return juce::String();
+     }},
+    {"--bars", nullptr, "N", 1, false, HelpSection::whatPlays,
+     []() -> juce::String
+     {
+         return "play N bars (" + juce::String(RenderLimits::fewestBars) + " to " +
+                juce::String(RenderLimits::mostBars) + "; default: one pass of the segment or the chain)";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         juce::String error;
+         o.bars = wholeNumberIn(v.name, v.first, RenderLimits::fewestBars, RenderLimits::mostBars, "", error);
+         return error;
+     }},
+    {"--tempo", nullptr, "BPM", 1, false, HelpSection::whatPlays,
+     []() -> juce::String
+     { return "tempo of the sequencer (" + tempoRangeText() + "; default: the kit's tempo)"; },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         const double bpm = isDecimalNumber(v.first) ? v.first.getDoubleValue() : -1.0;
+         if (bpm >= RenderLimits::slowestTempo && bpm <= RenderLimits::fastestTempo)
+         {
+             o.tempo = bpm;
+             return juce::String();
+         }
+         return "--tempo must be a number of beats per minute from " + tempoRangeText() + ", not " +
+                quoted(v.first);
+     }},
+    {"--midi", nullptr, "FILE.mid", 1, false, HelpSection::whatPlays,
+     []() -> juce::String
+     {
+         return "play the notes 36 to 67 of a Standard MIDI File at their times, by the\n"
+                "file's own tempo map; with --tempo, at their beats at that tempo, as a\n"
+                "DAW track at that tempo plays them";
+     },
+     [](const OptionValue& v, RenderOptions& o) { return readFile(v, o.midi, "a MIDI file"); }},
+
+    {"--import", nullptr, "SLOT=FILE", 1, true, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "load an audio file (WAV, AIFF, FLAC, Ogg) into pad SLOT (0 to " + highestSlotText() +
+                ") as\n"
+                "the editor's import does; may be repeated";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         if (const auto request = numberAndFile(v.first, kSlotCount - 1, v.workingDirectory))
+         {
+             o.imports.push_back({request->first, request->second});
+             return juce::String();
+         }
+         return "--import needs SLOT=FILE with a SLOT from 0 to " + highestSlotText() + ", not " +
+                quoted(v.first);
+     }},
+    {"--chop", nullptr, "BANK=FILE", 1, true, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "cut an audio file at its onsets into up to eight slices on pads 1 to 8\n"
+                "of BANK (A to " +
+                lastBankText() +
+                "), as LOAD SAMPLE's chop does: the kit's selected segment\n"
+                "gets a pattern that plays the slices back, and the tempo to match;\n"
+                "may be repeated, after the imports";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         const auto bankText = v.first.upToFirstOccurrenceOf("=", false, false).toUpperCase();
+         const auto fileText = v.first.fromFirstOccurrenceOf("=", false, false);
+         const int bank = bankText.length() == 1 ? bankText[0] - 'A' : -1;
+         if (v.first.containsChar('=') && fileText.isNotEmpty() && bank >= 0 && bank < kBankCount)
+         {
+             o.chops.push_back({bank, v.workingDirectory.getChildFile(fileText)});
+             return juce::String();
+         }
+         return "--chop needs BANK=FILE with a BANK from A to " + lastBankText() + ", not " + quoted(v.first);
+     }},
+    {"--equal", nullptr, nullptr, 0, false, HelpSection::buildingAKit,
+     []() -> juce::String { return "chops cut eight equal slices instead"; },
+     [](const OptionValue&, RenderOptions& o)
+     {
+         o.equalSlices = true;
+         return juce::String();
+     }},
+    {"--import-midi", nullptr, "SEGMENT=FILE", 1, true, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "read a MIDI file (type 0 or 1) into segment SEGMENT (0 to " +
+                juce::String(RenderLimits::highestSegment) +
+                ") as a\n"
+                "drop onto the step grid does; may be repeated, after the chops";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         if (const auto request = numberAndFile(v.first, RenderLimits::highestSegment, v.workingDirectory))
+         {
+             o.grooveImports.push_back({request->first, request->second});
+             return juce::String();
+         }
+         return "--import-midi needs SEGMENT=FILE with a SEGMENT from 0 to " +
+                juce::String(RenderLimits::highestSegment) + ", not " + quoted(v.first);
+     }},
+    {"--save-kit", nullptr, "FILE.qrnkit", 1, false, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "write the kit (after the imports, chops and MIDI imports) as SAVE KIT\n"
+                "does";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     { return readFileEnding(v, o.saveKit, "a kit file name", "qrnkit"); }},
+    {"--export-midi", nullptr, "FILE.mid", 1, false, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "write --segment N or --song (the chain) as a Standard MIDI File, as the\n"
+                "panel's MIDI handle does, at --tempo or the kit's tempo";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     { return readFileEnding(v, o.exportMidi, "a MIDI file name", "mid"); }},
+    {"--bounce-pad", nullptr, "SLOT FILE.wav", 2, false, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "write one hit of pad SLOT (0 to " + highestSlotText() +
+                ") at full velocity as 24-bit stereo\n"
+                "WAV at --rate, as dragging the pad out of the panel does: the same\n"
+                "bytes as --midi of one note 36 + SLOT at velocity 127";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         if (!isWholeNumber(v.first) || v.first.getIntValue() < 0 || v.first.getIntValue() >= kSlotCount)
+             return "--bounce-pad needs a SLOT from 0 to " + highestSlotText() + ", not " + quoted(v.first);
+         const auto file = v.workingDirectory.getChildFile(v.second);
+         if (v.second.isEmpty() || !file.hasFileExtension("wav"))
+             return "--bounce-pad needs a file name ending in .wav, not " + quoted(v.second);
+         o.bouncePad = PadBounceRequest{v.first.getIntValue(), file};
+         return juce::String();
+     }},
+    {"--export-sfz", nullptr, "FOLDER", 1, false, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "write the kit as an SFZ folder: one 16-bit WAV at 26040 Hz of each\n"
+                "pad's memory values and one .sfz file that maps note 36 + SLOT to it,\n"
+                "as \"Export kit as SFZ...\" does; an existing FOLDER is never replaced";
+     },
+     [](const OptionValue& v, RenderOptions& o) { return readFile(v, o.exportSfz, "a folder"); }},
+
+    {"-o", "--output", "FILE", 1, false, HelpSection::output,
+     []() -> juce::String { return "write the stereo Mix as 24-bit WAV (.wav) or FLAC (.flac)"; },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         auto error = readFile(v, o.output, "a file name");
+         if (o.output.has_value() && !audioFileKindOf(*o.output).has_value())
+             error = v.name + " needs a file name ending in .wav or .flac, not " + quoted(v.first);
+         return error;
+     }},
+    {"--stems", nullptr, "FOLDER", 1, false, HelpSection::output,
+     []() -> juce::String
+     {
+         return "also write \"Channel 1\" to \"Channel " + juce::String(kDirectOutputCount) +
+                "\" as mono files into FOLDER\n"
+                "(in the format of -o, else WAV)";
+     },
+     [](const OptionValue& v, RenderOptions& o) { return readFile(v, o.stems, "a folder"); }},
+    {"--rate", nullptr, "HZ", 1, false, HelpSection::output,
+     []() -> juce::String
+     {
+         return "sample rate (" + juce::String(RenderLimits::lowestRate) + " to " +
+                juce::String(RenderLimits::highestRate) + "; default " +
+                juce::String(RenderOptions{}.sampleRate) + ")";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         juce::String error;
+         o.sampleRate = wholeNumberIn(v.name, v.first, RenderLimits::lowestRate, RenderLimits::highestRate,
+                                      " of hertz", error)
+                            .value_or(0);
+         return error;
+     }},
+    {"--block", nullptr, "N", 1, false, HelpSection::output,
+     []() -> juce::String
+     {
+         return "block size in samples (" + juce::String(RenderLimits::smallestBlock) + " to " +
+                juce::String(RenderLimits::largestBlock) + "; default " +
+                juce::String(RenderOptions{}.blockSize) + ")";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         juce::String error;
+         o.blockSize = wholeNumberIn(v.name, v.first, RenderLimits::smallestBlock, RenderLimits::largestBlock,
+                                     " of samples", error)
+                           .value_or(0);
+         return error;
+     }},
+    {"--list-kits", nullptr, nullptr, 0, false, HelpSection::output,
+     []() -> juce::String
+     {
+         return "print the Hydrogen drumkits installed on this machine, one a line\n"
+                "(its name, a tab, its folder), and do nothing else";
+     },
+     [](const OptionValue&, RenderOptions& o)
+     {
+         o.listKits = true;
+         return juce::String();
+     }},
+    {"-h", "--help", nullptr, 0, false, HelpSection::output,
+     []() -> juce::String { return "show this text"; }, nullptr},
+};
+
+bool isSpelling(const OptionRow& row, const juce::String& name)
+{
+    return name == row.name || (row.alias != nullptr && name == row.alias);
+}
+
+// The row of a spelling that the parser reads, or null.
+const OptionRow* rowNamed(const juce::String& name)
+{
+    for (const auto& row : optionTable)
+        if (row.read != nullptr && isSpelling(row, name))
+            return &row;
+    return nullptr;
+}
+
+// The options of `section` as --help lists them: the spellings and the argument, then the help
+// in a column of its own, beside them when they leave room, else on the next line.
+juce::String helpRows(HelpSection section)
+{
+    constexpr int helpColumn = 24;
+    juce::String text;
+    for (const auto& row : optionTable)
+    {
+        if (row.section != section)
+            continue;
+        juce::String lead = juce::String("  ") + row.name;
+        if (row.alias != nullptr)
+            lead << ", " << row.alias;
+        if (row.argument != nullptr)
+            lead << " " << row.argument;
+        const auto indent = juce::String::repeatedString(" ", helpColumn);
+        text << lead;
+        if (lead.length() < helpColumn - 1)
+            text << juce::String::repeatedString(" ", helpColumn - lead.length());
+        else
+            text << "\n" << indent;
+        text << row.help().replace("\n", "\n" + indent) << "\n";
+    }
+    return text;
+}
+} // namespace
+
 ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const juce::File& workingDirectory)
 {
     ParsedArguments parsed;
     auto& options = parsed.options;
 
     for (const auto& argument : arguments)
-        if (argument == "-h" || argument == "--help")
-        {
-            options.help = true;
-            return parsed;
-        }
+        for (const auto& row : optionTable)
+            if (row.read == nullptr && isSpelling(row, argument))
+            {
+                options.help = true;
+                return parsed;
+            }
 
     std::map<juce::String, int> seen;
     auto fail = [&parsed](const juce::String& message)
@@ -100,156 +455,53 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
 
     for (int index = 0; index < arguments.size(); ++index)
     {
-        auto argument = arguments[index];
+        const auto argument = arguments[index];
 
         // Long options also take their value after "=".
-        juce::String name = argument;
+        juce::String given = argument;
         std::optional<juce::String> attached;
         if (argument.startsWith("--") && argument.containsChar('='))
         {
-            name = argument.upToFirstOccurrenceOf("=", false, false);
+            given = argument.upToFirstOccurrenceOf("=", false, false);
             attached = argument.fromFirstOccurrenceOf("=", false, false);
         }
-        if (name == "--output")
-            name = "-o";
 
-        static const juce::StringArray withValue{
-            "--kit",         "--segment",     "--bars",       "--tempo",     "--midi",  "--import",
-            "--save-kit",    "--rate",        "--block",      "-o",          "--stems", "--chop",
-            "--import-midi", "--export-midi", "--bounce-pad", "--export-sfz"};
-        static const juce::StringArray switches{"--song", "--equal", "--list-kits"};
-
-        if (!withValue.contains(name) && !switches.contains(name))
+        const auto* row = rowNamed(given);
+        if (row == nullptr)
         {
             if (argument.startsWithChar('-') && argument != "-")
-                return fail("unknown option " + name + " (see --help)");
+                return fail("unknown option " + given + " (see --help)");
             return fail("unexpected argument " + quoted(argument) + " (see --help)");
         }
+        const juce::String name = row->name;
 
-        if (name != "--import" && name != "--chop" && name != "--import-midi" && ++seen[name] > 1)
+        if (!row->repeatable && ++seen[name] > 1)
             return fail(name + " is given more than once");
 
-        if (switches.contains(name))
+        juce::String first, second;
+        if (row->values == 0)
         {
             if (attached.has_value())
                 return fail(name + " takes no value");
-            (name == "--song"    ? options.song
-             : name == "--equal" ? options.equalSlices
-                                 : options.listKits) = true;
-            continue;
         }
-
-        juce::String value;
-        if (attached.has_value())
-            value = *attached;
-        else if (index + 1 < arguments.size())
-            value = arguments[++index];
         else
-            return fail(name + " needs a value (see --help)");
-
-        // --bounce-pad takes two values: SLOT and FILE.wav.
-        if (name == "--bounce-pad")
         {
-            const auto slotText = value;
+            if (attached.has_value())
+                first = *attached;
+            else if (index + 1 < arguments.size())
+                first = arguments[++index];
+            else
+                return fail(name + " needs a value (see --help)");
+        }
+        if (row->values == 2)
+        {
             if (index + 1 >= arguments.size())
-                return fail("--bounce-pad needs SLOT FILE.wav (see --help)");
-            const auto fileText = arguments[++index];
-            if (!isWholeNumber(slotText) || slotText.getIntValue() < 0 ||
-                slotText.getIntValue() >= kSlotCount)
-                return fail("--bounce-pad needs a SLOT from 0 to 31, not " + quoted(slotText));
-            if (fileText.isEmpty() || !workingDirectory.getChildFile(fileText).hasFileExtension("wav"))
-                return fail("--bounce-pad needs a file name ending in .wav, not " + quoted(fileText));
-            options.bouncePad =
-                PadBounceRequest{slotText.getIntValue(), workingDirectory.getChildFile(fileText)};
-            continue;
+                return fail(name + " needs " + row->argument + " (see --help)");
+            second = arguments[++index];
         }
 
-        juce::String error;
-        auto fileNamed = [&](const juce::String& what) -> std::optional<juce::File>
-        {
-            if (value.isEmpty())
-            {
-                error = name + " needs " + what;
-                return std::nullopt;
-            }
-            return workingDirectory.getChildFile(value);
-        };
-
-        if (name == "--kit")
-            options.kit = fileNamed("a kit file");
-        else if (name == "--midi")
-            options.midi = fileNamed("a MIDI file");
-        else if (name == "--export-midi")
-        {
-            options.exportMidi = fileNamed("a MIDI file name");
-            if (options.exportMidi.has_value() && !options.exportMidi->hasFileExtension("mid"))
-                error = "--export-midi needs a file name ending in .mid, not " + quoted(value);
-        }
-        else if (name == "--import-midi")
-        {
-            if (const auto request = numberAndFile(value, RenderLimits::highestSegment, workingDirectory))
-                options.grooveImports.push_back({request->first, request->second});
-            else
-                error = "--import-midi needs SEGMENT=FILE with a SEGMENT from 0 to 99, not " + quoted(value);
-        }
-        else if (name == "--save-kit")
-        {
-            options.saveKit = fileNamed("a kit file name");
-            if (options.saveKit.has_value() && !options.saveKit->hasFileExtension("qrnkit"))
-                error = "--save-kit needs a file name ending in .qrnkit, not " + quoted(value);
-        }
-        else if (name == "-o")
-        {
-            options.output = fileNamed("a file name");
-            if (options.output.has_value() && !audioFileKindOf(*options.output).has_value())
-                error = "-o needs a file name ending in .wav or .flac, not " + quoted(value);
-        }
-        else if (name == "--stems")
-            options.stems = fileNamed("a folder");
-        else if (name == "--export-sfz")
-            options.exportSfz = fileNamed("a folder");
-        else if (name == "--segment")
-            options.segment = wholeNumberIn(name, value, 0, RenderLimits::highestSegment, "", error);
-        else if (name == "--bars")
-            options.bars =
-                wholeNumberIn(name, value, RenderLimits::fewestBars, RenderLimits::mostBars, "", error);
-        else if (name == "--rate")
-            options.sampleRate = wholeNumberIn(name, value, RenderLimits::lowestRate,
-                                               RenderLimits::highestRate, " of hertz", error)
-                                     .value_or(0);
-        else if (name == "--block")
-            options.blockSize = wholeNumberIn(name, value, RenderLimits::smallestBlock,
-                                              RenderLimits::largestBlock, " of samples", error)
-                                    .value_or(0);
-        else if (name == "--tempo")
-        {
-            const double bpm = isDecimalNumber(value) ? value.getDoubleValue() : -1.0;
-            if (bpm >= RenderLimits::slowestTempo && bpm <= RenderLimits::fastestTempo)
-                options.tempo = bpm;
-            else
-                error = "--tempo must be a number of beats per minute from " +
-                        juce::String(static_cast<int>(RenderLimits::slowestTempo)) + " to " +
-                        juce::String(static_cast<int>(RenderLimits::fastestTempo)) + ", not " + quoted(value);
-        }
-        else if (name == "--import")
-        {
-            if (const auto request = numberAndFile(value, kSlotCount - 1, workingDirectory))
-                options.imports.push_back({request->first, request->second});
-            else
-                error = "--import needs SLOT=FILE with a SLOT from 0 to 31, not " + quoted(value);
-        }
-        else if (name == "--chop")
-        {
-            const auto bankText = value.upToFirstOccurrenceOf("=", false, false).toUpperCase();
-            const auto fileText = value.fromFirstOccurrenceOf("=", false, false);
-            const int bank = bankText.length() == 1 ? bankText[0] - 'A' : -1;
-            if (value.containsChar('=') && fileText.isNotEmpty() && bank >= 0 && bank < kBankCount)
-                options.chops.push_back({bank, workingDirectory.getChildFile(fileText)});
-            else
-                error = "--chop needs BANK=FILE with a BANK from A to D, not " + quoted(value);
-        }
-
-        if (error.isNotEmpty())
+        if (const auto error = row->read({name, first, second, workingDirectory}, options);
+            error.isNotEmpty())
             return fail(error);
     }
 
@@ -293,65 +545,29 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
 
 juce::String renderUsage()
 {
-    return R"(Usage: ostravel-render [options]
-
-Renders the instrument offline: the built-in demo kit or a kit file, its sequencer in host sync
-from the start of bar 1 and/or a MIDI file, into audio files. Also builds kit files from audio
-files without rendering.
-
-What plays:
-  --kit KIT             open a kit (default: the built-in demo kit): a .qrnkit file, or another
-                        instrument's kit as OPEN KIT opens it: a Hydrogen drumkit (its folder,
-                        its drumkit.xml or an .h2drumkit archive) or an .sfz file
-  --segment N           play segment N (0 to 99)
-  --song                play the kit's song chain
-  --bars N              play N bars (1 to 1000; default: one pass of the segment or the chain)
-  --tempo BPM           tempo of the sequencer (40 to 240; default: the kit's tempo)
-  --midi FILE.mid       play the notes 36 to 67 of a Standard MIDI File at their times, by the
-                        file's own tempo map; with --tempo, at their beats at that tempo, as a
-                        DAW track at that tempo plays them
-  Without --segment, --song and --bars the sequencer plays only when no MIDI file is given,
-  and then as the kit left it (its selected segment, or its chain when SONG is on).
-
-Building a kit:
-  --import SLOT=FILE    load an audio file (WAV, AIFF, FLAC, Ogg) into pad SLOT (0 to 31) as
-                        the editor's import does; may be repeated
-  --chop BANK=FILE      cut an audio file at its onsets into up to eight slices on pads 1 to 8
-                        of BANK (A to D), as LOAD SAMPLE's chop does: the kit's selected segment
-                        gets a pattern that plays the slices back, and the tempo to match;
-                        may be repeated, after the imports
-  --equal               chops cut eight equal slices instead
-  --import-midi SEGMENT=FILE
-                        read a MIDI file (type 0 or 1) into segment SEGMENT (0 to 99) as a
-                        drop onto the step grid does; may be repeated, after the chops
-  --save-kit FILE.qrnkit
-                        write the kit (after the imports, chops and MIDI imports) as SAVE KIT
-                        does
-  --export-midi FILE.mid
-                        write --segment N or --song (the chain) as a Standard MIDI File, as the
-                        panel's MIDI handle does, at --tempo or the kit's tempo
-  --bounce-pad SLOT FILE.wav
-                        write one hit of pad SLOT (0 to 31) at full velocity as 24-bit stereo
-                        WAV at --rate, as dragging the pad out of the panel does: the same
-                        bytes as --midi of one note 36 + SLOT at velocity 127
-  --export-sfz FOLDER   write the kit as an SFZ folder: one 16-bit WAV at 26040 Hz of each
-                        pad's memory values and one .sfz file that maps note 36 + SLOT to it,
-                        as "Export kit as SFZ..." does; an existing FOLDER is never replaced
-
-Output:
-  -o, --output FILE     write the stereo Mix as 24-bit WAV (.wav) or FLAC (.flac)
-  --stems FOLDER        also write "Channel 1" to "Channel 8" as mono files into FOLDER
-                        (in the format of -o, else WAV)
-  --rate HZ             sample rate (8000 to 384000; default 48000)
-  --block N             block size in samples (1 to 16384; default 512)
-  --list-kits           print the Hydrogen drumkits installed on this machine, one a line
-                        (its name, a tab, its folder), and do nothing else
-  -h, --help            show this text
-
-After the last note or bar the render goes on until the output falls silent, for at most the
-instrument's tail of 5 seconds. An existing output file is replaced only when its new content
-is complete. Exit status: 0 on success, 1 when a file cannot be read or written or an import is
-refused, 2 for a bad command line.
-)";
+    juce::String text;
+    text
+        << "Usage: ostravel-render [options]\n"
+           "\n"
+           "Renders the instrument offline: the built-in demo kit or a kit file, its sequencer in host sync\n"
+           "from the start of bar 1 and/or a MIDI file, into audio files. Also builds kit files from audio\n"
+           "files without rendering.\n"
+           "\n"
+           "What plays:\n"
+        << helpRows(HelpSection::whatPlays)
+        << "  Without --segment, --song and --bars the sequencer plays only when no MIDI file is given,\n"
+           "  and then as the kit left it (its selected segment, or its chain when SONG is on).\n"
+           "\n"
+           "Building a kit:\n"
+        << helpRows(HelpSection::buildingAKit)
+        << "\n"
+           "Output:\n"
+        << helpRows(HelpSection::output)
+        << "\n"
+           "After the last note or bar the render goes on until the output falls silent, for at most the\n"
+           "instrument's tail of 5 seconds. An existing output file is replaced only when its new content\n"
+           "is complete. Exit status: 0 on success, 1 when a file cannot be read or written or an import is\n"
+           "refused, 2 for a bad command line.\n";
+    return text;
 }
 } // namespace ostravel

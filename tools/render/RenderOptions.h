@@ -8,6 +8,7 @@
 #include "processor/BusLayout.h"
 #include "processor/OfflinePlay.h"
 #include "sequencer/Segment.h"
+#include "sequencer/TempoRange.h"
 
 namespace ostravel
 {
@@ -85,14 +86,14 @@ struct RenderOptions
     bool rendersAudio() const { return output.has_value() || stems.has_value(); }
 };
 
-// Limits of the command line. The tempo range is the one of the instrument's "tempo" parameter.
+// Limits of the command line. The tempo range is the sequencer's, the "tempo" parameter's.
 namespace RenderLimits
 {
 inline constexpr int highestSegment = kHighestSegment;
 inline constexpr int fewestBars = 1;
 inline constexpr int mostBars = 1000;
-inline constexpr double slowestTempo = 40.0;
-inline constexpr double fastestTempo = 240.0;
+inline constexpr double slowestTempo = kSlowestTempo;
+inline constexpr double fastestTempo = kFastestTempo;
 inline constexpr int lowestRate = 8000;
 inline constexpr int highestRate = 384000;
 inline constexpr int smallestBlock = 1;
@@ -117,6 +118,6 @@ std::optional<AudioFileKind> audioFileKindOf(const juce::File& file);
 AudioFileKind stemKindOf(const RenderOptions& options);
 juce::File stemFile(const RenderOptions& options, int channel); // channel 1..8
 
-// The text of --help.
+// The text of --help, made from the table of options the parser reads.
 juce::String renderUsage();
 } // namespace ostravel

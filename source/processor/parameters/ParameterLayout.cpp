@@ -6,6 +6,7 @@
 #include "processor/parameters/SwitchParameter.h"
 
 #include "sequencer/Segment.h"
+#include "sequencer/TempoRange.h"
 
 namespace ostravel
 {
@@ -70,7 +71,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     layout.add(makeFloat(ids::master, "Master", -36.0f, 6.0f, 0.1f, -8.0f));
     layout.add(makeFloat(ids::input, "Input gain", -24.0f, 24.0f, 0.1f, 0.0f));
-    layout.add(makeFloat(ids::tempo, "Tempo", 40.0f, 240.0f, 0.1f, 94.0f));
+    layout.add(makeFloat(ids::tempo, "Tempo", static_cast<float>(kSlowestTempo),
+                         static_cast<float>(kFastestTempo), 0.1f, 94.0f));
     layout.add(makeFloat(ids::pattern, "Segment", 0.0f, static_cast<float>(kHighestSegment), 1.0f, 0.0f));
     layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{ids::swing, 1}, "Swing",
                                                             swingChoiceNames(), 2));
