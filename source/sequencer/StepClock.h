@@ -101,7 +101,5 @@ private:
     void fireStep(const Segment& segment, int step, StepClockOutput& output) noexcept;
 
     State s;
-
-    friend struct StepClockTestAccess;
 };
 } // namespace ostravel

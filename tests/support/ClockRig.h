@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "sequencer/StepClock.h"
-#include "support/StepClockTestAccess.h"
 
 namespace ostravel
 {
@@ -32,7 +31,7 @@ public:
     StepClock clock;
 
     StepClockBlock block() { return {sync, song, selectedSegment, swing, &segments, &songChain}; }
-    StepClock::State& state() { return StepClockTestAccess::state(clock); }
+    const StepClock::State& state() const { return clock.state(); }
     void advance(double position, double bps, bool playing)
     {
         clock.advance(block(), position, bps, playing, *this);

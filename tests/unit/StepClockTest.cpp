@@ -466,7 +466,11 @@ TEST(StepClockRecording, StepIsNearestToTheNextSamplePosition)
     {
         ClockRig rig;
         rig.segments[0].bars = c.bars;
-        rig.state().beatPosition = c.beatPosition;
+        // A host standing still at the case's position (playing, tempo 0) leaves the next
+        // sample's position exactly there.
+        rig.sync = true;
+        rig.advance(c.beatPosition, 0.0, true);
+        ASSERT_EQ(rig.state().beatPosition, c.beatPosition);
         rig.recordHit(2, 1.0f);
         int found = -1;
         for (int step = 0; step < Segment::maxSteps; ++step)
