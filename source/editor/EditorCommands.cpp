@@ -1,7 +1,7 @@
 #include "editor/QuarnelEditor.h"
 
+#include "engine/PadName.h"
 #include "processor/Instrument.h"
-#include "processor/PadName.h"
 
 namespace ostravel
 {

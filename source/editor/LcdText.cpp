@@ -1,9 +1,9 @@
 #include "editor/LcdText.h"
 
 #include "engine/MachineConstants.h"
+#include "engine/MidiNoteMap.h"
+#include "engine/PadName.h"
 #include "memory/MemoryLayout.h"
-#include "processor/PadName.h"
-#include "processor/formats/MidiNoteMap.h"
 
 namespace ostravel
 {

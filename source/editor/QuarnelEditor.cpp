@@ -3,9 +3,9 @@
 #include "editor/PanelChanges.h"
 #include "editor/PanelPainting.h"
 #include "editor/PanelZoom.h"
+#include "engine/PadName.h"
 #include "engine/Rounding.h"
 #include "processor/EditorFactory.h"
-#include "processor/PadName.h"
 #include "processor/Quarnel.h"
 #include "processor/parameters/ParameterLayout.h"
 

@@ -3,6 +3,7 @@
 #include <numeric>
 #include <set>
 
+#include "engine/MidiNoteMap.h"
 #include "kits/ForeignKitRead.h"
 #include "kits/ForeignPadSettings.h"
 #include "kits/KitPaths.h"
@@ -12,7 +13,6 @@ namespace ostravel
 {
 namespace
 {
-constexpr int kLowestSlotKey = 36; // slot 0
 constexpr int kHighestKey = 127;
 // An SFZ file beyond this size is no drum kit.
 constexpr int64_t kLargestSfzBytes = 16 << 20;
@@ -204,7 +204,7 @@ ForeignKitRead readSfzKit(const juce::File& sfzFile)
         const auto* region = byKey[static_cast<size_t>(n)].region;
         if (region == nullptr)
             continue;
-        const int slot = n - kLowestSlotKey;
+        const int slot = n - kFirstPadNote;
         if (slot < 0 || slot >= kSlotCount)
         {
             ++kit.keysOutsideSlots;

@@ -1,5 +1,11 @@
 #include "persistence/WholeFile.h"
 
+#include <cstdio>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
+
 namespace ostravel
 {
 bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data)
@@ -39,5 +45,15 @@ bool readFileUpTo(const juce::File& source, size_t maxBytes, juce::MemoryBlock& 
 
     data = std::move(content);
     return true;
+}
+
+bool renameUnlessTaken(const juce::File& from, const juce::File& to)
+{
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    return ::renameat2(AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD,
+                       to.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0;
+#else
+    return !to.exists() && from.moveFileTo(to);
+#endif
 }
 } // namespace ostravel

@@ -6,7 +6,8 @@
 
 namespace ostravel
 {
-// Whole-file access: kit files (which hold a state block as it is) and the MIDI files of grooves.
+// Whole-file access: kit files (which hold a state block as it is), the MIDI files of grooves
+// and the folders of exported kits.
 
 // Writes the data to a hidden temporary file beside the target, makes sure every byte reached
 // the disk, and only then moves it over the target. On any failure the temporary file is
@@ -19,4 +20,9 @@ bool writeFileReplacing(const juce::File& target, const juce::MemoryBlock& data)
 // limit is passed, so a device or a file that grows while it is read cannot make it allocate
 // without bound. False for a missing file, a directory, a read error or a larger file.
 bool readFileUpTo(const juce::File& source, size_t maxBytes, juce::MemoryBlock& data);
+
+// Renames `from` to `to` unless something named `to` is there: atomically where the system
+// can say so. A folder written in full under a hidden name is put in place this way, so that
+// it never replaces anything.
+bool renameUnlessTaken(const juce::File& from, const juce::File& to);
 } // namespace ostravel

@@ -2,8 +2,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/MidiNoteMap.h"
 #include "processor/Instrument.h"
-#include "processor/formats/MidiNoteMap.h"
 #include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel

@@ -3,9 +3,9 @@
 #include "memory/WrittenRoom.h"
 #include "persistence/WholeFile.h"
 #include "processor/Instrument.h"
-#include "processor/formats/GrooveMidi.h"
 #include "processor/parameters/ParameterIds.h"
 #include "processor/parameters/ParameterLayout.h"
+#include "sequencer/GrooveMidi.h"
 #include "sequencer/SongChain.h"
 
 namespace ostravel

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/formats/GrooveMidi.h"
+#include "sequencer/GrooveMidi.h"
 
 namespace ostravel
 {

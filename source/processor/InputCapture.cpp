@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/PadName.h"
 #include "processor/Instrument.h"
-#include "processor/PadName.h"
 
 namespace ostravel
 {

@@ -15,6 +15,7 @@
 #include "engine/RenderingForm.h"
 #include "engine/SampleSlot.h"
 #include "engine/Voice.h"
+#include "kits/KitExport.h"
 #include "kits/KitOpenReport.h"
 #include "memory/CaptureRecorder.h"
 #include "memory/CaptureState.h"
@@ -27,7 +28,6 @@
 #include "processor/EditorSnapshot.h"
 #include "processor/GrooveImportReport.h"
 #include "processor/ImportOutcome.h"
-#include "processor/KitExport.h"
 #include "processor/KitFileOutcome.h"
 #include "processor/LockOrder.h"
 #include "processor/PadBounce.h"
@@ -208,7 +208,7 @@ public:
     // level) played by an offline copy of the instrument through the renderer's loop, from the
     // note to the end of its tail. Changes nothing here, so it is no edit.
     PadBounce bouncePad(int slot, const juce::File& target, double rate) const;
-    // Writes the kit as an SFZ folder (formats/SfzKitFolder.h): the memory's own values of every
+    // Writes the kit as an SFZ folder (kits/SfzKitFolder.h): the memory's own values of every
     // pad that holds a sample, and their mapping. All or nothing, never over an existing folder;
     // changes nothing here, so it is no edit. `writeFile` is the tests' seam for a full disk.
     KitExport exportKitAsSfz(const juce::File& folder) const;

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "kits/SfzKitFolder.h"
 #include "memory/MemoryLayout.h"
 #include "persistence/WholeFile.h"
 #include "processor/Instrument.h"
-#include "processor/formats/SfzKitFolder.h"
 
 namespace ostravel
 {

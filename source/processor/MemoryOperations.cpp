@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/PadName.h"
 #include "engine/PlayRange.h"
 #include "processor/Instrument.h"
-#include "processor/PadName.h"
 #include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel

@@ -3,13 +3,13 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "engine/MidiNoteMap.h"
+#include "engine/PadName.h"
+#include "persistence/SafeFileName.h"
 #include "persistence/WholeFile.h"
 #include "processor/Instrument.h"
 #include "processor/OfflinePlay.h"
-#include "processor/PadName.h"
 #include "processor/Quarnel.h"
-#include "processor/formats/MidiNoteMap.h"
-#include "processor/formats/SafeFileName.h"
 
 namespace ostravel
 {

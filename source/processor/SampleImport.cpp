@@ -1,9 +1,9 @@
 #include <vector>
 
+#include "engine/PadName.h"
 #include "memory/AudioFileExcerpt.h"
 #include "memory/MemoryFormat.h"
 #include "processor/Instrument.h"
-#include "processor/PadName.h"
 
 namespace ostravel
 {

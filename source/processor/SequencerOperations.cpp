@@ -1,8 +1,8 @@
 #include "processor/Instrument.h"
 
+#include "engine/PadName.h"
 #include "engine/Rounding.h"
 #include "memory/WrittenRoom.h"
-#include "processor/PadName.h"
 #include "sequencer/SongChain.h"
 
 namespace ostravel

@@ -1,4 +1,4 @@
-#include "processor/PadName.h"
+#include "engine/PadName.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ComponentSearch.h"
 #include "support/EditorRig.h"

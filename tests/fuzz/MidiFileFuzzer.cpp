@@ -9,8 +9,8 @@
 
 #include "MidiSchedule.h"
 #include "fuzz/FuzzSupport.h"
-#include "processor/formats/GrooveMidi.h"
 #include "processor/parameters/ParameterLayout.h"
+#include "sequencer/GrooveMidi.h"
 
 using namespace ostravel;
 

@@ -13,7 +13,7 @@
 #include "fuzz/InputRegressionSeeds.h"
 #include "fuzz/RegressionSeeds.h"
 #include "processor/Quarnel.h"
-#include "processor/formats/GrooveMidi.h"
+#include "sequencer/GrooveMidi.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
 #include "support/TestArchive.h"

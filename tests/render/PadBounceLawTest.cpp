@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RenderRig.h"
-#include "processor/PadName.h"
+#include "engine/PadName.h"
 #include "processor/Quarnel.h"
 #include "processor/parameters/ParameterIds.h"
 #include "processor/parameters/ParameterLayout.h"

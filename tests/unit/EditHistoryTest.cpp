@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "processor/formats/GrooveMidi.h"
-#include "processor/formats/MidiNoteMap.h"
+#include "engine/MidiNoteMap.h"
 #include "processor/history/EditStacks.h"
+#include "sequencer/GrooveMidi.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
 #include "support/StandaloneInstrument.h"

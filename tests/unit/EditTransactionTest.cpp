@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/MidiNoteMap.h"
 #include "processor/LockOrder.h"
-#include "processor/formats/MidiNoteMap.h"
 #include "processor/parameters/ParameterIds.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorWithFiles.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/MidiNoteMap.h"
 #include "kits/ForeignKitLoad.h"
-#include "processor/formats/MidiNoteMap.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"

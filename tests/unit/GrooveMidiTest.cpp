@@ -5,9 +5,9 @@
 
 #include "fuzz/InputRegressionSeeds.h"
 #include "processor/Quarnel.h"
-#include "processor/formats/GrooveMidi.h"
 #include "processor/parameters/ParameterIds.h"
 #include "processor/parameters/ParameterLayout.h"
+#include "sequencer/GrooveMidi.h"
 #include "sequencer/StepClock.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"

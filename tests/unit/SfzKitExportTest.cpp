@@ -4,12 +4,12 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "engine/PadName.h"
 #include "engine/PlayRange.h"
 #include "kits/ForeignKitLoad.h"
+#include "kits/SfzKitFolder.h"
 #include "memory/MemoryFormat.h"
-#include "processor/PadName.h"
 #include "processor/Quarnel.h"
-#include "processor/formats/SfzKitFolder.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"

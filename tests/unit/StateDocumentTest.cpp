@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/formats/MidiNoteMap.h"
+#include "engine/MidiNoteMap.h"
 #include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/MidiNoteMap.h"
 #include "persistence/WholeFile.h"
-#include "processor/formats/MidiNoteMap.h"
 
 namespace ostravel
 {

@@ -8,10 +8,10 @@
 #include "MidiSchedule.h"
 #include "OfflineRender.h"
 #include "RenderOptions.h"
+#include "engine/PadName.h"
 #include "kits/ForeignKitRead.h"
 #include "kits/InstalledKits.h"
 #include "persistence/WholeFile.h"
-#include "processor/PadName.h"
 #include "processor/Quarnel.h"
 #include "processor/parameters/ParameterIds.h"
 

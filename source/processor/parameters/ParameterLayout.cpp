@@ -1,8 +1,8 @@
 #include "processor/parameters/ParameterLayout.h"
 
+#include "engine/PadName.h"
 #include "engine/PadSettings.h"
 
-#include "processor/PadName.h"
 #include "processor/parameters/SwitchParameter.h"
 
 #include "sequencer/Segment.h"

@@ -1,4 +1,4 @@
-#include "processor/formats/GrooveMidi.h"
+#include "sequencer/GrooveMidi.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "processor/formats/MidiNoteMap.h"
+#include "engine/MidiNoteMap.h"
 
 namespace ostravel
 {

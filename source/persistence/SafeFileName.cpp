@@ -1,4 +1,4 @@
-#include "processor/formats/SafeFileName.h"
+#include "persistence/SafeFileName.h"
 
 namespace ostravel
 {

@@ -7,7 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/PadSettings.h"
-#include "processor/KitExport.h"
+#include "kits/KitExport.h"
 
 namespace ostravel
 {

@@ -1,21 +1,17 @@
-#include "processor/formats/SfzKitFolder.h"
+#include "kits/SfzKitFolder.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
-
-#if defined(__linux__)
-#include <fcntl.h>
-#endif
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "engine/MachineConstants.h"
+#include "engine/MidiNoteMap.h"
+#include "engine/PadName.h"
 #include "engine/PlayRange.h"
 #include "memory/MemoryLayout.h"
-#include "processor/PadName.h"
-#include "processor/formats/MidiNoteMap.h"
-#include "processor/formats/SafeFileName.h"
+#include "persistence/SafeFileName.h"
+#include "persistence/WholeFile.h"
 
 namespace ostravel
 {
@@ -113,17 +109,6 @@ bool isFolderName(const juce::String& name)
            !name.containsChar('\\') && name.getNumBytesAsUTF8() <= kLongestFolderName;
 }
 
-// Renames `from` to `to` unless something named `to` is there: atomically where the system
-// can say so.
-bool renameUnlessTaken(const juce::File& from, const juce::File& to)
-{
-#if defined(__linux__) && defined(RENAME_NOREPLACE)
-    return ::renameat2(AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD,
-                       to.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0;
-#else
-    return !to.exists() && from.moveFileTo(to);
-#endif
-}
 } // namespace
 
 juce::String sfzSampleFileName(int slot, const juce::String& name)
