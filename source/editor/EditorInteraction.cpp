@@ -2,6 +2,7 @@
 
 #include "editor/PanelZoom.h"
 #include "processor/Instrument.h"
+#include "sequencer/Segment.h"
 
 namespace ostravel
 {
@@ -13,7 +14,7 @@ namespace
 // Pads 1..8 of the current bank, in this order.
 const juce::String padKeys{"asdfghjk"};
 
-const juce::String songChainUpdated{"Song chain updated (segments 0-99)."};
+const juce::String songChainUpdated{"Song chain updated (segments 0-" + juce::String(kHighestSegment) + ")."};
 } // namespace
 
 void QuarnelEditor::timerCallback()

@@ -67,11 +67,15 @@ void PadDragOut::mouseDrag(const juce::MouseEvent& event)
                                                                              });
 }
 
+juce::File QuarnelEditor::padSoundsFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Ostravel Sounds");
+}
+
 juce::File QuarnelEditor::writePadForDrag(int k)
 {
     const int slot = instrument.currentBank() * kPadsPerBank + k;
-    const auto folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Ostravel Sounds");
+    const auto folder = padSoundsFolder();
     const auto file = folder.getChildFile(instrument.padBounceFileName(slot));
     if (!folder.createDirectory())
     {

@@ -2,31 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "editor/PanelLayout.h"
 #include "processor/EditorSnapshot.h"
 
 namespace ostravel
 {
-// The step grid: one bar of 16 buttons; the playing-step mark sits just above its button.
-namespace StepGrid
-{
-inline constexpr int left = 30;
-inline constexpr int pitch = 70;
-inline constexpr int buttonWidth = 62;
-} // namespace StepGrid
-
-// The status line along the bottom and the MIDI handle at its right end; the text stops short
-// of the handle.
-namespace StatusRow
-{
-inline constexpr int left = 30;
-inline constexpr int top = 804;
-inline constexpr int right = 1150;
-inline constexpr int height = 21;
-inline constexpr int handleWidth = 54;
-inline constexpr int handleLeft = right - handleWidth;
-inline constexpr int textWidth = handleLeft - 6 - left;
-} // namespace StatusRow
-
 // Where the painted elements that show the processor's state lie, in design units (the panel is
 // laid out at 1180 x 842). The painting draws them here, and the refresh repaints exactly these
 // areas when what they show changes, so the two can never disagree. None of them crosses a

@@ -1,8 +1,10 @@
 #include "editor/QuarnelEditor.h"
 
 #include "editor/PanelChanges.h"
+#include "editor/PanelLayout.h"
 #include "editor/PanelPainting.h"
 #include "editor/PanelZoom.h"
+#include "editor/WidgetIds.h"
 #include "engine/PadName.h"
 #include "engine/Rounding.h"
 #include "processor/EditorFactory.h"
@@ -48,6 +50,7 @@ QuarnelEditor::QuarnelEditor(Quarnel& owner)
     setUpPadControls();
     setUpSelectors();
     setUpActions();
+    nameWidgets();
 
     addAndMakeVisible(songChainEditor);
     showSongChain();
@@ -111,6 +114,62 @@ QuarnelEditor::~QuarnelEditor()
 juce::AudioProcessorEditor* createQuarnelEditor(Quarnel& processor)
 {
     return new QuarnelEditor(processor);
+}
+
+void QuarnelEditor::nameWidgets()
+{
+    namespace id = WidgetIds;
+    const std::pair<juce::Component*, const char*> named[] = {
+        {&runStopButton, id::runStop},
+        {&recButton, id::rec},
+        {&loadSampleButton, id::loadSample},
+        {&deleteButton, id::deleteSample},
+        {&commitTrimButton, id::commitTrim},
+        {&armInputButton, id::armInput},
+        {&recInputButton, id::recInput},
+        {&saveKitButton, id::saveKit},
+        {&openKitButton, id::openKit},
+        {&allStopButton, id::allStop},
+        {&clearSegButton, id::clearSegment},
+        {&reverseButton, id::reverse},
+        {&hostToggle, id::hostSync},
+        {&filtersToggle, id::filters},
+        {&pairAllocToggle, id::pairAlloc},
+        {&songToggle, id::song},
+        {&songChainEditor, id::songChain},
+        {&midiHandle, id::midiHandle},
+        {&masterSlider, id::master},
+        {&tempoSlider, id::tempo},
+        {&inputSlider, id::input},
+        {&cutoffSlider, id::cutoff},
+        {&resonanceSlider, id::resonance},
+        {&speedSlider, id::speed},
+        {&faderModeBox, id::faderMode},
+        {&padModeBox, id::padMode},
+        {&outputBox, id::output},
+        {&segmentBox, id::segment},
+        {&barsBox, id::bars},
+        {&swingBox, id::swing},
+        {&barPageBox, id::barPage},
+    };
+    for (const auto& [widget, name] : named)
+        widget->setComponentID(name);
+
+    for (int k = 0; k < static_cast<int>(bankButtons.size()); ++k)
+        bankButtons[static_cast<size_t>(k)].setComponentID(id::bank(k));
+    for (int k = 0; k < static_cast<int>(padButtons.size()); ++k)
+    {
+        padButtons[static_cast<size_t>(k)].setComponentID(id::pad(k));
+        padFaders[static_cast<size_t>(k)].setComponentID(id::padFader(k));
+        padNameLabels[static_cast<size_t>(k)].setComponentID(id::padName(k));
+    }
+    for (int i = 0; i < static_cast<int>(padSliders.size()); ++i)
+    {
+        padSliders[static_cast<size_t>(i)].setComponentID(id::padSlider(i));
+        padSliderLabels[static_cast<size_t>(i)].setComponentID(id::padSliderCaption(i));
+    }
+    for (int k = 0; k < static_cast<int>(stepButtons.size()); ++k)
+        stepButtons[static_cast<size_t>(k)].setComponentID(id::step(k));
 }
 
 void QuarnelEditor::setUpCommandButtons()
@@ -275,63 +334,60 @@ void QuarnelEditor::setUpActions()
 
 void QuarnelEditor::resized()
 {
-    saveKitButton.setBounds(930, 22, 100, 28);
-    openKitButton.setBounds(1040, 22, 110, 28);
+    namespace at = PanelLayout;
+    saveKitButton.setBounds(at::saveKitButton);
+    openKitButton.setBounds(at::openKitButton);
 
     for (int k = 0; k < static_cast<int>(bankButtons.size()); ++k)
-        bankButtons[static_cast<size_t>(k)].setBounds(30 + 58 * k, 211, 50, 30);
-    faderModeBox.setBounds(282, 211, 100, 30);
-    padModeBox.setBounds(393, 211, 156, 30);
-    outputBox.setBounds(560, 211, 116, 30);
-    loadSampleButton.setBounds(700, 211, 135, 30);
-    deleteButton.setBounds(846, 211, 90, 30);
-    commitTrimButton.setBounds(948, 211, 108, 30);
-    reverseButton.setBounds(1064, 211, 86, 30);
+        bankButtons[static_cast<size_t>(k)].setBounds(at::bankButton(k));
+    faderModeBox.setBounds(at::faderModeBox);
+    padModeBox.setBounds(at::padModeBox);
+    outputBox.setBounds(at::outputBox);
+    loadSampleButton.setBounds(at::loadSampleButton);
+    deleteButton.setBounds(at::deleteButton);
+    commitTrimButton.setBounds(at::commitTrimButton);
+    reverseButton.setBounds(at::reverseButton);
 
-    masterSlider.setBounds(427, 102, 190, 26);
-    tempoSlider.setBounds(427, 151, 190, 26);
-    inputSlider.setBounds(666, 102, 190, 26);
-    cutoffSlider.setBounds(666, 151, 190, 26);
-    resonanceSlider.setBounds(907, 102, 110, 26);
-    speedSlider.setBounds(1040, 102, 110, 26);
-    filtersToggle.setBounds(910, 147, 100, 26);
-    pairAllocToggle.setBounds(1016, 147, 130, 26);
+    masterSlider.setBounds(at::masterSlider);
+    tempoSlider.setBounds(at::tempoSlider);
+    inputSlider.setBounds(at::inputSlider);
+    cutoffSlider.setBounds(at::cutoffSlider);
+    resonanceSlider.setBounds(at::resonanceSlider);
+    speedSlider.setBounds(at::speedSlider);
+    filtersToggle.setBounds(at::filtersToggle);
+    pairAllocToggle.setBounds(at::pairAllocToggle);
 
     for (int i = 0; i < static_cast<int>(padSliders.size()); ++i)
     {
-        const int column = i % 3;
-        const int row = i / 3;
-        padSliderLabels[static_cast<size_t>(i)].setBounds(30 + 258 * column, 354 + 42 * row, 78, 22);
-        padSliders[static_cast<size_t>(i)].setBounds(108 + 258 * column, 354 + 42 * row, 166, 24);
+        padSliderLabels[static_cast<size_t>(i)].setBounds(at::padSliderLabel(i));
+        padSliders[static_cast<size_t>(i)].setBounds(at::padSlider(i));
     }
 
-    armInputButton.setBounds(830, 353, 146, 30);
-    recInputButton.setBounds(990, 353, 160, 30);
-    allStopButton.setBounds(830, 395, 146, 30);
-    hostToggle.setBounds(998, 397, 90, 24);
+    armInputButton.setBounds(at::armInputButton);
+    recInputButton.setBounds(at::recInputButton);
+    allStopButton.setBounds(at::allStopButton);
+    hostToggle.setBounds(at::hostToggle);
 
     for (int k = 0; k < static_cast<int>(padButtons.size()); ++k)
     {
-        const int x0 = 30 + 141 * k;
-        padFaders[static_cast<size_t>(k)].setBounds(x0 + 12, 458, 112, 145);
-        padNameLabels[static_cast<size_t>(k)].setBounds(x0, 608, 132, 22);
-        padButtons[static_cast<size_t>(k)].setBounds(x0, 637, 132, 47);
+        padFaders[static_cast<size_t>(k)].setBounds(at::padFader(k));
+        padNameLabels[static_cast<size_t>(k)].setBounds(at::padNameLabel(k));
+        padButtons[static_cast<size_t>(k)].setBounds(at::padButton(k));
     }
 
-    segmentBox.setBounds(30, 711, 100, 28);
-    barsBox.setBounds(140, 711, 92, 28);
-    swingBox.setBounds(242, 711, 92, 28);
-    barPageBox.setBounds(344, 711, 100, 28);
-    clearSegButton.setBounds(456, 711, 106, 28);
-    songToggle.setBounds(574, 713, 110, 24);
-    recButton.setBounds(704, 711, 70, 28);
-    runStopButton.setBounds(784, 711, 160, 28);
-    songChainEditor.setBounds(957, 711, 193, 28);
-    midiHandle.setBounds(StatusRow::handleLeft, StatusRow::top, StatusRow::handleWidth, StatusRow::height);
+    segmentBox.setBounds(at::segmentBox);
+    barsBox.setBounds(at::barsBox);
+    swingBox.setBounds(at::swingBox);
+    barPageBox.setBounds(at::barPageBox);
+    clearSegButton.setBounds(at::clearSegButton);
+    songToggle.setBounds(at::songToggle);
+    recButton.setBounds(at::recButton);
+    runStopButton.setBounds(at::runStopButton);
+    songChainEditor.setBounds(at::songChainEditor);
+    midiHandle.setBounds(at::midiHandle);
 
     for (int k = 0; k < static_cast<int>(stepButtons.size()); ++k)
-        stepButtons[static_cast<size_t>(k)].setBounds(StepGrid::left + StepGrid::pitch * k, 755,
-                                                      StepGrid::buttonWidth, 34);
+        stepButtons[static_cast<size_t>(k)].setBounds(at::stepButton(k));
 }
 
 void QuarnelEditor::refreshPadControls()

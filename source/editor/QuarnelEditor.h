@@ -19,7 +19,7 @@ namespace ostravel
 class Instrument;
 class Quarnel;
 
-// The instrument's fixed-size window: 86 widgets at absolute positions over a hand-painted
+// The instrument's fixed-size window: 86 widgets where PanelLayout puts them, over a hand-painted
 // panel, and the MIDI handle beside the status line. It reads what it shows through one snapshot
 // of the processor and changes the processor only through its commands and parameter gestures.
 // Audio files dropped on it load into pads; MIDI files dropped on the step grid become the
@@ -97,6 +97,8 @@ public:
     // to the temporary folder as the renderer's --bounce-pad writes it; the status line says
     // what was handed over, or why nothing was.
     juce::File writePadForDrag(int k);
+    // The folder those files are written to.
+    static juce::File padSoundsFolder();
     // The dialog of OPEN KIT's "Export kit as SFZ..." (a new folder).
     void launchSfzExportChooser();
 
@@ -122,30 +124,8 @@ public:
     // pad's output and brings the painted panel up to date (refreshPanel).
     void refreshPadControls();
 
-private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-
-    void setUpCommandButtons();
-    void setUpGlobalControls();
-    void setUpPadControls();
-    void setUpSelectors();
-    void setUpActions();
-    void setUpCommands();
-    void showLights();
-    // Takes the processor's panel snapshot and repaints the areas where its painting differs
-    // from what the panel shows; paint() draws only what the last refresh took.
-    void refreshPanel();
-
-    // Undoes (or redoes) the last edit and shows what was taken back.
-    void takeBackEdit(bool undo);
-    void toggleStep(int stepButton);
-    void updateSongChain();
-    void deleteSelectedSample();
-    void commitSelectedTrim();
-    void armInput();
-    void recordInput();
+    // Whether one of the panel's file dialogs is open.
+    bool hasOpenDialog() const noexcept { return chooser != nullptr; }
 
     // What a dialog does when it closes, with the file it returns (empty when cancelled). The
     // dialog may close after the editor is gone; then nothing happens.
@@ -160,6 +140,34 @@ private:
     // `segment` is the one the dialog was opened for: none for the song chain.
     static void grooveDialogClosed(juce::Component::SafePointer<QuarnelEditor> editor, bool save,
                                    std::optional<int> segment, const juce::File& chosen);
+
+private:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+
+    void setUpCommandButtons();
+    void setUpGlobalControls();
+    void setUpPadControls();
+    void setUpSelectors();
+    void setUpActions();
+    void setUpCommands();
+    // Gives every widget its component ID (WidgetIds).
+    void nameWidgets();
+    void showLights();
+    // Takes the processor's panel snapshot and repaints the areas where its painting differs
+    // from what the panel shows; paint() draws only what the last refresh took.
+    void refreshPanel();
+
+    // Undoes (or redoes) the last edit and shows what was taken back.
+    void takeBackEdit(bool undo);
+    void toggleStep(int stepButton);
+    void updateSongChain();
+    void deleteSelectedSample();
+    void commitSelectedTrim();
+    void armInput();
+    void recordInput();
+
     // Reads a MIDI file into `segment` and says what came of it.
     void importGroove(int segment, const juce::File& file);
     // Takes a drop whose first file is a MIDI file (true), else leaves it to the pads (false).
@@ -242,7 +250,6 @@ private:
     // The panel's static layer at the device's resolution.
     PanelBackground panelBackground;
 
-    friend struct QuarnelEditorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuarnelEditor)
 };
 } // namespace ostravel

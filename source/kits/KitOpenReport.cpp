@@ -1,5 +1,6 @@
 #include "kits/KitOpenReport.h"
 
+#include "engine/MachineConstants.h"
 #include "kits/CountedNoun.h"
 
 namespace ostravel
@@ -73,8 +74,8 @@ juce::String describeKitOpen(const KitOpenReport& report)
     if (report.soundsCutAtZoneLength > 0)
         parts.add(juce::String(report.soundsCutAtZoneLength) + " cut at 2.5s");
     if (report.instrumentsBeyondSlots > 0)
-        parts.add(countedNoun(report.instrumentsBeyondSlots, "instrument", "instruments") +
-                  " beyond 32 left out");
+        parts.add(countedNoun(report.instrumentsBeyondSlots, "instrument", "instruments") + " beyond " +
+                  juce::String(kSlotCount) + " left out");
     if (report.keysOutsideSlots > 0)
         parts.add(countedNoun(report.keysOutsideSlots, "key", "keys") + " outside 36..67 left out");
     if (report.unknownOpcodes > 0)

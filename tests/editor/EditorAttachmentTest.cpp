@@ -66,28 +66,30 @@ protected:
         return moved;
     }
 
-    juce::Slider& fader(int k) { return Access::padFaders(*editor)[static_cast<size_t>(k)]; }
-    juce::Slider& padSlider(int i) { return Access::padSliders(*editor)[static_cast<size_t>(i)]; }
+    juce::Slider& fader(int k) { return PanelWidgets::padFaders(*editor)[static_cast<size_t>(k)]; }
+    juce::Slider& padSlider(int i) { return PanelWidgets::padSliders(*editor)[static_cast<size_t>(i)]; }
 };
 
 TEST_F(EditorAttachments, GlobalControlsMoveTheirParameters)
 {
     auto& e = *editor;
-    EXPECT_EQ(parametersMovedBy(Access::masterSlider(e), -20.0), std::vector<juce::String>{"master"});
-    EXPECT_EQ(parametersMovedBy(Access::tempoSlider(e), 120.0), std::vector<juce::String>{"tempo"});
-    EXPECT_EQ(parametersMovedBy(Access::inputSlider(e), 3.0), std::vector<juce::String>{"input"});
-    EXPECT_EQ(parametersMovedBy(Access::cutoffSlider(e), 2000.0), std::vector<juce::String>{"cutoff"});
-    EXPECT_EQ(parametersMovedBy(Access::resonanceSlider(e), 0.5), std::vector<juce::String>{"resonance"});
-    EXPECT_EQ(parametersMovedBy(Access::speedSlider(e), 1.5), std::vector<juce::String>{"speed"});
+    EXPECT_EQ(parametersMovedBy(PanelWidgets::masterSlider(e), -20.0), std::vector<juce::String>{"master"});
+    EXPECT_EQ(parametersMovedBy(PanelWidgets::tempoSlider(e), 120.0), std::vector<juce::String>{"tempo"});
+    EXPECT_EQ(parametersMovedBy(PanelWidgets::inputSlider(e), 3.0), std::vector<juce::String>{"input"});
+    EXPECT_EQ(parametersMovedBy(PanelWidgets::cutoffSlider(e), 2000.0), std::vector<juce::String>{"cutoff"});
+    EXPECT_EQ(parametersMovedBy(PanelWidgets::resonanceSlider(e), 0.5),
+              std::vector<juce::String>{"resonance"});
+    EXPECT_EQ(parametersMovedBy(PanelWidgets::speedSlider(e), 1.5), std::vector<juce::String>{"speed"});
 
     struct ToggleCase
     {
         juce::ToggleButton& toggle;
         const char* id;
     };
-    for (const auto& c :
-         {ToggleCase{Access::hostToggle(e), "sync"}, ToggleCase{Access::filtersToggle(e), "filters"},
-          ToggleCase{Access::pairAllocToggle(e), "allocate"}, ToggleCase{Access::songToggle(e), "song"}})
+    for (const auto& c : {ToggleCase{PanelWidgets::hostToggle(e), "sync"},
+                          ToggleCase{PanelWidgets::filtersToggle(e), "filters"},
+                          ToggleCase{PanelWidgets::pairAllocToggle(e), "allocate"},
+                          ToggleCase{PanelWidgets::songToggle(e), "song"}})
     {
         SCOPED_TRACE(c.id);
         const float before = value(c.id);
@@ -103,8 +105,8 @@ TEST_F(EditorAttachments, FadersFollowTheBankAndTheFaderMode)
     processor.instrument().selectPad(5);
     set(padId(19, "tune"), 3.5f);
 
-    choose(Access::faderModeBox(*editor), 2); // "TUNE"
-    click(Access::bankButtons(*editor)[2]);   // bank C
+    choose(PanelWidgets::faderModeBox(*editor), 2); // "TUNE"
+    click(PanelWidgets::bankButtons(*editor)[2]);   // bank C
     EXPECT_EQ(processor.instrument().currentBank(), 2);
     EXPECT_EQ(processor.instrument().selectedPad(), 5) << "a bank button does not select a pad";
 
@@ -114,7 +116,7 @@ TEST_F(EditorAttachments, FadersFollowTheBankAndTheFaderMode)
         EXPECT_EQ(parametersMovedBy(fader(k), -1.0 - k * 0.5),
                   std::vector<juce::String>{padId(16 + k, "tune")});
 
-    click(Access::bankButtons(*editor)[3]); // bank D
+    click(PanelWidgets::bankButtons(*editor)[3]); // bank D
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(parametersMovedBy(fader(k), 2.0 + k * 0.25),
                   std::vector<juce::String>{padId(24 + k, "tune")});
@@ -122,9 +124,9 @@ TEST_F(EditorAttachments, FadersFollowTheBankAndTheFaderMode)
     // The selected pad's sliders stayed on pad 5 through both bank changes.
     EXPECT_EQ(parametersMovedBy(padSlider(4), 6.0), std::vector<juce::String>{padId(5, "tune")});
 
-    choose(Access::faderModeBox(*editor), 3); // "DECAY"
+    choose(PanelWidgets::faderModeBox(*editor), 3); // "DECAY"
     EXPECT_EQ(parametersMovedBy(fader(0), 1.0), std::vector<juce::String>{padId(24, "decay")});
-    choose(Access::faderModeBox(*editor), 1); // "MIX"
+    choose(PanelWidgets::faderModeBox(*editor), 1); // "MIX"
     EXPECT_EQ(parametersMovedBy(fader(7), 0.25), std::vector<juce::String>{padId(31, "level")});
 }
 
@@ -141,18 +143,18 @@ TEST_F(EditorAttachments, PadControlsFollowTheSelectedPadAndNotTheBank)
         EXPECT_EQ(parametersMovedBy(padSlider(i), newValues[i]),
                   std::vector<juce::String>{padId(13, suffixes[i])})
             << suffixes[i];
-    EXPECT_EQ(Access::outputBox(*editor).getText(), "Output 6");
+    EXPECT_EQ(PanelWidgets::outputBox(*editor).getText(), "Output 6");
 
-    click(Access::reverseButton(*editor));
+    click(PanelWidgets::reverseButton(*editor));
     EXPECT_EQ(value(padId(13, "reverse")), 1.0f);
-    click(Access::reverseButton(*editor));
+    click(PanelWidgets::reverseButton(*editor));
     EXPECT_EQ(value(padId(13, "reverse")), 0.0f);
 
     // A bank change leaves all of them on pad 13.
-    click(Access::bankButtons(*editor)[0]);
+    click(PanelWidgets::bankButtons(*editor)[0]);
     EXPECT_EQ(parametersMovedBy(padSlider(0), 0.125), std::vector<juce::String>{padId(13, "start")});
-    EXPECT_EQ(Access::outputBox(*editor).getText(), "Output 6");
-    click(Access::reverseButton(*editor));
+    EXPECT_EQ(PanelWidgets::outputBox(*editor).getText(), "Output 6");
+    click(PanelWidgets::reverseButton(*editor));
     EXPECT_EQ(value(padId(13, "reverse")), 1.0f);
 }
 
@@ -161,10 +163,10 @@ TEST_F(EditorAttachments, ChoosingAnOutputIsOneHostGesture)
     set(padId(5, "out"), 3.0f);
     processor.instrument().selectPad(5);
     editor->refreshPadControls();
-    EXPECT_EQ(Access::outputBox(*editor).getText(), "Output 3");
+    EXPECT_EQ(PanelWidgets::outputBox(*editor).getText(), "Output 3");
 
     HostObserver host(processor, padId(5, "out"));
-    choose(Access::outputBox(*editor), 8);
+    choose(PanelWidgets::outputBox(*editor), 8);
 
     EXPECT_EQ(value(padId(5, "out")), 8.0f);
     EXPECT_EQ(host.begins, 1);
@@ -175,7 +177,7 @@ TEST_F(EditorAttachments, ChoosingAnOutputIsOneHostGesture)
 
 TEST_F(EditorAttachments, SegmentBoxAndPatternAgreeBothWays)
 {
-    auto& box = Access::segmentBox(*editor);
+    auto& box = PanelWidgets::segmentBox(*editor);
     set("pattern", 7.0f);
     EXPECT_EQ(box.getText(), "SEG 07");
 
@@ -185,7 +187,7 @@ TEST_F(EditorAttachments, SegmentBoxAndPatternAgreeBothWays)
     EXPECT_EQ(host.begins, 1);
     EXPECT_EQ(host.ends, 1);
 
-    auto& swing = Access::swingBox(*editor);
+    auto& swing = PanelWidgets::swingBox(*editor);
     choose(swing, 6);
     EXPECT_EQ(value("swing"), 5.0f);
     set("swing", 1.0f);
@@ -196,7 +198,7 @@ TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
 {
     // A new attachment sets its widget from the parameter at once, so a widget moved aside
     // without telling anyone shows whether its attachment was made anew.
-    auto& reverse = Access::reverseButton(*editor);
+    auto& reverse = PanelWidgets::reverseButton(*editor);
     auto moveAside = [&]
     {
         fader(0).setValue(0.123, juce::dontSendNotification);
@@ -232,10 +234,10 @@ TEST_F(EditorAttachments, OpeningTheEditorPutsThePadsBackIntoNormalMode)
     closeEditor();
     processor.instrument().selectPadMode(1); // MULTI PITCH
     openEditor();
-    EXPECT_EQ(Access::padModeBox(*editor).getText(), "NORMAL");
+    EXPECT_EQ(PanelWidgets::padModeBox(*editor).getText(), "NORMAL");
     EXPECT_EQ(static_cast<int>(processor.instrument().padMode()), 0);
 
-    choose(Access::padModeBox(*editor), 3);
+    choose(PanelWidgets::padModeBox(*editor), 3);
     EXPECT_EQ(static_cast<int>(processor.instrument().padMode()), 2);
 }
 
@@ -251,24 +253,24 @@ TEST_F(EditorAttachments, SequencerButtonsAct)
     editor->timerCallback(); // the panel shows segment 4
     const auto segment = [this] { return processor.instrument().copySegment(4); };
 
-    choose(Access::barsBox(*editor), 4);
+    choose(PanelWidgets::barsBox(*editor), 4);
     EXPECT_EQ(segment().bars, 4);
 
-    click(Access::clearSegButton(*editor));
+    click(PanelWidgets::clearSegButton(*editor));
     EXPECT_EQ(segment().cell(2, 5), 0);
     EXPECT_EQ(segment().cell(30, 63), 0);
     EXPECT_EQ(segment().bars, 4) << "clearing keeps the length";
 
     const bool run = processor.instrument().runRequested();
-    click(Access::runStopButton(*editor));
+    click(PanelWidgets::runStopButton(*editor));
     EXPECT_EQ(processor.instrument().runRequested(), !run);
-    click(Access::runStopButton(*editor));
+    click(PanelWidgets::runStopButton(*editor));
     EXPECT_EQ(processor.instrument().runRequested(), run);
 
-    click(Access::recButton(*editor));
+    click(PanelWidgets::recButton(*editor));
     EXPECT_TRUE(processor.instrument().stepRecordOn());
-    click(Access::runStopButton(*editor));
-    click(Access::allStopButton(*editor));
+    click(PanelWidgets::runStopButton(*editor));
+    click(PanelWidgets::allStopButton(*editor));
     EXPECT_FALSE(processor.instrument().runRequested());
     EXPECT_FALSE(processor.instrument().stepRecordOn());
 }
@@ -286,23 +288,23 @@ TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
     processor.instrument().selectBank(1);
     processor.instrument().selectPad(10);
     set("pattern", 2.0f);
-    choose(Access::barPageBox(*editor), 2);
+    choose(PanelWidgets::barPageBox(*editor), 2);
     processor.instrument().setStepRecord(true);
 
     editor->timerCallback();
     auto& e = *editor;
 
-    EXPECT_EQ(Access::padNameLabels(e)[1].getText(), "A name of thirt");
-    EXPECT_EQ(Access::padNameLabels(e)[0].getText(), "EMPTY");
+    EXPECT_EQ(PanelWidgets::padNameLabels(e)[1].getText(), "A name of thirt");
+    EXPECT_EQ(PanelWidgets::padNameLabels(e)[0].getText(), "EMPTY");
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(Access::padButtons(e)[static_cast<size_t>(i)].getToggleState(), i == 2) << i;
+        EXPECT_EQ(PanelWidgets::padButtons(e)[static_cast<size_t>(i)].getToggleState(), i == 2) << i;
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(Access::bankButtons(e)[static_cast<size_t>(i)].getToggleState(), i == 1) << i;
+        EXPECT_EQ(PanelWidgets::bankButtons(e)[static_cast<size_t>(i)].getToggleState(), i == 1) << i;
     for (int j = 0; j < 16; ++j)
-        EXPECT_EQ(Access::stepButtons(e)[static_cast<size_t>(j)].getToggleState(), j == 4) << j;
-    EXPECT_EQ(Access::barsBox(e).getText(), "3 BARS");
-    EXPECT_FALSE(Access::runStopButton(e).getToggleState());
-    EXPECT_TRUE(Access::recButton(e).getToggleState());
+        EXPECT_EQ(PanelWidgets::stepButtons(e)[static_cast<size_t>(j)].getToggleState(), j == 4) << j;
+    EXPECT_EQ(PanelWidgets::barsBox(e).getText(), "3 BARS");
+    EXPECT_FALSE(PanelWidgets::runStopButton(e).getToggleState());
+    EXPECT_TRUE(PanelWidgets::recButton(e).getToggleState());
 
     // The clock plays without RUN: in sync with a host's running transport.
     ManualPlayHead host;
@@ -313,7 +315,7 @@ TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
     ASSERT_EQ(processor.instrument().currentStep(), 0);
     ASSERT_FALSE(processor.instrument().runRequested());
     editor->timerCallback();
-    EXPECT_TRUE(Access::runStopButton(e).getToggleState());
+    EXPECT_TRUE(PanelWidgets::runStopButton(e).getToggleState());
     processor.setPlayHead(nullptr);
 
     // The refresh sets the bar count without notification: the segment keeps its length.

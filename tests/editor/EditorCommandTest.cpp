@@ -39,7 +39,7 @@ protected:
         const auto before = allSlots();
         render(4800, 0.5f);
         EXPECT_EQ(capture(), CaptureState::Recording) << "the input crossed the threshold";
-        click(Access::recInputButton(*editor));
+        click(PanelWidgets::recInputButton(*editor));
         editor->timerCallback();
         EXPECT_EQ(capture(), CaptureState::Idle);
         int filled = -1;
@@ -52,7 +52,7 @@ protected:
     // A drop at the centre of pad button k of the current bank.
     void dropOnPad(int k, const juce::StringArray& paths)
     {
-        const auto centre = Access::padButtons(*editor)[static_cast<size_t>(k)].getBounds().getCentre();
+        const auto centre = PanelWidgets::padButtons(*editor)[static_cast<size_t>(k)].getBounds().getCentre();
         editor->filesDropped(paths, centre.x, centre.y);
     }
 
@@ -67,9 +67,9 @@ TEST_F(EditorCommands, DeleteAndCommitTrimShowTheirMessagesWhateverTheSlotHeld)
         const char* message;
     };
     const Case cases[] = {
-        {[](QuarnelEditor& e) -> juce::TextButton& { return Access::deleteButton(e); },
+        {[](QuarnelEditor& e) -> juce::TextButton& { return PanelWidgets::deleteButton(e); },
          "Selected sample deleted."},
-        {[](QuarnelEditor& e) -> juce::TextButton& { return Access::commitTrimButton(e); },
+        {[](QuarnelEditor& e) -> juce::TextButton& { return PanelWidgets::commitTrimButton(e); },
          "Trim committed; unused sample memory released."},
     };
 
@@ -102,7 +102,7 @@ TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
 {
     prepareWithSampleInput();
     processor.instrument().selectPad(6);
-    auto& arm = Access::armInputButton(*editor);
+    auto& arm = PanelWidgets::armInputButton(*editor);
 
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Armed);
@@ -110,7 +110,7 @@ TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
               "Input armed at -36 dB threshold. Enable Sample input bus in host.");
     editor->timerCallback();
     EXPECT_TRUE(arm.getToggleState());
-    EXPECT_FALSE(Access::recInputButton(*editor).getToggleState());
+    EXPECT_FALSE(PanelWidgets::recInputButton(*editor).getToggleState());
     EXPECT_EQ(slotTheArmedCaptureFills(), 6);
 
     // Armed again, a second press cancels.
@@ -124,7 +124,7 @@ TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
     EXPECT_FALSE(arm.getToggleState());
 
     // While recording, ARM INPUT starts over as armed and drops what was recorded.
-    click(Access::recInputButton(*editor));
+    click(PanelWidgets::recInputButton(*editor));
     render(4800, 0.5f);
     ASSERT_GT(processor.instrument().capturedCount(), 0);
     processor.instrument().selectPad(7);
@@ -140,7 +140,7 @@ TEST_F(EditorCommands, RecInputWhileRecordingIsStoredByTheNextRefresh)
 {
     prepareWithSampleInput();
     processor.instrument().selectPad(3);
-    auto& rec = Access::recInputButton(*editor);
+    auto& rec = PanelWidgets::recInputButton(*editor);
 
     click(rec);
     EXPECT_EQ(capture(), CaptureState::Recording);
@@ -148,7 +148,7 @@ TEST_F(EditorCommands, RecInputWhileRecordingIsStoredByTheNextRefresh)
               "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
     editor->timerCallback();
     EXPECT_TRUE(rec.getToggleState());
-    EXPECT_FALSE(Access::armInputButton(*editor).getToggleState());
+    EXPECT_FALSE(PanelWidgets::armInputButton(*editor).getToggleState());
 
     processor.instrument().selectPad(9); // the capture stays with the pad selected at its start
     render(48000, 0.25f);                // one second of host time
@@ -170,8 +170,8 @@ TEST_F(EditorCommands, RecInputWhileRecordingIsStoredByTheNextRefresh)
 TEST_F(EditorCommands, RecInputTwiceBeforeAnyBlockReportsNoInput)
 {
     const auto before = allSlots();
-    click(Access::recInputButton(*editor));
-    click(Access::recInputButton(*editor));
+    click(PanelWidgets::recInputButton(*editor));
+    click(PanelWidgets::recInputButton(*editor));
     editor->timerCallback();
     EXPECT_EQ(capture(), CaptureState::Idle);
     EXPECT_EQ(processor.instrument().statusText(),
@@ -183,7 +183,7 @@ TEST_F(EditorCommands, ACaptureFinishedWhileClosedIsStoredWhenAnEditorOpens)
 {
     prepareWithSampleInput();
     processor.instrument().selectPad(12);
-    click(Access::recInputButton(*editor));
+    click(PanelWidgets::recInputButton(*editor));
     closeEditor();
 
     render(9600, 0.5f);
@@ -205,7 +205,7 @@ TEST_F(EditorCommands, ThreeFilesDroppedOnPad7OfBankDFillTheLastTwoSlots)
                                   writeHit(scratch, "third").getFullPathName()};
     const auto before = allSlots();
 
-    click(Access::bankButtons(*editor)[3]);
+    click(PanelWidgets::bankButtons(*editor)[3]);
     dropOnPad(6, paths);
 
     EXPECT_EQ(slot(30).name, "first");
@@ -219,7 +219,7 @@ TEST_F(EditorCommands, ThreeFilesDroppedOnPad7OfBankDFillTheLastTwoSlots)
 
     // The pad controls followed: the panel shows slot 31.
     editor->timerCallback();
-    EXPECT_TRUE(Access::padButtons(*editor)[7].getToggleState());
+    EXPECT_TRUE(PanelWidgets::padButtons(*editor)[7].getToggleState());
 }
 
 TEST_F(EditorCommands, DroppedFilesRunOnIntoTheNextBank)
@@ -237,11 +237,11 @@ TEST_F(EditorCommands, DroppedFilesRunOnIntoTheNextBank)
 TEST_F(EditorCommands, FilesDroppedBesideThePadsGoToTheSelectedPad)
 {
     processor.instrument().selectPad(19);
-    click(Access::bankButtons(*editor)[0]);
+    click(PanelWidgets::bankButtons(*editor)[0]);
     const auto file = writeHit(scratch, "beside");
 
     // Just outside pad 1's button, and on the waveform view.
-    const auto pad1 = Access::padButtons(*editor)[0].getBounds();
+    const auto pad1 = PanelWidgets::padButtons(*editor)[0].getBounds();
     editor->filesDropped({file.getFullPathName()}, pad1.getX() - 1, pad1.getCentreY());
     EXPECT_EQ(slot(19).name, "beside");
     EXPECT_EQ(processor.instrument().selectedPad(), 19);
@@ -330,10 +330,10 @@ TEST_F(EditorCommands, UndoAndRedoKeysTakeBackThePanelsEditsAndSayWhich)
     const juce::KeyPress redoY('y', ctrl, 'y');
 
     const auto original = slot(0);
-    click(Access::deleteButton(*editor));
+    click(PanelWidgets::deleteButton(*editor));
     ASSERT_TRUE(slot(0).samples.empty());
     const auto stepBefore = processor.instrument().copySegment(0).cell(0, 3);
-    click(Access::stepButtons(*editor)[3]);
+    click(PanelWidgets::stepButtons(*editor)[3]);
     ASSERT_NE(processor.instrument().copySegment(0).cell(0, 3), stepBefore);
 
     EXPECT_TRUE(editor->keyPressed(undo));
@@ -367,7 +367,7 @@ TEST_F(EditorCommands, ShiftDropChopsAcrossTheBankAndLoadSampleOffersTheChopMenu
                                                       : 0.0f;
                                        });
     const auto file = Files::write(scratch, Files::Kind::wav16, "hits", 44100.0, hits);
-    click(Access::bankButtons(*editor)[2]);
+    click(PanelWidgets::bankButtons(*editor)[2]);
     const auto before = allSlots();
 
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
@@ -382,10 +382,10 @@ TEST_F(EditorCommands, ShiftDropChopsAcrossTheBankAndLoadSampleOffersTheChopMenu
     // The right button on LOAD SAMPLE: a menu, and no dialog. (The menu's window asks for a
     // window-manager property a bare X server lacks; a host ignores that reply.)
     ASSERT_TRUE(handleXErrorsAsAHostDoes());
-    auto& loadSample = Access::loadSampleButton(*editor);
+    auto& loadSample = PanelWidgets::loadSampleButton(*editor);
     rightClick(loadSample);
     EXPECT_TRUE(dismissShownMenu());
-    EXPECT_EQ(Access::chooser(*editor), nullptr);
+    EXPECT_FALSE(editor->hasOpenDialog());
 }
 
 } // namespace ostravel

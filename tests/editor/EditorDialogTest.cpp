@@ -44,7 +44,7 @@ TEST_F(EditorDialogs, AChosenSampleLoadsIntoTheTargetSlot)
     const auto file = writeHit(scratch, "chosen hit");
     processor.instrument().selectPad(9); // the dialog's target was fixed at its launch, not now
 
-    Access::sampleDialogClosed(safeEditor(), 12, file);
+    QuarnelEditor::sampleDialogClosed(safeEditor(), 12, file);
     EXPECT_EQ(slot(12).name, "chosen hit");
     EXPECT_EQ(slot(12).samples.size(), 2604u);
     EXPECT_EQ(processor.instrument().statusText(), "Imported chosen hit.wav.");
@@ -53,7 +53,7 @@ TEST_F(EditorDialogs, AChosenSampleLoadsIntoTheTargetSlot)
     // The import's own failures end in its message.
     const auto text = scratch.file("text.wav");
     text.replaceWithText("text");
-    Access::sampleDialogClosed(safeEditor(), 13, text);
+    QuarnelEditor::sampleDialogClosed(safeEditor(), 13, text);
     EXPECT_EQ(processor.instrument().statusText(), "Cannot read this audio file. Use WAV, AIFF or FLAC.");
 }
 
@@ -66,7 +66,7 @@ TEST_F(EditorDialogs, ACancelledOrVanishedSampleChangesNothing)
 
     for (const auto& chosen : {juce::File(), scratch.file("gone.wav"), folder})
     {
-        Access::sampleDialogClosed(safeEditor(), 12, chosen);
+        QuarnelEditor::sampleDialogClosed(safeEditor(), 12, chosen);
         EXPECT_EQ(processor.instrument().statusText(), "as it was") << chosen.getFullPathName();
         EXPECT_EQ(slot(12), before);
     }
@@ -86,9 +86,9 @@ TEST_F(EditorDialogs, CallbacksAfterTheEditorIsGoneDoNothing)
     processor.instrument().parseSongChain("4");
     const auto before = stateBlock();
 
-    Access::sampleDialogClosed(gone, 12, file);
-    Access::kitDialogClosed(gone, true, scratch.file("late save"));
-    Access::kitDialogClosed(gone, false, kit);
+    QuarnelEditor::sampleDialogClosed(gone, 12, file);
+    QuarnelEditor::kitDialogClosed(gone, true, scratch.file("late save"));
+    QuarnelEditor::kitDialogClosed(gone, false, kit);
 
     EXPECT_EQ(processor.instrument().statusText(), "as it was");
     EXPECT_EQ(stateBlock(), before) << "no import, no kit opened";
@@ -104,7 +104,7 @@ TEST_F(EditorDialogs, AKitSavedAsDrumsBecomesDrumsQrnkit)
         written.deleteFile();
         processor.instrument().setStatusText("before");
 
-        Access::kitDialogClosed(safeEditor(), true, scratch.file(typed));
+        QuarnelEditor::kitDialogClosed(safeEditor(), true, scratch.file(typed));
 
         EXPECT_EQ(processor.instrument().statusText(), "Saved kit with embedded samples and sequences.");
         juce::MemoryBlock content;
@@ -117,7 +117,7 @@ TEST_F(EditorDialogs, AKitSavedAsDrumsBecomesDrumsQrnkit)
     }
 
     // A folder that does not exist cannot take a kit.
-    Access::kitDialogClosed(safeEditor(), true, scratch.file("no such folder").getChildFile("drums"));
+    QuarnelEditor::kitDialogClosed(safeEditor(), true, scratch.file("no such folder").getChildFile("drums"));
     EXPECT_EQ(processor.instrument().statusText(), "Kit operation failed.");
 }
 
@@ -128,22 +128,22 @@ TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
     set("p5_level", 0.25f);
     processor.instrument().parseSongChain("1 2");
     const auto kit = scratch.file("kit.qrnkit");
-    Access::kitDialogClosed(safeEditor(), true, kit);
+    QuarnelEditor::kitDialogClosed(safeEditor(), true, kit);
     ASSERT_TRUE(kit.existsAsFile());
 
     // Changed after saving: the chain, and a half-typed text in the song field.
     processor.instrument().parseSongChain("5");
-    auto& field = Access::songChainEditor(*editor);
+    auto& field = PanelWidgets::songChainEditor(*editor);
     field.setText("9 9", false);
 
     // Pad 5's level slider moved aside without telling anyone: only a new attachment puts it
     // back to the parameter, whose value the kit does not change.
-    auto& level = Access::padSliders(*editor)[5];
+    auto& level = PanelWidgets::padSliders(*editor)[5];
     level.setValue(0.9, juce::dontSendNotification);
-    auto& reverse = Access::reverseButton(*editor);
+    auto& reverse = PanelWidgets::reverseButton(*editor);
     reverse.setToggleState(true, juce::dontSendNotification);
 
-    Access::kitDialogClosed(safeEditor(), false, kit);
+    QuarnelEditor::kitDialogClosed(safeEditor(), false, kit);
 
     EXPECT_EQ(processor.instrument().statusText(), "Opened kit.");
     EXPECT_EQ(processor.instrument().selectedPad(), 5);
@@ -156,7 +156,7 @@ TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
 TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
 {
     processor.instrument().parseSongChain("2 4");
-    auto& field = Access::songChainEditor(*editor);
+    auto& field = PanelWidgets::songChainEditor(*editor);
     field.setText("2, 4", false);
     const auto before = stateBlock();
 
@@ -173,7 +173,7 @@ TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
     {
         SCOPED_TRACE(file.getFileName());
         processor.instrument().setStatusText("before");
-        Access::kitDialogClosed(safeEditor(), false, file);
+        QuarnelEditor::kitDialogClosed(safeEditor(), false, file);
         EXPECT_EQ(processor.instrument().statusText(), "Kit operation failed.");
         EXPECT_EQ(stateBlock(), before);
         EXPECT_EQ(field.getText(), "2, 4");
@@ -184,8 +184,8 @@ TEST_F(EditorDialogs, ACancelledKitDialogSaysNothing)
 {
     processor.instrument().setStatusText("as it was");
     const auto before = stateBlock();
-    Access::kitDialogClosed(safeEditor(), true, juce::File());
-    Access::kitDialogClosed(safeEditor(), false, juce::File());
+    QuarnelEditor::kitDialogClosed(safeEditor(), true, juce::File());
+    QuarnelEditor::kitDialogClosed(safeEditor(), false, juce::File());
     EXPECT_EQ(processor.instrument().statusText(), "as it was");
     EXPECT_EQ(stateBlock(), before);
 }
@@ -271,7 +271,7 @@ TEST_F(EditorDialogWindows, LoadSampleOpensAudioFilesIntoThePadSelectedAtTheClic
 {
     const auto file = writeHit(scratch, "picked");
     processor.instrument().selectPad(5);
-    click(Access::loadSampleButton(*editor));
+    click(PanelWidgets::loadSampleButton(*editor));
 
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
@@ -295,7 +295,7 @@ TEST_F(EditorDialogWindows, LoadSampleOpensAudioFilesIntoThePadSelectedAtTheClic
 
 TEST_F(EditorDialogWindows, SaveKitSavesWithTheKitExtension)
 {
-    click(Access::saveKitButton(*editor));
+    click(PanelWidgets::saveKitButton(*editor));
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
     expectKitDialog(*box, "Save self-contained Quarnel kit", true);
@@ -313,7 +313,7 @@ TEST_F(EditorDialogWindows, OpenKitOpensAKitFileAndCancelSaysNothing)
     ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
     processor.instrument().parseSongChain("1");
 
-    click(Access::openKitButton(*editor));
+    click(PanelWidgets::openKitButton(*editor));
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
     expectKitDialog(*box, "Open Quarnel kit", false);
@@ -323,18 +323,18 @@ TEST_F(EditorDialogWindows, OpenKitOpensAKitFileAndCancelSaysNothing)
     EXPECT_EQ(processor.instrument().statusText(), "as it was");
     EXPECT_EQ(processor.instrument().copySongChain(), std::vector<int>{1});
 
-    click(Access::openKitButton(*editor));
+    click(PanelWidgets::openKitButton(*editor));
     box = dialog();
     ASSERT_NE(box, nullptr);
     pick(*box, kit);
     EXPECT_EQ(processor.instrument().statusText(), "Opened kit.");
-    EXPECT_EQ(Access::songChainEditor(*editor).getText(), "7, 8");
+    EXPECT_EQ(PanelWidgets::songChainEditor(*editor).getText(), "7, 8");
 }
 
 TEST_F(EditorDialogWindows, ANewDialogReplacesTheOpenOneAndClosingTheEditorAbandonsIt)
 {
-    click(Access::loadSampleButton(*editor));
-    click(Access::openKitButton(*editor));
+    click(PanelWidgets::loadSampleButton(*editor));
+    click(PanelWidgets::openKitButton(*editor));
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getName(), "Open Quarnel kit");

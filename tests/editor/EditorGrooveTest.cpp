@@ -14,7 +14,8 @@ protected:
     // A drop at the centre of step button k.
     void dropOnStep(int k, const juce::StringArray& paths)
     {
-        const auto centre = Access::stepButtons(*editor)[static_cast<size_t>(k)].getBounds().getCentre();
+        const auto centre =
+            PanelWidgets::stepButtons(*editor)[static_cast<size_t>(k)].getBounds().getCentre();
         editor->filesDropped(paths, centre.x, centre.y);
     }
 
@@ -64,7 +65,7 @@ TEST_F(EditorGroove, DropsKeepTheirMeaningElsewhere)
     processor.instrument().selectPad(4);
 
     // A MIDI file on a pad is no sample: it is pointed to the step grid and changes nothing.
-    const auto pad = Access::padButtons(*editor)[4].getBounds().getCentre();
+    const auto pad = PanelWidgets::padButtons(*editor)[4].getBounds().getCentre();
     editor->filesDropped({file.getFullPathName()}, pad.x, pad.y);
     EXPECT_EQ(processor.instrument().statusText(),
               "Drop a MIDI file onto the step grid to read it into segment 2.");
@@ -105,13 +106,13 @@ TEST_F(EditorGroove, TheHandleWritesTheSegmentOrTheSongForTheDrag)
     EXPECT_EQ(writtenSong, processor.instrument().grooveAsMidi(std::nullopt));
 
     // A drop of the file the handle's own drag hands over, let go over the panel, is no import.
-    EXPECT_FALSE(Access::midiHandle(*editor).isHandingOver(song)) << "no drag under way";
+    EXPECT_FALSE(PanelWidgets::midiHandle(*editor).isHandingOver(song)) << "no drag under way";
 }
 
 TEST_F(EditorGroove, AClickOnTheHandleOffersSaveAndReadAndTheirDialogsDoWhatTheySay)
 {
     ASSERT_TRUE(handleXErrorsAsAHostDoes());
-    auto& handle = Access::midiHandle(*editor);
+    auto& handle = PanelWidgets::midiHandle(*editor);
     const auto centre = handle.getLocalBounds().getCentre().toFloat();
     const juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), centre,
                                  juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &handle, &handle,
@@ -123,23 +124,23 @@ TEST_F(EditorGroove, AClickOnTheHandleOffersSaveAndReadAndTheirDialogsDoWhatThey
     EXPECT_TRUE(dismissShownMenu()) << "a click opens the menu";
 
     showSegment(4);
-    Access::grooveDialogClosed(SafeEditor(editor), true, 4, scratch.file("beat"));
+    QuarnelEditor::grooveDialogClosed(SafeEditor(editor), true, 4, scratch.file("beat"));
     EXPECT_EQ(processor.instrument().statusText(), "Saved segment 4 as beat.mid.");
     juce::MemoryBlock saved;
     ASSERT_TRUE(scratch.file("beat.mid").loadFileAsData(saved));
     EXPECT_EQ(saved, processor.instrument().grooveAsMidi(4));
 
     const auto file = grooveFile("in.mid");
-    Access::grooveDialogClosed(SafeEditor(editor), false, 7, file);
+    QuarnelEditor::grooveDialogClosed(SafeEditor(editor), false, 7, file);
     EXPECT_EQ(processor.instrument().statusText(), "Imported in.mid into segment 7: 2 bars, 5 notes.");
     EXPECT_TRUE(processor.instrument().copySegment(7) == groove);
 
     // Cancelled, or closed after the editor is gone: nothing.
     processor.instrument().setStatusText("as it was");
-    Access::grooveDialogClosed(SafeEditor(editor), false, 7, juce::File());
+    QuarnelEditor::grooveDialogClosed(SafeEditor(editor), false, 7, juce::File());
     SafeEditor gone(editor);
     closeEditor();
-    Access::grooveDialogClosed(gone, true, 4, scratch.file("late.mid"));
+    QuarnelEditor::grooveDialogClosed(gone, true, 4, scratch.file("late.mid"));
     EXPECT_EQ(processor.instrument().statusText(), "as it was");
     EXPECT_FALSE(scratch.file("late.mid").exists());
 }

@@ -24,8 +24,8 @@ double pitchStep(double semitones)
 class EditorInteraction : public EditorRig
 {
 protected:
-    juce::TextButton& pad(int k) { return Access::padButtons(*editor)[static_cast<size_t>(k)]; }
-    juce::TextButton& step(int j) { return Access::stepButtons(*editor)[static_cast<size_t>(j)]; }
+    juce::TextButton& pad(int k) { return PanelWidgets::padButtons(*editor)[static_cast<size_t>(k)]; }
+    juce::TextButton& step(int j) { return PanelWidgets::stepButtons(*editor)[static_cast<size_t>(j)]; }
 
     // The slots with a hit waiting in the trigger queue, and their velocities.
     std::vector<std::pair<int, float>> queuedHits()
@@ -56,8 +56,8 @@ protected:
     // RUN and REC switched on from the panel, and the clock running.
     void runAndRecord()
     {
-        click(Access::recButton(*editor));
-        click(Access::runStopButton(*editor));
+        click(PanelWidgets::recButton(*editor));
+        click(PanelWidgets::runStopButton(*editor));
         render(512);
         ASSERT_GE(processor.instrument().currentStep(), 0) << "the clock runs";
     }
@@ -70,8 +70,8 @@ TEST_F(EditorInteraction, NormalModeSelectsAndQueuesTheBanksSlot)
     const auto before = selectedSegment();
     runAndRecord();
 
-    click(Access::bankButtons(*editor)[1]); // bank B
-    click(pad(2));                          // pad 3
+    click(PanelWidgets::bankButtons(*editor)[1]); // bank B
+    click(pad(2));                                // pad 3
 
     EXPECT_EQ(processor.instrument().selectedPad(), 10);
     EXPECT_EQ(queuedHits(), (std::vector<std::pair<int, float>>{{10, 1.0f}}));
@@ -98,7 +98,7 @@ TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
     prepareWithSampleInput();
     processor.instrument().selectPad(2); // a demo sound
     set(padId(2, "level"), 0.6f);
-    click(Access::bankButtons(*editor)[1]); // another bank: the multi modes ignore it
+    click(PanelWidgets::bankButtons(*editor)[1]); // another bank: the multi modes ignore it
     runAndRecord();
     const auto segmentBefore = selectedSegment();
     const auto status = processor.instrument().statusText();
@@ -110,8 +110,8 @@ TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
     };
     for (const auto& c : {Case{2, "MULTI PITCH"}, Case{3, "MULTI LEVEL"}})
     {
-        choose(Access::padModeBox(*editor), c.mode);
-        ASSERT_EQ(Access::padModeBox(*editor).getText(), c.name);
+        choose(PanelWidgets::padModeBox(*editor), c.mode);
+        ASSERT_EQ(PanelWidgets::padModeBox(*editor).getText(), c.name);
 
         for (int k = 0; k < 8; ++k)
         {
@@ -155,7 +155,7 @@ TEST_F(EditorInteraction, MultiModeOnAnEmptySlotPlaysNothing)
 
     for (int mode : {2, 3})
     {
-        choose(Access::padModeBox(*editor), mode);
+        choose(PanelWidgets::padModeBox(*editor), mode);
         for (int k = 0; k < 8; ++k)
         {
             click(pad(k));
@@ -170,7 +170,7 @@ TEST_F(EditorInteraction, MultiModeOnAnEmptySlotPlaysNothing)
 
 TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
 {
-    click(Access::bankButtons(*editor)[2]); // bank C
+    click(PanelWidgets::bankButtons(*editor)[2]); // bank C
 
     const juce::String keys = "asdfghjk";
     for (int k = 0; k < 8; ++k)
@@ -233,7 +233,7 @@ TEST_F(EditorInteraction, StepButtonsToggleTheShownBarOfTheSelectedPad)
 
     // Bar 3's first step is step 32; the segment's length does not limit the page.
     ASSERT_EQ(segment().bars, 1);
-    choose(Access::barPageBox(*editor), 3);
+    choose(PanelWidgets::barPageBox(*editor), 3);
     click(step(0));
     auto expected = before;
     expected.cell(4, 9) = 110;
@@ -246,7 +246,7 @@ TEST_F(EditorInteraction, StepButtonsToggleTheShownBarOfTheSelectedPad)
 
 TEST_F(EditorInteraction, ReturnInTheSongFieldUpdatesTheChain)
 {
-    auto& field = Access::songChainEditor(*editor);
+    auto& field = PanelWidgets::songChainEditor(*editor);
     field.setText("3 3 x 7", true);
     MessagePump::dispatchPending();
     EXPECT_EQ(processor.instrument().copySongChain(), std::vector<int>{0}) << "typing alone changes nothing";

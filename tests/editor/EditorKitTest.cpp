@@ -56,7 +56,7 @@ TEST_F(EditorKits, AKitFolderDroppedOnThePanelOpensAndJoinsTheRecentKits)
         << processor.instrument().statusText();
     EXPECT_EQ(processor.instrument().copySlot(0).name, "Kick");
 
-    const auto items = itemsOf(Access::kitMenu(*editor));
+    const auto items = itemsOf(editor->kitMenu());
     EXPECT_EQ(items.count("GMRockKit"), 1u) << "the recent kit is offered";
 
     EXPECT_TRUE(editor->keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 'z')));
@@ -72,7 +72,7 @@ TEST_F(EditorKits, AKitFolderDroppedOnThePanelOpensAndJoinsTheRecentKits)
 // picked in OPEN KIT's dialog opens too, and a damaged one says why and changes nothing.
 TEST_F(EditorKits, OpenKitsMenuListsTheInstalledKitsAndTheDialogTakesSfz)
 {
-    const auto items = itemsOf(Access::kitMenu(*editor));
+    const auto items = itemsOf(editor->kitMenu());
     const auto installed = findInstalledKits(hydrogenKitFolders());
     ASSERT_GE(installed.size(), 14u);
     for (const auto& kit : installed)
@@ -86,7 +86,7 @@ TEST_F(EditorKits, OpenKitsMenuListsTheInstalledKitsAndTheDialogTakesSfz)
         AudioFileFixtures::makeAudio(1, 4410, [](int, int i) { return i < 100 ? 0.8f : 0.0f; }));
     const auto sfz = scratch.file("mine.sfz");
     ASSERT_TRUE(sfz.replaceWithText("<region> sample=kick.wav key=38 region_label=Boom\n"));
-    Access::kitDialogClosed(editor, false, sfz);
+    QuarnelEditor::kitDialogClosed(editor, false, sfz);
     EXPECT_EQ(processor.instrument().statusText(), "Opened mine (SFZ): 1 pad.")
         << processor.instrument().statusText();
     EXPECT_EQ(processor.instrument().copySlot(2).name, "Boom");
@@ -95,16 +95,16 @@ TEST_F(EditorKits, OpenKitsMenuListsTheInstalledKitsAndTheDialogTakesSfz)
     const auto state = StateTestKit::stateOf(processor);
     const auto damaged = scratch.file("damaged.sfz");
     ASSERT_TRUE(damaged.replaceWithText("<region sample=kick.wav\n"));
-    Access::kitDialogClosed(editor, false, damaged);
+    QuarnelEditor::kitDialogClosed(editor, false, damaged);
     EXPECT_TRUE(processor.instrument().statusText().startsWith("Cannot open damaged.sfz: "))
         << processor.instrument().statusText();
     EXPECT_EQ(StateTestKit::stateOf(processor), state);
 
     // The right button itself opens the menu, not the dialog.
     ASSERT_TRUE(handleXErrorsAsAHostDoes());
-    auto& openKit = Access::openKitButton(*editor);
+    auto& openKit = PanelWidgets::openKitButton(*editor);
     rightClick(openKit);
     EXPECT_TRUE(dismissShownMenu());
-    EXPECT_EQ(Access::chooser(*editor), nullptr);
+    EXPECT_FALSE(editor->hasOpenDialog());
 }
 } // namespace ostravel

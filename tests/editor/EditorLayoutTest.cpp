@@ -32,7 +32,7 @@ protected:
     std::vector<Placed> expectedLayout()
     {
         auto& e = *editor;
-        using A = Access;
+        namespace A = PanelWidgets;
         std::vector<Placed> placed{
             {"SAVE KIT", &A::saveKitButton(e), "SAVE KIT", {930, 22, 100, 28}},
             {"OPEN KIT", &A::openKitButton(e), "OPEN KIT", {1040, 22, 110, 28}},
@@ -140,7 +140,7 @@ TEST_F(EditorLayout, EveryWidgetHasItsTextAndBounds)
 
     // Beside them only the MIDI handle, in the free space at the right end of the status line,
     // clear of every widget.
-    auto& handle = Access::midiHandle(*editor);
+    auto& handle = PanelWidgets::midiHandle(*editor);
     EXPECT_EQ(handle.getParentComponent(), editor);
     EXPECT_TRUE(handle.isVisible());
     EXPECT_EQ(handle.getBounds(), juce::Rectangle<int>(1096, 804, 54, 21));
@@ -174,12 +174,13 @@ TEST_F(EditorLayout, ButtonsShowThePointingHandAndOnlyReverseTogglesItself)
         ++buttons;
         SCOPED_TRACE(button->getButtonText().toStdString());
         EXPECT_EQ(button->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
-        const bool isReverse = button == &Access::reverseButton(*editor);
+        const bool isReverse = button == &PanelWidgets::reverseButton(*editor);
         const bool isToggle = dynamic_cast<juce::ToggleButton*>(button) != nullptr;
         EXPECT_EQ(button->getClickingTogglesState(), isReverse || isToggle);
     }
     EXPECT_EQ(buttons, 8 + 4 + 16 + 12 + 4);
-    EXPECT_EQ(Access::reverseButton(*editor).getTooltip(), "Reverse the selected pad on its next trigger");
+    EXPECT_EQ(PanelWidgets::reverseButton(*editor).getTooltip(),
+              "Reverse the selected pad on its next trigger");
 }
 
 TEST_F(EditorLayout, SlidersHaveTheirStylesAndTextBoxes)
@@ -194,12 +195,13 @@ TEST_F(EditorLayout, SlidersHaveTheirStylesAndTextBoxes)
     };
     auto& e = *editor;
     std::vector<Expected> cases;
-    for (auto* s : {&Access::masterSlider(e), &Access::tempoSlider(e), &Access::inputSlider(e),
-                    &Access::cutoffSlider(e), &Access::resonanceSlider(e), &Access::speedSlider(e)})
+    for (auto* s :
+         {&PanelWidgets::masterSlider(e), &PanelWidgets::tempoSlider(e), &PanelWidgets::inputSlider(e),
+          &PanelWidgets::cutoffSlider(e), &PanelWidgets::resonanceSlider(e), &PanelWidgets::speedSlider(e)})
         cases.push_back({s, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 60, 22});
-    for (auto& s : Access::padSliders(e))
+    for (auto& s : PanelWidgets::padSliders(e))
         cases.push_back({&s, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 54, 22});
-    for (auto& s : Access::padFaders(e))
+    for (auto& s : PanelWidgets::padFaders(e))
         cases.push_back({&s, juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 84, 20});
 
     ASSERT_EQ(cases.size(), 20u);
@@ -215,20 +217,20 @@ TEST_F(EditorLayout, SlidersHaveTheirStylesAndTextBoxes)
     }
 
     // Ranges and units come from the parameters.
-    EXPECT_EQ(Access::masterSlider(e).getMinimum(), -36.0);
-    EXPECT_EQ(Access::masterSlider(e).getMaximum(), 6.0);
-    EXPECT_EQ(Access::tempoSlider(e).getValue(), static_cast<double>(value("tempo")));
+    EXPECT_EQ(PanelWidgets::masterSlider(e).getMinimum(), -36.0);
+    EXPECT_EQ(PanelWidgets::masterSlider(e).getMaximum(), 6.0);
+    EXPECT_EQ(PanelWidgets::tempoSlider(e).getValue(), static_cast<double>(value("tempo")));
 }
 
 TEST_F(EditorLayout, LabelsHaveTheirFontsAndJustification)
 {
-    for (auto& label : Access::padNameLabels(*editor))
+    for (auto& label : PanelWidgets::padNameLabels(*editor))
     {
         EXPECT_EQ(label.getFont().getHeight(), 12.0f);
         EXPECT_FALSE(label.getFont().isBold());
         EXPECT_EQ(label.getJustificationType(), juce::Justification(juce::Justification::centred));
     }
-    for (auto& label : Access::padSliderLabels(*editor))
+    for (auto& label : PanelWidgets::padSliderLabels(*editor))
         EXPECT_EQ(label.getFont().getHeight(), 11.0f);
 }
 
@@ -251,26 +253,27 @@ TEST_F(EditorLayout, ComboBoxesHoldTheirItemsInOrder)
     };
 
     auto& e = *editor;
-    EXPECT_EQ(itemsOf(Access::faderModeBox(e)), numbered({"MIX", "TUNE", "DECAY"}));
-    EXPECT_EQ(itemsOf(Access::padModeBox(e)), numbered({"NORMAL", "MULTI PITCH", "MULTI LEVEL"}));
-    EXPECT_EQ(itemsOf(Access::outputBox(e)), numbered({"Output 1", "Output 2", "Output 3", "Output 4",
-                                                       "Output 5", "Output 6", "Output 7", "Output 8"}));
-    EXPECT_EQ(itemsOf(Access::barsBox(e)), numbered({"1 BAR", "2 BARS", "3 BARS", "4 BARS"}));
-    EXPECT_EQ(itemsOf(Access::swingBox(e)), numbered({"50%", "54%", "58%", "63%", "67%", "71%"}));
-    EXPECT_EQ(itemsOf(Access::barPageBox(e)), numbered({"BAR 1", "BAR 2", "BAR 3", "BAR 4"}));
+    EXPECT_EQ(itemsOf(PanelWidgets::faderModeBox(e)), numbered({"MIX", "TUNE", "DECAY"}));
+    EXPECT_EQ(itemsOf(PanelWidgets::padModeBox(e)), numbered({"NORMAL", "MULTI PITCH", "MULTI LEVEL"}));
+    EXPECT_EQ(itemsOf(PanelWidgets::outputBox(e)),
+              numbered({"Output 1", "Output 2", "Output 3", "Output 4", "Output 5", "Output 6", "Output 7",
+                        "Output 8"}));
+    EXPECT_EQ(itemsOf(PanelWidgets::barsBox(e)), numbered({"1 BAR", "2 BARS", "3 BARS", "4 BARS"}));
+    EXPECT_EQ(itemsOf(PanelWidgets::swingBox(e)), numbered({"50%", "54%", "58%", "63%", "67%", "71%"}));
+    EXPECT_EQ(itemsOf(PanelWidgets::barPageBox(e)), numbered({"BAR 1", "BAR 2", "BAR 3", "BAR 4"}));
 
-    const auto segments = itemsOf(Access::segmentBox(e));
+    const auto segments = itemsOf(PanelWidgets::segmentBox(e));
     ASSERT_EQ(segments.size(), 100u);
     EXPECT_EQ(segments[0], std::make_pair(1, juce::String("SEG 00")));
     EXPECT_EQ(segments[7], std::make_pair(8, juce::String("SEG 07")));
     EXPECT_EQ(segments[99], std::make_pair(100, juce::String("SEG 99")));
 
     // A new editor starts on "MIX", "NORMAL", "BAR 1" and shows the selected pad's output.
-    EXPECT_EQ(Access::faderModeBox(e).getText(), "MIX");
-    EXPECT_EQ(Access::padModeBox(e).getText(), "NORMAL");
-    EXPECT_EQ(Access::barPageBox(e).getText(), "BAR 1");
-    EXPECT_EQ(Access::outputBox(e).getText(), "Output 1");
-    EXPECT_EQ(Access::swingBox(e).getText(), "58%"); // the "swing" parameter's default
+    EXPECT_EQ(PanelWidgets::faderModeBox(e).getText(), "MIX");
+    EXPECT_EQ(PanelWidgets::padModeBox(e).getText(), "NORMAL");
+    EXPECT_EQ(PanelWidgets::barPageBox(e).getText(), "BAR 1");
+    EXPECT_EQ(PanelWidgets::outputBox(e).getText(), "Output 1");
+    EXPECT_EQ(PanelWidgets::swingBox(e).getText(), "58%"); // the "swing" parameter's default
 }
 
 TEST_F(EditorLayout, SongFieldShowsTheChain)
@@ -278,7 +281,7 @@ TEST_F(EditorLayout, SongFieldShowsTheChain)
     processor.instrument().parseSongChain("3 3 x 7");
     closeEditor();
     openEditor();
-    EXPECT_EQ(Access::songChainEditor(*editor).getText(), "3, 3, 7");
-    EXPECT_FALSE(Access::songChainEditor(*editor).isMultiLine());
+    EXPECT_EQ(PanelWidgets::songChainEditor(*editor).getText(), "3, 3, 7");
+    EXPECT_FALSE(PanelWidgets::songChainEditor(*editor).isMultiLine());
 }
 } // namespace ostravel

@@ -305,7 +305,7 @@ TEST_F(EditorPainting, PlayingStepMarkFollowsTheBarPage)
     render(20 * 6000 + 3000);
     ASSERT_EQ(processor.instrument().currentStep(), 20);
 
-    choose(Access::barPageBox(*editor), 2);
+    choose(PanelWidgets::barPageBox(*editor), 2);
     auto image = render("playing-step");
     EXPECT_EQ(columnsIn(image, 749, 0, 1179, kAccent),
               []
@@ -316,14 +316,14 @@ TEST_F(EditorPainting, PlayingStepMarkFollowsTheBarPage)
                   return v;
               }());
 
-    choose(Access::barPageBox(*editor), 1);
+    choose(PanelWidgets::barPageBox(*editor), 1);
     image = render("playing-step-other-page");
     EXPECT_TRUE(columnsIn(image, 749, 0, 1179, kAccent).empty());
 
     processor.instrument().setRunRequested(false);
     render(512);
     ASSERT_EQ(processor.instrument().currentStep(), -1) << "the clock stopped";
-    choose(Access::barPageBox(*editor), 2);
+    choose(PanelWidgets::barPageBox(*editor), 2);
     image = render("clock-stopped");
     EXPECT_TRUE(columnsIn(image, 749, 0, 1179, kAccent).empty());
 }

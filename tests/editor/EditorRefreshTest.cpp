@@ -134,9 +134,11 @@ protected:
         MessagePump::dispatchPending();
         const auto& incremental = store.present();
 
-        Access::panelBackground(*editor).clear();
-        const auto full = PanelImages::render(editor->getZoom(), [this](juce::Graphics& g)
-                                              { editor->paintEntireComponent(g, true); });
+        // A paint at another scale first: the cached layer is made again when the scale
+        // changes, so the full paint at this one makes it afresh.
+        const auto paintWhole = [this](juce::Graphics& g) { editor->paintEntireComponent(g, true); };
+        PanelImages::render(editor->getZoom() * 2.0f, paintWhole);
+        const auto full = PanelImages::render(editor->getZoom(), paintWhole);
 
         const auto difference = PanelImages::compare(incremental, full, editor->getZoom());
         EXPECT_EQ(difference.pixels, 0) << PanelImages::describe(difference);
@@ -212,7 +214,7 @@ TEST_F(EditorRefresh, IncrementalRepaintsMatchAFullRepaintThroughAScriptedRun)
     auto& store = keepBackingStore();
     expectIncrementalEqualsFull(store, "opened");
 
-    clickOn(Access::padButtons(*editor)[2]);
+    clickOn(PanelWidgets::padButtons(*editor)[2]);
     render(4096);
     expectIncrementalEqualsFull(store, "pad 3 clicked");
 
@@ -226,7 +228,7 @@ TEST_F(EditorRefresh, IncrementalRepaintsMatchAFullRepaintThroughAScriptedRun)
 
     AudioFileFixtures::ScratchFolder scratch;
     const auto hit = writeHit(scratch, "hit");
-    const auto pad2 = Access::padButtons(*editor)[1].getBounds().getCentre();
+    const auto pad2 = PanelWidgets::padButtons(*editor)[1].getBounds().getCentre();
     editor->filesDropped({hit.getFullPathName()}, pad2.x, pad2.y);
     expectIncrementalEqualsFull(store, "file dropped on pad 2");
 
@@ -238,24 +240,24 @@ TEST_F(EditorRefresh, IncrementalRepaintsMatchAFullRepaintThroughAScriptedRun)
 
     zoomTo(1.5f);
     expectIncrementalEqualsFull(store, "zoomed to 150 %");
-    clickOn(Access::runStopButton(*editor));
+    clickOn(PanelWidgets::runStopButton(*editor));
     for (int tick = 0; tick < 6; ++tick)
     {
         render(2400);
         expectIncrementalEqualsFull(store, "sequencer running");
     }
 
-    clickOn(Access::bankButtons(*editor)[2]);
+    clickOn(PanelWidgets::bankButtons(*editor)[2]);
     expectIncrementalEqualsFull(store, "bank C");
     zoomTo(2.0f);
     render(2400);
     expectIncrementalEqualsFull(store, "zoomed to 200 %");
-    clickOn(Access::deleteButton(*editor));
+    clickOn(PanelWidgets::deleteButton(*editor));
     expectIncrementalEqualsFull(store, "pad 2 deleted");
 
     zoomTo(0.75f);
     expectIncrementalEqualsFull(store, "zoomed to 75 %");
-    clickOn(Access::padButtons(*editor)[0]);
+    clickOn(PanelWidgets::padButtons(*editor)[0]);
     render(2400);
     expectIncrementalEqualsFull(store, "pad C1 clicked");
     zoomTo(1.0f);

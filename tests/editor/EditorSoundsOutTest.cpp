@@ -1,3 +1,4 @@
+#include "engine/MachineConstants.h"
 #include "engine/PadName.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ComponentSearch.h"
@@ -17,17 +18,6 @@ juce::MemoryBlock bytesOf(const juce::File& file)
     return data;
 }
 
-// A left-button event on `button` at `position` (the button's own coordinates), pressed at its
-// centre.
-juce::MouseEvent leftButtonAt(juce::Component& button, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
-                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f,
-                            0.0f, 0.0f, &button, &button, now, button.getLocalBounds().getCentre().toFloat(),
-                            now, 1, false);
-}
-
 // The file dialogs the framework shows on the desktop (this machine has no platform dialog).
 juce::FileChooserDialogBox* theDialog()
 {
@@ -44,25 +34,41 @@ juce::FileChooserDialogBox* theDialog()
 class EditorSoundsOut : public EditorRig
 {
 protected:
-    // Presses pad button k, drags it to `to` (the button's coordinates) and says what was
-    // handed over: the file the drag offered, or none.
+    // Presses pad button k with the pointer, drags it to `to` (the button's coordinates) and
+    // lets go there; says what was handed over: the pad's sound written for the drag, or none.
     juce::File dragPad(int k, juce::Point<float> to)
     {
-        auto& pad = Access::padButtons(*editor)[static_cast<size_t>(k)];
-        auto& dragOut = Access::padDragOut(*editor);
-        juce::File offered;
-        const auto write = dragOut.prepareFile;
-        dragOut.prepareFile = [&](int pressed)
+        auto& pad = PanelWidgets::padButtons(*editor)[static_cast<size_t>(k)];
+        const int slot = processor.instrument().currentBank() * kPadsPerBank + k;
+        const auto written =
+            QuarnelEditor::padSoundsFolder().getChildFile(processor.instrument().padBounceFileName(slot));
+        written.deleteFile();
+
+        if (!editor->isOnDesktop())
         {
-            offered = write(pressed);
-            return offered;
-        };
-        dragOut.mouseDown(leftButtonAt(pad, pad.getLocalBounds().getCentre().toFloat()));
+            editor->addToDesktop(0);
+            editor->setVisible(true);
+            MessagePump::dispatchPending();
+        }
+        auto* peer = editor->getPeer();
+        if (peer == nullptr)
+        {
+            ADD_FAILURE() << "the panel has no window";
+            return {};
+        }
+        const auto inWindow = [&](juce::Point<float> onPad)
+        { return peer->globalToLocal(pad.localPointToGlobal(onPad)); };
+        using Source = juce::MouseInputSource::InputSourceType;
+        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+        const auto centre = pad.getLocalBounds().getCentre().toFloat();
+        auto time = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent(Source::mouse, inWindow(centre), left, 0.0f, 0.0f, time);
         for (float step = 0.0f; step <= 1.0f; step += 0.25f)
-            dragOut.mouseDrag(
-                leftButtonAt(pad, pad.getLocalBounds().getCentre().toFloat() * (1.0f - step) + to * step));
-        dragOut.prepareFile = write;
-        return offered;
+            peer->handleMouseEvent(Source::mouse, inWindow(centre * (1.0f - step) + to * step), left, 0.0f,
+                                   0.0f, time += 20);
+        peer->handleMouseEvent(Source::mouse, inWindow(to), {}, 0.0f, 0.0f, time += 20);
+        MessagePump::dispatchPending();
+        return written.existsAsFile() ? written : juce::File();
     }
 
     Files::ScratchFolder scratch;
@@ -98,7 +104,7 @@ TEST_F(EditorSoundsOut, APadDraggedOutOfTheWindowHandsOverItsBounce)
     EXPECT_EQ(processor.instrument().undoableEdits(), 0u);
 
     // A pad with no sample hands over nothing and says so.
-    click(Access::bankButtons(*editor)[3]);
+    click(PanelWidgets::bankButtons(*editor)[3]);
     EXPECT_EQ(dragPad(7, {-2000.0f, 10.0f}), juce::File());
     EXPECT_EQ(processor.instrument().statusText(), "D8 holds no sample: nothing to bounce.");
 }
@@ -112,7 +118,7 @@ TEST_F(EditorSoundsOut, OpenKitsMenuExportsTheKitAsAnSfzFolder)
     ASSERT_TRUE(handleXErrorsAsAHostDoes());
 
     // The right button opens the menu, and no dialog.
-    auto& openKit = Access::openKitButton(*editor);
+    auto& openKit = PanelWidgets::openKitButton(*editor);
     const auto centre = openKit.getLocalBounds().getCentre().toFloat();
     const juce::MouseEvent rightClick(juce::Desktop::getInstance().getMainMouseSource(), centre,
                                       juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), 1.0f, 0.0f,
@@ -122,7 +128,7 @@ TEST_F(EditorSoundsOut, OpenKitsMenuExportsTheKitAsAnSfzFolder)
     openKit.mouseUp(rightClick);
     MessagePump::dispatchPending();
     EXPECT_TRUE(dismissShownMenu());
-    EXPECT_EQ(Access::chooser(*editor), nullptr);
+    EXPECT_FALSE(editor->hasOpenDialog());
 
     // Its item (below any kits the menu lists) opens the folder dialog.
     auto menu = editor->kitMenu();
@@ -154,7 +160,7 @@ TEST_F(EditorSoundsOut, OpenKitsMenuExportsTheKitAsAnSfzFolder)
         << processor.instrument().statusText();
 
     // Again to the same name: refused, the folder as it was.
-    Access::sfzDialogClosed(juce::Component::SafePointer<QuarnelEditor>(editor), folder);
+    QuarnelEditor::sfzDialogClosed(juce::Component::SafePointer<QuarnelEditor>(editor), folder);
     EXPECT_EQ(processor.instrument().statusText(), "Demo SFZ exists already: choose a new folder name.");
     EXPECT_TRUE(folder.getChildFile("Demo SFZ.sfz").existsAsFile());
 }

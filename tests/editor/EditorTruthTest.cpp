@@ -34,7 +34,7 @@ protected:
 // back; a chain being typed is left alone.
 TEST_F(EditorTruth, TheSongFieldFollowsARestoredChainAndReturnKeepsIt)
 {
-    auto& field = Access::songChainEditor(*editor);
+    auto& field = PanelWidgets::songChainEditor(*editor);
     field.setText("1, 2", true);
     pressReturn(field);
     ASSERT_EQ(processor.instrument().copySongChain(), (std::vector<int>{1, 2}));
@@ -72,7 +72,7 @@ TEST_F(EditorTruth, TheSongFieldFollowsARestoredChainAndReturnKeepsIt)
 // OPEN KIT and a host restore end the multi modes; the pad-mode box shows it.
 TEST_F(EditorTruth, ThePadModeBoxShowsTheModeInEffect)
 {
-    auto& box = Access::padModeBox(*editor);
+    auto& box = PanelWidgets::padModeBox(*editor);
     choose(box, 2);
     ASSERT_EQ(processor.instrument().padMode(), PadPlayMode::multiPitch);
 
@@ -104,16 +104,16 @@ TEST_F(EditorTruth, EditsLandInTheSegmentTheViewShowed)
 
     editor->timerCallback(); // shows segment 5
     processor.instrument().setParameterWithGesture(ParameterIds::pattern, 8.0f);
-    choose(Access::barsBox(*editor), 2);
-    click(Access::stepButtons(*editor)[3]);
+    choose(PanelWidgets::barsBox(*editor), 2);
+    click(PanelWidgets::stepButtons(*editor)[3]);
     EXPECT_EQ(processor.instrument().copySegment(5).bars, 2);
     EXPECT_NE(processor.instrument().copySegment(5).cell(processor.instrument().selectedPad(), 3), 0);
-    click(Access::clearSegButton(*editor));
+    click(PanelWidgets::clearSegButton(*editor));
     EXPECT_EQ(processor.instrument().copySegment(5).cell(processor.instrument().selectedPad(), 3), 0);
     EXPECT_EQ(processor.instrument().copySegment(8).bars, 1);
 
     editor->timerCallback(); // now shows segment 8
-    choose(Access::barsBox(*editor), 4);
+    choose(PanelWidgets::barsBox(*editor), 4);
     EXPECT_EQ(processor.instrument().copySegment(8).bars, 4);
     EXPECT_EQ(processor.instrument().copySegment(5).bars, 2);
 }
@@ -121,8 +121,9 @@ TEST_F(EditorTruth, EditsLandInTheSegmentTheViewShowed)
 // The editor owns the window that shows hints, so REVERSE's hint appears over it.
 TEST_F(EditorTruth, TheEditorShowsHints)
 {
-    auto& tips = Access::tooltipWindow(*editor);
+    auto& tips = PanelWidgets::tooltipWindow(*editor);
     EXPECT_EQ(tips.getParentComponent(), editor);
-    EXPECT_EQ(tips.getTipFor(Access::reverseButton(*editor)), "Reverse the selected pad on its next trigger");
+    EXPECT_EQ(tips.getTipFor(PanelWidgets::reverseButton(*editor)),
+              "Reverse the selected pad on its next trigger");
 }
 } // namespace ostravel

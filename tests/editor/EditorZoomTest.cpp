@@ -81,13 +81,13 @@ TEST_F(EditorZoom, TheWholePanelScalesAsOne)
     EXPECT_EQ(editor->getWidth(), 1180) << "the layout stays in design units";
     showInWindow();
 
-    auto& run = Access::runStopButton(*editor);
+    auto& run = PanelWidgets::runStopButton(*editor);
     const bool before = processor.instrument().runRequested();
     clickAt(run.getBounds().getCentre().toFloat() * 1.5f, juce::ModifierKeys::leftButtonModifier);
     EXPECT_NE(processor.instrument().runRequested(), before);
 
     processor.instrument().selectBank(0);
-    clickAt(Access::bankButtons(*editor)[2].getBounds().getCentre().toFloat() * 1.5f,
+    clickAt(PanelWidgets::bankButtons(*editor)[2].getBounds().getCentre().toFloat() * 1.5f,
             juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ(processor.instrument().currentBank(), 2);
 }

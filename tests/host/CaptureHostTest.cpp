@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/PanelLayout.h"
 #include "host/HostState.h"
 #include "host/HostedOstravel.h"
 #include "host/HostedPanel.h"
@@ -20,12 +21,11 @@ namespace
 constexpr double hostRate = 48000.0;
 constexpr int blockSize = 480;
 
-// The REC INPUT button lies at 990, 353, 160 x 30 on the panel: its centre, and a spot of its
-// face left of its text.
-constexpr int recInputX = 1070;
-constexpr int recInputY = 368;
-constexpr int recInputFaceX = 998;
-constexpr int recInputFaceY = 358;
+// The REC INPUT button on the panel: its centre, and a spot of its face left of its text.
+const int recInputX = PanelLayout::recInputButton.getCentreX();
+const int recInputY = PanelLayout::recInputButton.getCentreY();
+const int recInputFaceX = PanelLayout::recInputButton.getX() + 8;
+const int recInputFaceY = PanelLayout::recInputButton.getY() + 5;
 
 // What the host feeds the "Sample input" bus: a different signal on each side.
 float left(int i)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/PanelLayout.h"
 #include "host/HostedOstravel.h"
 #include "host/HostedPanel.h"
 #include "host/XScreen.h"
@@ -12,9 +13,9 @@ namespace ostravel
 {
 namespace
 {
-// The centre of the MIDI handle (1096, 804, 54 x 21 on the panel).
-constexpr int handleX = 1123;
-constexpr int handleY = 814;
+// The centre of the MIDI handle.
+const int handleX = PanelLayout::midiHandle.getCentreX();
+const int handleY = PanelLayout::midiHandle.getCentreY();
 
 // A grey window of the host's at the right of the screen, beside the panel.
 class HostWindow : public juce::Component
@@ -193,8 +194,9 @@ TEST(HostedMidiDrag, AGrooveDroppedOnTheStepGridComesBackOutAsTheRendererReadsIt
 
     FileWindow files(groove);
     ASSERT_TRUE(showsOnScreen(files.window())) << "the file window never showed";
-    // Onto step 6 of the grid (30 + 70 x 5, 755, 62 x 34 on the panel).
-    dragWithThePointer(files.window(), 40, 100, panel, 411, 772);
+    // Onto the middle of step 6 of the grid.
+    const auto step6 = PanelLayout::stepButton(5).getCentre();
+    dragWithThePointer(files.window(), 40, 100, panel, step6.x, step6.y);
     MessagePump::runFor(300);
 
     const auto dragged = dragOutOfThePanel(panel);
@@ -221,8 +223,9 @@ TEST(HostedMidiDrag, DraggingAPadOntoATrackHandsOverItsBounce)
 
     TrackWindow track;
     ASSERT_TRUE(showsOnScreen(track.window())) << "the track window never showed";
-    // From the middle of pad 1 (30, 637, 132 x 47 on the panel).
-    dragWithThePointer(panel, 96, 660, track.window(), 40, 150);
+    // From the middle of pad 1.
+    const auto pad1 = PanelLayout::padButton(0).getCentre();
+    dragWithThePointer(panel, pad1.x, pad1.y, track.window(), 40, 150);
     ASSERT_TRUE(MessagePump::runUntil([&] { return !track.received.isEmpty(); }))
         << "the track never received a file";
     ASSERT_EQ(track.received.size(), 1);

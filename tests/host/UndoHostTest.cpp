@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editor/PanelLayout.h"
 #include "host/HostState.h"
 #include "host/HostedOstravel.h"
 #include "host/HostedPanel.h"
@@ -18,9 +19,9 @@ namespace
 constexpr double hostRate = 48000.0;
 constexpr int blockSize = 480;
 
-// The centre of the DELETE button (846, 211, 90 x 30 on the panel).
-constexpr int deleteX = 891;
-constexpr int deleteY = 226;
+// The centre of the DELETE button.
+const int deleteX = PanelLayout::deleteButton.getCentreX();
+const int deleteY = PanelLayout::deleteButton.getCentreY();
 
 // The loudest Mix sample of a tenth of a second after pad A1's note (the selected pad at start).
 float peakOfPadA1(juce::AudioPluginInstance& plugin)

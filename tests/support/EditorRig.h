@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "editor/QuarnelEditor.h"
 #include "processor/Quarnel.h"
 #include "support/AudioFileFixtures.h"
 #include "support/KitDocument.h"
 #include "support/MessagePump.h"
-#include "support/QuarnelEditorTestAccess.h"
+#include "support/PanelWidgets.h"
 
 namespace ostravel
 {
@@ -19,8 +20,6 @@ namespace ostravel
 class EditorRig : public ::testing::Test
 {
 protected:
-    using Access = QuarnelEditorTestAccess;
-
     void SetUp() override { openEditor(); }
 
     void TearDown() override
