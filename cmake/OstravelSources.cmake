@@ -1,21 +1,41 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The project's own sources, one list per layer of source/, and the JUCE modules they are built
-# with. Included by the main build and by the sanitizer builds (the fuzz target), so that every
+# The project's own sources, the core's (every layer of source/ but the editor) and the editor's,
+# and the JUCE modules they are built with. Included by the main build and by the sanitizer builds (the fuzz target), so that every
 # build compiles exactly the same files. Globbed: adding a file to a layer needs no edit here;
 # CONFIGURE_DEPENDS re-runs the glob at build time.
 set(OSTRAVEL_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/../source")
 get_filename_component(OSTRAVEL_SOURCE_ROOT "${OSTRAVEL_SOURCE_ROOT}" ABSOLUTE)
 
 # Lowest layer first; each layer may include only the layers before it (see docs/architecture.md).
-set(OSTRAVEL_LAYERS engine memory sequencer persistence kits processor editor)
+# The editor, the top layer, is a library of its own: the renderer and the benchmarks of the sound
+# link the core without it.
+set(OSTRAVEL_CORE_LAYERS engine memory sequencer persistence kits processor)
 
-set(OSTRAVEL_CORE_SOURCES)
-foreach(layer IN LISTS OSTRAVEL_LAYERS)
-    # A layer's own folders (processor/history, ...) belong to it.
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${OSTRAVEL_SOURCE_ROOT}/${layer}/*.cpp"
-                                                "${OSTRAVEL_SOURCE_ROOT}/${layer}/*.h")
-    list(APPEND OSTRAVEL_CORE_SOURCES ${sources})
-endforeach()
+# The sources of the layers named after `out`, into `out`.
+function(ostravel_layer_sources out)
+    set(sources)
+    foreach(layer IN LISTS ARGN)
+        # A layer's own folders (processor/history, ...) belong to it.
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS "${OSTRAVEL_SOURCE_ROOT}/${layer}/*.cpp"
+                                                  "${OSTRAVEL_SOURCE_ROOT}/${layer}/*.h")
+        list(APPEND sources ${found})
+    endforeach()
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Takes the files the list `part` names out of the list `whole`, each of which must exist.
+function(ostravel_set_apart whole part)
+    foreach(source IN LISTS ${part})
+        if(NOT EXISTS "${source}")
+            message(FATAL_ERROR "${source} is gone: update ${part} in ${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+        endif()
+    endforeach()
+    set(rest ${${whole}})
+    list(REMOVE_ITEM rest ${${part}})
+    set(${whole} ${rest} PARENT_SCOPE)
+endfunction()
+
+ostravel_layer_sources(OSTRAVEL_CORE_SOURCES ${OSTRAVEL_CORE_LAYERS})
 
 # The capture recorder and the 12-bit conversion it stores through. The host tests check a hosted
 # capture against exactly this code, but cannot link the core (they build the framework again
@@ -24,12 +44,17 @@ endforeach()
 set(OSTRAVEL_CAPTURE_SOURCES
     "${OSTRAVEL_SOURCE_ROOT}/memory/CaptureRecorder.cpp"
     "${OSTRAVEL_SOURCE_ROOT}/memory/MemoryFormat.cpp")
-foreach(source IN LISTS OSTRAVEL_CAPTURE_SOURCES)
-    if(NOT EXISTS "${source}")
-        message(FATAL_ERROR "${source} is gone: update OSTRAVEL_CAPTURE_SOURCES in ${CMAKE_CURRENT_LIST_FILE}")
-    endif()
-endforeach()
-list(REMOVE_ITEM OSTRAVEL_CORE_SOURCES ${OSTRAVEL_CAPTURE_SOURCES})
+ostravel_set_apart(OSTRAVEL_CORE_SOURCES OSTRAVEL_CAPTURE_SOURCES)
+
+# The editor's sources, and its factory (createQuarnelEditor, processor/EditorFactory.h). The core
+# holds a factory that makes no window (processor/HeadlessEditorFactory.cpp), alone in its archive
+# member, so that a program without the editor links that one. The editor's factory is not
+# archived: it goes into every program that links the editor as an object of its own, so its
+# definition is there before the core's archive is searched, and the headless member, needed for
+# nothing else, is never taken.
+ostravel_layer_sources(OSTRAVEL_EDITOR_SOURCES editor)
+set(OSTRAVEL_EDITOR_FACTORY_SOURCES "${OSTRAVEL_SOURCE_ROOT}/editor/EditorFactory.cpp")
+ostravel_set_apart(OSTRAVEL_EDITOR_SOURCES OSTRAVEL_EDITOR_FACTORY_SOURCES)
 
 # The framework modules the core uses, and the settings it compiles them with.
 set(OSTRAVEL_JUCE_MODULES juce::juce_audio_utils juce::juce_audio_formats juce::juce_audio_processors)
@@ -64,6 +89,14 @@ function(ostravel_hide_symbols)
         VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# Our code in `target` as the plug-in binaries take it in: position independent, with hidden
+# symbols and the project's warnings on `sources`.
+function(ostravel_build_for_plugins target sources)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    ostravel_hide_symbols(${target})
+    ostravel_apply_warning_flags("${sources}")
+endfunction()
+
 # A static library of the core: our sources and one compiled copy of the JUCE modules. The
 # modules are linked privately, so their sources are not compiled again into every target that
 # links the library; the headers and module settings they need are passed on instead.
@@ -79,18 +112,32 @@ function(ostravel_add_core_library target)
     endif()
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
-    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    ostravel_hide_symbols(${target})
-    ostravel_apply_warning_flags("${OSTRAVEL_CORE_SOURCES}")
+    ostravel_build_for_plugins(${target} "${OSTRAVEL_CORE_SOURCES}")
 
     # Objects, archived into the core itself: whatever the capture code needs from the rest of
     # the core resolves within one archive, whatever the link order.
-    add_library(${target}_capture OBJECT ${OSTRAVEL_CAPTURE_SOURCES})
-    ostravel_compile_like_core(${target}_capture ${target})
-    set_target_properties(${target}_capture PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    ostravel_hide_symbols(${target}_capture)
-    ostravel_apply_warning_flags("${OSTRAVEL_CAPTURE_SOURCES}")
+    ostravel_add_objects_like_core(${target}_capture ${target} "${OSTRAVEL_CAPTURE_SOURCES}")
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:${target}_capture>)
+endfunction()
+
+# The editor as a static library on top of `core`, which it links publicly: a program that links it
+# gets the plug-in's window from Quarnel::createEditor. Its factory's object is added to the
+# sources of every target that links it (see OSTRAVEL_EDITOR_FACTORY_SOURCES above).
+function(ostravel_add_editor_library target core)
+    add_library(${target} STATIC ${OSTRAVEL_EDITOR_SOURCES})
+    target_link_libraries(${target} PUBLIC ${core})
+    ostravel_build_for_plugins(${target} "${OSTRAVEL_EDITOR_SOURCES}")
+
+    ostravel_add_objects_like_core(${target}_factory ${core} "${OSTRAVEL_EDITOR_FACTORY_SOURCES}")
+    target_sources(${target} INTERFACE $<TARGET_OBJECTS:${target}_factory>)
+endfunction()
+
+# Object files of `sources`, compiled with the core's headers and settings, for a library or a
+# program to take in whole.
+function(ostravel_add_objects_like_core target core sources)
+    add_library(${target} OBJECT ${sources})
+    ostravel_compile_like_core(${target} ${core})
+    ostravel_build_for_plugins(${target} "${sources}")
 endfunction()
 
 # Gives a target the core's headers, framework headers and module settings without linking the

@@ -7,7 +7,6 @@
 #include "editor/WidgetIds.h"
 #include "engine/PadName.h"
 #include "engine/Rounding.h"
-#include "processor/EditorFactory.h"
 #include "processor/Quarnel.h"
 #include "processor/parameters/ParameterLayout.h"
 
@@ -109,11 +108,6 @@ QuarnelEditor::~QuarnelEditor()
     padSliderAttachments.clear();
     faderAttachments.clear();
     mainAttachments.clear();
-}
-
-juce::AudioProcessorEditor* createQuarnelEditor(Quarnel& processor)
-{
-    return new QuarnelEditor(processor);
 }
 
 void QuarnelEditor::nameWidgets()
