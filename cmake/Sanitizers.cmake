@@ -19,8 +19,9 @@ endif()
 
 if(OSTRAVEL_SANITIZER_FLAGS)
     add_compile_options(${OSTRAVEL_SANITIZER_FLAGS} -fno-omit-frame-pointer -g -O1)
-    # The instrument's locks check their order in the builds the sanitizer tests run in
-    # (processor/LockOrder.h): a wrong nesting stops the run there.
-    add_compile_definitions(OSTRAVEL_CHECK_LOCK_ORDER=1)
+    # The instrument's locks check their order, and the commands and the audio callback their
+    # threads, in the builds the sanitizer tests run in (processor/LockOrder.h,
+    # processor/ThreadRole.h): a wrong nesting or a command on the wrong thread stops the run.
+    add_compile_definitions(OSTRAVEL_CHECK_LOCK_ORDER=1 OSTRAVEL_CHECK_THREAD_ROLES=1)
     add_link_options(${OSTRAVEL_SANITIZER_FLAGS})
 endif()

@@ -2,6 +2,7 @@
 
 #include "engine/PadName.h"
 #include "processor/Instrument.h"
+#include "processor/ThreadRole.h"
 
 namespace ostravel
 {
@@ -46,6 +47,7 @@ void QuarnelEditor::setUpCommands()
 
 void QuarnelEditor::deleteSelectedSample()
 {
+    ThreadRole::expectMessageThread(__func__);
     instrument.deleteSample(instrument.selectedPad());
     // Said whatever the slot held.
     instrument.setStatusText(Message::sampleDeleted);
@@ -53,12 +55,14 @@ void QuarnelEditor::deleteSelectedSample()
 
 void QuarnelEditor::commitSelectedTrim()
 {
+    ThreadRole::expectMessageThread(__func__);
     instrument.commitTrim(instrument.selectedPad());
     instrument.setStatusText(Message::trimCommitted);
 }
 
 void QuarnelEditor::armInput()
 {
+    ThreadRole::expectMessageThread(__func__);
     // Only an arm still waiting is cancelled: one that has just started recording starts over.
     if (instrument.cancelInputArm())
     {
@@ -73,6 +77,7 @@ void QuarnelEditor::armInput()
 
 void QuarnelEditor::recordInput()
 {
+    ThreadRole::expectMessageThread(__func__);
     // The next refresh stores the capture and shows its message.
     if (instrument.stopInputRecording())
         return;
@@ -83,6 +88,7 @@ void QuarnelEditor::recordInput()
 
 void QuarnelEditor::launchSampleChooser()
 {
+    ThreadRole::expectMessageThread(__func__);
     // Replacing the chooser deletes the one before and abandons its dialog.
     chooser = std::make_unique<juce::FileChooser>(sampleDialogTitle, juce::File(), sampleFilePatterns,
                                                   useNativeDialog);
@@ -96,6 +102,7 @@ void QuarnelEditor::launchSampleChooser()
 
 void QuarnelEditor::sampleDialogClosed(SafeEditor editor, int targetSlot, const juce::File& chosen)
 {
+    ThreadRole::expectMessageThread(__func__);
     // Cancelled, or a file that has gone meanwhile: nothing happens and the status stays.
     if (editor == nullptr || !chosen.existsAsFile())
         return;
@@ -107,6 +114,7 @@ void QuarnelEditor::sampleDialogClosed(SafeEditor editor, int targetSlot, const 
 
 void QuarnelEditor::showChopMenu()
 {
+    ThreadRole::expectMessageThread(__func__);
     const auto bankLetter = bankName(instrument.currentBank());
     juce::PopupMenu menu;
     menu.addItem("Chop across bank " + bankLetter + "...", [this] { launchChopChooser(false); });
@@ -116,6 +124,7 @@ void QuarnelEditor::showChopMenu()
 
 void QuarnelEditor::launchChopChooser(bool equalSlices)
 {
+    ThreadRole::expectMessageThread(__func__);
     chooser = std::make_unique<juce::FileChooser>(chopDialogTitle, juce::File(), sampleFilePatterns,
                                                   useNativeDialog);
     // The slices go to the bank shown now, whatever is shown while the dialog is open.
@@ -127,6 +136,7 @@ void QuarnelEditor::launchChopChooser(bool equalSlices)
 
 void QuarnelEditor::chopDialogClosed(SafeEditor editor, int bank, bool equalSlices, const juce::File& chosen)
 {
+    ThreadRole::expectMessageThread(__func__);
     if (editor == nullptr || !chosen.existsAsFile())
         return;
     auto& instrument = editor->instrument;
@@ -142,6 +152,7 @@ bool QuarnelEditor::isInterestedInFileDrag(const juce::StringArray&)
 
 void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
 {
+    ThreadRole::expectMessageThread(__func__);
     // A pad's own drag let go over the panel brings nothing in from outside.
     if (files.isEmpty() || padDragOut.isHandingOver(juce::File(files[0])) || takeDroppedGroove(files, x, y))
         return;

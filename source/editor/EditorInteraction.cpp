@@ -2,6 +2,7 @@
 
 #include "editor/PanelZoom.h"
 #include "processor/Instrument.h"
+#include "processor/ThreadRole.h"
 #include "sequencer/Segment.h"
 
 namespace ostravel
@@ -19,6 +20,7 @@ const juce::String songChainUpdated{"Song chain updated (segments 0-" + juce::St
 
 void QuarnelEditor::timerCallback()
 {
+    ThreadRole::expectMessageThread(__func__);
     // A capture that has finished recording is stored before anything else is shown, so the
     // panel below already shows the new sample and its message.
     instrument.settleFinishedWork();
@@ -66,6 +68,7 @@ void QuarnelEditor::showLights()
 
 void QuarnelEditor::playPad(int k)
 {
+    ThreadRole::expectMessageThread(__func__);
     const int slot = k + instrument.currentBank() * kPadsPerBank;
     const auto mode = instrument.padMode();
 
@@ -81,6 +84,7 @@ void QuarnelEditor::playPad(int k)
 
 bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
 {
+    ThreadRole::expectMessageThread(__func__);
     const auto c = juce::CharacterFunctions::toLowerCase(key.getTextCharacter());
     const int k = c == 0 ? -1 : padKeys.indexOfChar(c);
     if (k >= 0)
@@ -123,6 +127,7 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
 
 void QuarnelEditor::takeBackEdit(bool undo)
 {
+    ThreadRole::expectMessageThread(__func__);
     instrument.setStatusText((undo ? instrument.undoEdit() : instrument.redoEdit()).message());
     // The pad's sliders follow the parameters the edit put back; the song field follows the
     // chain version at the next refresh.
@@ -132,6 +137,7 @@ void QuarnelEditor::takeBackEdit(bool undo)
 
 void QuarnelEditor::toggleStep(int stepButton)
 {
+    ThreadRole::expectMessageThread(__func__);
     const int page = barPageBox.getSelectedId();
     instrument.toggleStep(shownSegment, instrument.selectedPad(), (page - 1) * kStepsPerBar + stepButton);
     // The button's light follows at the next refresh.
@@ -140,6 +146,7 @@ void QuarnelEditor::toggleStep(int stepButton)
 
 void QuarnelEditor::updateSongChain()
 {
+    ThreadRole::expectMessageThread(__func__);
     instrument.parseSongChain(songChainEditor.getText());
     // The chain as the processor understood it.
     showSongChain();

@@ -2,6 +2,7 @@
 
 #include "persistence/WholeFile.h"
 #include "processor/Instrument.h"
+#include "processor/ThreadRole.h"
 
 namespace ostravel
 {
@@ -36,6 +37,7 @@ juce::File dragFolder()
 
 juce::File QuarnelEditor::writeGrooveForDrag()
 {
+    ThreadRole::expectMessageThread(__func__);
     const auto segment = instrument.grooveChosenForExport();
     const auto folder = dragFolder();
     const auto file = folder.getChildFile(Instrument::grooveFileName(segment));
@@ -51,6 +53,7 @@ juce::File QuarnelEditor::writeGrooveForDrag()
 
 void QuarnelEditor::showGrooveMenu()
 {
+    ThreadRole::expectMessageThread(__func__);
     const auto segment = instrument.grooveChosenForExport();
     juce::PopupMenu menu;
     menu.addItem("Save " + grooveName(segment) + " as a MIDI file...", [this] { launchGrooveChooser(true); });
@@ -61,6 +64,7 @@ void QuarnelEditor::showGrooveMenu()
 
 void QuarnelEditor::launchGrooveChooser(bool save)
 {
+    ThreadRole::expectMessageThread(__func__);
     // The dialog acts on what is chosen now, whatever is shown by the time it closes.
     const std::optional<int> segment =
         save ? instrument.grooveChosenForExport() : std::optional<int>(shownSegment);
@@ -80,6 +84,7 @@ void QuarnelEditor::launchGrooveChooser(bool save)
 void QuarnelEditor::grooveDialogClosed(SafeEditor editor, bool save, std::optional<int> segment,
                                        const juce::File& chosen)
 {
+    ThreadRole::expectMessageThread(__func__);
     if (editor == nullptr || chosen == juce::File())
         return;
     auto& instrument = editor->instrument;
@@ -98,6 +103,7 @@ void QuarnelEditor::grooveDialogClosed(SafeEditor editor, bool save, std::option
 
 void QuarnelEditor::importGroove(int segment, const juce::File& file)
 {
+    ThreadRole::expectMessageThread(__func__);
     instrument.setStatusText(instrument.importGrooveMidi(segment, file).message());
 }
 

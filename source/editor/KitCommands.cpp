@@ -4,6 +4,7 @@
 #include "kits/InstalledKits.h"
 #include "kits/RecentKits.h"
 #include "processor/Instrument.h"
+#include "processor/ThreadRole.h"
 
 namespace ostravel
 {
@@ -42,6 +43,7 @@ bool QuarnelEditor::isKitToOpen(const juce::File& file)
 
 void QuarnelEditor::openKitFile(const juce::File& kitFile)
 {
+    ThreadRole::expectMessageThread(__func__);
     bool opened = false;
     if (isForeignKit(kitFile))
     {
@@ -72,6 +74,7 @@ void QuarnelEditor::openKitFile(const juce::File& kitFile)
 
 void QuarnelEditor::launchKitChooser(bool save)
 {
+    ThreadRole::expectMessageThread(__func__);
     const auto initialFile =
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(initialKitName);
     chooser =
@@ -88,6 +91,7 @@ void QuarnelEditor::launchKitChooser(bool save)
 
 void QuarnelEditor::kitDialogClosed(SafeEditor editor, bool save, const juce::File& chosen)
 {
+    ThreadRole::expectMessageThread(__func__);
     if (editor == nullptr || chosen == juce::File())
         return;
 
@@ -132,11 +136,13 @@ juce::PopupMenu QuarnelEditor::kitMenu()
 
 void QuarnelEditor::showKitMenu()
 {
+    ThreadRole::expectMessageThread(__func__);
     kitMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&openKitButton));
 }
 
 void QuarnelEditor::launchSfzExportChooser()
 {
+    ThreadRole::expectMessageThread(__func__);
     // The name typed becomes a new folder: the export never writes into an existing one.
     const auto initialFolder =
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(initialSfzFolderName);
@@ -148,6 +154,7 @@ void QuarnelEditor::launchSfzExportChooser()
 
 void QuarnelEditor::sfzDialogClosed(SafeEditor editor, const juce::File& chosen)
 {
+    ThreadRole::expectMessageThread(__func__);
     if (editor == nullptr || chosen == juce::File())
         return;
     auto& instrument = editor->instrument;
@@ -156,6 +163,7 @@ void QuarnelEditor::sfzDialogClosed(SafeEditor editor, const juce::File& chosen)
 
 void QuarnelEditor::kitMenuChosen(SafeEditor editor, const juce::File& kit)
 {
+    ThreadRole::expectMessageThread(__func__);
     if (editor != nullptr)
         editor->openKitFile(kit);
 }

@@ -3,6 +3,7 @@
 #include "editor/QuarnelEditor.h"
 #include "engine/MachineConstants.h"
 #include "processor/Instrument.h"
+#include "processor/ThreadRole.h"
 
 namespace ostravel
 {
@@ -74,6 +75,7 @@ juce::File QuarnelEditor::padSoundsFolder()
 
 juce::File QuarnelEditor::writePadForDrag(int k)
 {
+    ThreadRole::expectMessageThread(__func__);
     const int slot = instrument.currentBank() * kPadsPerBank + k;
     const auto folder = padSoundsFolder();
     const auto file = folder.getChildFile(instrument.padBounceFileName(slot));

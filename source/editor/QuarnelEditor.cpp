@@ -8,6 +8,7 @@
 #include "engine/PadName.h"
 #include "engine/Rounding.h"
 #include "processor/Quarnel.h"
+#include "processor/ThreadRole.h"
 #include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
@@ -66,6 +67,7 @@ QuarnelEditor::QuarnelEditor(Quarnel& owner)
 
 void QuarnelEditor::setZoom(float newZoom)
 {
+    ThreadRole::expectMessageThread(__func__);
     zoom = PanelZoom::nearestStep(newZoom);
     PanelZoom::save(zoom);
     AudioProcessorEditor::setScaleFactor(hostScale * zoom);

@@ -3,6 +3,7 @@
 
 #include "engine/PadName.h"
 #include "processor/Instrument.h"
+#include "processor/ThreadRole.h"
 
 namespace ostravel
 {
@@ -59,6 +60,7 @@ CaptureOutcome Instrument::finishCapture()
 
 void Instrument::settleFinishedWork()
 {
+    ThreadRole::expectMessageThread(__func__);
     // A capture that has finished recording is stored, and its message shown.
     if (capture.state() == CaptureState::Done)
         statusLine.set(finishCapture().message());

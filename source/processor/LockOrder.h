@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include "processor/CallbackLockProbe.h"
+#include "processor/ThreadRole.h"
 
 namespace ostravel
 {
@@ -42,7 +43,8 @@ struct HeldLocks
 // A scoped lock of one of the instrument's locks. Where OSTRAVEL_CHECK_LOCK_ORDER is defined
 // (the sanitizer builds the test suite runs), taking a lock out of order stops the program at
 // once, so a wrong nesting fails in testing rather than deadlocking once in a user's session.
-// Never used on the audio thread. A callback lock taken here is shown to the process's
+// Never used on the audio thread: where thread roles are checked (ThreadRole.h), taking one
+// inside the audio callback stops the program too. A callback lock taken here is shown to the process's
 // `callbackLockProbe` when one is installed (CallbackLockProbe.h).
 class OrderedLock
 {
@@ -62,6 +64,9 @@ private:
         explicit Check(LockRank lockRank) noexcept
             : rank(lockRank)
         {
+            // Every command takes one of these locks, so this one check keeps them all off the
+            // audio thread; the audio callback takes its lock without it.
+            ThreadRole::expectNotAudio("a command (it takes an instrument lock)");
 #if OSTRAVEL_CHECK_LOCK_ORDER
             if (!held().mayTake(rank))
             {

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "processor/ThreadRole.h"
+
 namespace ostravel
 {
 // The one line of text the panel shows under its display: the message of the last command.
@@ -17,6 +19,7 @@ public:
 
     void set(juce::String message)
     {
+        ThreadRole::expectNotAudio("setting the status line");
         {
             const juce::SpinLock::ScopedLockType lock(guard);
             text.swapWith(message);

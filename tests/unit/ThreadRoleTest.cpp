@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "processor/Quarnel.h"
+#include "processor/ThreadRole.h"
+
+namespace ostravel
+{
+#if OSTRAVEL_CHECK_THREAD_ROLES
+// In the builds that check thread roles, a command called from inside the audio callback (whose
+// thread the callback marks, as here) stops the program, whichever command it is: every command
+// takes one of the instrument's locks, and the status line checks its own writer.
+TEST(ThreadRoles, ACommandCalledOnTheAudioThreadStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Quarnel processor;
+    struct Case
+    {
+        const char* name;
+        void (*command)(Instrument&);
+    };
+    const Case cases[] = {
+        {"clearSegment", [](Instrument& i) { i.clearSegment(0); }},
+        {"setSegmentBars", [](Instrument& i) { i.setSegmentBars(0, 2); }},
+        {"undoEdit", [](Instrument& i) { i.undoEdit(); }},
+        {"setStatusText", [](Instrument& i) { i.setStatusText("from the audio thread"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(
+            {
+                const AudioThreadMark audio;
+                c.command(processor.instrument());
+            },
+            "Thread role broken");
+    }
+}
+
+// The mark lasts as long as the callback: the thread that rendered a block (the renderer's
+// own, or a host's that also saves) may call commands after it.
+TEST(ThreadRoles, TheAudioCallbackMarksItsThreadOnlyWhileItRuns)
+{
+    Quarnel processor;
+    processor.prepareToPlay(48000.0, 64);
+    juce::AudioBuffer<float> buffer(processor.getTotalNumOutputChannels(), 64);
+    juce::MidiBuffer midi;
+    std::thread host(
+        [&]
+        {
+            processor.processBlock(buffer, midi);
+            EXPECT_FALSE(ThreadRole::onAudioThread());
+            processor.instrument().clearSegment(0);
+        });
+    host.join();
+    EXPECT_FALSE(ThreadRole::onAudioThread());
+}
+
+// The instrument's timer work belongs to the message thread.
+TEST(ThreadRoles, TimerWorkOffTheMessageThreadStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Quarnel processor;
+    EXPECT_DEATH(
+        {
+            std::thread other([&] { processor.instrument().settleFinishedWork(); });
+            other.join();
+        },
+        "Thread role broken");
+}
+#endif
+} // namespace ostravel
