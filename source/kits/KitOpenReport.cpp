@@ -1,6 +1,7 @@
 #include "kits/KitOpenReport.h"
 
 #include "engine/MachineConstants.h"
+#include "engine/MidiNoteMap.h"
 #include "kits/CountedNoun.h"
 
 namespace ostravel
@@ -77,7 +78,8 @@ juce::String describeKitOpen(const KitOpenReport& report)
         parts.add(countedNoun(report.instrumentsBeyondSlots, "instrument", "instruments") + " beyond " +
                   juce::String(kSlotCount) + " left out");
     if (report.keysOutsideSlots > 0)
-        parts.add(countedNoun(report.keysOutsideSlots, "key", "keys") + " outside 36..67 left out");
+        parts.add(countedNoun(report.keysOutsideSlots, "key", "keys") + " outside " +
+                  juce::String(kFirstPadNote) + ".." + juce::String(kLastPadNote) + " left out");
     if (report.unknownOpcodes > 0)
         parts.add(countedNoun(report.unknownOpcodes, "unknown opcode", "unknown opcodes") + " ignored");
     if (!report.missingFiles.isEmpty())

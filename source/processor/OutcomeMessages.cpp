@@ -1,4 +1,6 @@
 #include "engine/MachineConstants.h"
+#include "engine/MidiNoteMap.h"
+#include "engine/PadName.h"
 #include "kits/CountedNoun.h"
 #include "kits/KitExport.h"
 #include "processor/CaptureOutcome.h"
@@ -34,7 +36,9 @@ juce::String grooveRefusal(GrooveMidi::Groove::Outcome outcome, int dropped, con
         case Outcome::noPadNotes:
             if (dropped > 0)
                 return name + " has no note within its first four bars.";
-            return name + " has no note from 36 to 67 (pads A1 to D8).";
+            return name + " has no note from " + juce::String(kFirstPadNote) + " to " +
+                   juce::String(kLastPadNote) + " (pads " + padName(0) + " to " + padName(kSlotCount - 1) +
+                   ").";
         case Outcome::read:
             break;
     }
@@ -118,9 +122,10 @@ juce::String ChopReport::message() const
         {
             const auto done = "Chopped " + fileName + " into " + countedNoun(count, "slice", "slices");
             if (!pattern)
-                return done +
-                       "; no bar count of 1, 2 or 4 gives a tempo from 70 to 180 BPM, so the segment is "
-                       "left alone.";
+                return done + "; no bar count of 1, 2 or 4 gives a tempo from " +
+                       juce::String(static_cast<int>(ChopPatternLimits::slowestTempo)) + " to " +
+                       juce::String(static_cast<int>(ChopPatternLimits::fastestTempo)) +
+                       " BPM, so the segment is left alone.";
             return done + " at " + juce::String(pattern->tempo, 1) + " BPM" +
                    (pattern->source == ChopPattern::TempoSource::length ? ", the tempo of its length."
                                                                         : ", the tempo of its hits.");
@@ -154,7 +159,8 @@ juce::String GrooveImportReport::message() const
             else if (fileBars > kMaxBars)
                 text << "; the file's " << fileBars << " bars cut to four";
             if (ignored > 0)
-                text << "; " << countedNoun(ignored, "note", "notes") << " outside 36-67 ignored";
+                text << "; " << countedNoun(ignored, "note", "notes") << " outside " << kFirstPadNote << "-"
+                     << kLastPadNote << " ignored";
             return text + ".";
         }
         case Kind::unreadable:

@@ -3,6 +3,9 @@
 #include <map>
 #include <utility>
 
+#include "engine/MidiNoteMap.h"
+#include "engine/PadName.h"
+
 namespace ostravel
 {
 namespace
@@ -136,7 +139,12 @@ juce::String highestSlotText()
 
 juce::String lastBankText()
 {
-    return juce::String::charToString(static_cast<juce::juce_wchar>('A' + kBankCount - 1));
+    return bankName(kBankCount - 1);
+}
+
+juce::String padNoteText()
+{
+    return juce::String(kFirstPadNote);
 }
 
 juce::String tempoRangeText()
@@ -217,7 +225,8 @@ const OptionRow optionTable[] = {
     {"--midi", nullptr, "FILE.mid", 1, false, HelpSection::whatPlays,
      []() -> juce::String
      {
-         return "play the notes 36 to 67 of a Standard MIDI File at their times, by the\n"
+         return "play the notes " + padNoteText() + " to " + juce::String(kLastPadNote) +
+                " of a Standard MIDI File at their times, by the\n"
                 "file's own tempo map; with --tempo, at their beats at that tempo, as a\n"
                 "DAW track at that tempo plays them";
      },
@@ -309,7 +318,8 @@ const OptionRow optionTable[] = {
          return "write one hit of pad SLOT (0 to " + highestSlotText() +
                 ") at full velocity as 24-bit stereo\n"
                 "WAV at --rate, as dragging the pad out of the panel does: the same\n"
-                "bytes as --midi of one note 36 + SLOT at velocity 127";
+                "bytes as --midi of one note " +
+                padNoteText() + " + SLOT at velocity 127";
      },
      [](const OptionValue& v, RenderOptions& o)
      {
@@ -325,7 +335,9 @@ const OptionRow optionTable[] = {
      []() -> juce::String
      {
          return "write the kit as an SFZ folder: one 16-bit WAV at 26040 Hz of each\n"
-                "pad's memory values and one .sfz file that maps note 36 + SLOT to it,\n"
+                "pad's memory values and one .sfz file that maps note " +
+                padNoteText() +
+                " + SLOT to it,\n"
                 "as \"Export kit as SFZ...\" does; an existing FOLDER is never replaced";
      },
      [](const OptionValue& v, RenderOptions& o) { return readFile(v, o.exportSfz, "a folder"); }},
