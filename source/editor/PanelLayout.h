@@ -26,8 +26,9 @@ inline constexpr int textWidth = handleLeft - 6 - left;
 } // namespace StatusRow
 
 // Where every widget of the panel lies, in design units (the panel is laid out at 1180 x 842):
-// the editor's layout places them here, and the host tests aim their pointer at them, so a
-// widget that moves moves for both. Indexed widgets count from 0.
+// the editor's layout places them here, the painting puts their captions over them, and the
+// host tests aim their pointer at them, so a widget that moves moves for all three. Indexed
+// widgets count from 0.
 namespace PanelLayout
 {
 inline const juce::Rectangle<int> saveKitButton{930, 22, 100, 28};
@@ -100,6 +101,14 @@ inline const juce::Rectangle<int> midiHandle{StatusRow::handleLeft, StatusRow::t
 inline juce::Rectangle<int> stepButton(int k)
 {
     return {StepGrid::left + StepGrid::pitch * k, 755, StepGrid::buttonWidth, 34};
+}
+
+// The painted caption over a widget: a line of text this far above it, from its left edge.
+inline constexpr int captionAbove = 19;
+inline constexpr int captionHeight = 17;
+inline juce::Rectangle<int> captionOver(juce::Rectangle<int> widget, int width)
+{
+    return {widget.getX(), widget.getY() - captionAbove, width, captionHeight};
 }
 } // namespace PanelLayout
 } // namespace ostravel

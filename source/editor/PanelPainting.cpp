@@ -24,7 +24,14 @@ void drawCaption(juce::Graphics& g, const juce::String& text, int x, int y, int 
 {
     g.setColour(colour(PanelPalette::lightText).withAlpha(0.7f));
     g.setFont(juce::Font(11.0f, juce::Font::bold));
-    drawLeft(g, text, {x, y, width, 17});
+    drawLeft(g, text, {x, y, width, PanelLayout::captionHeight});
+}
+
+// A caption over a widget, starting where the widget starts.
+void drawCaptionOver(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> widget, int width)
+{
+    const auto box = PanelLayout::captionOver(widget, width);
+    drawCaption(g, text, box.getX(), box.getY(), box.getWidth());
 }
 
 // The static layer's elements.
@@ -66,12 +73,13 @@ void paintScrews(juce::Graphics& g, const PixelGrid& grid)
 
 void paintGlobalCaptions(juce::Graphics& g)
 {
-    drawCaption(g, "MIX VOLUME / dB", 427, 83, 180);
-    drawCaption(g, "TEMPO / BPM", 427, 132, 180);
-    drawCaption(g, "SAMPLE INPUT / dB", 666, 83, 180);
-    drawCaption(g, "DYNAMIC FILTER / Hz", 666, 132, 180);
-    drawCaption(g, "RESONANCE", 907, 83, 180);
-    drawCaption(g, "CAPTURE SPEED", 1040, 83, 110);
+    namespace at = PanelLayout;
+    drawCaptionOver(g, "MIX VOLUME / dB", at::masterSlider, 180);
+    drawCaptionOver(g, "TEMPO / BPM", at::tempoSlider, 180);
+    drawCaptionOver(g, "SAMPLE INPUT / dB", at::inputSlider, 180);
+    drawCaptionOver(g, "DYNAMIC FILTER / Hz", at::cutoffSlider, 180);
+    drawCaptionOver(g, "RESONANCE", at::resonanceSlider, 180);
+    drawCaptionOver(g, "CAPTURE SPEED", at::speedSlider, at::speedSlider.getWidth());
 }
 
 void paintLcdGlass(juce::Graphics& g)
@@ -107,7 +115,7 @@ void paintSeparator(juce::Graphics& g, const PixelGrid& grid)
 {
     g.setColour(colour(PanelPalette::separator));
     grid.horizontalLine(g, 699, 30.0f, 944.0f);
-    drawCaption(g, "SONG: ENTER SEGMENT NUMBERS", 957, 692, 205);
+    drawCaptionOver(g, "SONG: ENTER SEGMENT NUMBERS", PanelLayout::songChainEditor, 205);
 }
 
 // The live layer's elements; each is drawn only where the clip lets it show.
