@@ -2,7 +2,6 @@
 #include "engine/MidiNoteMap.h"
 #include "engine/PadName.h"
 #include "kits/CountedNoun.h"
-#include "kits/KitExport.h"
 #include "processor/CaptureOutcome.h"
 #include "processor/ChopReport.h"
 #include "processor/GrooveImportReport.h"
@@ -90,25 +89,6 @@ juce::String PadBounce::message() const
             return pad + " holds no sample: nothing to bounce.";
         case Kind::unwritable:
             return "Cannot write " + file.getFullPathName() + ".";
-    }
-    return {};
-}
-
-juce::String KitExport::message() const
-{
-    switch (kind)
-    {
-        case Kind::exported:
-            return "Exported " + countedNoun(pads, "pad", "pads") + " as SFZ to " + folder.getFileName() +
-                   ".";
-        case Kind::emptyKit:
-            return "No pad holds a sample: nothing to export.";
-        case Kind::folderExists:
-            return folder.getFileName() + " exists already: choose a new folder name.";
-        case Kind::badName:
-            return "\"" + folder.getFileName() + "\" cannot be a folder name.";
-        case Kind::unwritable:
-            return "Cannot write " + folder.getFullPathName() + ": nothing was exported.";
     }
     return {};
 }
