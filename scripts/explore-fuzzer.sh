@@ -70,5 +70,7 @@ fi
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1
+# The suite's own list of known leaks inside the libraries, each with its reason.
+export LSAN_OPTIONS=suppressions="$root/tests/sanitizers/lsan.supp"
 exec "$fuzzers/$fuzzer" -max_total_time=$((minutes * 60)) "${options[@]}" -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus" "$seedFolder"

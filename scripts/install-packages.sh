@@ -7,8 +7,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config git
     juce-modules-source
-    libflac-dev libvorbis-dev libogg-dev libaubio-dev libarchive-dev
-    sox flac vorbis-tools
+    libflac-dev libvorbis-dev libogg-dev libaubio-dev libarchive-dev libsndfile1-dev
+    sox flac vorbis-tools lame opus-tools sndfile-programs
     hydrogen hydrogen-drumkits
     lilv-utils serdi
     libgtest-dev libbenchmark-dev

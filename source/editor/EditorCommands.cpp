@@ -25,7 +25,9 @@ const juce::String recordingInput{"Recording Sample input (up to 2.5s). Press RE
 
 const juce::String sampleDialogTitle{"Load sample into selected pad"};
 const juce::String chopDialogTitle{"Chop a recording across the bank"};
-const juce::String sampleFilePatterns{"*.wav;*.aif;*.aiff;*.flac;*.ogg"};
+// What import reads, by the extensions such files carry.
+const juce::String sampleFilePatterns{
+    "*.wav;*.bwf;*.rf64;*.w64;*.aif;*.aiff;*.aifc;*.caf;*.flac;*.ogg;*.oga;*.opus;*.mp3"};
 
 } // namespace
 

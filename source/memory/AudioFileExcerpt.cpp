@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "memory/MemoryLayout.h"
+#include "memory/SndfileSource.h"
 
 namespace ostravel
 {
@@ -65,9 +66,34 @@ bool aiffEntryCountsFit(const juce::File& name, juce::InputStream& in)
 // at 255: a header claiming more than 128 channels makes it build channel types that do not
 // exist. It also allocates the length a metadata chunk (smpl, bext, inst, cue, LIST, ...)
 // claims before reading it: a few bytes claiming gigabytes ask for gigabytes. Such files are
-// refused before the reader sees them: more than 128 extensible channels, or a chunk other than
-// the audio data claiming more bytes than the file holds after its header. (The data chunk may
-// claim more: streamed and cut-short files do, and the reader stops at the file's end.)
+// kept from the reader: more than 128 extensible channels, or a chunk other than the audio data
+// claiming more bytes than the file holds after its header. (The data chunk may claim more:
+// streamed and cut-short files do, and the reader stops at the file's end.)
+//
+// The chunks are walked as the reader walks them, each padded to an even length. Some writers
+// leave out the pad byte after a chunk of odd length: the reader then lands one byte into the
+// next chunk, reads a length made of the chunk's name and its length, and skips what it takes
+// for a chunk it does not know past the file's end. Such a file (the next chunk's name right
+// where the pad byte should be) is no threat unless the misread name is one the reader reads
+// into memory.
+bool isWavChunkReadIntoMemory(int type) noexcept
+{
+    for (const char* name : {"bext", "smpl", "inst", "INST", "cue ", "axml", "iXML", "LIST", "acid", "Trkn"})
+        if (type == static_cast<int>(juce::ByteOrder::littleEndianInt(name)))
+            return true;
+    return false;
+}
+
+// Four bytes that may name a chunk: printable ASCII.
+bool namesAChunk(juce::InputStream& in, int64_t position)
+{
+    const auto back = in.getPosition();
+    char name[4] = {};
+    const bool read = in.setPosition(position) && in.read(name, 4) == 4;
+    in.setPosition(back);
+    return read && std::all_of(name, name + 4, [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
 bool wavHeaderIsSafe(const juce::File& name, juce::InputStream& in)
 {
     if (!name.hasFileExtension(".wav;.bwf"))
@@ -79,7 +105,8 @@ bool wavHeaderIsSafe(const juce::File& name, juce::InputStream& in)
 
     constexpr int extensible = 0xfffe;
     constexpr int mostNameableChannels = 128;
-    in.skipNextBytes(8); // the length and "WAVE"
+    in.skipNextBytes(8);      // the length and "WAVE"
+    int64_t unpaddedEnd = -1; // where the last chunk ended when its length was odd
     while (!in.isExhausted())
     {
         const auto type = in.readInt();
@@ -87,7 +114,11 @@ bool wavHeaderIsSafe(const juce::File& name, juce::InputStream& in)
         const auto chunkEnd = in.getPosition() + length;
         if (type != static_cast<int>(juce::ByteOrder::littleEndianInt("data")) &&
             length > in.getTotalLength() - in.getPosition())
-            return false;
+        {
+            const bool padByteLeftOut = unpaddedEnd >= 0 && namesAChunk(in, unpaddedEnd);
+            if (!padByteLeftOut || isWavChunkReadIntoMemory(type))
+                return false;
+        }
         if (type == static_cast<int>(juce::ByteOrder::littleEndianInt("fmt ")))
         {
             const auto format = static_cast<uint16_t>(in.readShort());
@@ -95,10 +126,16 @@ bool wavHeaderIsSafe(const juce::File& name, juce::InputStream& in)
             if (format == extensible && channels > mostNameableChannels)
                 return false;
         }
-        if (!in.setPosition(chunkEnd + (chunkEnd & 1)))
+        unpaddedEnd = (length & 1) != 0 ? chunkEnd : -1;
+        if (!in.setPosition(chunkEnd + (length & 1)))
             break;
     }
     return true;
+}
+
+bool sourceRateIsSafe(double rate) noexcept
+{
+    return std::isfinite(rate) && rate > 0.0 && rate <= kHighestSourceRate;
 }
 
 bool readerIsSafe(const juce::AudioFormatReader& reader) noexcept
@@ -170,44 +207,106 @@ std::unique_ptr<juce::AudioFormatReader> createReader(const juce::File& name, co
     return nullptr;
 }
 
-AudioFileExcerpt readExcerpt(const juce::File& name, const OpenStream& open, double speed, int zones,
-                             FrameRegion region)
+// The frames of a region import reads from a file that says it holds `fileLength` frames.
+struct RegionFrames
+{
+    int64_t first = 0;  // the region's first frame in the file
+    int64_t length = 0; // the frames of the region the file holds
+    int64_t kept = 0;   // the frames import reads from its start
+};
+
+RegionFrames regionFrames(int64_t fileLength, double sampleRate, double speed, int zones, FrameRegion region)
+{
+    RegionFrames frames;
+    frames.first = std::clamp<int64_t>(region.first, 0, std::max<int64_t>(fileLength, 0));
+    const auto end = region.end < 0 ? fileLength
+                                    : std::clamp<int64_t>(region.end, frames.first,
+                                                          std::max<int64_t>(fileLength, frames.first));
+    frames.length = end - frames.first;
+    // Whatever the header claims, no more than one zone's worth of memory time is read.
+    frames.kept = std::min(importReadLimit(sampleRate, speed, zones), frames.length);
+    return frames;
+}
+
+AudioFileExcerpt readWithFrameworkReader(juce::AudioFormatReader& reader, double speed, int zones,
+                                         FrameRegion region)
 {
     AudioFileExcerpt excerpt;
-
-    if (!headersAreSafe(name, open))
-        return excerpt;
-
-    const auto reader = createReader(name, open);
-    if (reader == nullptr || !readerIsSafe(*reader))
-        return excerpt;
-
-    excerpt.sampleRate = reader->sampleRate;
-    const auto fileLength = static_cast<int64_t>(reader->lengthInSamples);
-    const auto first = std::clamp<int64_t>(region.first, 0, std::max<int64_t>(fileLength, 0));
-    const auto end = region.end < 0
-                         ? fileLength
-                         : std::clamp<int64_t>(region.end, first, std::max<int64_t>(fileLength, first));
-    excerpt.fileLength = end - first;
-
-    // Whatever the header claims, no more than one zone's worth of memory time is read.
-    const int64_t frames = std::min(importReadLimit(reader->sampleRate, speed, zones), excerpt.fileLength);
-    if (frames <= 0)
+    excerpt.sampleRate = reader.sampleRate;
+    const auto frames =
+        regionFrames(static_cast<int64_t>(reader.lengthInSamples), reader.sampleRate, speed, zones, region);
+    excerpt.fileLength = frames.length;
+    if (frames.kept <= 0)
     {
         excerpt.outcome = AudioFileExcerpt::Outcome::empty;
         return excerpt;
     }
-    excerpt.framesRead = static_cast<int>(frames);
+    excerpt.framesRead = static_cast<int>(frames.kept);
 
     // Only the first two channels of a multichannel file are used.
-    const int channels = std::min(static_cast<int>(reader->numChannels), 2);
+    const int channels = std::min(static_cast<int>(reader.numChannels), 2);
     juce::AudioBuffer<float> audio(channels, excerpt.framesRead);
     audio.clear(); // a reader that fails part-way leaves silence, never stale memory
-    reader->read(&audio, 0, excerpt.framesRead, first, true, true);
+    reader.read(&audio, 0, excerpt.framesRead, frames.first, true, true);
 
     excerpt.mono = mixFirstTwoChannelsToMono(audio);
     excerpt.outcome = AudioFileExcerpt::Outcome::read;
     return excerpt;
+}
+
+// The same through libsndfile, which knows the format from the bytes. Where the decoding ends
+// before the length the file claims, the file is taken to hold what was decoded.
+AudioFileExcerpt readWithSndfile(SndfileSource& source, double speed, int zones, FrameRegion region)
+{
+    AudioFileExcerpt excerpt;
+    if (!sourceRateIsSafe(source.sampleRate()) || source.numChannels() < 1)
+        return excerpt;
+    excerpt.sampleRate = source.sampleRate();
+    const auto frames = regionFrames(source.lengthInFrames(), source.sampleRate(), speed, zones, region);
+    excerpt.fileLength = frames.length;
+    if (frames.kept <= 0)
+    {
+        excerpt.outcome = AudioFileExcerpt::Outcome::empty;
+        return excerpt;
+    }
+    if (frames.first > 0 && !source.seek(frames.first))
+        return excerpt;
+
+    const int channels = std::min(source.numChannels(), 2);
+    juce::AudioBuffer<float> audio(channels, static_cast<int>(frames.kept));
+    const int decoded = source.read(audio, audio.getNumSamples());
+    if (decoded <= 0)
+    {
+        excerpt.fileLength = 0;
+        excerpt.outcome = AudioFileExcerpt::Outcome::empty;
+        return excerpt;
+    }
+    if (decoded < audio.getNumSamples())
+    {
+        audio.setSize(channels, decoded, true);
+        excerpt.fileLength = decoded;
+    }
+    excerpt.framesRead = decoded;
+    excerpt.mono = mixFirstTwoChannelsToMono(audio);
+    excerpt.outcome = AudioFileExcerpt::Outcome::read;
+    return excerpt;
+}
+
+// The framework's readers first, so that every file they take reads exactly as it always has.
+// They choose by the extension and check the content's own marks (RIFF and WAVE, FORM and AIFF,
+// fLaC, Ogg Vorbis headers), so a file whose content is not the format its extension names is
+// refused by them. What they refuse, or are kept from, goes to libsndfile, by its content.
+AudioFileExcerpt readExcerpt(const juce::File& name, const OpenStream& open, double speed, int zones,
+                             FrameRegion region)
+{
+    if (headersAreSafe(name, open))
+        if (const auto reader = createReader(name, open); reader != nullptr && readerIsSafe(*reader))
+            return readWithFrameworkReader(*reader, speed, zones, region);
+
+    SndfileSource source(open());
+    if (!source.isOpen())
+        return {};
+    return readWithSndfile(source, speed, zones, region);
 }
 } // namespace
 

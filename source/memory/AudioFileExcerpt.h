@@ -47,16 +47,19 @@ struct FrameRegion
     int64_t end = -1;
 };
 
-// Reads the excerpt with the framework's basic formats (WAV, AIFF, FLAC, Ogg Vorbis), from the
-// region's first frame on. Never throws; a file the readers cannot safely handle counts as
-// unreadable, and however many frames a header claims, no more than importReadLimit() frames
-// are read. With a region, `fileLength` counts the frames of the region the file holds.
+// Reads the excerpt from the region's first frame on: with the framework's basic formats (WAV,
+// AIFF, FLAC, Ogg Vorbis) chosen by the extension, exactly as they always read; a file they
+// refuse (another format, or content that is not what its extension names) or cannot safely
+// handle, with libsndfile, by its content (W64, RF64, AIFF-C, CAF, Opus, MP3, WAV of other
+// sample formats, ...). Never throws; a file neither reads counts as unreadable, and however
+// many frames a header claims, no more than importReadLimit() frames are read. With a region,
+// `fileLength` counts the frames of the region the file holds.
 AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed, int zones = 1,
                                       FrameRegion region = {});
 
 // The same for a file's bytes held in memory (a file inside an archive): `fileName` picks the
-// format by its extension exactly as the file's own name would, so the same bytes give the same
-// excerpt.
+// framework's reader by its extension exactly as the file's own name would, so the same bytes
+// give the same excerpt.
 AudioFileExcerpt readAudioFileExcerpt(const juce::MemoryBlock& bytes, const juce::String& fileName,
                                       double speed, int zones = 1, FrameRegion region = {});
 } // namespace ostravel

@@ -14,6 +14,10 @@ namespace ostravel
 {
 namespace
 {
+// What import and chop say of a file no reader takes: the formats they read.
+const juce::String unreadableAudioFile{
+    "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."};
+
 // Why a MIDI file is no groove.
 juce::String grooveRefusal(GrooveMidi::Groove::Outcome outcome, int dropped, const juce::String& name)
 {
@@ -55,7 +59,7 @@ juce::String ImportOutcome::message() const
         case Kind::imported:
             return "Imported " + fileName + (trimmed ? " (trimmed to 2.5s capture limit)." : ".");
         case Kind::unreadable:
-            return "Cannot read this audio file. Use WAV, AIFF or FLAC.";
+            return unreadableAudioFile;
         case Kind::empty:
             return "Audio file is empty.";
         case Kind::noRoom:
@@ -113,7 +117,7 @@ juce::String ChopReport::message() const
         case Kind::noSuchBank:
             return "There is no such bank.";
         case Kind::unreadable:
-            return "Cannot read this audio file. Use WAV, AIFF or FLAC.";
+            return unreadableAudioFile;
         case Kind::empty:
             return "Audio file is empty.";
         case Kind::silent:

@@ -283,13 +283,16 @@ TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
         const char* message;
     };
     const Case cases[] = {
-        {textAsWav.getFullPathName(), "Cannot read this audio file. Use WAV, AIFF or FLAC."},
-        {notes.getFullPathName(), "Cannot read this audio file. Use WAV, AIFF or FLAC."},
-        {folder.getFullPathName(), "Cannot read this audio file. Use WAV, AIFF or FLAC."},
+        {textAsWav.getFullPathName(),
+         "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
+        {notes.getFullPathName(),
+         "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
+        {folder.getFullPathName(),
+         "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
         {scratch.file("missing.wav").getFullPathName(),
-         "Cannot read this audio file. Use WAV, AIFF or FLAC."},
+         "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
         {empty.getFullPathName(), "Audio file is empty."},
-        {"", "Cannot read this audio file. Use WAV, AIFF or FLAC."},
+        {"", "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
     };
 
     processor.instrument().selectPad(2);
@@ -308,7 +311,8 @@ TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
     if (!noAccess.hasReadAccess())
     {
         editor->filesDropped({noAccess.getFullPathName()}, 600, 290);
-        EXPECT_EQ(processor.instrument().statusText(), "Cannot read this audio file. Use WAV, AIFF or FLAC.");
+        EXPECT_EQ(processor.instrument().statusText(),
+                  "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64.");
         EXPECT_EQ(allSlots(), before);
     }
     ::chmod(noAccess.getFullPathName().toRawUTF8(), 0644);

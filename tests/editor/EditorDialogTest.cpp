@@ -54,7 +54,8 @@ TEST_F(EditorDialogs, AChosenSampleLoadsIntoTheTargetSlot)
     const auto text = scratch.file("text.wav");
     text.replaceWithText("text");
     QuarnelEditor::sampleDialogClosed(safeEditor(), 13, text);
-    EXPECT_EQ(processor.instrument().statusText(), "Cannot read this audio file. Use WAV, AIFF or FLAC.");
+    EXPECT_EQ(processor.instrument().statusText(),
+              "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64.");
 }
 
 TEST_F(EditorDialogs, ACancelledOrVanishedSampleChangesNothing)
@@ -279,9 +280,10 @@ TEST_F(EditorDialogWindows, LoadSampleOpensAudioFilesIntoThePadSelectedAtTheClic
     EXPECT_FALSE(browser(*box).isSaveMode());
     EXPECT_EQ(browser(*box).getRoot(), juce::File::getCurrentWorkingDirectory())
         << "no initial file or folder";
-    for (const char* name : {"a.wav", "a.aif", "a.aiff", "a.flac", "a.ogg"})
+    for (const char* name : {"a.wav", "a.bwf", "a.rf64", "a.w64", "a.aif", "a.aiff", "a.aifc", "a.caf",
+                             "a.flac", "a.ogg", "a.oga", "a.opus", "a.mp3"})
         EXPECT_TRUE(shows(*box, name)) << name;
-    for (const char* name : {"a.txt", "a.qrnkit", "a.mp3", "a"})
+    for (const char* name : {"a.txt", "a.qrnkit", "a.m4a", "a"})
         EXPECT_FALSE(shows(*box, name)) << name;
 
     processor.instrument().selectPad(9);

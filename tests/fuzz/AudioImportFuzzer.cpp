@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to audio file import, as a file of each format the import reads: the
-// first input byte picks the extension (.wav, .aif, .flac, .ogg), the rest is the file. Whatever
+// first input byte picks the extension (.wav, .aif, .flac, .ogg for the framework's readers,
+// .caf for none of them, so that the bytes go to libsndfile straight), the rest is the file.
+// Whatever the framework's readers refuse is decoded by libsndfile, by its content. Whatever
 // the file holds, import either stores a sample that fits one zone, or refuses with one of its
 // messages and leaves the slot as it was. The run's -timeout and -malloc_limit_mb catch a file
 // that stalls the import or makes it allocate far beyond one zone's worth of frames.
@@ -16,7 +18,7 @@ using namespace ostravel;
 
 namespace
 {
-constexpr std::array<const char*, 4> extensions{".wav", ".aif", ".flac", ".ogg"};
+constexpr std::array<const char*, 5> extensions{".wav", ".aif", ".flac", ".ogg", ".caf"};
 
 // The slot every input goes to: it holds a demo sample, so a refusal that wipes it shows.
 constexpr int targetSlot = 0;

@@ -158,9 +158,21 @@ inline constexpr std::string_view midiVelocityAbove127{midiVelocityAbove127Text,
 // past the end of its copy of the text.
 inline constexpr std::string_view sfzValueAtTheEnd{"<region> key=36 sample=kick.wav"};
 
+// Audio import, as a .ogg: 63 bytes of an Ogg Vorbis stream that ends after its identification
+// header. The framework's reader refused it; libsndfile, trying it next, did not free the Vorbis
+// header record it had set up for it (LeakSanitizer stopped). The leak is libsndfile's own
+// (tests/sanitizers/lsan.supp); the file must still be refused.
+inline constexpr char oggVorbisCutShortText[] =
+    "\x03\x4f\x67\x67\x53\x02\x4f\x67\x67\x53\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\xc4\x9a\xbf\x42\x00\x00"
+    "\x00\x00\x58\xb4\x03\x58\x01\x1e\x01\x76\x6f\x72\x62\x69\x73\x00\x00\x00\x00\x02\x44\xac\x00\x00\x00\x00"
+    "\x00\x00\x00\x77\x01\x00\x00\x00\x00\x00\xb8\x01";
+inline constexpr std::string_view oggVorbisCutShort{oggVorbisCutShortText, sizeof(oggVorbisCutShortText) - 1};
+
 inline constexpr Seed all[] = {
     {"audio", "import-aiff-comment-count", aiffCommentCount},
     {"audio", "import-wav-many-extensible-channels", wavManyExtensibleChannels},
+    {"audio", "import-wav-sample-chunk-claiming-gigabytes", wavSampleChunkClaimingGigabytes},
+    {"audio", "import-ogg-vorbis-cut-short", oggVorbisCutShort},
     {"audio", "import-aiff-comments-beyond-the-file", aiffCommentsBeyondTheFile},
     {"audio", "import-aiff-negative-channels-and-bits", aiffNegativeChannelsAndBits},
     {"midi", "midi-controllers-only", midiControllersOnly},

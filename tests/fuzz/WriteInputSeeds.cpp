@@ -34,7 +34,8 @@ void write(const juce::File& folder, const juce::String& name, const juce::Memor
     write(folder, name, block.getData(), block.getSize());
 }
 
-// The byte the audio import fuzzer reads as the extension: .wav, .aif, .flac, .ogg.
+// The byte the audio import fuzzer reads as the extension: .wav, .aif, .flac, .ogg, and .caf,
+// which no framework reader claims.
 uint8_t extensionByte(fixtures::Kind kind)
 {
     switch (kind)
@@ -92,7 +93,9 @@ void writeAudioSeeds(const juce::File& folder)
 
 // The same audio through other encoders than the framework's: Debian's sox, flac and oggenc
 // write other header layouts (extensible WAV, AIFF-C, other FLAC block and metadata choices,
-// other Ogg page layouts). A tool that is not installed is skipped.
+// other Ogg page layouts); sox, sndfile-convert, lame and opusenc the containers only libsndfile
+// reads (W64, CAF, RF64 under its own name, MP3, Opus, an AIFF named .wav). A tool that is not
+// installed is skipped.
 void writeOtherEncoderSeeds(const juce::File& folder)
 {
     const fixtures::ScratchFolder scratch;
@@ -122,6 +125,18 @@ void writeOtherEncoderSeeds(const juce::File& folder)
         {"flac-tool", 2, "tool.flac", {"flac", "-s", "-f", in, "-o"}},
         {"flac-tool-fast", 2, "fast.flac", {"flac", "-s", "-f", "-0", "--blocksize=192", in, "-o"}},
         {"oggenc-tool", 3, "tool.ogg", {"oggenc", "-Q", "-q", "2", in, "-o"}},
+        {"sox-w64", 0, "sox.w64", {"sox", in}},
+        {"sox-w64-float", 4, "soxf.w64", {"sox", in, "-e", "floating-point", "-b", "32"}},
+        {"sox-caf", 4, "sox.caf", {"sox", in}},
+        {"sox-caf-24", 0, "sox24.caf", {"sox", in, "-b", "24"}},
+        {"sox-aifc-as-caf", 4, "soxc.aifc", {"sox", in}},
+        {"sox-aiff-named-wav", 0, "soxaiff.wav", {"sox", in, "-t", "aiff"}},
+        {"sox-wav-ima-adpcm", 0, "soxima.wav", {"sox", in, "-e", "ima-adpcm"}},
+        {"sndfile-rf64", 4, "sndfile.rf64", {"sndfile-convert", "-pcm16", in}},
+        {"lame-mp3", 0, "lame.mp3", {"lame", "--quiet", in}},
+        {"lame-mp3-mono", 4, "lamem.mp3", {"lame", "--quiet", "-m", "m", "-b", "32", in}},
+        {"opusenc-opus", 3, "opusenc.opus", {"opusenc", "--quiet", in}},
+        {"opusenc-opus-low", 4, "opusenc-low.opus", {"opusenc", "--quiet", "--bitrate", "12", in}},
     };
     for (const auto& encoding : encodings)
     {

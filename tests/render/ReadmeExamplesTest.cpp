@@ -210,6 +210,23 @@ void writeExampleFiles(const Files::ScratchFolder& scratch)
     const auto drums = drumBreak();
     ASSERT_TRUE(Files::write(scratch, Files::Kind::wav16, "amen.wav", 44100.0, drums).existsAsFile());
     ASSERT_TRUE(Files::write(scratch, Files::Kind::flac, "loop.flac", 44100.0, drums).existsAsFile());
+    // The same sounds as the usual tools write them into the containers only libsndfile reads.
+    const struct
+    {
+        const char* tool;
+        juce::File in;
+        const char* out;
+    } encodings[] = {{"/usr/bin/sox", kit.getChildFile("HatClosed-Hard.wav"), "hat.w64"},
+                     {"/usr/bin/lame", kit.getChildFile("Snare-Hard.wav"), "snare.mp3"},
+                     {"/usr/bin/opusenc", scratch.file("amen.wav"), "amen.opus"}};
+    for (const auto& encoding : encodings)
+    {
+        const auto run = ToolProcess::run(
+            juce::File(encoding.tool),
+            {encoding.in.getFullPathName(), scratch.file(encoding.out).getFullPathName()}, scratch.folder);
+        ASSERT_EQ(run.exitCode, 0) << encoding.tool
+                                   << " (scripts/install-packages.sh installs it): " << run.err;
+    }
     for (const auto* name : {"groove.mid", "beat.mid"})
         scratch.writeBytes(name, grooveFile());
     ASSERT_TRUE(scratch.file("kit.sfz").replaceWithText("<region> sample=kick.wav key=36\n"

@@ -69,13 +69,18 @@ inline std::string identifierOf(Kind kind)
     return names[static_cast<int>(kind)];
 }
 
-// A scratch folder, deleted with everything in it when the fixture goes.
+// A scratch folder, deleted with everything in it when the fixture goes: in the system's
+// temporary folder, or in the one given (the build folder).
 struct ScratchFolder
 {
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("ostravel-import", "", false);
+    juce::File folder;
 
-    ScratchFolder() { folder.createDirectory(); }
+    explicit ScratchFolder(
+        const juce::File& parent = juce::File::getSpecialLocation(juce::File::tempDirectory))
+        : folder(parent.getNonexistentChildFile("ostravel-import", "", false))
+    {
+        folder.createDirectory();
+    }
     ~ScratchFolder() { folder.deleteRecursively(); }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

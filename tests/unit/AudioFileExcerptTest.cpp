@@ -136,8 +136,12 @@ TEST_P(AudioFileExcerptTest, ReadsTheSameFromTheFilesBytesInMemory)
         EXPECT_EQ(fromBytes.sampleRate, fromFile.sampleRate);
         EXPECT_EQ(fromBytes.fileLength, fromFile.fileLength);
     }
-    // The name picks the format, as a file's own name does.
-    EXPECT_EQ(readAudioFileExcerpt(bytes, "bytes.txt", 1.0).outcome, Outcome::unreadable);
+    // The name picks the framework's reader, as a file's own name does; under a name that no
+    // reader claims, the same bytes are decoded by their content alone, to the same values.
+    const auto unnamed = readAudioFileExcerpt(bytes, "bytes.txt", 1.0);
+    ASSERT_EQ(unnamed.outcome, Outcome::read);
+    EXPECT_EQ(unnamed.mono, readAudioFileExcerpt(file, 1.0).mono);
+    EXPECT_EQ(unnamed.fileLength, 3000);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, AudioFileExcerptTest,
@@ -233,8 +237,9 @@ TEST(AudioFileExcerpt, RefusesReadersTheFormatCodeCannotSafelyDrive)
     }
 }
 // The framework's AIFF reader reads as many markers and comments as a chunk claims, each into
-// metadata strings, however short the chunk: 65535 of them in a few bytes took seconds.
-TEST(AudioFileExcerpt, RefusesAnAiffWhoseCommentCountCannotFitItsChunk)
+// metadata strings, however short the chunk: 65535 of them in a few bytes took seconds. Such a
+// file never reaches it.
+TEST(AudioFileExcerpt, KeepsAnAiffWhoseCommentCountCannotFitItsChunkFromTheFrameworkReader)
 {
     AudioFileFixtures::ScratchFolder scratch;
     const auto audio =
@@ -265,9 +270,12 @@ TEST(AudioFileExcerpt, RefusesAnAiffWhoseCommentCountCannotFitItsChunk)
         for (int i = 0; i < 4; ++i)
             form[4 + i] = static_cast<uint8_t>(formLength >> (24 - 8 * i));
 
+        // Kept from the framework's reader, the file is decoded by libsndfile, which reads
+        // no more entries than the chunk holds: the sound is all there.
         const auto excerpt =
             readAudioFileExcerpt(scratch.writeBytes(juce::String(chunk) + ".aif", bytes), 1.0);
-        EXPECT_EQ(excerpt.outcome, Outcome::unreadable) << chunk;
+        ASSERT_EQ(excerpt.outcome, Outcome::read) << chunk;
+        EXPECT_EQ(excerpt.mono, readAudioFileExcerpt(file, 1.0).mono) << chunk;
     }
 
     // The inputs the import fuzzer stopped on: their first byte chose the extension .aif. The
@@ -333,7 +341,7 @@ TEST(AudioFileExcerpt, RefusesAWavWhoseMetadataChunkClaimsMoreThanTheFileHolds)
 // The framework's WAV reader names the channels of an extensible file beyond its channel mask
 // with types numbered from 128 up, in a type that ends at 255: more than 128 channels made it
 // build types that do not exist. 130 channels of 8 bits were otherwise a frame it can decode.
-TEST(AudioFileExcerpt, RefusesAnExtensibleWavWithMoreChannelsThanTheReaderCanName)
+TEST(AudioFileExcerpt, KeepsAnExtensibleWavWithMoreChannelsThanTheReaderCanNameFromIt)
 {
     AudioFileFixtures::ScratchFolder scratch;
     const auto extensibleWav = [](int channels)
@@ -363,8 +371,11 @@ TEST(AudioFileExcerpt, RefusesAnExtensibleWavWithMoreChannelsThanTheReaderCanNam
 
     EXPECT_EQ(readAudioFileExcerpt(scratch.writeBytes("128.wav", extensibleWav(128)), 1.0).outcome,
               Outcome::read);
-    EXPECT_EQ(readAudioFileExcerpt(scratch.writeBytes("130.wav", extensibleWav(130)), 1.0).outcome,
-              Outcome::unreadable);
+    // Kept from the framework's reader, 130 channels are decoded by libsndfile: the first two
+    // hold silence (unsigned 8-bit 0x80), in all four frames.
+    const auto wide = readAudioFileExcerpt(scratch.writeBytes("130.wav", extensibleWav(130)), 1.0);
+    ASSERT_EQ(wide.outcome, Outcome::read);
+    EXPECT_EQ(wide.mono, std::vector<float>(4, 0.0f));
 
     // The input the import fuzzer stopped on: its first byte chose the extension .wav.
     const auto& seed = InputRegressionSeeds::wavManyExtensibleChannels;

@@ -269,7 +269,7 @@ TEST_F(ChopIntoBank, BadInputAndAFullMemoryChangeNothing)
     };
     const std::vector<Case> cases{
         {scratch.writeBytes("junk.wav", juce::MemoryBlock("not audio", 9)),
-         "Cannot read this audio file. Use WAV, AIFF or FLAC."},
+         "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
         {write("silence", silent), "silence.wav is silent: nothing to chop."},
         {write("whisper", whisper), "No onset found in whisper.wav: nothing to chop."},
     };

@@ -17,7 +17,8 @@ using AudioFileFixtures::Kind;
 
 namespace
 {
-const juce::String kUnreadable = "Cannot read this audio file. Use WAV, AIFF or FLAC.";
+const juce::String kUnreadable =
+    "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64.";
 const juce::String kEmpty = "Audio file is empty.";
 const juce::String kNoZone = "No single 2.5s zone has enough free memory. Trim or delete another sample.";
 

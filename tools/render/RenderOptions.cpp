@@ -235,9 +235,9 @@ const OptionRow optionTable[] = {
     {"--import", nullptr, "SLOT=FILE", 1, true, HelpSection::buildingAKit,
      []() -> juce::String
      {
-         return "load an audio file (WAV, AIFF, FLAC, Ogg) into pad SLOT (0 to " + highestSlotText() +
-                ") as\n"
-                "the editor's import does; may be repeated";
+         return "load an audio file (WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF, W64) into\n"
+                "pad SLOT (0 to " +
+                highestSlotText() + ") as the editor's import does; may be repeated";
      },
      [](const OptionValue& v, RenderOptions& o)
      {
