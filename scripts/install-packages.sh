@@ -10,7 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libaubio-dev libarchive-dev libsndfile1-dev
     sox flac vorbis-tools lame opus-tools sndfile-programs
     hydrogen hydrogen-drumkits
-    lilv-utils serdi
+    lilv-utils serdi sordi lv2-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core libxtst-dev

@@ -37,6 +37,11 @@ public:
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
     void processorLayoutsChanged() override;
 
+    // The stereo "Sample input" side bus (off by default), the stereo "Mix" output and the mono
+    // direct outputs "Channel 1".."Channel 8" (off by default). Public for the LV2 entry point,
+    // which works out the client's port numbering from it.
+    static BusesProperties makeBusesProperties();
+
     // The instrument: every command and snapshot.
     Instrument& instrument() noexcept { return owned; }
     const Instrument& instrument() const noexcept { return owned; }
@@ -44,10 +49,6 @@ public:
     juce::AudioProcessorValueTreeState& parameterState() noexcept { return parameters; }
 
 private:
-    // The stereo "Sample input" side bus (off by default), the stereo "Mix" output and the mono
-    // direct outputs "Channel 1".."Channel 8" (off by default).
-    static BusesProperties makeBusesProperties();
-
     // The processor's own housekeeping on the message thread (Instrument::settleFinishedWork).
     void timerCallback() override;
 

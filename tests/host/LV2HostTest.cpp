@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "host/HostedOstravel.h"
-#include "support/AudioFileFixtures.h"
 
 namespace ostravel
 {
@@ -12,40 +12,9 @@ namespace ostravel
 // The LV2 bundle beside the VST3: its manifest names the plug-in, and the framework's own LV2
 // hosting loads and plays it.
 
-namespace
-{
-juce::File lv2Bundle()
-{
-    return juce::File(OSTRAVEL_LV2_BUNDLE);
-}
-
-// The framework's LV2 hosting also searches ~/.lv2, where an installed copy of the plug-in with
-// the same URI would win. While the format is set up, the home folder is an empty one.
-class LV2FormatWithoutInstalledPlugins
-{
-public:
-    LV2FormatWithoutInstalledPlugins()
-    {
-        const char* home = std::getenv("HOME");
-        previousHome = home != nullptr ? home : "";
-        setenv("HOME", emptyHome.folder.getFullPathName().toRawUTF8(), 1);
-        format = std::make_unique<juce::LV2PluginFormat>();
-        setenv("HOME", previousHome.toRawUTF8(), 1);
-    }
-
-    juce::LV2PluginFormat& operator*() { return *format; }
-
-private:
-    AudioFileFixtures::ScratchFolder emptyHome;
-    juce::String previousHome;
-    std::unique_ptr<juce::LV2PluginFormat> format;
-};
-
-} // namespace
-
 TEST(HostedLV2, TheBundleIsBuiltAndItsManifestNamesThePlugin)
 {
-    const auto bundle = lv2Bundle();
+    const auto bundle = HostedOstravel::lv2Bundle();
     ASSERT_TRUE(bundle.isDirectory()) << bundle.getFullPathName();
     EXPECT_TRUE(bundle.getChildFile("libOstravel.so").existsAsFile());
 
@@ -58,26 +27,17 @@ TEST(HostedLV2, TheBundleIsBuiltAndItsManifestNamesThePlugin)
     const auto description = bundle.getChildFile("dsp.ttl").loadFileAsString();
     const auto plugin = description.fromFirstOccurrenceOf("\n<" + uri + ">\n", false, false)
                             .upToFirstOccurrenceOf("\n\n", false, false);
-    EXPECT_TRUE(plugin.contains("\ta lv2:InstrumentPlugin ;\n")) << plugin;
+    EXPECT_TRUE(plugin.contains("\ta lv2:InstrumentPlugin , doap:Project ;\n")) << plugin;
     EXPECT_TRUE(plugin.contains("\tdoap:name \"Ostravel\" ;\n")) << plugin;
 }
 
 TEST(HostedLV2, TheFrameworksLV2HostingLoadsThePluginAndItPlaysAsTheVST3Does)
 {
-    LV2FormatWithoutInstalledPlugins format;
-    const auto found = (*format).searchPathsForPlugins(
-        juce::FileSearchPath(lv2Bundle().getParentDirectory().getFullPathName()), true, false);
-    ASSERT_TRUE(found.contains(OSTRAVEL_LV2_URI)) << found.joinIntoString(", ");
-
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    (*format).findAllTypesForFile(descriptions, OSTRAVEL_LV2_URI);
-    ASSERT_EQ(descriptions.size(), 1);
-    EXPECT_EQ(descriptions[0]->name, "Ostravel");
-    EXPECT_TRUE(descriptions[0]->isInstrument);
-
-    juce::String error;
-    auto lv2 = (*format).createInstanceFromDescription(*descriptions[0], 48000.0, 512, error);
-    ASSERT_NE(lv2, nullptr) << error;
+    auto lv2 = HostedOstravel::createLV2(48000.0, 512);
+    ASSERT_NE(lv2, nullptr);
+    const auto description = lv2->getPluginDescription();
+    EXPECT_EQ(description.name, "Ostravel");
+    EXPECT_TRUE(description.isInstrument);
     auto vst3 = HostedOstravel::create(48000.0, 512);
     ASSERT_NE(vst3, nullptr);
 
@@ -94,7 +54,7 @@ TEST(HostedLV2, TheFrameworksLV2HostingLoadsThePluginAndItPlaysAsTheVST3Does)
     }
     EXPECT_EQ(lv2Names.size(), 272u);
 
-    // The framework's LV2 client reads every input port, so every bus is connected.
+    // Every bus connected (the host's own defaults are HostedPorts' cases).
     lv2->enableAllBuses();
     const auto fromLv2 = HostedOstravel::renderNote(*lv2, 37);
     const auto fromVst3 = HostedOstravel::renderNote(*vst3, 37);
@@ -102,5 +62,64 @@ TEST(HostedLV2, TheFrameworksLV2HostingLoadsThePluginAndItPlaysAsTheVST3Does)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < fromVst3.getNumSamples(); ++i)
             ASSERT_EQ(fromLv2.getSample(channel, i), fromVst3.getSample(channel, i)) << "sample " << i;
+}
+
+// What a host shows of the two formats is the same: the buses by name and size, and every
+// choice and switch with the same number of positions and the same text at each of them (the
+// LV2 host reads the positions from the description's labelled points and places them by
+// their values, so a point at the wrong value shows the wrong text).
+TEST(HostedLV2, ShowsTheBusesAndEveryChoiceAsTheVST3Does)
+{
+    auto lv2 = HostedOstravel::createLV2();
+    auto vst3 = HostedOstravel::create();
+    ASSERT_NE(lv2, nullptr);
+    ASSERT_NE(vst3, nullptr);
+
+    for (const bool isInput : {true, false})
+    {
+        const auto buses = [isInput](juce::AudioPluginInstance& plugin)
+        {
+            std::set<std::pair<juce::String, int>> named;
+            for (int bus = 0; bus < plugin.getBusCount(isInput); ++bus)
+                named.insert({plugin.getBus(isInput, bus)->getName(),
+                              plugin.getBus(isInput, bus)->getLastEnabledLayout().size()});
+            return named;
+        };
+        EXPECT_EQ(buses(*lv2), buses(*vst3)) << (isInput ? "inputs" : "outputs");
+        EXPECT_EQ(buses(*vst3).size(), isInput ? 1u : 9u);
+    }
+
+    std::map<juce::String, juce::AudioProcessorParameter*> vst3Parameters;
+    for (auto* parameter : vst3->getParameters())
+        vst3Parameters[parameter->getName(100)] = parameter;
+
+    int compared = 0;
+    for (auto* parameter : lv2->getParameters())
+    {
+        if (!parameter->isDiscrete() || parameter == lv2->getBypassParameter())
+            continue;
+        const auto name = parameter->getName(100);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(vst3Parameters.count(name), 1u);
+        const auto* vst3Parameter = vst3Parameters.at(name);
+        ++compared;
+        const int positions = parameter->getNumSteps();
+        ASSERT_EQ(positions, vst3Parameter->getNumSteps());
+        ASSERT_GE(positions, 2);
+        for (int position = 0; position < positions; ++position)
+        {
+            const float value = static_cast<float>(position) / static_cast<float>(positions - 1);
+            EXPECT_EQ(parameter->getText(value, 100), vst3Parameter->getText(value, 100))
+                << "position " << position;
+        }
+        EXPECT_EQ(parameter->getText(parameter->getDefaultValue(), 100),
+                  vst3Parameter->getText(vst3Parameter->getDefaultValue(), 100));
+    }
+    // Swing's six and the switches: every bool of the layout and Swing.
+    EXPECT_GT(compared, 1);
+    auto* swing = HostedOstravel::parameterNamed(*lv2, "Swing");
+    ASSERT_NE(swing, nullptr);
+    EXPECT_EQ(swing->getNumSteps(), 6);
+    EXPECT_EQ(swing->getText(swing->getDefaultValue(), 100), "58%");
 }
 } // namespace ostravel

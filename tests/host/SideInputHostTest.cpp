@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "host/HostedOstravel.h"
 
 namespace ostravel
@@ -21,15 +19,7 @@ std::vector<float> renderMix(juce::AudioPluginInstance& plugin, int blocks)
 
     for (int b = 0; b < blocks; ++b)
     {
-        juce::MidiBuffer midi;
-        if (b == 0)
-            midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(100)), 0);
-        buffer.clear();
-        for (int ch = 0; ch < plugin.getTotalNumInputChannels(); ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample(ch, i,
-                                 0.8f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi *
-                                                                    1000.0 * (b * blockSize + i) / 48000.0)));
+        auto midi = HostedOstravel::beginBlockWithNoteAndTone(plugin, buffer, b, 36);
         plugin.processBlock(buffer, midi);
         mix.insert(mix.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + blockSize);
         EXPECT_TRUE(std::equal(mix.end() - blockSize, mix.end(), buffer.getReadPointer(1))) << "block " << b;

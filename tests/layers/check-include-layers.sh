@@ -31,6 +31,7 @@ processor/parameters kits persistence sequencer memory engine
 processor/history processor processor/parameters kits persistence sequencer memory engine
 processor processor/history processor/parameters kits persistence sequencer memory engine
 editor processor processor/history processor/parameters kits persistence sequencer memory engine
+plugin processor processor/history processor/parameters kits persistence sequencer memory engine
 EOF
 )"
 

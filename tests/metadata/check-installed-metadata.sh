@@ -3,7 +3,8 @@
 # Installs a built tree for a scratch user, as scripts/install-user.sh installs it, and reads the
 # installed LV2 bundle's metadata the way hosts read it: lv2info (lilv, the library most LV2
 # hosts use) for the maker's homepage and address, and the bundle's statements parsed as RDF
-# (serdi) for the licence. Each must be the value the build was configured with.
+# (serdi) for the licence. Each must be the value the build was configured with. Then what hosts
+# show of the installed bundle beyond that (check-lv2-description.sh).
 #
 #   check-installed-metadata.sh INSTALL_SCRIPT BUILD_DIR LV2_URI HOMEPAGE EMAIL LICENSE_URI
 set -euo pipefail
@@ -41,4 +42,6 @@ triples="$(serdi -i turtle -o ntriples -b "file://$bundle/dsp.ttl" "$bundle/dsp.
 licences="$(awk -v subject="<$uri>" '$1 == subject && $2 == "<http://usefulinc.com/ns/doap#license>" { print $3 }' <<<"$triples")"
 expect "doap:license" "$licences" "<$license>"
 
-exit "$failures"
+description_failures=0
+bash "$(dirname "$0")/check-lv2-description.sh" "$bundle" "$uri" || description_failures=$?
+exit $((failures + description_failures))
