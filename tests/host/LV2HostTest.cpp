@@ -122,4 +122,35 @@ TEST(HostedLV2, ShowsTheBusesAndEveryChoiceAsTheVST3Does)
     EXPECT_EQ(swing->getNumSteps(), 6);
     EXPECT_EQ(swing->getText(swing->getDefaultValue(), 100), "58%");
 }
+
+// The library's entry point hands the host the framework's instance itself, with its state
+// interface: what the host saves of a changed instance, a fresh one takes back, and then saves
+// the same again.
+TEST(HostedLV2, AProjectSavedByTheHostRestoresThePlugin)
+{
+    auto saved = HostedOstravel::createLV2();
+    ASSERT_NE(saved, nullptr);
+    auto* swing = HostedOstravel::parameterNamed(*saved, "Swing");
+    ASSERT_NE(swing, nullptr);
+    swing->setValueNotifyingHost(1.0f);
+    // The host sends the change to the plug-in with the next block.
+    saved->prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(saved->getTotalNumOutputChannels(), 512);
+    juce::MidiBuffer midi;
+    saved->processBlock(buffer, midi);
+    juce::MemoryBlock project;
+    saved->getStateInformation(project);
+    ASSERT_GT(project.getSize(), 0u);
+
+    auto restored = HostedOstravel::createLV2();
+    ASSERT_NE(restored, nullptr);
+    juce::MemoryBlock fresh;
+    restored->getStateInformation(fresh);
+    ASSERT_NE(fresh, project) << "the change is not in the saved project";
+
+    restored->setStateInformation(project.getData(), static_cast<int>(project.getSize()));
+    juce::MemoryBlock again;
+    restored->getStateInformation(again);
+    EXPECT_EQ(again, project);
+}
 } // namespace ostravel
