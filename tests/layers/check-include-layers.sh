@@ -19,7 +19,8 @@ source_dir="${1:?usage: $0 SOURCE_DIR}"
 cd "$source_dir"
 
 # Each folder and what it may include besides itself, lowest first. A file belongs to the
-# longest folder that holds it.
+# longest folder that holds it. Inside the processor, each part's folder (audio/, kit/, ...)
+# includes the processor's shared headers, the parameters, and the parts it works through.
 rules="$(
     cat <<'EOF'
 engine
@@ -29,8 +30,15 @@ persistence sequencer memory engine
 kits persistence sequencer memory engine
 processor/parameters kits persistence sequencer memory engine
 processor/history processor processor/parameters kits persistence sequencer memory engine
-processor processor/history processor/parameters kits persistence sequencer memory engine
-editor processor processor/history processor/parameters kits persistence sequencer memory engine
+processor/audio processor processor/parameters kits persistence sequencer memory engine
+processor/sequences processor processor/history processor/parameters kits persistence sequencer memory engine
+processor/kit processor processor/history processor/parameters processor/sequences kits persistence sequencer memory engine
+processor/capture processor processor/history processor/kit processor/panel processor/parameters kits persistence sequencer memory engine
+processor/panel processor processor/audio processor/capture processor/kit processor/parameters processor/sequences kits persistence sequencer memory engine
+processor/files processor processor/audio processor/capture processor/history processor/kit processor/panel processor/parameters processor/sequences kits persistence sequencer memory engine
+processor/exports processor processor/files processor/kit processor/parameters processor/sequences kits persistence sequencer memory engine
+processor processor/audio processor/capture processor/exports processor/files processor/history processor/kit processor/panel processor/parameters processor/sequences kits persistence sequencer memory engine
+editor processor processor/audio processor/capture processor/exports processor/files processor/history processor/kit processor/panel processor/parameters processor/sequences kits persistence sequencer memory engine
 plugin processor processor/history processor/parameters kits persistence sequencer memory engine
 EOF
 )"
