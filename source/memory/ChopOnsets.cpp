@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include <aubio/aubio.h>
 
@@ -23,8 +24,10 @@ constexpr double kHopSeconds = 0.003; // a power of two of samples near this
 constexpr unsigned kHopsPerWindow = 4;
 constexpr float kThreshold = 0.25f;
 
-// The detector reports hits at least this far apart.
-constexpr double kDetectorGapMs = 20.0;
+// The detector reports hits at least this far apart. Kept short: a false detection in a decaying
+// tone (see kLeastNewShare) would otherwise hide a real hit just after it; detections that close
+// are sorted out below (kShortestGapMs).
+constexpr double kDetectorGapMs = 5.0;
 // Detections closer than this are one hit (a sample often has a second transient this soon
 // after its attack; two strokes this close are a flam), the first unless the later one's attack
 // rises at least kClearlyStrongerDb more. Once moved back to their attacks, two hits may lie a
@@ -65,9 +68,27 @@ constexpr double kRingToMs = 1.0;
 // start those by their notes as well would take 3.5 ms and start others up to 3.8 ms early.
 constexpr double kMarginMs = 2.5;
 
+// A detection whose attack rises less than kClearRiseDb out of what sounds before it must bring
+// in new sound: at least kLeastNewShare of the energy of the kSpectrumMs after its start must lie
+// above the spectrum of the kSpectrumMs before. The spectral flux reports clean decaying tones
+// (a synthesized kick's or tom's tail, whose period is longer than the detector's window) as
+// hits now and then; their spectrum only falls (new share below 1 %), where a real hit, however
+// soft, adds its own (from 5 % in the rendered grooves and the demo sounds' loops).
+constexpr double kClearRiseDb = 15.0;
+constexpr double kLeastNewShare = 0.012;
+constexpr double kSpectrumMs = 21.0;
+
 // Energies below this are silence (a floor for ratios against a silent stretch).
 constexpr double kSilentEnergy = 1e-12;
 
+struct FftDeleter
+{
+    void operator()(aubio_fft_t* fft) const noexcept { del_aubio_fft(fft); }
+};
+struct SpectrumDeleter
+{
+    void operator()(cvec_t* spectrum) const noexcept { del_cvec(spectrum); }
+};
 struct OnsetDeleter
 {
     void operator()(aubio_onset_t* onset) const noexcept { del_aubio_onset(onset); }
@@ -128,6 +149,45 @@ std::vector<int64_t> detect(const std::vector<float>& mono, double sampleRate)
             found.push_back(std::min(static_cast<int64_t>(aubio_onset_get_last(onset.get())), length - 1));
     }
     return found;
+}
+
+// The share of the energy in the stretch after `start` that is new: what lies, bin by bin, above
+// the power spectrum of the stretch before it (Hann windows of about kSpectrumMs each).
+double newEnergyShare(const std::vector<float>& mono, int64_t start, double sampleRate)
+{
+    const uint_t size = powerOfTwoNear(kSpectrumMs / 1000.0 * sampleRate);
+    std::unique_ptr<aubio_fft_t, FftDeleter> fft(new_aubio_fft(size));
+    std::unique_ptr<fvec_t, VectorDeleter> frame(new_fvec(size));
+    std::unique_ptr<cvec_t, SpectrumDeleter> before(new_cvec(size));
+    std::unique_ptr<cvec_t, SpectrumDeleter> after(new_cvec(size));
+    if (fft == nullptr || frame == nullptr || before == nullptr || after == nullptr)
+        return 1.0;
+    const auto length = static_cast<int64_t>(mono.size());
+    const auto transform = [&](int64_t from, cvec_t* spectrum)
+    {
+        for (uint_t j = 0; j < size; ++j)
+        {
+            const auto i = from + static_cast<int64_t>(j);
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(j) /
+                                                     static_cast<double>(size));
+            const double value =
+                i >= 0 && i < length ? static_cast<double>(mono[static_cast<size_t>(i)]) : 0.0;
+            fvec_set_sample(frame.get(), static_cast<smpl_t>(value * hann), j);
+        }
+        aubio_fft_do(fft.get(), frame.get(), spectrum);
+    };
+    transform(start - static_cast<int64_t>(size), before.get());
+    transform(start, after.get());
+    double added = 0.0;
+    double total = 0.0;
+    for (uint_t k = 0; k < size / 2 + 1; ++k)
+    {
+        const double a = static_cast<double>(after->norm[k]) * static_cast<double>(after->norm[k]);
+        const double b = static_cast<double>(before->norm[k]) * static_cast<double>(before->norm[k]);
+        added += std::max(0.0, a - b);
+        total += a;
+    }
+    return total > kSilentEnergy ? added / total : 0.0;
 }
 
 // The coefficients a[0] = 1, a[1..order] of the linear predictor of `mono` fitted to the samples
@@ -279,9 +339,13 @@ std::vector<int64_t> findOnsets(const std::vector<float>& mono, double sampleRat
             }
             continue;
         }
-        lastDetection = detection;
         const auto earliest = onsets.empty() ? int64_t{0} : onsets.back() + shortest;
         const auto attack = attackOf(mono, detection, std::min(earliest, detection), sampleRate);
+        // A decaying tone that brings in nothing new is no hit, and a hit just after it is not
+        // taken for part of it.
+        if (attack.riseDb < kClearRiseDb && newEnergyShare(mono, attack.start, sampleRate) < kLeastNewShare)
+            continue;
+        lastDetection = detection;
         if (!onsets.empty() && attack.start - onsets.back() < lateBurst && attack.riseDb < kWeakestLateRiseDb)
             continue;
         if (onsets.empty() || attack.start - onsets.back() >= shortest)

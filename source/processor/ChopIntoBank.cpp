@@ -104,14 +104,20 @@ ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal
     // The slices play back at the import speed; the tempo comes from their spacing, checked
     // against the recording's length.
     const double lengthPlayed = static_cast<double>(length) / (excerpt.sampleRate * speed);
-    report.pattern = planChopFromHits(startsPlayed, lengthPlayed, swingFraction(refs.swing->load()));
+    // Its steps are placed with the swing choice nearest the hits' own, which the kit then plays.
+    report.swingBefore = swingFraction(refs.swing->load());
+    report.pattern =
+        planChopFromHits(startsPlayed, lengthPlayed,
+                         std::vector<double>(swingTable.begin(), swingTable.end()), report.swingBefore);
 
-    // One edit: the pads, the segment and the tempo, before and after.
+    // One edit: the pads, the segment, the tempo and the swing, before and after.
     const int segment = segmentChosenForEditing();
+    report.segment = segment;
     EditParts parts;
     parts.pads = slots;
     parts.segments.push_back(segment);
     parts.parameters.push_back(ParameterIds::tempo);
+    parts.parameters.push_back(ParameterIds::swing);
     const bool stored = edit(
         "chop " + file.getFileName(), parts,
         [&]
@@ -120,11 +126,11 @@ ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal
                 return false;
             if (report.pattern)
             {
-                // The bank's rows of the segment now hold the break; other pads keep their hits.
+                // The segment now plays only the break: every other hit in it goes, in this edit.
                 Segment contents = sequencer.segment(segment);
-                for (int pad = 0; pad < kPadsPerBank; ++pad)
-                    for (int s = 0; s < Segment::maxSteps; ++s)
-                        contents.cell(bank * kPadsPerBank + pad, s) = 0;
+                report.clearedHits = static_cast<int>(std::count_if(
+                    contents.cells.begin(), contents.cells.end(), [](auto cell) { return cell != 0; }));
+                contents.cells.fill(0);
                 for (size_t k = 0; k < slots.size(); ++k)
                     contents.cell(slots[k], report.pattern->steps[k]) = 127;
                 contents.bars = report.pattern->bars;
@@ -137,7 +143,11 @@ ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal
             for (const int slot : slots)
                 resetPlayRegion(slot);
             if (report.pattern)
+            {
                 setParameterWithGesture(ParameterIds::tempo, static_cast<float>(report.pattern->tempo));
+                const auto choice = std::find(swingTable.begin(), swingTable.end(), report.pattern->swing);
+                setParameterWithGesture(ParameterIds::swing, static_cast<float>(choice - swingTable.begin()));
+            }
         });
     // `slices` now hold the slots' previous buffers; they are released on return.
     report.kind = stored ? ChopReport::Kind::chopped : ChopReport::Kind::noRoom;

@@ -31,6 +31,9 @@ struct ChopReport
     std::vector<int64_t> sliceStarts;
     double fileRate = 0.0;
     std::optional<ChopPattern> pattern;
+    int segment = 0;          // the segment the pattern went into
+    int clearedHits = 0;      // the hits that segment held before, all gone
+    double swingBefore = 0.5; // the kit's swing before the chop; after it, the pattern's
 
     bool stored() const noexcept { return kind == Kind::chopped; }
     juce::String message() const;

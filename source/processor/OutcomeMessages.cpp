@@ -110,9 +110,24 @@ juce::String ChopReport::message() const
                        juce::String(static_cast<int>(ChopPatternLimits::slowestTempo)) + " to " +
                        juce::String(static_cast<int>(ChopPatternLimits::fastestTempo)) +
                        " BPM, so the segment is left alone.";
-            return done + " at " + juce::String(pattern->tempo, 1) + " BPM" +
-                   (pattern->source == ChopPattern::TempoSource::length ? ", the tempo of its length."
-                                                                        : ", the tempo of its hits.");
+            auto text = done + " at " + juce::String(pattern->tempo, 1) + " BPM" +
+                        (pattern->source == ChopPattern::TempoSource::length ? ", the tempo of its length"
+                                                                             : ", the tempo of its hits");
+            if (clearedHits > 0)
+                text << "; segment " << segment << " plays only the break ("
+                     << countedNoun(clearedHits, "hit", "hits") << " it held cleared)";
+            const auto percent = [](double swing)
+            { return juce::String(juce::roundToInt(swing * 100.0)) + "%"; };
+            if (pattern->measuredSwing)
+            {
+                text << "; its swing measures " << percent(*pattern->measuredSwing);
+                if (pattern->swing != swingBefore)
+                    text << ", so the kit's swing went from " << percent(swingBefore) << " to "
+                         << percent(pattern->swing);
+                else
+                    text << ", the kit's swing";
+            }
+            return text + ".";
         }
         case Kind::noSuchBank:
             return "There is no such bank.";

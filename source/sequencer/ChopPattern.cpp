@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sequencer/ChopSwing.h"
 #include "sequencer/Segment.h"
 #include "sequencer/StepClock.h"
 
@@ -76,15 +77,38 @@ struct GridFit
     int weight = 0;         // two for each of them on a beat, one for each on an eighth
 };
 
-GridFit fitGrid(const std::vector<double>& offsets, double tempo)
+// Where sixteenth `step` lies when the sequencer plays it with `swing`, in sixteenths from the
+// first: the step itself when straight.
+double swungPosition(long step, double swing)
+{
+    const long beat = step >= 0 ? step / StepClock::stepsPerBeat : -((-step + 3) / StepClock::stepsPerBeat);
+    const int within = static_cast<int>(step - beat * StepClock::stepsPerBeat);
+    return static_cast<double>(beat * StepClock::stepsPerBeat) +
+           StepClock::stepsPerBeat * StepClock::swingOffset(within, swing);
+}
+
+// The sixteenth played with `swing` nearest to `position` (in sixteenths), and how far it lies.
+std::pair<long, double> nearestSwungStep(double position, double swing)
+{
+    const auto beat = static_cast<long>(std::floor(position / StepClock::stepsPerBeat));
+    long nearest = beat * StepClock::stepsPerBeat;
+    double distance = std::abs(position - swungPosition(nearest, swing));
+    for (long step = nearest + 1; step <= (beat + 1) * StepClock::stepsPerBeat; ++step)
+        if (const double d = std::abs(position - swungPosition(step, swing)); d < distance)
+        {
+            nearest = step;
+            distance = d;
+        }
+    return {nearest, distance};
+}
+
+GridFit fitGrid(const std::vector<double>& offsets, double tempo, double swing)
 {
     GridFit fit;
     const double sixteenth = 60.0 / tempo / StepClock::stepsPerBeat;
     for (const double offset : offsets)
     {
-        const double position = offset / sixteenth;
-        const auto step = static_cast<long>(std::lround(position));
-        const double distance = std::abs(position - static_cast<double>(step));
+        const auto [step, distance] = nearestSwungStep(offset / sixteenth, swing);
         if (distance > kGridTolerance)
             continue;
         ++fit.onGrid;
@@ -104,14 +128,13 @@ bool holdsTheHits(const GridFit& fit, size_t count)
 
 // The tempo that puts the hits lying within `tolerance` of the sixteenths of `near` on their
 // sixteenths best in the least-squares sense.
-double fittedTempo(const std::vector<double>& offsets, double near, double tolerance)
+double fittedTempo(const std::vector<double>& offsets, double near, double tolerance, double swing)
 {
     const double sixteenth = 60.0 / near / StepClock::stepsPerBeat;
-    std::vector<std::pair<double, double>> points; // (sixteenth, offset)
+    std::vector<std::pair<double, double>> points; // (where its sixteenth lies, offset)
     for (const double offset : offsets)
-        if (const double step = std::round(offset / sixteenth);
-            std::abs(offset / sixteenth - step) <= tolerance)
-            points.emplace_back(step, offset);
+        if (const auto [step, distance] = nearestSwungStep(offset / sixteenth, swing); distance <= tolerance)
+            points.emplace_back(swungPosition(step, swing), offset);
     if (points.size() < 2)
         return near;
     double meanStep = 0.0;
@@ -134,6 +157,7 @@ double fittedTempo(const std::vector<double>& offsets, double near, double toler
         return near;
     return 60.0 / StepClock::stepsPerBeat / (covariance / variance);
 }
+
 } // namespace
 
 std::optional<ChopPattern> planChopPattern(const std::vector<double>& starts, double length, double swing)
@@ -149,14 +173,29 @@ std::optional<ChopPattern> planChopPattern(const std::vector<double>& starts, do
             continue;
         if (best && distanceFrom120(tempo) >= distanceFrom120(best->tempo))
             continue;
-        best = ChopPattern{bars, tempo, {}, ChopPattern::TempoSource::length};
+        best = ChopPattern{};
+        best->bars = bars;
+        best->tempo = tempo;
+        best->source = ChopPattern::TempoSource::length;
     }
     if (best)
+    {
+        best->swing = swing;
         best->steps = nearestSteps(starts, best->bars, best->tempo, swing);
+    }
     return best;
 }
 
-std::optional<double> tempoOfHits(const std::vector<double>& hits)
+namespace
+{
+// The tempo of hits played with `swing` and how well they fit its sixteenths.
+struct HitsTempo
+{
+    double tempo;
+    GridFit fit;
+};
+
+std::optional<HitsTempo> fitHitsTempo(const std::vector<double>& hits, double swing)
 {
     if (hits.size() < 2)
         return std::nullopt;
@@ -180,7 +219,7 @@ std::optional<double> tempoOfHits(const std::vector<double>& hits)
     for (int k = 0; k <= count + 1; ++k)
     {
         const double tempo = ChopPatternLimits::slowestTempo + kTempoSearchStep * k;
-        const auto fit = fitGrid(offsets, tempo);
+        const auto fit = fitGrid(offsets, tempo, swing);
         if (k <= count && holdsTheHits(fit, offsets.size()))
         {
             if (!run || fit.onGrid > run->fit.onGrid ||
@@ -220,11 +259,21 @@ std::optional<double> tempoOfHits(const std::vector<double>& hits)
     std::vector<double> placed(offsets);
     if (hits.front() <= 0.0 && placed.size() > 2)
         placed.erase(placed.begin());
-    const double coarse = fittedTempo(placed, chosen->tempo, kGridTolerance);
-    return fittedTempo(placed, coarse, kCloseToGrid);
+    const double coarse = fittedTempo(placed, chosen->tempo, kGridTolerance, swing);
+    const double tempo = fittedTempo(placed, coarse, kCloseToGrid, swing);
+    return HitsTempo{tempo, fitGrid(offsets, tempo, swing)};
+}
+} // namespace
+
+std::optional<double> tempoOfHits(const std::vector<double>& hits, double swing)
+{
+    if (const auto found = fitHitsTempo(hits, swing))
+        return found->tempo;
+    return std::nullopt;
 }
 
-std::optional<ChopPattern> planChopFromHits(const std::vector<double>& hits, double length, double swing)
+std::optional<ChopPattern> planChopFromHits(const std::vector<double>& hits, double length,
+                                            const std::vector<double>& swingChoices, double swing)
 {
     if (hits.empty() || !(length > 0.0))
         return std::nullopt;
@@ -233,30 +282,103 @@ std::optional<ChopPattern> planChopFromHits(const std::vector<double>& hits, dou
     for (const double hit : hits)
         offsets.push_back(hit - hits.front());
 
-    const auto tempo = tempoOfHits(hits);
-    if (!tempo)
-        return planChopPattern(offsets, length - hits.front(), swing);
-
-    // Whole bars from the recording's start: the length gives the exact tempo.
-    const double barsLong = length * *tempo / 60.0 / kBeatsPerBar;
-    for (const int bars : kBarCounts)
+    // The hits' tempo with the swing choice whose grid holds the most of them, nearest its
+    // sixteenths; of choices that fit about as well (a swing of two thirds is straight
+    // sixteenths at one and a half times the tempo), one that makes the recording whole bars,
+    // then the straighter.
+    std::vector<std::pair<double, HitsTempo>> fits;
+    for (const double choice : swingChoices)
+        if (const auto fit = fitHitsTempo(hits, choice))
+            fits.emplace_back(choice, *fit);
+    const auto wholeBars = [&](double tempo)
     {
-        const double lengthTempo = 60.0 * bars * kBeatsPerBar / length;
-        if (std::abs(barsLong - bars) <= kWholeBarsTolerance && inRange(lengthTempo))
-            return ChopPattern{bars, lengthTempo, nearestSteps(hits, bars, lengthTempo, swing),
-                               ChopPattern::TempoSource::length};
+        const double barsLong = length * tempo / 60.0 / kBeatsPerBar;
+        return std::any_of(std::begin(kBarCounts), std::end(kBarCounts),
+                           [&](int bars)
+                           {
+                               return std::abs(barsLong - bars) <= kWholeBarsTolerance &&
+                                      inRange(60.0 * bars * kBeatsPerBar / length);
+                           });
+    };
+    int mostOnGrid = 0;
+    for (const auto& [choice, fit] : fits)
+        mostOnGrid = std::max(mostOnGrid, fit.fit.onGrid);
+    double bestDeviation = kGridTolerance;
+    for (const auto& [choice, fit] : fits)
+        if (fit.fit.onGrid == mostOnGrid)
+            bestDeviation = std::min(bestDeviation, fit.fit.deviation);
+    std::optional<HitsTempo> found;
+    double foundSwing = swing;
+    bool foundWholeBars = false;
+    for (const auto& [choice, fit] : fits)
+    {
+        if (fit.fit.onGrid < mostOnGrid || fit.fit.deviation > bestDeviation + kFitMargin)
+            continue;
+        const bool whole = wholeBars(fit.tempo);
+        if (!found || (whole && !foundWholeBars))
+        {
+            found = fit;
+            foundSwing = choice;
+            foundWholeBars = whole;
+        }
     }
 
-    // Otherwise from the first hit at the hits' tempo, over as many bars as hold the last hit.
-    const double lastStep = offsets.back() * *tempo / 60.0 * StepClock::stepsPerBeat;
-    int bars = kBarCounts[std::size(kBarCounts) - 1];
-    for (const int count : kBarCounts)
-        if (std::lround(lastStep) < count * kStepsPerBar)
+    // Where the pattern's first beat lies, its tempo and bars, before the swing is known.
+    double origin = hits.front();
+    std::optional<ChopPattern> pattern;
+    if (!found)
+    {
+        pattern = planChopPattern(offsets, length - hits.front(), swing);
+        if (!pattern)
+            return std::nullopt;
+    }
+    else
+    {
+        // Whole bars from the recording's start: the length gives the exact tempo.
+        const double barsLong = length * found->tempo / 60.0 / kBeatsPerBar;
+        for (const int bars : kBarCounts)
         {
-            bars = count;
-            break;
+            const double lengthTempo = 60.0 * bars * kBeatsPerBar / length;
+            if (std::abs(barsLong - bars) <= kWholeBarsTolerance && inRange(lengthTempo))
+            {
+                pattern = ChopPattern{};
+                pattern->bars = bars;
+                pattern->tempo = lengthTempo;
+                pattern->source = ChopPattern::TempoSource::length;
+                origin = 0.0;
+                break;
+            }
         }
-    return ChopPattern{bars, *tempo, nearestSteps(offsets, bars, *tempo, swing),
-                       ChopPattern::TempoSource::hits};
+        if (!pattern)
+        {
+            // Otherwise from the first hit at the hits' tempo, over as many bars as hold the last.
+            const double lastStep = offsets.back() * found->tempo / 60.0 * StepClock::stepsPerBeat;
+            int bars = kBarCounts[std::size(kBarCounts) - 1];
+            for (const int count : kBarCounts)
+                if (std::lround(lastStep) < count * kStepsPerBar)
+                {
+                    bars = count;
+                    break;
+                }
+            pattern = ChopPattern{};
+            pattern->bars = bars;
+            pattern->tempo = found->tempo;
+            pattern->source = ChopPattern::TempoSource::hits;
+        }
+    }
+
+    // The hits' own swing, measured at that tempo; the steps are placed with the choice nearest it.
+    std::vector<double> fromOrigin;
+    std::vector<double> beats;
+    for (const double hit : hits)
+    {
+        fromOrigin.push_back(hit - origin);
+        beats.push_back((hit - origin) * pattern->tempo / 60.0);
+    }
+    pattern->measuredSwing = swingOfBeats(beats, foundSwing);
+    pattern->swing =
+        pattern->measuredSwing ? nearestSwingChoice(*pattern->measuredSwing, swingChoices) : swing;
+    pattern->steps = nearestSteps(fromOrigin, pattern->bars, pattern->tempo, pattern->swing);
+    return pattern;
 }
 } // namespace ostravel

@@ -6,7 +6,8 @@
 namespace ostravel
 {
 // A segment that plays a chopped recording back in time: its bar count, the tempo at which that
-// many bars last as long as the recording, and the step of each slice's start.
+// many bars last as long as the recording, the swing its steps are played with and the step of
+// each slice's start.
 struct ChopPattern
 {
     // Where the tempo came from: the recording's length as whole bars, or the spacing of its hits.
@@ -20,6 +21,8 @@ struct ChopPattern
     double tempo = 120.0;   // BPM
     std::vector<int> steps; // one per slice, in order
     TempoSource source = TempoSource::length;
+    double swing = 0.5;                  // the fraction the steps are placed with
+    std::optional<double> measuredSwing; // the hits' own, when some lie between beats
 };
 
 namespace ChopPatternLimits
@@ -34,19 +37,22 @@ inline constexpr double fastestTempo = 180.0;
 // the step the sequencer plays nearest to it. None when no bar count gives such a tempo.
 std::optional<ChopPattern> planChopPattern(const std::vector<double>& starts, double length, double swing);
 
-// The tempo the hits at `hits` seconds are played at: the one from 70 to 180 BPM whose
-// sixteenths they all fall on (the one nearest 120 when several do), fitted to them by least
+// The tempo the hits at `hits` seconds are played at, with `swing`: the one from 70 to 180 BPM
+// whose sixteenths (swung) they all fall on (the one nearest 120 when several do), fitted to them by least
 // squares (without a hit at 0 s, where a slice cut short by the recording's start lies, when
 // two others remain). None for fewer than two hits or when no such tempo fits them.
-std::optional<double> tempoOfHits(const std::vector<double>& hits);
+std::optional<double> tempoOfHits(const std::vector<double>& hits, double swing = 0.5);
 
 // The pattern for a chopped recording `length` seconds long whose slices start at `hits`
-// seconds into it (in order), played with the swing fraction `swing`. The tempo comes from the
-// hits; when the recording is whole bars (1, 2 or 4) at about that tempo, counted from its start
-// (a rest before the first hit included), the tempo is the one at which those bars last exactly
-// as long as the recording and the hits are placed from its start. Otherwise the hits are placed
-// from the first one at their own tempo, a tail after the last is ignored, and the bar count is
-// the smallest that holds them. Without a tempo from the hits (one hit, or hits off any grid),
-// the rule of planChopPattern() from the first hit applies.
-std::optional<ChopPattern> planChopFromHits(const std::vector<double>& hits, double length, double swing);
+// seconds into it (in order). The tempo comes from the hits, on the grid of whichever of
+// `swingChoices` holds the most of them; when the recording is whole bars (1, 2 or 4) at about
+// that tempo, counted from its start (a rest before the first hit included), the tempo is the one
+// at which those bars last exactly as long as the recording and the hits are placed from its
+// start. Otherwise the hits are placed from the first one at their own tempo, a tail after the
+// last is ignored, and the bar count is the smallest that holds them. Without a tempo from the
+// hits (one hit, or hits off any grid), the rule of planChopPattern() from the first hit applies.
+// The hits' own swing is then measured (swingOfBeats) and the steps placed with the choice
+// nearest it, so that they play where they lie; with no hit between beats, with `swing`.
+std::optional<ChopPattern> planChopFromHits(const std::vector<double>& hits, double length,
+                                            const std::vector<double>& swingChoices, double swing);
 } // namespace ostravel

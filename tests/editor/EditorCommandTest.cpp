@@ -378,7 +378,8 @@ TEST_F(EditorCommands, ShiftDropChopsAcrossTheBankAndLoadSampleOffersTheChopMenu
     dropOnPad(0, {file.getFullPathName()});
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     EXPECT_EQ(processor.instrument().statusText(),
-              "Chopped hits.wav into 4 slices at 120.0 BPM, the tempo of its length.");
+              "Chopped hits.wav into 4 slices at 120.0 BPM, the tempo of its length; segment 0 plays only "
+              "the break (15 hits it held cleared).");
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(slot(16 + k).name, "hits " + juce::String(k + 1));
     EXPECT_EQ(slot(20), before[20]);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ struct Break
 };
 
 constexpr int64_t fiveMs = static_cast<int64_t>(0.005 * kFileRate);
+const std::vector<double> swingChoices(swingTable.begin(), swingTable.end());
 } // namespace
 
 TEST(ChopPattern, ChoosesTheBarsThatPutTheTempoInRangeAndTheNearestSteps)
@@ -145,7 +147,7 @@ TEST(ChopPattern, TakesTheTempoFromTheHitsCheckedAgainstTheLength)
     };
     for (const auto& c : cases)
     {
-        const auto pattern = planChopFromHits(c.hits, c.length, 0.5);
+        const auto pattern = planChopFromHits(c.hits, c.length, swingChoices, 0.58);
         ASSERT_TRUE(pattern.has_value()) << c.length;
         EXPECT_EQ(pattern->source, c.source) << c.length;
         EXPECT_NEAR(pattern->tempo, 115.0, 1e-6) << c.length;
@@ -155,6 +157,39 @@ TEST(ChopPattern, TakesTheTempoFromTheHitsCheckedAgainstTheLength)
     // Quarters: also on the sixteenths of 3/4, 5/4 and 3/2 of their tempo; they are read as quarters.
     EXPECT_NEAR(tempoOfHits({0.0, 0.6, 1.2, 1.8}).value_or(0.0), 100.0, 1e-6);
     EXPECT_FALSE(tempoOfHits({0.5}).has_value());
+}
+
+// The swing of the hits between beats, measured and set to the nearest choice: each plays on its
+// step at that swing. Hits on beats alone keep the swing they are given.
+TEST(ChopPattern, MeasuresTheSwingOfTheHitsAndPlacesThemWithTheNearestChoice)
+{
+    const double beat = 60.0 / 100.0;
+    struct Case
+    {
+        double swing;           // of the hits
+        std::vector<int> steps; // their sixteenths
+        std::optional<double> measured;
+        double chosen;
+    };
+    const std::vector<Case> cases{
+        {0.5, {0, 2, 4, 6, 8, 10, 12, 14}, 0.5, 0.5},    {0.58, {0, 2, 4, 6, 8, 10, 12, 14}, 0.58, 0.58},
+        {0.6, {0, 3, 4, 6, 8, 9, 12, 15}, 0.6, 0.58},    {0.645, {0, 1, 4, 6, 8, 10, 12, 13}, 0.645, 0.63},
+        {0.71, {0, 2, 3, 4, 8, 10, 12, 14}, 0.71, 0.71}, {0.5, {0, 4, 8, 12}, std::nullopt, 0.54},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<double> hits;
+        for (const int step : c.steps)
+            hits.push_back((step / 4 + StepClock::swingOffset(step, c.swing)) * beat);
+        const auto pattern = planChopFromHits(hits, 4 * beat, swingChoices, 0.54);
+        ASSERT_TRUE(pattern.has_value()) << c.swing;
+        EXPECT_EQ(pattern->source, ChopPattern::TempoSource::length) << c.swing;
+        EXPECT_NEAR(pattern->tempo, 100.0, 1e-9) << c.swing;
+        ASSERT_EQ(pattern->measuredSwing.has_value(), c.measured.has_value()) << c.swing;
+        EXPECT_NEAR(pattern->measuredSwing.value_or(0.0), c.measured.value_or(0.0), 1e-9) << c.swing;
+        EXPECT_EQ(pattern->swing, c.chosen) << c.swing;
+        EXPECT_EQ(pattern->steps, c.steps) << c.swing;
+    }
 }
 
 TEST(ChopOnsets, FindsEveryHitOfABreakWithinFiveMilliseconds)
@@ -188,7 +223,11 @@ TEST_F(ChopIntoBank, SlicesABreakAcrossABankWithASegmentThatPlaysItBackInTime)
 
     const auto report = rig.processor.instrument().chopIntoBank(1, file, false);
     ASSERT_TRUE(report.stored()) << report.message();
-    EXPECT_EQ(report.message(), "Chopped amen.wav into 8 slices at 96.0 BPM, the tempo of its length.");
+    // A straight break: the kit's swing of 58 % would play its off-beats late.
+    EXPECT_EQ(report.message(),
+              "Chopped amen.wav into 8 slices at 96.0 BPM, the tempo of its length; its swing "
+              "measures 50%, so the kit's swing went from 58% to 50%.");
+    EXPECT_EQ(rig.processor.instrument().getParameterValue("swing"), 0.0f);
     ASSERT_EQ(report.sliceStarts.size(), 8u);
     for (size_t k = 0; k < 8; ++k)
     {
@@ -218,7 +257,7 @@ TEST_F(ChopIntoBank, SlicesABreakAcrossABankWithASegmentThatPlaysItBackInTime)
                 firstStart[static_cast<size_t>(voice.pad - 8)] < 0)
                 firstStart[static_cast<size_t>(voice.pad - 8)] = n;
     }
-    const double swing = swingTable[2];
+    const double swing = swingTable[0];
     for (size_t k = 0; k < 8; ++k)
     {
         const int step = steps[k];

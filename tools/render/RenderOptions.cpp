@@ -256,7 +256,7 @@ const OptionRow optionTable[] = {
                 "of BANK (A to " +
                 lastBankText() +
                 "), as LOAD SAMPLE's chop does: the kit's selected segment\n"
-                "gets a pattern that plays the slices back, and the tempo to match;\n"
+                "plays only a pattern of the slices, and the tempo and swing match it;\n"
                 "may be repeated, after the imports";
      },
      [](const OptionValue& v, RenderOptions& o)
