@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/MachineConstants.h"
+#include "kits/DrumRole.h"
 #include "memory/AudioFileExcerpt.h"
 
 namespace ostravel
@@ -42,6 +43,8 @@ struct ForeignPad
     bool reverse = false;
     // The frames at the region's end (at its start when reversed) that repeat; 0: one-shot.
     int64_t loopFrames = 0;
+    int note = -1; // the MIDI note the kit plays the sound with (an SFZ key); -1: none given
+    DrumRole role = DrumRole::other; // what the kit says the sound is (KitRoles.h)
 };
 
 struct ForeignKit

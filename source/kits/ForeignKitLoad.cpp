@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kits/KitLayout.h"
 #include "kits/ZoneFitting.h"
 #include "memory/MemoryFormat.h"
 
@@ -132,6 +133,9 @@ ForeignKitLoad fitForeignKit(const ForeignKitRead& read, const ImportConversion&
 
 ForeignKitLoad openForeignKit(const juce::File& fileOrFolder, const ImportConversion& conversion)
 {
-    return fitForeignKit(readForeignKit(fileOrFolder), conversion);
+    auto read = readForeignKit(fileOrFolder);
+    if (read.report.opened())
+        read.report.layout = layOutByRole(read.kit);
+    return fitForeignKit(read, conversion);
 }
 } // namespace ostravel

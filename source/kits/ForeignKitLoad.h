@@ -38,6 +38,7 @@ struct ForeignKitLoad
 // places every sound in a zone.
 ForeignKitLoad fitForeignKit(const ForeignKitRead& read, const ImportConversion& conversion);
 
-// Reads and fits a kit: a folder with a drumkit.xml, a drumkit.xml, an .h2drumkit or an .sfz.
+// Reads a kit (a folder with a drumkit.xml, a drumkit.xml, an .h2drumkit or an .sfz), lays its
+// sounds out on the pads and outputs by their roles (KitLayout.h) and fits it.
 ForeignKitLoad openForeignKit(const juce::File& fileOrFolder, const ImportConversion& conversion);
 } // namespace ostravel

@@ -119,6 +119,8 @@ HydrogenDrumkit readHydrogenDrumkit(const juce::String& xmlText)
         HydrogenInstrument instrument;
         instrument.name = text(*element, "name");
         instrument.muteGroup = static_cast<int>(std::clamp(number(*element, "muteGroup", -1.0), -1.0, 1.0e6));
+        const double note = number(*element, "midiOutNote", -1.0);
+        instrument.midiNote = note >= 0.0 && note <= 127.0 ? static_cast<int>(note) : -1;
         const auto layers = layersOf(*element);
         if (const auto* layer = fullVelocityLayer(layers))
         {

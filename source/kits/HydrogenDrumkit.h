@@ -17,6 +17,7 @@ struct HydrogenInstrument
     double gain = 1.0;       // the instrument's volume times the chosen layer's gain
     double pitch = 0.0;      // semitones: the instrument's pitch offset plus the layer's pitch
     int muteGroup = -1;      // >= 0: the instruments of one group cut each other off
+    int midiNote = -1;       // the note the instrument sends and answers to, 0..127; -1: none
 };
 
 struct HydrogenDrumkit

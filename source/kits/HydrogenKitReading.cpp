@@ -70,6 +70,7 @@ bool fillPads(const HydrogenDrumkit& document, ForeignKitRead& read, Locate&& lo
         pad.level = padLevelForGain(instrument.gain);
         pad.tune = padTuneForSemitones(instrument.pitch);
         pad.chokeGroup = instrument.muteGroup;
+        pad.note = instrument.midiNote;
         kit.pads[static_cast<size_t>(slot)] = std::move(pad);
     }
     if (withSound == 0)

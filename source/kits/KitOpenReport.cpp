@@ -27,6 +27,53 @@ juce::String formatName(ForeignKitFormat format)
     return format == ForeignKitFormat::hydrogen ? "Hydrogen" : "SFZ";
 }
 
+// Outputs as their numbers, neighbours as a range: "7", "5-6", "4 and 7".
+juce::String outputList(uint8_t outputs)
+{
+    juce::StringArray runs;
+    for (int first = 0; first < kVoiceCount; ++first)
+    {
+        if ((outputs & (1u << first)) == 0)
+            continue;
+        int last = first;
+        while (last + 1 < kVoiceCount && (outputs & (1u << (last + 1))) != 0)
+            ++last;
+        runs.add(last == first ? juce::String(first + 1)
+                               : juce::String(first + 1) + "-" + juce::String(last + 1));
+        first = last;
+    }
+    if (runs.size() < 2)
+        return runs.joinIntoString("");
+    const auto lastRun = runs[runs.size() - 1];
+    runs.remove(runs.size() - 1);
+    return runs.joinIntoString(", ") + " and " + lastRun;
+}
+
+// Where the kit's drums went: "kick 1, snares 3, toms 5-6, hats 7, cymbals 8".
+juce::String layoutWords(const KitLayoutSummary& layout)
+{
+    struct Family
+    {
+        DrumFamily family;
+        const char* one;
+        const char* many;
+    };
+    constexpr Family families[] = {{DrumFamily::kick, "kick", "kicks"},
+                                   {DrumFamily::snare, "snare", "snares"},
+                                   {DrumFamily::tom, "tom", "toms"},
+                                   {DrumFamily::hat, "hat", "hats"},
+                                   {DrumFamily::cymbal, "cymbal", "cymbals"}};
+    juce::StringArray parts;
+    for (const auto& family : families)
+    {
+        const auto index = static_cast<size_t>(family.family);
+        if (layout.pads[index] > 0)
+            parts.add(juce::String(layout.pads[index] == 1 ? family.one : family.many) + " " +
+                      outputList(layout.outputs[index]));
+    }
+    return parts.joinIntoString(", ");
+}
+
 juce::String refusal(const KitOpenReport& report)
 {
     const auto prefix = "Cannot open " + report.source + ": ";
@@ -70,6 +117,8 @@ juce::String describeKitOpen(const KitOpenReport& report)
 
     juce::StringArray parts;
     parts.add(countedNoun(report.padsFilled, "pad", "pads"));
+    if (report.layout.byRole && layoutWords(report.layout).isNotEmpty())
+        parts.add(layoutWords(report.layout));
     if (report.padsShortened > 0)
         parts.add(juce::String(report.padsShortened) + " shortened to fit the memory");
     if (report.soundsCutAtZoneLength > 0)
@@ -88,5 +137,57 @@ juce::String describeKitOpen(const KitOpenReport& report)
         parts.add("unreadable: " + fileList(report.unreadableFiles));
     return "Opened " + report.kitName + " (" + formatName(report.format) +
            "): " + parts.joinIntoString("; ") + ".";
+}
+
+juce::String describeDrumRole(DrumRole role)
+{
+    switch (role)
+    {
+        case DrumRole::kick:
+            return "kick";
+        case DrumRole::snare:
+            return "snare";
+        case DrumRole::closedHat:
+            return "closed hat";
+        case DrumRole::pedalHat:
+            return "pedal hat";
+        case DrumRole::openHat:
+            return "open hat";
+        case DrumRole::hat:
+            return "hat";
+        case DrumRole::ride:
+            return "ride";
+        case DrumRole::crash:
+            return "crash";
+        case DrumRole::splash:
+            return "splash";
+        case DrumRole::china:
+            return "china";
+        case DrumRole::cymbal:
+            return "cymbal";
+        case DrumRole::lowTom:
+            return "low tom";
+        case DrumRole::midTom:
+            return "mid tom";
+        case DrumRole::highTom:
+            return "high tom";
+        case DrumRole::tom:
+            return "tom";
+        case DrumRole::clap:
+            return "clap";
+        case DrumRole::rim:
+            return "rim";
+        case DrumRole::shaker:
+            return "shaker";
+        case DrumRole::cowbell:
+            return "cowbell";
+        case DrumRole::conga:
+            return "conga";
+        case DrumRole::percussion:
+            return "percussion";
+        case DrumRole::other:
+            break;
+    }
+    return "other";
 }
 } // namespace ostravel

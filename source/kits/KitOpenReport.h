@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "kits/ForeignKit.h"
+#include "kits/KitLayout.h"
 
 namespace ostravel
 {
@@ -42,11 +43,15 @@ struct KitOpenReport
     int unknownOpcodes = 0;
     juce::StringArray missingFiles;
     juce::StringArray unreadableFiles;
+    KitLayoutSummary layout; // where the kit's drums went
 
     bool opened() const noexcept { return problem == KitOpenProblem::none; }
 };
 
-// The one status line for the report, e.g. "Opened GMRockKit (Hydrogen): 18 pads; 3 shortened
-// to fit the memory; 2 instruments beyond 32 left out."
+// The one status line for the report, e.g. "Opened GMRockKit (Hydrogen): 18 pads; kick 1, snares 3,
+// toms 5-6, hats 7, cymbals 8; 3 shortened to fit the memory; 2 instruments beyond 32 left out."
 juce::String describeKitOpen(const KitOpenReport& report);
+
+// A role's name as the kit's table of roles shows it, e.g. "closed hat".
+juce::String describeDrumRole(DrumRole role);
 } // namespace ostravel

@@ -246,6 +246,7 @@ ForeignKitRead readSfzKit(const juce::File& sfzFile)
         const auto* direction = opcode(*region, "direction");
         pad.reverse = direction != nullptr && direction->trim() == "reverse";
         takeLoop(*region, pad);
+        pad.note = n;
         kit.pads[static_cast<size_t>(slot)] = std::move(pad);
         chosen[static_cast<size_t>(slot)] = region;
     }

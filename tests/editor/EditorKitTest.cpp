@@ -87,9 +87,10 @@ TEST_F(EditorKits, OpenKitsMenuListsTheInstalledKitsAndTheDialogTakesSfz)
     const auto sfz = scratch.file("mine.sfz");
     ASSERT_TRUE(sfz.replaceWithText("<region> sample=kick.wav key=38 region_label=Boom\n"));
     QuarnelEditor::kitDialogClosed(editor, false, sfz);
-    EXPECT_EQ(processor.instrument().statusText(), "Opened mine (SFZ): 1 pad.")
+    // Key 38, a snare in General MIDI: pad A2, on the snares' output.
+    EXPECT_EQ(processor.instrument().statusText(), "Opened mine (SFZ): 1 pad; snare 3.")
         << processor.instrument().statusText();
-    EXPECT_EQ(processor.instrument().copySlot(2).name, "Boom");
+    EXPECT_EQ(processor.instrument().copySlot(1).name, "Boom");
     EXPECT_EQ(processor.instrument().copySlot(0).samples.size(), 0u);
 
     const auto state = StateTestKit::stateOf(processor);

@@ -7,6 +7,7 @@
 
 #include "kits/ForeignKitLoad.h"
 #include "kits/HydrogenDrumkit.h"
+#include "kits/KitLayout.h"
 #include "memory/SampleKit.h"
 #include "support/KitFixtures.h"
 #include "support/MemoryInvariants.h"
@@ -53,15 +54,28 @@ TEST(DebianKits, EveryKitOpensAndFitsTheMemory)
         const auto document = documentOf(folder);
         const auto instruments = static_cast<int>(document.instruments.size());
         EXPECT_EQ(load.report.instrumentsBeyondSlots, std::max(0, instruments - kSlotCount));
-        // Every instrument with a sound fills its pad, unless its file is missing or unreadable.
-        for (int slot = 0; slot < std::min(instruments, kSlotCount); ++slot)
+        // Every instrument with a sound fills a pad under its own name, unless its file is missing
+        // or unreadable (where on the pads is the layout's: KitLayoutTest).
+        juce::StringArray expected;
+        for (int k = 0; k < std::min(instruments, kSlotCount); ++k)
         {
-            const auto& file = document.instruments[static_cast<size_t>(slot)].sampleFile;
-            const bool filled = !load.slots[static_cast<size_t>(slot)].isEmpty();
+            const auto& instrument = document.instruments[static_cast<size_t>(k)];
+            const auto& file = instrument.sampleFile;
             const bool lost =
                 load.report.missingFiles.contains(file) || load.report.unreadableFiles.contains(file);
-            EXPECT_EQ(filled, file.isNotEmpty() && !lost) << "slot " << slot << ", " << file;
+            if (file.isNotEmpty() && !lost)
+                expected.add(
+                    instrument.name.isNotEmpty()
+                        ? instrument.name
+                        : juce::File::createFileWithoutCheckingPath(file).getFileNameWithoutExtension());
         }
+        juce::StringArray names;
+        for (const auto& slot : load.slots)
+            if (!slot.isEmpty())
+                names.add(slot.name);
+        expected.sort(false);
+        names.sort(false);
+        EXPECT_EQ(names, expected);
         int filled = 0;
         for (const auto& slot : load.slots)
             filled += slot.isEmpty() ? 0 : 1;
@@ -136,19 +150,22 @@ TEST(DebianKits, AMuteGroupSharesOneOutputAndChokes)
 {
     auto load = openForeignKit(KitFixtures::debianKitRoot().getChildFile("VariBreaks"), {});
     ASSERT_TRUE(load.report.opened());
-    const auto read = readHydrogenKit(KitFixtures::debianKitRoot().getChildFile("VariBreaks"));
+    auto read = readHydrogenKit(KitFixtures::debianKitRoot().getChildFile("VariBreaks"));
+    layOutByRole(read.kit); // the pads in the order the instrument installs them
     std::vector<int> grouped;
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (read.kit.pads[static_cast<size_t>(slot)].has_value() &&
             read.kit.pads[static_cast<size_t>(slot)]->chokeGroup == 0)
+        {
             grouped.push_back(slot);
-    ASSERT_GE(grouped.size(), 2u);
-    for (int slot = 0; slot < kSlotCount; ++slot)
-    {
-        const bool inGroup = std::find(grouped.begin(), grouped.end(), slot) != grouped.end();
-        const int expected = inGroup ? grouped.front() % kVoiceCount : slot % kVoiceCount;
-        EXPECT_EQ(load.pads[static_cast<size_t>(slot)].output, expected) << "slot " << slot;
-    }
+            EXPECT_EQ(load.slots[static_cast<size_t>(slot)].name,
+                      read.kit.pads[static_cast<size_t>(slot)]->name);
+        }
+    ASSERT_EQ(grouped.size(), 3u);
+    for (const int slot : grouped)
+        EXPECT_EQ(load.pads[static_cast<size_t>(slot)].output,
+                  load.pads[static_cast<size_t>(grouped[0])].output)
+            << "slot " << slot;
 
     // One hit of the group cuts the other off.
     SampleKit kit;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ TEST(ForeignKitOpening, AHydrogenKitReplacesEveryPadAsOneEdit)
         EXPECT_EQ(padValue(rig.processor, slot, Member::end), 1.0f) << slot;
     }
     EXPECT_EQ(rig.processor.instrument().copySlot(0).name, "Kick");
-    EXPECT_EQ(rig.processor.instrument().copySlot(1).name, "Stick");
+    EXPECT_EQ(rig.processor.instrument().copySlot(1).name, "Snare");
+    EXPECT_EQ(rig.processor.instrument().copySlot(2).name, "Hat Closed");
     EXPECT_NE(rig.processor.instrument().copySegment(3).cell(0, 5), 0);
     EXPECT_EQ(rig.processor.instrument().copySongChain(), (std::vector<int>{3, 0}));
     EXPECT_EQ(rig.processor.instrument().getParameterValue("tempo"), 101.0f);
@@ -126,21 +128,32 @@ TEST(ForeignKitOpening, AMuteGroupSharesOneOutputSoOneHitCutsTheOther)
     rig.prepare();
     ASSERT_TRUE(rig.processor.instrument().openForeignKit(kit).opened());
 
-    // Hat 1 closed, pedal and open (slots 9 to 11) are the kit's mute group 0.
+    // Hat 1 closed, pedal and open are the kit's mute group 0.
+    const auto slotNamed = [&](const char* name)
+    {
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            if (rig.processor.instrument().copySlot(slot).name == name)
+                return slot;
+        return -1;
+    };
+    const int closed = slotNamed("VariBreaks Hat 1 Cl");
+    const int pedal = slotNamed("VariBreaks Hat 1 Pd");
+    const int open = slotNamed("VariBreaks Hat 1 Op");
+    ASSERT_GE(std::min({closed, pedal, open}), 0);
     using Member = ParameterIds::PadMember;
-    const float output = padValue(rig.processor, 9, Member::out);
-    EXPECT_EQ(padValue(rig.processor, 10, Member::out), output);
-    EXPECT_EQ(padValue(rig.processor, 11, Member::out), output);
+    const float output = padValue(rig.processor, closed, Member::out);
+    EXPECT_EQ(padValue(rig.processor, pedal, Member::out), output);
+    EXPECT_EQ(padValue(rig.processor, open, Member::out), output);
 
-    rig.noteOn(kFirstPadNote + 11, 127, 0);
+    rig.noteOn(kFirstPadNote + open, 127, 0);
     rig.render(480);
     rig.midi.clear();
-    rig.noteOn(kFirstPadNote + 9, 127, 0);
+    rig.noteOn(kFirstPadNote + closed, 127, 0);
     rig.render(480);
     for (const auto& voice : rig.processor.instrument().copyVoices())
-        EXPECT_FALSE(voice.active && voice.pad == 11) << "the open hat still rings";
+        EXPECT_FALSE(voice.active && voice.pad == open) << "the open hat still rings";
     const auto voices = rig.processor.instrument().copyVoices();
     const auto& shared = voices[static_cast<size_t>(output) - 1];
     EXPECT_TRUE(shared.active);
-    EXPECT_EQ(shared.pad, 9);
+    EXPECT_EQ(shared.pad, closed);
 }

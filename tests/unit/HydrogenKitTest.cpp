@@ -161,7 +161,7 @@ TEST_F(HydrogenKitTest, ClampsLevelAndTuneToThePadsRanges)
         writeXml(instrument("Tom", "<volume>" + juce::String(test.volume) + "</volume><pitchOffset>" +
                                        juce::String(test.pitchOffset) + "</pitchOffset>" +
                                        layer("a.wav", 0.0, 1.0, test.gain, test.pitch)));
-        const auto load = openForeignKit(kitFolder, {});
+        const auto load = fitForeignKit(readHydrogenKit(kitFolder), {}); // as read, slot by slot
         ASSERT_TRUE(load.report.opened());
         EXPECT_FLOAT_EQ(load.pads[0].level, test.level);
         EXPECT_FLOAT_EQ(load.pads[0].tune, test.tune);
@@ -184,7 +184,7 @@ TEST_F(HydrogenKitTest, PutsInstrumentKOnSlotKAndCountsThoseBeyond32)
         instruments << instrument("I" + juce::String(k), k == 3 ? juce::String() : layer(file, 0.0, 1.0));
     }
     writeXml(instruments);
-    const auto load = openForeignKit(kitFolder, {});
+    const auto load = fitForeignKit(readHydrogenKit(kitFolder), {}); // as read, slot by slot
     ASSERT_TRUE(load.report.opened());
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
@@ -359,7 +359,7 @@ TEST_F(HydrogenKitTest, AMissingOrUnreadableFileLeavesItsPadEmptyAndNamesItself)
     scratch.file("kit/noise.wav").replaceWithText("this is not audio");
     writeXml(instrument("Kick", layer("kick.wav", 0, 1)) + instrument("Gone", layer("gone.wav", 0, 1)) +
              instrument("Noise", layer("noise.wav", 0, 1)));
-    const auto load = openForeignKit(kitFolder, {});
+    const auto load = fitForeignKit(readHydrogenKit(kitFolder), {}); // as read, slot by slot
     ASSERT_TRUE(load.report.opened());
     EXPECT_FALSE(load.slots[0].isEmpty());
     EXPECT_TRUE(load.slots[1].isEmpty());

@@ -326,7 +326,8 @@ TEST_F(SampleImportContainerTest, KitsOfOtherInstrumentsTakeEveryFormatTheImport
                                     "<region> sample=agogo aiff.wav key=37\n"
                                     "<region> sample=agogo.mp3 key=38\n"
                                     "<region> sample=agogo.opus key=39\n"));
-    const auto sfzKit = openForeignKit(sfz, {});
+    // As read, key 36 + k on slot k (the layout by role would move these agogos to A8 first).
+    const auto sfzKit = fitForeignKit(readForeignKit(sfz), {});
     EXPECT_EQ(sfzKit.report.padsFilled, 4);
     EXPECT_TRUE(sfzKit.report.unreadableFiles.isEmpty())
         << sfzKit.report.unreadableFiles.joinIntoString(", ");
