@@ -10,8 +10,9 @@
 #include "memory/ChopOnsets.h"
 #include "memory/MemoryLayout.h"
 #include "support/AudioFileFixtures.h"
+#include "support/HydrogenCommandLine.h"
+#include "support/KitFixtures.h"
 #include "support/ProcessorRig.h"
-#include "support/ToolProcess.h"
 
 using namespace ostravel;
 
@@ -86,10 +87,9 @@ juce::File render(const Groove& groove, const AudioFileFixtures::ScratchFolder& 
     if (!rendered.existsAsFile())
     {
         // Without a sound server the ALSA driver fails at once and the export runs without one.
-        const auto result = ToolProcess::run(juce::File("/usr/bin/h2cli"),
-                                             {"-d", "alsa", "-s", groove.song.getFullPathName(), "-o",
-                                              rendered.getFullPathName(), "-r", "44100", "-b", "16"},
-                                             scratch.folder);
+        const auto result = HydrogenCommandLine::run({"-d", "alsa", "-s", groove.song.getFullPathName(), "-o",
+                                                      rendered.getFullPathName(), "-r", "44100", "-b", "16"},
+                                                     scratch.folder);
         if (result.exitCode != 0)
             return {};
     }
@@ -158,8 +158,13 @@ int falseHits(const std::vector<int64_t>& starts, const std::vector<double>& not
 // table goes to the test's output. The limits hold what the chop achieves on these grooves.
 TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
 {
-    ASSERT_TRUE(juce::File("/usr/bin/h2cli").existsAsFile())
+    ASSERT_TRUE(HydrogenCommandLine::program.existsAsFile())
         << "install hydrogen (scripts/install-packages.sh)";
+    if (HydrogenCommandLine::run({"--version"}, juce::File::getCurrentWorkingDirectory()).exitCode ==
+        HydrogenCommandLine::kNoSandbox)
+        GTEST_SKIP() << "skipped: running as root without a mount namespace of its own, Hydrogen would "
+                        "upgrade the system's kits in place and leave a backup in each";
+    const auto systemKitFiles = KitFixtures::filesBelow(HydrogenCommandLine::systemKits);
     AudioFileFixtures::ScratchFolder scratch;
     const auto songs = kDemoSongs.findChildFiles(juce::File::findFiles, false, "*.h2song");
     ASSERT_EQ(songs.size(), 7);
@@ -216,4 +221,6 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
     EXPECT_LE(missed, 1);
     EXPECT_LE(missedOfEvery, 1);
     EXPECT_LE(falseOfEvery, 2);
+    EXPECT_EQ(KitFixtures::filesBelow(HydrogenCommandLine::systemKits), systemKitFiles)
+        << "Hydrogen left something in the system's kit folders";
 }
