@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "editor/PanelGeometry.h"
+#include "editor/PanelPainting.h"
 #include "editor/QuarnelEditor.h"
 #include "memory/SampleMemory.h"
 #include "processor/Quarnel.h"
 #include "support/AudioFileFixtures.h"
 #include "support/JuceBenchmarkMain.h"
-#include "support/QuarnelEditorTestAccess.h"
 
 using namespace ostravel;
 
@@ -107,9 +107,10 @@ static void PaintPanelOnly(benchmark::State& state)
     juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
     for (auto _ : state)
     {
-        if (state.range(0) != 0)
-            QuarnelEditorTestAccess::panelBackground(editor).clear();
         juce::Graphics g(image);
+        // As a paint cost before the static layer was kept: that layer drawn from nothing first.
+        if (state.range(0) != 0)
+            paintPanelBackground(g, editor.getWidth());
         editor.paint(g);
         benchmark::DoNotOptimize(image.getPixelAt(100, 300));
     }

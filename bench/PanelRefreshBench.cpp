@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/PanelPainting.h"
 #include "editor/QuarnelEditor.h"
 #include "processor/Quarnel.h"
 #include "support/JuceBenchmarkMain.h"
 #include "support/MessagePump.h"
-#include "support/QuarnelEditorTestAccess.h"
 #include "support/QuietXErrors.h"
 
 using namespace ostravel;
@@ -132,12 +132,15 @@ public:
 
     void timerCallback() override
     {
-        QuarnelEditorTestAccess::panelBackground(editor).clear();
+        // The static layer drawn from nothing at every tick, as before it was kept as an image.
+        juce::Graphics g(scratch);
+        paintPanelBackground(g, editor.getWidth());
         editor.repaint();
     }
 
 private:
     QuarnelEditor& editor;
+    juce::Image scratch{juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true};
 };
 
 // Runs the message loop, sleeping while there is nothing to do, for `seconds`.
