@@ -28,17 +28,6 @@ inline std::vector<juce::File> debianKits()
     return kits;
 }
 
-// Every file below `folder`, as paths from it, sorted: what a test compares to see that it left
-// nothing behind there.
-inline juce::StringArray filesBelow(const juce::File& folder)
-{
-    juce::StringArray paths;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true))
-        paths.add(file.getRelativePathFrom(folder));
-    paths.sort(false);
-    return paths;
-}
-
 // What importing `file` onto a pad gives, through the import's own reading and conversion.
 inline std::vector<int16_t> importedSamples(const juce::File& file, const ImportConversion& conversion,
                                             FrameRegion region = {})

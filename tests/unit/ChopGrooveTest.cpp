@@ -11,7 +11,6 @@
 #include "memory/MemoryLayout.h"
 #include "support/AudioFileFixtures.h"
 #include "support/HydrogenCommandLine.h"
-#include "support/KitFixtures.h"
 #include "support/ProcessorRig.h"
 
 using namespace ostravel;
@@ -90,6 +89,10 @@ juce::File render(const Groove& groove, const AudioFileFixtures::ScratchFolder& 
         const auto result = HydrogenCommandLine::run({"-d", "alsa", "-s", groove.song.getFullPathName(), "-o",
                                                       rendered.getFullPathName(), "-r", "44100", "-b", "16"},
                                                      scratch.folder);
+        // An upgrade in place (which leaves the backup) is logged by the save that follows it.
+        EXPECT_FALSE((result.out + result.err).contains("Drumkit::save"))
+            << "Hydrogen upgraded a kit in place:\n"
+            << result.out << result.err;
         if (result.exitCode != 0)
             return {};
     }
@@ -164,7 +167,6 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
         HydrogenCommandLine::kNoSandbox)
         GTEST_SKIP() << "skipped: running as root without a mount namespace of its own, Hydrogen would "
                         "upgrade the system's kits in place and leave a backup in each";
-    const auto systemKitFiles = KitFixtures::filesBelow(HydrogenCommandLine::systemKits);
     AudioFileFixtures::ScratchFolder scratch;
     const auto songs = kDemoSongs.findChildFiles(juce::File::findFiles, false, "*.h2song");
     ASSERT_EQ(songs.size(), 7);
@@ -221,6 +223,4 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
     EXPECT_LE(missed, 1);
     EXPECT_LE(missedOfEvery, 1);
     EXPECT_LE(falseOfEvery, 2);
-    EXPECT_EQ(KitFixtures::filesBelow(HydrogenCommandLine::systemKits), systemKitFiles)
-        << "Hydrogen left something in the system's kit folders";
 }
