@@ -32,8 +32,10 @@ constexpr int64_t kLargestFrameBytes = 480 * 3 * 4;
 // strings: a few hundred bytes claiming 65535 comments keep the import busy for seconds. Every
 // entry takes at least 8 bytes, so a genuine chunk always holds its count in the bytes it has:
 // a file whose count cannot fit the chunk, or the part of it the file really holds, is refused
-// before the reader sees it. Other files pass unexamined.
-bool aiffEntryCountsFit(const juce::File& name, juce::InputStream& in)
+// before the reader sees it. It also allocates the length an instrument chunk (INST) claims
+// before reading it, so an INST chunk claiming more than the file holds is kept from it too.
+// Other files pass unexamined.
+bool aiffHeaderIsSafe(const juce::File& name, juce::InputStream& in)
 {
     if (!name.hasFileExtension(".aif;.aiff"))
         return true;
@@ -55,6 +57,9 @@ bool aiffEntryCountsFit(const juce::File& name, juce::InputStream& in)
             if (count * smallestEntryBytes > present - 2)
                 return false;
         }
+        if (type == static_cast<int>(juce::ByteOrder::littleEndianInt("INST")) &&
+            length > in.getTotalLength() - in.getPosition())
+            return false;
         if (!in.setPosition(chunkEnd + (chunkEnd & 1)))
             break;
     }
@@ -184,7 +189,7 @@ using OpenStream = std::function<std::unique_ptr<juce::InputStream>()>;
 
 bool headersAreSafe(const juce::File& name, const OpenStream& open)
 {
-    for (const auto check : {aiffEntryCountsFit, wavHeaderIsSafe})
+    for (const auto check : {aiffHeaderIsSafe, wavHeaderIsSafe})
     {
         const auto in = open();
         if (in != nullptr && !check(name, *in))

@@ -330,12 +330,23 @@ inline constexpr char oggVorbisDamagedText[] =
     "\x49\x29";
 inline constexpr std::string_view oggVorbisDamaged{oggVorbisDamagedText, sizeof(oggVorbisDamagedText) - 1};
 
+// Audio import, as a .aif: an AIFF of 71 bytes whose INST chunk claims 1.3 GB (the length field
+// reads "MARK"). The framework's reader allocated the claimed length before reading it (out of
+// memory).
+inline constexpr char aiffInstrumentChunkClaimingGigabytesText[] =
+    "\x01\x46\x4f\x52\x4d\x00\x00\x00\xae\x41\x49\x46\x46\x49\x4e\x53\x54\x4d\x41\x52\x4b\x00\xfc\x00\x12\x00"
+    "\x01\x00\x00\x04\x04\x04\x4f\x52\x4d\x00\x00\x00\xae\x41\x49\x46\x46\x4d\x41\x52\x4b\x04\x04\x04\x04\x04"
+    "\x04\x04\x04\x04\x04\x04\x04\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x12\xdd\x19\x3d";
+inline constexpr std::string_view aiffInstrumentChunkClaimingGigabytes{
+    aiffInstrumentChunkClaimingGigabytesText, sizeof(aiffInstrumentChunkClaimingGigabytesText) - 1};
+
 inline constexpr Seed all[] = {
     {"audio", "import-aiff-comment-count", aiffCommentCount},
     {"audio", "import-wav-many-extensible-channels", wavManyExtensibleChannels},
     {"audio", "import-wav-sample-chunk-claiming-gigabytes", wavSampleChunkClaimingGigabytes},
     {"audio", "import-ogg-vorbis-cut-short", oggVorbisCutShort},
     {"audio", "import-ogg-vorbis-damaged", oggVorbisDamaged},
+    {"audio", "import-aiff-instrument-chunk-claiming-gigabytes", aiffInstrumentChunkClaimingGigabytes},
     {"audio", "import-aiff-comments-beyond-the-file", aiffCommentsBeyondTheFile},
     {"audio", "import-aiff-negative-channels-and-bits", aiffNegativeChannelsAndBits},
     {"midi", "midi-controllers-only", midiControllersOnly},

@@ -36,6 +36,27 @@ class AudioFileExcerptTest : public testing::TestWithParam<Kind>
 protected:
     AudioFileFixtures::ScratchFolder scratch;
 };
+
+// A short AIFF as the framework writes it: 100 frames of a half-scale square at 44.1 kHz.
+juce::File shortAiff(const AudioFileFixtures::ScratchFolder& scratch, const juce::String& name)
+{
+    const auto audio =
+        AudioFileFixtures::makeAudio(1, 100, [](int, int i) { return i % 2 == 0 ? 0.5f : -0.5f; });
+    return AudioFileFixtures::write(scratch, AudioFileFixtures::Kind::aiff, name, 44100.0, audio);
+}
+
+// An AIFF's bytes with one more chunk at the end, the form's length grown by it.
+juce::MemoryBlock withChunkAppended(const juce::File& aiff, const void* chunk, size_t size)
+{
+    juce::MemoryBlock bytes;
+    aiff.loadFileAsData(bytes);
+    bytes.append(chunk, size);
+    auto* form = static_cast<uint8_t*>(bytes.getData());
+    const auto formLength = juce::ByteOrder::bigEndianInt(form + 4) + static_cast<juce::uint32>(size);
+    for (int i = 0; i < 4; ++i)
+        form[4 + i] = static_cast<uint8_t>(formLength >> (24 - 8 * i));
+    return bytes;
+}
 } // namespace
 
 TEST(ImportReadLimit, IsTwoAndAHalfSecondsTimesSpeedAtTheSourceRate)
@@ -242,17 +263,12 @@ TEST(AudioFileExcerpt, RefusesReadersTheFormatCodeCannotSafelyDrive)
 TEST(AudioFileExcerpt, KeepsAnAiffWhoseCommentCountCannotFitItsChunkFromTheFrameworkReader)
 {
     AudioFileFixtures::ScratchFolder scratch;
-    const auto audio =
-        AudioFileFixtures::makeAudio(1, 100, [](int, int i) { return i % 2 == 0 ? 0.5f : -0.5f; });
-    const auto file =
-        AudioFileFixtures::write(scratch, AudioFileFixtures::Kind::aiff, "comments", 44100.0, audio);
+    const auto file = shortAiff(scratch, "comments");
     ASSERT_EQ(readAudioFileExcerpt(file, 1.0).outcome, Outcome::read);
 
     for (const char* chunk : {"COMT", "MARK"})
     {
-        juce::MemoryBlock bytes;
-        ASSERT_TRUE(file.loadFileAsData(bytes));
-        // A chunk of two bytes, just the count, claiming 65535 entries; the form grows by it.
+        // A chunk of two bytes, just the count, claiming 65535 entries.
         const uint8_t claim[] = {static_cast<uint8_t>(chunk[0]),
                                  static_cast<uint8_t>(chunk[1]),
                                  static_cast<uint8_t>(chunk[2]),
@@ -263,12 +279,7 @@ TEST(AudioFileExcerpt, KeepsAnAiffWhoseCommentCountCannotFitItsChunkFromTheFrame
                                  2,
                                  0xff,
                                  0xff};
-        bytes.append(claim, sizeof(claim));
-        auto* form = static_cast<uint8_t*>(bytes.getData());
-        const auto formLength =
-            juce::ByteOrder::bigEndianInt(form + 4) + static_cast<juce::uint32>(sizeof(claim));
-        for (int i = 0; i < 4; ++i)
-            form[4 + i] = static_cast<uint8_t>(formLength >> (24 - 8 * i));
+        const auto bytes = withChunkAppended(file, claim, sizeof(claim));
 
         // Kept from the framework's reader, the file is decoded by libsndfile, which reads
         // no more entries than the chunk holds: the sound is all there.
@@ -290,6 +301,37 @@ TEST(AudioFileExcerpt, KeepsAnAiffWhoseCommentCountCannotFitItsChunkFromTheFrame
         EXPECT_EQ(readAudioFileExcerpt(stopped, 1.0).outcome, Outcome::unreadable);
     }
 }
+// The framework's AIFF reader allocates what an instrument chunk (INST) claims before reading
+// it: 71 bytes claiming 1.3 GB asked for 1.3 GB. Such a file never reaches it; libsndfile reads
+// the sound past the chunk's claim.
+TEST(AudioFileExcerpt, KeepsAnAiffWhoseInstrumentChunkClaimsMoreThanTheFileHoldsFromTheFrameworkReader)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto file = shortAiff(scratch, "inst");
+    const auto whole = readAudioFileExcerpt(file, 1.0);
+    ASSERT_EQ(whole.outcome, Outcome::read);
+
+    for (const juce::uint32 claimed : {20u, 0x7fff0000u})
+    {
+        // An INST chunk at the end holding 20 bytes, claiming `claimed`.
+        juce::MemoryOutputStream inst;
+        inst.write("INST", 4);
+        inst.writeIntBigEndian(static_cast<int>(claimed));
+        inst.writeRepeatedByte(0, 20);
+        const auto bytes = withChunkAppended(file, inst.getData(), inst.getDataSize());
+
+        const auto excerpt = readAudioFileExcerpt(scratch.writeBytes("claims.aif", bytes), 1.0);
+        ASSERT_EQ(excerpt.outcome, Outcome::read) << claimed;
+        EXPECT_EQ(excerpt.mono, whole.mono) << claimed;
+    }
+
+    // The input the import fuzzer stopped on: its first byte chose the extension .aif.
+    const auto& seed = InputRegressionSeeds::aiffInstrumentChunkClaimingGigabytes;
+    const auto stopped =
+        scratch.writeBytes("stopped.aif", juce::MemoryBlock(seed.data() + 1, seed.size() - 1));
+    EXPECT_EQ(readAudioFileExcerpt(stopped, 1.0).outcome, Outcome::unreadable);
+}
+
 // The framework's WAV reader allocates what a metadata chunk claims before reading it: a smpl
 // chunk of a few bytes claiming 1.9 GB asked for 1.9 GB. A chunk claiming more than the file
 // holds is refused; a data chunk that claims more (a streamed or cut-short file) still reads.
