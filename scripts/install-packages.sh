@@ -14,6 +14,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core libxtst-dev
+    libjack-jackd2-dev
+    dpkg-dev lintian desktop-file-utils appstream help2man librsvg2-bin
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "engine/MidiNoteMap.h"
 #include "engine/PadName.h"
 #include "kits/CountedNoun.h"
+#include "processor/AudioDeviceStatus.h"
 #include "processor/CaptureOutcome.h"
 #include "processor/ChopReport.h"
 #include "processor/GrooveImportReport.h"
@@ -64,6 +65,18 @@ juce::String ImportOutcome::message() const
             return "Audio file is empty.";
         case Kind::noRoom:
             return "No single 2.5s zone has enough free memory. Trim or delete another sample.";
+    }
+    return {};
+}
+
+juce::String AudioDeviceStatus::message() const
+{
+    switch (kind)
+    {
+        case Kind::none:
+            return "No audio device: choose one (JACK or ALSA) under Options, Audio/MIDI Settings.";
+        case Kind::opened:
+            return "Playing through " + deviceName + ".";
     }
     return {};
 }

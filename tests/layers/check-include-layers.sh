@@ -4,7 +4,7 @@
 #
 # - Every folder includes only itself and the folders below it: the layers point down,
 #
-#     editor -> processor -> kits -> persistence -> sequencer, memory -> engine
+#     standalone -> editor -> processor -> kits -> persistence -> sequencer, memory -> engine
 #
 #   and the processor's own folders are held to the same rule inside it (the table below).
 # - Every folder of source/ has its row in that table, so a new folder is given its place.
@@ -40,6 +40,7 @@ processor/exports processor processor/files processor/kit processor/parameters p
 processor processor/audio processor/capture processor/exports processor/files processor/history processor/kit processor/panel processor/parameters processor/sequences kits persistence sequencer memory engine
 editor processor processor/audio processor/capture processor/exports processor/files processor/history processor/kit processor/panel processor/parameters processor/sequences kits persistence sequencer memory engine
 plugin processor processor/history processor/parameters kits persistence sequencer memory engine
+standalone editor processor processor/audio processor/capture processor/exports processor/files processor/history processor/kit processor/panel processor/parameters processor/sequences kits persistence sequencer memory engine
 EOF
 )"
 
