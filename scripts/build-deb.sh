@@ -37,7 +37,6 @@ rm -rf "$scratch"
 mkdir -p "$package/DEBIAN" "$output"
 doc="$package/usr/share/doc/ostravel"
 install -d "$package/usr/bin" "$package/usr/lib/vst3" "$package/usr/lib/lv2" \
-    "$package/usr/share/applications" "$package/usr/share/mime/packages" \
     "$package/usr/share/metainfo" "$package/usr/share/man/man1" "$doc"
 
 # The binaries, stripped of their symbol tables as Debian's own packages are (the plug-ins
@@ -53,19 +52,9 @@ for binary in "$package/usr/bin/"* "$package/usr/lib/vst3/Ostravel.vst3/Contents
     strip --strip-unneeded --remove-section=.comment --remove-section=.note "$binary"
 done
 
-# The desktop: entry, kit MIME type, AppStream metainfo, and the icon in the sizes desktops
-# ask for, drawn from the one SVG.
-install -m 0644 "$build/packaging/$OSTRAVEL_APP_ID.desktop" "$package/usr/share/applications/"
-install -m 0644 "$build/packaging/ostravel-kit.xml" "$package/usr/share/mime/packages/ostravel.xml"
+# The desktop: entry, kit MIME type, icon and AppStream metainfo.
+"$root/scripts/install-desktop-files.sh" "$build" "$package/usr/share" ostravel
 install -m 0644 "$build/packaging/$OSTRAVEL_APP_ID.metainfo.xml" "$package/usr/share/metainfo/"
-for size in 16 22 24 32 48 64 128 256; do
-    icons="$package/usr/share/icons/hicolor/${size}x${size}/apps"
-    install -d "$icons"
-    rsvg-convert -w "$size" -h "$size" "$build/packaging/ostravel.svg" -o "$icons/ostravel.png"
-    chmod 0644 "$icons/ostravel.png"
-done
-install -d "$package/usr/share/icons/hicolor/scalable/apps"
-install -m 0644 "$build/packaging/ostravel.svg" "$package/usr/share/icons/hicolor/scalable/apps/ostravel.svg"
 
 # The manual page is the renderer's own --help, so it names every option the program has.
 help2man --no-info --no-discard-stderr --version-string="$OSTRAVEL_VERSION" \
