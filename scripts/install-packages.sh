@@ -15,7 +15,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core libxtst-dev
     libjack-jackd2-dev
-    dpkg-dev lintian desktop-file-utils appstream help2man librsvg2-bin
+    dpkg-dev lintian desktop-file-utils appstream shared-mime-info help2man librsvg2-bin file
 )
 
 missing=()
