@@ -144,8 +144,12 @@ fi
 info="$(LV2_PATH="$installed/usr/lib/lv2" lv2info "$uri")"
 ports="$(awk '/^\tPort [0-9]+:/ { port = 1; audio = 0 } port && /AudioPort/ { audio = 1 }
     port && audio && /^\t\tName:/ { sub(/^\t\tName:[ \t]*/, ""); print; port = 0 }' <<<"$info" | paste -sd '|')"
-# Named as the buses once the LV2 manifest names its ports so; until then shown, not held.
-echo "note: lv2info names the audio ports: $ports"
+wanted="Sample input L|Sample input R|Mix L|Mix R|Channel 1|Channel 2|Channel 3|Channel 4|Channel 5|Channel 6|Channel 7|Channel 8"
+if [[ "$ports" == "$wanted" ]]; then
+    pass "lv2info names the audio ports as the buses: $ports"
+else
+    fail "lv2info names the audio ports '$ports', not '$wanted'"
+fi
 
 # Swing's labelled points, from the bundle's statements parsed as RDF.
 dsp="$installed/usr/lib/lv2/Ostravel.lv2/dsp.ttl"
@@ -161,7 +165,12 @@ points="$(serdi -i turtle -o ntriples -b "file://$dsp" "$dsp" | awk '
                 print value[node] "=" name
             }
     }' | sort -n | paste -sd ' ')"
-echo "note: Swing's labelled points (value=label): $points"
+wanted="0=50% 1=54% 2=58% 3=63% 4=67% 5=71%"
+if [[ "$points" == "$wanted" ]]; then
+    pass "Swing's labelled points lie at its own values: $points"
+else
+    fail "Swing's labelled points are '$points', not '$wanted'"
+fi
 
 # --- The per-user install (the README's main command's last step) into a scratch home. -------
 home="$scratch/home"
