@@ -1,5 +1,6 @@
 #include "editor/QuarnelEditor.h"
 
+#include "editor/FittedText.h"
 #include "editor/PanelZoom.h"
 #include "processor/Instrument.h"
 #include "processor/ThreadRole.h"
@@ -43,7 +44,12 @@ void QuarnelEditor::showLights()
     for (int i = 0; i < static_cast<int>(padButtons.size()); ++i)
     {
         const auto index = static_cast<size_t>(i);
-        padNameLabels[index].setText(lights.padNames[index].substring(0, 15), juce::dontSendNotification);
+        // A name wider than the label ends in "...", never squeezed nor cut without a mark.
+        auto& label = padNameLabels[index];
+        const auto room = label.getBorderSize().subtractedFrom(label.getLocalBounds()).getWidth();
+        label.setText(fittedText(lights.padNames[index], getLookAndFeel().getLabelFont(label),
+                                 static_cast<float>(room)),
+                      juce::dontSendNotification);
         padButtons[index].setToggleState(lights.selectedPad == lights.bank * kPadsPerBank + i,
                                          juce::dontSendNotification);
     }

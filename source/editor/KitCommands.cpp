@@ -3,6 +3,7 @@
 #include "kits/ForeignKitRead.h"
 #include "kits/InstalledKits.h"
 #include "kits/RecentKits.h"
+#include "persistence/SafeFileName.h"
 #include "processor/Instrument.h"
 #include "processor/ThreadRole.h"
 
@@ -18,13 +19,13 @@ namespace
 using SafeEditor = juce::Component::SafePointer<QuarnelEditor>;
 
 const juce::String recentKitsKey{"recentKits"};
-const juce::String saveKitDialogTitle{"Save self-contained Quarnel kit"};
-const juce::String openKitDialogTitle{"Open Quarnel kit"};
+const juce::String saveKitDialogTitle{"Save Ostravel kit"};
+const juce::String openKitDialogTitle{"Open Ostravel kit"};
 const juce::String kitFilePattern{"*.qrnkit"};
 // What OPEN KIT opens: the instrument's own kit files and other instruments' kits.
 const juce::String openKitFilePatterns{"*.qrnkit;drumkit.xml;*.h2drumkit;*.sfz"};
 const juce::String kitExtension{"qrnkit"};
-const juce::String initialKitName{"My Kit.qrnkit"};
+const juce::String initialKitName{"My Kit"};
 const juce::String sfzDialogTitle{"Export kit as SFZ folder"};
 const juce::String initialSfzFolderName{"My Kit SFZ"};
 
@@ -75,8 +76,11 @@ void QuarnelEditor::openKitFile(const juce::File& kitFile)
 void QuarnelEditor::launchKitChooser(bool save)
 {
     ThreadRole::expectMessageThread(__func__);
-    const auto initialFile =
-        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(initialKitName);
+    // A kit with a name of its own is saved under it by default.
+    const auto kitName = instrument.kitName();
+    const auto initialName = save ? safeFileName(kitName, initialKitName) : initialKitName;
+    const auto initialFile = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                                 .getChildFile(initialName + "." + kitExtension);
     chooser =
         std::make_unique<juce::FileChooser>(save ? saveKitDialogTitle : openKitDialogTitle, initialFile,
                                             save ? kitFilePattern : openKitFilePatterns, useNativeDialog);

@@ -11,7 +11,7 @@ namespace LcdText
 {
 juce::String titleLine(int slot, const juce::String& name)
 {
-    return padName(slot) + " " + name.substring(0, 22);
+    return padName(slot) + " " + name;
 }
 
 juce::String formatLine(int length)

@@ -28,6 +28,8 @@ void addLcdChanges(const Panel& shown, const Panel& next, juce::RectangleList<in
         areas.add(Geometry::textArea(Geometry::lcdFormatBox));
     if (LcdText::zoneLine(shown.slot, shown.zone) != LcdText::zoneLine(next.slot, next.zone))
         areas.add(Geometry::textArea(Geometry::lcdZoneBox));
+    if (shown.kitName != next.kitName)
+        areas.add(Geometry::textArea(Geometry::lcdKitNameBox));
 }
 
 bool sameWaveform(const Panel& shown, const Panel& next)

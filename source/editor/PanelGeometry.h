@@ -26,10 +26,12 @@ inline juce::Rectangle<int> textArea(juce::Rectangle<int> box)
     return box.expanded(textOverhang);
 }
 
-// The LCD's three lines, each drawn left-aligned and vertically centred in its box.
+// The LCD's three lines, each drawn left-aligned and vertically centred in its box, and the
+// opened kit's name at the right end of the last one, right-aligned.
 inline const juce::Rectangle<int> lcdTitleBox{47, 109, 318, 25};
 inline const juce::Rectangle<int> lcdFormatBox{47, 140, 320, 20};
-inline const juce::Rectangle<int> lcdZoneBox{47, 163, 300, 17};
+inline const juce::Rectangle<int> lcdZoneBox{47, 163, 150, 17};
+inline const juce::Rectangle<int> lcdKitNameBox{203, 163, 162, 17};
 
 // The status line's text.
 inline const juce::Rectangle<int> statusBox{StatusRow::left, StatusRow::top, StatusRow::textWidth,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "editor/FittedText.h"
 #include "editor/LcdText.h"
 #include "editor/PanelPalette.h"
 #include "editor/PixelGrid.h"
@@ -126,14 +127,21 @@ void paintLcdText(juce::Graphics& g, const EditorSnapshot::Panel& panel)
     g.setColour(colour(PanelPalette::lcdText));
     if (g.clipRegionIntersects(textArea(Geometry::lcdTitleBox)))
     {
-        g.setFont(juce::Font(kLcdTypeface, 19.0f, juce::Font::bold));
-        drawLeft(g, LcdText::titleLine(panel.slot, panel.name), Geometry::lcdTitleBox);
+        const juce::Font font(kLcdTypeface, 19.0f, juce::Font::bold);
+        g.setFont(font);
+        drawLeft(
+            g, fittedText(LcdText::titleLine(panel.slot, panel.name), font, Geometry::lcdTitleBox.getWidth()),
+            Geometry::lcdTitleBox);
     }
-    g.setFont(juce::Font(kLcdTypeface, 13.0f, juce::Font::plain));
+    const juce::Font font(kLcdTypeface, 13.0f, juce::Font::plain);
+    g.setFont(font);
     if (g.clipRegionIntersects(textArea(Geometry::lcdFormatBox)))
         drawLeft(g, LcdText::formatLine(panel.length), Geometry::lcdFormatBox);
     if (g.clipRegionIntersects(textArea(Geometry::lcdZoneBox)))
         drawLeft(g, LcdText::zoneLine(panel.slot, panel.zone), Geometry::lcdZoneBox);
+    if (panel.kitName.isNotEmpty() && g.clipRegionIntersects(textArea(Geometry::lcdKitNameBox)))
+        g.drawText(fittedText(panel.kitName, font, Geometry::lcdKitNameBox.getWidth()),
+                   Geometry::lcdKitNameBox, juce::Justification::centredRight, false);
 }
 
 float waveY(int value)

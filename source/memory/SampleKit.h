@@ -78,7 +78,14 @@ public:
     // kit.
     void exchange(SoundEngine& other, double sampleRate) noexcept;
 
+    // The name of the kit as it was opened (a Hydrogen or SFZ kit's, or a kit file's); empty
+    // for none. Exchanged rather than assigned, so that the text it held is released by the
+    // caller, after the lock.
+    const juce::String& name() const noexcept { return kitName; }
+    void swapName(juce::String& other) noexcept { kitName.swapWith(other); }
+
 private:
     SoundEngine sound;
+    juce::String kitName;
 };
 } // namespace ostravel

@@ -33,6 +33,9 @@ std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapsh
     root->setAttribute("bank", snapshot.bank);
     root->setAttribute("selected", snapshot.selected);
     root->setAttribute("chain", snapshot.chainText);
+    // Written only for a kit that has a name, so that a document without one keeps its bytes.
+    if (snapshot.kitName.isNotEmpty())
+        root->setAttribute("kit", snapshot.kitName);
 
     // Whatever else the parameter tree carries (properties and children restored from an
     // earlier document) is written back as the framework would write the tree itself.

@@ -23,7 +23,7 @@ inline constexpr const char* parameterTag = "PARAM"; // the parameter tree's ent
 
 // The root attributes every save writes from the kit itself; the parameter tree never holds
 // them.
-inline constexpr std::array<const char*, 4> rootAttributes{"schema", "bank", "selected", "chain"};
+inline constexpr std::array<const char*, 5> rootAttributes{"schema", "bank", "selected", "chain", "kit"};
 } // namespace StateDocument
 
 std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapshot);

@@ -253,6 +253,7 @@ std::unique_ptr<RestoredState> readStateDocument(const juce::XmlElement& documen
     state->bank = juce::jlimit(0, kBankCount - 1, state->bank);
     state->selected = juce::jlimit(0, kSlotCount - 1, state->selected);
     state->songChain = SongChain::parse(document.getStringAttribute("chain", "0"));
+    state->kitName = document.getStringAttribute("kit").substring(0, StateLimits::maxNameLength);
     state->engine.resetEngine();
 
     ParameterTreeBuilder parameters(document, catalogue);

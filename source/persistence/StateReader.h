@@ -21,6 +21,7 @@ struct RestoredState
     int bank = 0;                  // clamped to 0..3
     int selected = 0;              // clamped to 0..31
     std::vector<int> songChain{0}; // parsed from the "chain" text
+    juce::String kitName;          // the "kit" text, empty when the document has none
     juce::ValueTree parameters;    // the checked parameter entries (and the root's other attributes),
                                    // ready for replaceState
 };

@@ -28,6 +28,7 @@ struct StateSnapshot
     std::array<Slot, kSlotCount> slots;
     SegmentStore segments{};
     juce::String chainText{"0"};
+    juce::String kitName; // the opened kit's own name; empty for none
     int bank = 0;
     int selected = 0;
 

@@ -21,6 +21,7 @@ void Instrument::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
         selected = &slot;
         panel.slot = s;
         panel.name = slot.name;
+        panel.kitName = kit.name();
         panel.zone = slot.zone;
         panel.length = static_cast<int>(slot.samples.size());
 
@@ -45,6 +46,12 @@ void Instrument::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
     panel.currentStep = sequencer.currentStep();
     panel.mixPeak = meterPeak.load();
     panel.statusText = statusLine.get();
+}
+
+juce::String Instrument::kitName() const
+{
+    const OrderedLock lock(callbackLock, LockRank::callback);
+    return kit.name();
 }
 
 void Instrument::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage) const

@@ -37,6 +37,7 @@ struct EditorSnapshot
 
         int slot = 0; // the selected pad
         juce::String name;
+        juce::String kitName; // the opened kit's, empty for none
         int zone = -1;
         int length = 0; // samples; 0 for an empty slot
         // Per column of the waveform view, the smallest and the largest sample it covers, each

@@ -57,14 +57,24 @@ KitOpenReport Instrument::openForeignKit(const juce::File& fileOrFolder)
     // The whole kit is one edit: every pad with its parameters; segments, chain and the other
     // parameters stay.
     EditParts parts;
+    parts.kitName = true;
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         parts.pads.push_back(slot);
         for (const auto member : kitMembers)
             parts.parameters.push_back(padParameterId(slot, member));
     }
+    // The kit is named after itself; the name it replaces leaves in `name` after the lock.
+    juce::String name = load.report.kitName;
     const bool installed = edit(
-        "open kit " + load.report.kitName, parts, [&] { return kit.installAll(load.slots); },
+        "open kit " + load.report.kitName, parts,
+        [&]
+        {
+            if (!kit.installAll(load.slots))
+                return false;
+            kit.swapName(name);
+            return true;
+        },
         [&]
         {
             for (int slot = 0; slot < kSlotCount; ++slot)

@@ -235,6 +235,8 @@ public:
     void fillPanelSnapshot(EditorSnapshot::Panel& panel) const;
     // What the periodic refresh shows for `bank` and the step grid's bar page (1..4).
     void fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, int barPage) const;
+    // The opened kit's name (empty for none), for the save dialog's file name.
+    juce::String kitName() const;
     void selectBank(int bank) noexcept { selection.selectBank(bank); }
     void selectPad(int slot) noexcept { selection.selectPad(slot); }
     void selectPadMode(int mode) noexcept;

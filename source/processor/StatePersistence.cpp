@@ -114,6 +114,7 @@ bool StateCapture::copySlots(const SampleKit& kit) noexcept
         target.name = source.name; // shares the text: a reference count, no copy
         target.zone = source.zone;
     }
+    snapshot->kitName = kit.name();
     return true;
 }
 
@@ -217,6 +218,7 @@ bool Instrument::installState(const void* data, size_t sizeInBytes)
             // The new slots come in with a freshly reset engine, so every voice stops; the old
             // sample buffers leave with the temporary and are released after the lock.
             kit.exchange(restored->engine, sampleRate.load());
+            kit.swapName(restored->kitName);
             sequencer.swapSegments(segments);
             // What parseSongChain does, with the text already parsed before the lock.
             sequencer.swapSongChain(restored->songChain);

@@ -294,7 +294,14 @@ TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
     editor->timerCallback();
     auto& e = *editor;
 
-    EXPECT_EQ(PanelWidgets::padNameLabels(e)[1].getText(), "A name of thirt");
+    // A name wider than its label ends in "..." and fits it.
+    auto& label = PanelWidgets::padNameLabels(e)[1];
+    const auto shown = label.getText();
+    EXPECT_TRUE(shown.endsWith("...")) << shown;
+    EXPECT_TRUE(juce::String("A name of thirty characters ok").startsWith(shown.dropLastCharacters(3)))
+        << shown;
+    EXPECT_LE(label.getLookAndFeel().getLabelFont(label).getStringWidthFloat(shown),
+              static_cast<float>(label.getBorderSize().subtractedFrom(label.getLocalBounds()).getWidth()));
     EXPECT_EQ(PanelWidgets::padNameLabels(e)[0].getText(), "EMPTY");
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(PanelWidgets::padButtons(e)[static_cast<size_t>(i)].getToggleState(), i == 2) << i;

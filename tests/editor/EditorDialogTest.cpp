@@ -300,12 +300,29 @@ TEST_F(EditorDialogWindows, SaveKitSavesWithTheKitExtension)
     click(PanelWidgets::saveKitButton(*editor));
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
-    expectKitDialog(*box, "Save self-contained Quarnel kit", true);
+    expectKitDialog(*box, "Save Ostravel kit", true);
 
     pick(*box, scratch.file("drums"));
     EXPECT_EQ(processor.instrument().statusText(), "Saved kit with embedded samples and sequences.");
     EXPECT_TRUE(scratch.file("drums.qrnkit").existsAsFile());
     EXPECT_FALSE(scratch.file("drums").exists());
+}
+
+// A kit with a name of its own (a Hydrogen kit opened onto the pads) is saved under that name
+// unless another is chosen.
+TEST_F(EditorDialogWindows, SaveKitOffersTheKitsOwnName)
+{
+    ASSERT_TRUE(processor.instrument()
+                    .openForeignKit(juce::File("/usr/share/hydrogen/data/drumkits/GMRockKit"))
+                    .opened());
+    click(PanelWidgets::saveKitButton(*editor));
+    auto* box = dialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getName(), "Save Ostravel kit");
+    EXPECT_EQ(
+        browser(*box).getSelectedFile(0),
+        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("GMRockKit.qrnkit"));
+    cancel(*box);
 }
 
 TEST_F(EditorDialogWindows, OpenKitOpensAKitFileAndCancelSaysNothing)
@@ -318,7 +335,7 @@ TEST_F(EditorDialogWindows, OpenKitOpensAKitFileAndCancelSaysNothing)
     click(PanelWidgets::openKitButton(*editor));
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
-    expectKitDialog(*box, "Open Quarnel kit", false);
+    expectKitDialog(*box, "Open Ostravel kit", false);
 
     processor.instrument().setStatusText("as it was");
     cancel(*box);
@@ -339,7 +356,7 @@ TEST_F(EditorDialogWindows, ANewDialogReplacesTheOpenOneAndClosingTheEditorAband
     click(PanelWidgets::openKitButton(*editor));
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->getName(), "Open Quarnel kit");
+    EXPECT_EQ(box->getName(), "Open Ostravel kit");
 
     processor.instrument().setStatusText("as it was");
     const auto before = slot(0);

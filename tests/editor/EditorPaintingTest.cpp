@@ -349,6 +349,39 @@ TEST_F(EditorPainting, LcdLinesUseAMonospacedFace)
     EXPECT_GT(textPixels, 100);
 }
 
+// The opened kit's name stands at the right end of the display's last line, and goes with the
+// edit that brought it: the demo kit has none.
+TEST_F(EditorPainting, TheOpenedKitsNameStandsOnTheDisplay)
+{
+    const auto box = PanelGeometry::lcdKitNameBox;
+    const auto textColumns = [&](const juce::Image& image)
+    {
+        juce::Range<int> columns;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX() - 2; x < box.getRight() + 2; ++x)
+                if (pixel(image, x, y) != kLcdGlass)
+                    columns = columns.isEmpty() ? juce::Range<int>(x, x + 1) : columns.getUnionWith(x);
+        return columns;
+    };
+    select(0);
+    EXPECT_TRUE(textColumns(render("no-kit-name")).isEmpty());
+
+    ASSERT_TRUE(processor.instrument()
+                    .openForeignKit(juce::File("/usr/share/hydrogen/data/drumkits/GMRockKit"))
+                    .opened());
+    select(0);
+    const auto columns = textColumns(render("kit-name"));
+    // "GMRockKit" in the display's small face, right-aligned in its box.
+    const juce::Font plain(kLcdTypeface, 13.0f, juce::Font::plain);
+    const auto width = plain.getStringWidthFloat("GMRockKit");
+    EXPECT_NEAR(columns.getEnd(), box.getRight(), 2);
+    EXPECT_NEAR(columns.getLength(), width, 3.0f);
+
+    processor.instrument().undoEdit();
+    select(0);
+    EXPECT_TRUE(textColumns(render("kit-name-undone")).isEmpty());
+}
+
 // While the panel is drawn, the callback lock is free: another thread takes it at every fill.
 namespace
 {

@@ -157,6 +157,7 @@ TEST_F(EditorRefresh, TheLiveElementsLieClearOfEveryWidget)
         {"LCD title", Geometry::textArea(Geometry::lcdTitleBox)},
         {"LCD format", Geometry::textArea(Geometry::lcdFormatBox)},
         {"LCD zone", Geometry::textArea(Geometry::lcdZoneBox)},
+        {"LCD kit name", Geometry::textArea(Geometry::lcdKitNameBox)},
         {"waveform", Geometry::waveView},
         {"meter", Geometry::meterBar},
         {"status line", Geometry::textArea(Geometry::statusBox)},
@@ -257,6 +258,11 @@ TEST_F(EditorRefresh, IncrementalRepaintsMatchAFullRepaintThroughAScriptedRun)
 
     zoomTo(0.75f);
     expectIncrementalEqualsFull(store, "zoomed to 75 %");
+    ASSERT_TRUE(processor.instrument()
+                    .openForeignKit(juce::File("/usr/share/hydrogen/data/drumkits/GMRockKit"))
+                    .opened());
+    render(2400);
+    expectIncrementalEqualsFull(store, "a kit opened, its name on the display");
     clickOn(PanelWidgets::padButtons(*editor)[0]);
     render(2400);
     expectIncrementalEqualsFull(store, "pad C1 clicked");

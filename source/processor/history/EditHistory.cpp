@@ -97,6 +97,8 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
     for (const auto& id : parts.parameters)
         if (auto* parameter = parameters.getParameter(id))
             step.parameters.push_back({id, parameter->getValue(), 0.0f});
+    if (parts.kitName)
+        step.kitName.emplace();
 
     // A save taken at any moment sees the kit and the parameters that go with it: before this
     // edit, or after it and its announcement, never between.
@@ -115,6 +117,8 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
             segment.before = sequencer.segment(segment.index);
         if (step.chain)
             step.chain->before.assign(sequencer.songChain().begin(), sequencer.songChain().end());
+        if (step.kitName)
+            step.kitName->before = kit.name(); // shares the text: a reference count, no copy
 
         changed = commit();
         if (changed)
@@ -123,6 +127,8 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
                 segment.after = sequencer.segment(segment.index);
             if (step.chain)
                 step.chain->after.assign(sequencer.songChain().begin(), sequencer.songChain().end());
+            if (step.kitName)
+                step.kitName->after = kit.name();
             holdOff = AudioHoldOff::Scope(instrument.audioHoldOff);
         }
     }
@@ -143,7 +149,8 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
     for (auto& parameter : step.parameters)
         parameter.after = parameters.getParameter(parameter.id)->getValue();
     keepChangedParts(step);
-    if (!step.pads.empty() || !step.segments.empty() || step.chain || !step.parameters.empty())
+    if (!step.pads.empty() || !step.segments.empty() || step.chain || !step.parameters.empty() ||
+        step.kitName)
         stacks.record(std::move(step));
     return true;
 }
@@ -166,6 +173,8 @@ void EditHistory::keepChangedParts(EditStep& step)
         step.chain->before.shrink_to_fit();
         step.chain->after.shrink_to_fit();
     }
+    if (step.kitName && step.kitName->before == step.kitName->after)
+        step.kitName.reset();
     // A parameter the edit left as it was stays out of the step, so that taking the edit back
     // never moves it (a later change of it is the user's own).
     std::erase_if(step.parameters, [](const EditStep::ParameterEdit& parameter)
@@ -245,6 +254,9 @@ EditHistory::StepApplied EditHistory::applyStep(Instrument& instrument, const Ed
     std::vector<int> chain;
     if (step.chain)
         chain = undo ? step.chain->before : step.chain->after;
+    juce::String kitName;
+    if (step.kitName)
+        kitName = undo ? step.kitName->before : step.kitName->after;
 
     const OrderedLock state(instrument.stateOrder, LockRank::stateOrder);
     // The slots change only under `stateOrder` and the audio thread only reads them, so the
@@ -277,6 +289,8 @@ EditHistory::StepApplied EditHistory::applyStep(Instrument& instrument, const Ed
                 return StepApplied::kitDiffers;
         if (step.chain && sequencer.songChain() != (undo ? step.chain->after : step.chain->before))
             return StepApplied::kitDiffers;
+        if (step.kitName && kit.name() != (undo ? step.kitName->after : step.kitName->before))
+            return StepApplied::kitDiffers;
 
         // Every slot is emptied first, so that each one put back finds the room it had.
         for (size_t k = 0; k < step.pads.size(); ++k)
@@ -290,6 +304,8 @@ EditHistory::StepApplied EditHistory::applyStep(Instrument& instrument, const Ed
             sequencer.replaceSegment(edit.index, undo ? edit.before : edit.after);
         if (step.chain)
             sequencer.swapSongChain(chain);
+        if (step.kitName)
+            kit.swapName(kitName);
         holdOff = AudioHoldOff::Scope(instrument.audioHoldOff);
     }
 

@@ -16,6 +16,8 @@ struct EditParts
     // Segments by index.
     std::vector<int> segments;
     bool songChain = false;
+    // The kit's name (another instrument's kit opened onto the pads names it).
+    bool kitName = false;
     // Other parameters the edit may set (a chop's tempo), by ID; recorded only when changed.
     std::vector<juce::String> parameters;
 

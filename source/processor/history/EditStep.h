@@ -49,6 +49,12 @@ struct ParameterChange
     float before = 0.0f, after = 0.0f;
 };
 
+// The kit's name.
+struct KitNameChange
+{
+    juce::String before, after;
+};
+
 // A whole kit replaced at once: the state documents before and after.
 struct KitChange
 {
@@ -65,6 +71,7 @@ struct EditStep
     using ChainEdit = ChainChange;
     using KitEdit = KitChange;
     using ParameterEdit = ParameterChange;
+    using KitNameEdit = KitNameChange;
 
     // What the status line names: "delete B3", "song chain", ...
     juce::String label;
@@ -72,6 +79,7 @@ struct EditStep
     std::vector<SegmentEdit> segments;
     std::vector<ParameterEdit> parameters;
     std::optional<ChainEdit> chain;
+    std::optional<KitNameEdit> kitName;
     std::optional<KitEdit> kit;
 
     // The memory the step holds, for the history's bound.

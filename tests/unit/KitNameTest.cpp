@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "support/AudioFileFixtures.h"
+#include "support/ProcessorRig.h"
+#include "support/StateTestKit.h"
+
+using namespace ostravel;
+using StateTestKit::documentOf;
+using StateTestKit::stateOf;
+
+// The name of an opened kit goes with the kit: into the state and kit files (an attribute
+// written only when there is a name, so that every other document keeps its bytes), back out
+// of them, and away again with the edit that brought it.
+namespace
+{
+const juce::File rockKit("/usr/share/hydrogen/data/drumkits/GMRockKit");
+
+juce::String bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData(block);
+    return block.toBase64Encoding();
+}
+} // namespace
+
+TEST(KitName, AnOpenedKitsNameIsSavedReopenedAndUndone)
+{
+    ASSERT_TRUE(rockKit.isDirectory()) << "install hydrogen-drumkits (scripts/install-packages.sh)";
+    AudioFileFixtures::ScratchFolder scratch;
+    ProcessorRig rig;
+    rig.prepare();
+    auto& instrument = rig.processor.instrument();
+
+    // The demo kit has no name, and its document no attribute for one.
+    EXPECT_EQ(instrument.kitName(), "");
+    const auto before = stateOf(rig.processor);
+    EXPECT_FALSE(documentOf(before)->hasAttribute("kit"));
+
+    ASSERT_TRUE(instrument.openForeignKit(rockKit).opened());
+    EXPECT_EQ(instrument.kitName(), "GMRockKit");
+    const auto file = scratch.file("rock.qrnkit");
+    ASSERT_TRUE(instrument.saveKit(file).succeeded());
+    const auto saved = documentOf(stateOf(rig.processor));
+    EXPECT_EQ(saved->getStringAttribute("kit"), "GMRockKit");
+
+    // Opened elsewhere: the same name, and the same bytes saved again.
+    ProcessorRig other;
+    other.prepare();
+    ASSERT_TRUE(other.processor.instrument().openKit(file).succeeded());
+    EXPECT_EQ(other.processor.instrument().kitName(), "GMRockKit");
+    const auto reopened = scratch.file("again.qrnkit");
+    ASSERT_TRUE(other.processor.instrument().saveKit(reopened).succeeded());
+    EXPECT_EQ(bytesOf(reopened), bytesOf(file));
+
+    // The host's state carries it too.
+    ProcessorRig host;
+    host.prepare();
+    const auto block = stateOf(rig.processor);
+    host.processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    EXPECT_EQ(host.processor.instrument().kitName(), "GMRockKit");
+
+    // Taking the kit back takes its name back: the state is the bytes it was.
+    EXPECT_EQ(instrument.undoEdit().message(), "Undone: open kit GMRockKit.");
+    EXPECT_EQ(instrument.kitName(), "");
+    EXPECT_EQ(stateOf(rig.processor), before);
+    instrument.redoEdit();
+    EXPECT_EQ(instrument.kitName(), "GMRockKit");
+}
+
+// The name is text of the document like the pads' names: read as it stands, markup characters
+// and all, and cut to the same length.
+TEST(KitName, TheRestoreReadsTheNameAsItReadsThePadsNames)
+{
+    ProcessorRig rig;
+    rig.prepare();
+    auto document = documentOf(rig.processor);
+    const juce::String longName = juce::String::repeatedString("Kit <&> \"", 20);
+    document->setAttribute("kit", longName);
+    document->getChildByName("SAMPLE")->setAttribute("name", longName);
+    const auto block = StateTestKit::wrap(*document);
+    ProcessorRig restored;
+    restored.prepare();
+    restored.processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    EXPECT_EQ(restored.processor.instrument().kitName(), longName.substring(0, 128));
+    EXPECT_EQ(restored.processor.instrument().kitName(), restored.processor.instrument().copySlot(0).name);
+}
