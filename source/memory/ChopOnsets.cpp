@@ -77,6 +77,9 @@ constexpr double kMarginMs = 2.5;
 constexpr double kClearRiseDb = 15.0;
 constexpr double kLeastNewShare = 0.012;
 constexpr double kSpectrumMs = 21.0;
+// Only a bin whose energy at least quadruples (6 dB) counts as new: a falling pitch (a kick's or
+// a tom's sweep) moves its energy a bin lower, where it rises by less.
+constexpr double kClearlyRisenPower = 4.0;
 
 // Energies below this are silence (a floor for ratios against a silent stretch).
 constexpr double kSilentEnergy = 1e-12;
@@ -184,7 +187,7 @@ double newEnergyShare(const std::vector<float>& mono, int64_t start, double samp
     {
         const double a = static_cast<double>(after->norm[k]) * static_cast<double>(after->norm[k]);
         const double b = static_cast<double>(before->norm[k]) * static_cast<double>(before->norm[k]);
-        added += std::max(0.0, a - b);
+        added += a > kClearlyRisenPower * b ? a - b : 0.0;
         total += a;
     }
     return total > kSilentEnergy ? added / total : 0.0;

@@ -127,11 +127,14 @@ TEST(ChopBreaks, OneSlicePerHitOfLoopsFromTheKitsOwnSounds)
         {kit, true, 120.0, 0.67},
         {everySixteenth, true, 90.0, 0.5},
         {everySixteenth, true, 90.0, 0.58},
+        {kit, true, 100.0, 0.54},
+        {kit, true, 120.0, 0.58},
         {hatsOnEverySixteenth, true, 120.0, 0.5},
         {hatsOnEverySixteenth, true, 90.0, 0.67},
         {rockBeat, false, 90.0, 0.5},
         {rockBeat, false, 120.0, 0.5},
         {rockBeat, false, 90.0, 0.58},
+        {rockBeat, false, 100.0, 0.5},
     };
     std::printf("%-44s %5s %7s %12s %13s\n", "loop", "hits", "onsets", "worst ms", "shortest ms");
     for (const auto& c : cases)
@@ -265,7 +268,10 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
                     std::abs(error) < std::abs(nearest))
                     nearest = error;
             worst = std::max(worst, std::abs(nearest) * 1000.0);
-            EXPECT_LE(std::abs(nearest) * 1000.0, 4.0) << describe(c.loop) << " slice " << k;
+            EXPECT_LE(std::abs(nearest) * 1000.0, 4.0)
+                << describe(c.loop) << " slice " << k << " cut at "
+                << (report.sliceStarts[k] / loop.rate - loop.places[k]) * 1000.0
+                << " ms from its place, heard at " << nearest * 1000.0;
         }
         double shortest = 1e9;
         for (size_t k = 0; k + 1 < slices; ++k)
