@@ -48,10 +48,10 @@ static void ChopTenSecondBreak(benchmark::State& state)
     Quarnel processor;
     // Room for eight slices of a quarter of the memory each.
     for (int slot = 0; slot < 8; ++slot)
-        processor.instrument().deleteSample(slot);
+        processor.instrument().kit().deleteSample(slot);
     for (auto _ : state)
     {
-        const auto report = processor.instrument().chopIntoBank(1, file, state.range(0) != 0);
+        const auto report = processor.instrument().kit().chopIntoBank(1, file, state.range(0) != 0);
         if (!report.stored())
             state.SkipWithError(report.message().toRawUTF8());
         benchmark::DoNotOptimize(report.sliceStarts.data());

@@ -42,11 +42,11 @@ bool selectFullZoneSlot(Quarnel& processor)
                                           return static_cast<float>(std::sin(0.004 * static_cast<double>(i)));
                                       }));
     auto& instrument = processor.instrument();
-    if (!instrument.importAudioFile(12, file).stored() ||
-        instrument.copySlot(12).samples.size() != static_cast<size_t>(kZoneCapacity))
+    if (!instrument.kit().importAudioFile(12, file).stored() ||
+        instrument.kit().copySlot(12).samples.size() != static_cast<size_t>(kZoneCapacity))
         return false;
-    instrument.setParameterWithGesture("p12_loop", 0.5f);
-    instrument.selectPad(12);
+    instrument.parameters().setWithGesture("p12_loop", 0.5f);
+    instrument.panel().selectPad(12);
     return true;
 }
 } // namespace
@@ -70,7 +70,7 @@ static void PaintEditorWithFullZoneSlot(benchmark::State& state)
         // The critical section exactly as a paint runs it, timed on its own.
         state.PauseTiming();
         const auto lockStart = Clock::now();
-        processor.instrument().fillPanelSnapshot(snapshot.panel);
+        processor.instrument().panel().fillPanelSnapshot(snapshot.panel);
         lockSeconds += secondsBetween(lockStart, Clock::now());
         state.ResumeTiming();
 
@@ -130,11 +130,11 @@ static void FillPanelSnapshot(benchmark::State& state)
         }
     }
     else
-        processor.instrument().selectPad(30);
+        processor.instrument().panel().selectPad(30);
     EditorSnapshot snapshot{EditorSnapshot::Panel(PanelGeometry::waveformColumns), {}};
     for (auto _ : state)
     {
-        processor.instrument().fillPanelSnapshot(snapshot.panel);
+        processor.instrument().panel().fillPanelSnapshot(snapshot.panel);
         benchmark::DoNotOptimize(snapshot.panel.columnHighest.data());
     }
 }

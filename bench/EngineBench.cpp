@@ -73,7 +73,7 @@ struct MemoryTicks
 
 void setParameter(Instrument& instrument, const juce::String& id, float value)
 {
-    instrument.setParameterWithGesture(id, value);
+    instrument.parameters().setWithGesture(id, value);
 }
 
 // The busy callback in either rendering form: the instrument on its own, each block rendered
@@ -95,7 +95,7 @@ void runBusyBlocks(benchmark::State& state, RenderingForm form)
         if (isReversed(slot))
             setParameter(*instrument, pad + "reverse", 1.0f);
     }
-    instrument->prepare(kRate);
+    instrument->audio().prepare(kRate);
 
     juce::MidiBuffer midi;
     int sinceHit = kRetriggerEvery;
@@ -107,7 +107,7 @@ void runBusyBlocks(benchmark::State& state, RenderingForm form)
         if (sinceHit >= kRetriggerEvery)
         {
             for (int slot = 0; slot < 8; ++slot)
-                instrument->queuePadHit(slot, 1.0f);
+                instrument->audio().queuePadHit(slot, 1.0f);
             sinceHit = 0;
         }
         const auto& buffer = instrument.render(blockSize, midi);
@@ -116,7 +116,7 @@ void runBusyBlocks(benchmark::State& state, RenderingForm form)
         benchmark::ClobberMemory();
     }
 
-    for (const auto& voice : instrument->copyVoices())
+    for (const auto& voice : instrument->audio().copyVoices())
         sounding += voice.active ? 1 : 0;
     if (sounding != 8)
         state.SkipWithError("not all eight voices were sounding");
@@ -164,9 +164,9 @@ void runIdleBlocks(benchmark::State& state, bool allOutputs)
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
         benchmark::ClobberMemory();
     }
-    if (processor.instrument().copySlot(0).samples.empty())
+    if (processor.instrument().kit().copySlot(0).samples.empty())
         state.SkipWithError("the demo kit is not loaded");
-    if (!processor.instrument().soundAtRest())
+    if (!processor.instrument().audio().soundAtRest())
         state.SkipWithError("the sound was not at rest");
     reportRealTimeFactor(state, blockSize);
 }

@@ -117,8 +117,8 @@ void openKit(benchmark::State& state)
 {
     Quarnel processor;
     const auto kit = benchFolder().getChildFile("demo.qrnkit");
-    processor.instrument().saveKit(kit).succeeded();
-    measure(state, processor, [&](Quarnel& p) { p.instrument().openKit(kit).succeeded(); });
+    processor.instrument().files().saveKit(kit).succeeded();
+    measure(state, processor, [&](Quarnel& p) { p.instrument().files().openKit(kit).succeeded(); });
 }
 
 void restoreState(benchmark::State& state)
@@ -147,13 +147,13 @@ void importFile(benchmark::State& state)
     Quarnel processor;
     const auto wave = writeTestWave();
     measure(state, processor,
-            [&](Quarnel& p) { benchmark::DoNotOptimize(p.instrument().importAudioFile(5, wave)); });
+            [&](Quarnel& p) { benchmark::DoNotOptimize(p.instrument().kit().importAudioFile(5, wave)); });
 }
 
 void commitTrim(benchmark::State& state)
 {
     Quarnel processor;
-    measure(state, processor, [&](Quarnel& p) { p.instrument().commitTrim(0); });
+    measure(state, processor, [&](Quarnel& p) { p.instrument().kit().commitTrim(0); });
 }
 
 // An import into an empty slot followed by its delete.
@@ -164,37 +164,39 @@ void importAndDelete(benchmark::State& state)
     measure(state, processor,
             [&](Quarnel& p)
             {
-                benchmark::DoNotOptimize(p.instrument().importAudioFile(12, wave));
-                p.instrument().deleteSample(12);
+                benchmark::DoNotOptimize(p.instrument().kit().importAudioFile(12, wave));
+                p.instrument().kit().deleteSample(12);
             });
 }
 
 void toggleStep(benchmark::State& state)
 {
     Quarnel processor;
-    measure(state, processor, [&](Quarnel& p) { p.instrument().toggleStep(3, 5); });
+    measure(state, processor, [&](Quarnel& p) { p.instrument().sequences().toggleStep(3, 5); });
 }
 
 // The largest export: a chain of 64 entries, each the demo segment made four bars long.
 void exportSongAsMidi(benchmark::State& state)
 {
     Quarnel processor;
-    processor.instrument().setSegmentBars(0, 4);
-    processor.instrument().parseSongChain(juce::String::repeatedString("0 ", 64));
+    processor.instrument().sequences().setSegmentBars(0, 4);
+    processor.instrument().sequences().parseSongChain(juce::String::repeatedString("0 ", 64));
     measure(state, processor,
-            [&](Quarnel& p) { benchmark::DoNotOptimize(p.instrument().grooveAsMidi(std::nullopt)); });
+            [&](Quarnel& p)
+            { benchmark::DoNotOptimize(p.instrument().exports().grooveAsMidi(std::nullopt)); });
 }
 
 // A four-bar groove read into a segment, as a drop on the step grid.
 void importMidiGroove(benchmark::State& state)
 {
     Quarnel processor;
-    processor.instrument().setSegmentBars(0, 4);
+    processor.instrument().sequences().setSegmentBars(0, 4);
     const auto file = benchFolder().getChildFile("groove.mid");
-    const auto groove = processor.instrument().grooveAsMidi(0);
+    const auto groove = processor.instrument().exports().grooveAsMidi(0);
     file.replaceWithData(groove.getData(), groove.getSize());
     measure(state, processor,
-            [&](Quarnel& p) { benchmark::DoNotOptimize(p.instrument().importGrooveMidi(7, file)); });
+            [&](Quarnel& p)
+            { benchmark::DoNotOptimize(p.instrument().sequences().importGrooveMidi(7, file)); });
 }
 } // namespace
 

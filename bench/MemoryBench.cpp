@@ -15,7 +15,7 @@ static void ConstructProcessor(benchmark::State& state)
     for (auto _ : state)
     {
         Quarnel processor;
-        benchmark::DoNotOptimize(processor.instrument().copySlot(0).samples.data());
+        benchmark::DoNotOptimize(processor.instrument().kit().copySlot(0).samples.data());
     }
     constexpr double kitSeconds = 141600.0 / 48000.0;
     state.counters["kitAudioSecondsPerCpuSecond"] =

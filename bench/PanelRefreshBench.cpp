@@ -179,12 +179,12 @@ void measureMessageThread(benchmark::State& state)
 // Segment 0, one bar, with pads 1 to 8 of bank A on every step, playing.
 void playEveryPadOnEveryStep(Quarnel& processor)
 {
-    processor.instrument().clearSegment(0);
-    processor.instrument().setSegmentBars(0, 1);
+    processor.instrument().sequences().clearSegment(0);
+    processor.instrument().sequences().setSegmentBars(0, 1);
     for (int pad = 0; pad < kPadsPerBank; ++pad)
         for (int step = 0; step < kStepsPerBar; ++step)
-            processor.instrument().toggleStep(0, pad, step);
-    processor.instrument().toggleRun();
+            processor.instrument().sequences().toggleStep(0, pad, step);
+    processor.instrument().sequences().toggleRun();
 }
 } // namespace
 

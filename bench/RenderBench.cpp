@@ -34,7 +34,7 @@ void RenderDemoSong(benchmark::State& state)
         Quarnel processor;
         SequencePlan song;
         song.source = SequencePlan::Source::song;
-        song.bpm = static_cast<double>(processor.instrument().getParameterValue("tempo"));
+        song.bpm = static_cast<double>(processor.instrument().parameters().value("tempo"));
         song.bars = kBars;
         plan.sequence = song;
         DroppingSink sink;

@@ -9,7 +9,7 @@
 
 #include "persistence/StateDocument.h"
 #include "processor/Quarnel.h"
-#include "processor/StateCapture.h"
+#include "processor/files/StateCapture.h"
 #include "support/JuceBenchmarkMain.h"
 
 using namespace ostravel;
@@ -47,8 +47,8 @@ struct FullMemory
     {
         StateCapture copy;
         const auto& instrument = processor.instrument();
-        if (!copy.copySlots(kit) ||
-            !copy.copySequences(sequencer, instrument.currentBank(), instrument.selectedPad()))
+        if (!copy.copySlots(kit) || !copy.copySequences(sequencer, instrument.panel().currentBank(),
+                                                        instrument.panel().selectedPad()))
             return {};
         auto snapshot = copy.take();
         snapshot->parameters = processor.parameterState().copyState();
@@ -62,10 +62,10 @@ struct FullMemory
 bool holdFullMemory(Quarnel& processor, const FullMemory& memory)
 {
     const auto document = memory.document(processor);
-    if (!processor.instrument().restoreState(document.getData(), document.getSize()))
+    if (!processor.instrument().files().restoreState(document.getData(), document.getSize()))
         return false;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (!(processor.instrument().copySlot(slot) == memory.kit.slot(slot)))
+        if (!(processor.instrument().kit().copySlot(slot) == memory.kit.slot(slot)))
             return false;
     return true;
 }
@@ -106,8 +106,8 @@ void saveFullMemory(benchmark::State& state)
         {
             const juce::ScopedLock lock(callbackLock);
             benchmark::DoNotOptimize(copy.copySequences(memory.sequencer,
-                                                        processor.instrument().currentBank(),
-                                                        processor.instrument().selectedPad()));
+                                                        processor.instrument().panel().currentBank(),
+                                                        processor.instrument().panel().selectedPad()));
             lockSeconds += std::chrono::duration<double>(Clock::now() - lockStart).count();
         }
         state.ResumeTiming();

@@ -50,42 +50,42 @@ void QuarnelEditor::setUpCommands()
 void QuarnelEditor::deleteSelectedSample()
 {
     ThreadRole::expectMessageThread(__func__);
-    instrument.deleteSample(instrument.selectedPad());
+    instrument.kit().deleteSample(instrument.panel().selectedPad());
     // Said whatever the slot held.
-    instrument.setStatusText(Message::sampleDeleted);
+    instrument.panel().setStatusText(Message::sampleDeleted);
 }
 
 void QuarnelEditor::commitSelectedTrim()
 {
     ThreadRole::expectMessageThread(__func__);
-    instrument.commitTrim(instrument.selectedPad());
-    instrument.setStatusText(Message::trimCommitted);
+    instrument.kit().commitTrim(instrument.panel().selectedPad());
+    instrument.panel().setStatusText(Message::trimCommitted);
 }
 
 void QuarnelEditor::armInput()
 {
     ThreadRole::expectMessageThread(__func__);
     // Only an arm still waiting is cancelled: one that has just started recording starts over.
-    if (instrument.cancelInputArm())
+    if (instrument.capture().cancelInputArm())
     {
-        instrument.setStatusText(Message::armCancelled);
+        instrument.panel().setStatusText(Message::armCancelled);
         return;
     }
 
     // From any other state the capture starts over, dropping whatever was captured.
-    instrument.beginCapture(instrument.selectedPad(), false);
-    instrument.setStatusText(Message::inputArmed);
+    instrument.capture().beginCapture(instrument.panel().selectedPad(), false);
+    instrument.panel().setStatusText(Message::inputArmed);
 }
 
 void QuarnelEditor::recordInput()
 {
     ThreadRole::expectMessageThread(__func__);
     // The next refresh stores the capture and shows its message.
-    if (instrument.stopInputRecording())
+    if (instrument.capture().stopInputRecording())
         return;
 
-    instrument.beginCapture(instrument.selectedPad(), true);
-    instrument.setStatusText(Message::recordingInput);
+    instrument.capture().beginCapture(instrument.panel().selectedPad(), true);
+    instrument.panel().setStatusText(Message::recordingInput);
 }
 
 void QuarnelEditor::launchSampleChooser()
@@ -96,7 +96,7 @@ void QuarnelEditor::launchSampleChooser()
                                                   useNativeDialog);
 
     // The file goes to the pad selected now, whatever is selected while the dialog is open.
-    const int target = instrument.selectedPad();
+    const int target = instrument.panel().selectedPad();
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [editor = SafeEditor(this), target](const juce::FileChooser& closed)
                          { sampleDialogClosed(editor, target, closed.getResult()); });
@@ -110,14 +110,14 @@ void QuarnelEditor::sampleDialogClosed(SafeEditor editor, int targetSlot, const 
         return;
 
     auto& instrument = editor->instrument;
-    instrument.setStatusText(instrument.importAudioFile(targetSlot, chosen).message());
+    instrument.panel().setStatusText(instrument.kit().importAudioFile(targetSlot, chosen).message());
     editor->refreshPanel();
 }
 
 void QuarnelEditor::showChopMenu()
 {
     ThreadRole::expectMessageThread(__func__);
-    const auto bankLetter = bankName(instrument.currentBank());
+    const auto bankLetter = bankName(instrument.panel().currentBank());
     juce::PopupMenu menu;
     menu.addItem("Chop across bank " + bankLetter + "...", [this] { launchChopChooser(false); });
     menu.addItem("Chop into 8 equal slices...", [this] { launchChopChooser(true); });
@@ -130,7 +130,7 @@ void QuarnelEditor::launchChopChooser(bool equalSlices)
     chooser = std::make_unique<juce::FileChooser>(chopDialogTitle, juce::File(), sampleFilePatterns,
                                                   useNativeDialog);
     // The slices go to the bank shown now, whatever is shown while the dialog is open.
-    const int bank = instrument.currentBank();
+    const int bank = instrument.panel().currentBank();
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [editor = SafeEditor(this), bank, equalSlices](const juce::FileChooser& closed)
                          { chopDialogClosed(editor, bank, equalSlices, closed.getResult()); });
@@ -142,7 +142,7 @@ void QuarnelEditor::chopDialogClosed(SafeEditor editor, int bank, bool equalSlic
     if (editor == nullptr || !chosen.existsAsFile())
         return;
     auto& instrument = editor->instrument;
-    instrument.setStatusText(instrument.chopIntoBank(bank, chosen, equalSlices).message());
+    instrument.panel().setStatusText(instrument.kit().chopIntoBank(bank, chosen, equalSlices).message());
     editor->shownPad = -1;
     editor->refreshPadControls();
 }
@@ -168,17 +168,19 @@ void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
 
     if (juce::ModifierKeys::currentModifiers.isShiftDown())
     {
-        instrument.setStatusText(
-            instrument.chopIntoBank(instrument.currentBank(), juce::File(files[0]), false).message());
+        instrument.panel().setStatusText(
+            instrument.kit()
+                .chopIntoBank(instrument.panel().currentBank(), juce::File(files[0]), false)
+                .message());
         shownPad = -1;
         refreshPadControls();
         return;
     }
 
-    int target = instrument.selectedPad();
+    int target = instrument.panel().selectedPad();
     for (int k = 0; k < static_cast<int>(padButtons.size()); ++k)
         if (padButtons[static_cast<size_t>(k)].getBounds().contains(x, y))
-            target = instrument.currentBank() * kPadsPerBank + k;
+            target = instrument.panel().currentBank() * kPadsPerBank + k;
 
     // Consecutive slots, running on into the following banks; what remains after the last slot
     // is ignored.
@@ -186,8 +188,9 @@ void QuarnelEditor::filesDropped(const juce::StringArray& files, int x, int y)
     {
         if (target >= kSlotCount)
             break;
-        instrument.setStatusText(instrument.importAudioFile(target, juce::File(path)).message());
-        instrument.selectPad(target);
+        instrument.panel().setStatusText(
+            instrument.kit().importAudioFile(target, juce::File(path)).message());
+        instrument.panel().selectPad(target);
         ++target;
     }
 

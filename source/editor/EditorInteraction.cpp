@@ -24,12 +24,12 @@ void QuarnelEditor::timerCallback()
     ThreadRole::expectMessageThread(__func__);
     // A capture that has finished recording is stored before anything else is shown, so the
     // panel below already shows the new sample and its message.
-    instrument.settleFinishedWork();
+    instrument.capture().settleFinishedWork();
 
     refreshPadControls();
 
-    const int bank = instrument.currentBank();
-    instrument.fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
+    const int bank = instrument.panel().currentBank();
+    instrument.panel().fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
     showLights();
 }
 
@@ -75,13 +75,13 @@ void QuarnelEditor::showLights()
 void QuarnelEditor::playPad(int k)
 {
     ThreadRole::expectMessageThread(__func__);
-    const int slot = k + instrument.currentBank() * kPadsPerBank;
-    const auto mode = instrument.padMode();
+    const int slot = k + instrument.panel().currentBank() * kPadsPerBank;
+    const auto mode = instrument.panel().padMode();
 
     if (mode == PadPlayMode::multiPitch || mode == PadPlayMode::multiLevel)
-        instrument.playSelectedPadAs(k, mode);
+        instrument.panel().playSelectedPadAs(k, mode);
     else
-        instrument.postPadHit(slot);
+        instrument.panel().postPadHit(slot);
 
     refreshPadControls();
     // After a click the pad keys work at once.
@@ -101,7 +101,7 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
 
     if (key.getKeyCode() == juce::KeyPress::spaceKey)
     {
-        instrument.toggleRun();
+        instrument.sequences().toggleRun();
         return true;
     }
 
@@ -134,7 +134,8 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
 void QuarnelEditor::takeBackEdit(bool undo)
 {
     ThreadRole::expectMessageThread(__func__);
-    instrument.setStatusText((undo ? instrument.undoEdit() : instrument.redoEdit()).message());
+    instrument.panel().setStatusText(
+        (undo ? instrument.edits().undoEdit() : instrument.edits().redoEdit()).message());
     // The pad's sliders follow the parameters the edit put back; the song field follows the
     // chain version at the next refresh.
     shownPad = -1;
@@ -145,7 +146,8 @@ void QuarnelEditor::toggleStep(int stepButton)
 {
     ThreadRole::expectMessageThread(__func__);
     const int page = barPageBox.getSelectedId();
-    instrument.toggleStep(shownSegment, instrument.selectedPad(), (page - 1) * kStepsPerBar + stepButton);
+    instrument.sequences().toggleStep(shownSegment, instrument.panel().selectedPad(),
+                                      (page - 1) * kStepsPerBar + stepButton);
     // The button's light follows at the next refresh.
     refreshPanel();
 }
@@ -153,17 +155,17 @@ void QuarnelEditor::toggleStep(int stepButton)
 void QuarnelEditor::updateSongChain()
 {
     ThreadRole::expectMessageThread(__func__);
-    instrument.parseSongChain(songChainEditor.getText());
+    instrument.sequences().parseSongChain(songChainEditor.getText());
     // The chain as the processor understood it.
     showSongChain();
-    instrument.setStatusText(songChainUpdated);
+    instrument.panel().setStatusText(songChainUpdated);
 }
 
 void QuarnelEditor::showSongChain()
 {
     // The version first: a chain replaced in between shows at the next refresh.
-    shownSongChainVersion = instrument.songChainVersion();
-    shownSongChainText = instrument.songChainText();
+    shownSongChainVersion = instrument.sequences().songChainVersion();
+    shownSongChainText = instrument.sequences().songChainText();
     songChainEditor.setText(shownSongChainText, false);
 }
 } // namespace ostravel

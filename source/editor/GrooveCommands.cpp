@@ -38,23 +38,23 @@ juce::File dragFolder()
 juce::File QuarnelEditor::writeGrooveForDrag()
 {
     ThreadRole::expectMessageThread(__func__);
-    const auto segment = instrument.grooveChosenForExport();
+    const auto segment = instrument.sequences().grooveChosenForExport();
     const auto folder = dragFolder();
-    const auto file = folder.getChildFile(Instrument::grooveFileName(segment));
-    if (!folder.createDirectory() || !writeFileReplacing(file, instrument.grooveAsMidi(segment)))
+    const auto file = folder.getChildFile(Exports::grooveFileName(segment));
+    if (!folder.createDirectory() || !writeFileReplacing(file, instrument.exports().grooveAsMidi(segment)))
     {
-        instrument.setStatusText("Cannot write the MIDI file to " + folder.getFullPathName() + ".");
+        instrument.panel().setStatusText("Cannot write the MIDI file to " + folder.getFullPathName() + ".");
         return {};
     }
-    instrument.setStatusText("Drop onto a DAW track to take " + grooveName(segment) + " as " +
-                             file.getFileName() + ".");
+    instrument.panel().setStatusText("Drop onto a DAW track to take " + grooveName(segment) + " as " +
+                                     file.getFileName() + ".");
     return file;
 }
 
 void QuarnelEditor::showGrooveMenu()
 {
     ThreadRole::expectMessageThread(__func__);
-    const auto segment = instrument.grooveChosenForExport();
+    const auto segment = instrument.sequences().grooveChosenForExport();
     juce::PopupMenu menu;
     menu.addItem("Save " + grooveName(segment) + " as a MIDI file...", [this] { launchGrooveChooser(true); });
     menu.addItem("Read a MIDI file into segment " + juce::String(shownSegment) + "...",
@@ -67,9 +67,9 @@ void QuarnelEditor::launchGrooveChooser(bool save)
     ThreadRole::expectMessageThread(__func__);
     // The dialog acts on what is chosen now, whatever is shown by the time it closes.
     const std::optional<int> segment =
-        save ? instrument.grooveChosenForExport() : std::optional<int>(shownSegment);
+        save ? instrument.sequences().grooveChosenForExport() : std::optional<int>(shownSegment);
     const auto initialFile = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
-                                 .getChildFile(save ? Instrument::grooveFileName(segment) : juce::String());
+                                 .getChildFile(save ? Exports::grooveFileName(segment) : juce::String());
     chooser = std::make_unique<juce::FileChooser>(save ? saveGrooveDialogTitle : readGrooveDialogTitle,
                                                   initialFile, grooveFilePattern, useNativeDialog);
     const int dialogFlags =
@@ -95,16 +95,17 @@ void QuarnelEditor::grooveDialogClosed(SafeEditor editor, bool save, std::option
     }
 
     const auto target = isGrooveFile(chosen) ? chosen : chosen.withFileExtension("mid");
-    if (writeFileReplacing(target, instrument.grooveAsMidi(segment)))
-        instrument.setStatusText("Saved " + grooveName(segment) + " as " + target.getFileName() + ".");
+    if (writeFileReplacing(target, instrument.exports().grooveAsMidi(segment)))
+        instrument.panel().setStatusText("Saved " + grooveName(segment) + " as " + target.getFileName() +
+                                         ".");
     else
-        instrument.setStatusText("Cannot write " + target.getFullPathName() + ".");
+        instrument.panel().setStatusText("Cannot write " + target.getFullPathName() + ".");
 }
 
 void QuarnelEditor::importGroove(int segment, const juce::File& file)
 {
     ThreadRole::expectMessageThread(__func__);
-    instrument.setStatusText(instrument.importGrooveMidi(segment, file).message());
+    instrument.panel().setStatusText(instrument.sequences().importGrooveMidi(segment, file).message());
 }
 
 bool QuarnelEditor::takeDroppedGroove(const juce::StringArray& files, int x, int y)
@@ -120,8 +121,8 @@ bool QuarnelEditor::takeDroppedGroove(const juce::StringArray& files, int x, int
     if (grid.contains(x, y))
         importGroove(shownSegment, file);
     else
-        instrument.setStatusText("Drop a MIDI file onto the step grid to read it into segment " +
-                                 juce::String(shownSegment) + ".");
+        instrument.panel().setStatusText("Drop a MIDI file onto the step grid to read it into segment " +
+                                         juce::String(shownSegment) + ".");
     return true;
 }
 } // namespace ostravel

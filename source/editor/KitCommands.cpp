@@ -48,15 +48,15 @@ void QuarnelEditor::openKitFile(const juce::File& kitFile)
     bool opened = false;
     if (isForeignKit(kitFile))
     {
-        const auto report = instrument.openForeignKit(kitFile);
+        const auto report = instrument.kit().openForeignKit(kitFile);
         opened = report.opened();
-        instrument.setStatusText(describeKitOpen(report));
+        instrument.panel().setStatusText(describeKitOpen(report));
     }
     else
     {
-        const auto outcome = instrument.openKit(kitFile);
+        const auto outcome = instrument.files().openKit(kitFile);
         opened = outcome.succeeded();
-        instrument.setStatusText(outcome.message());
+        instrument.panel().setStatusText(outcome.message());
     }
 
     if (opened)
@@ -77,7 +77,7 @@ void QuarnelEditor::launchKitChooser(bool save)
 {
     ThreadRole::expectMessageThread(__func__);
     // A kit with a name of its own is saved under it by default.
-    const auto kitName = instrument.kitName();
+    const auto kitName = instrument.kit().kitName();
     const auto initialName = save ? safeFileName(kitName, initialKitName) : initialKitName;
     const auto initialFile = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
                                  .getChildFile(initialName + "." + kitExtension);
@@ -106,7 +106,8 @@ void QuarnelEditor::kitDialogClosed(SafeEditor editor, bool save, const juce::Fi
     }
     // A saved kit always carries the kit extension, whatever was typed.
     auto& instrument = editor->instrument;
-    instrument.setStatusText(instrument.saveKit(chosen.withFileExtension(kitExtension)).message());
+    instrument.panel().setStatusText(
+        instrument.files().saveKit(chosen.withFileExtension(kitExtension)).message());
 }
 
 juce::PopupMenu QuarnelEditor::kitMenu()
@@ -162,7 +163,7 @@ void QuarnelEditor::sfzDialogClosed(SafeEditor editor, const juce::File& chosen)
     if (editor == nullptr || chosen == juce::File())
         return;
     auto& instrument = editor->instrument;
-    instrument.setStatusText(instrument.exportKitAsSfz(chosen).message());
+    instrument.panel().setStatusText(instrument.exports().exportKitAsSfz(chosen).message());
 }
 
 void QuarnelEditor::kitMenuChosen(SafeEditor editor, const juce::File& kit)

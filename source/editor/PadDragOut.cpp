@@ -76,16 +76,16 @@ juce::File QuarnelEditor::padSoundsFolder()
 juce::File QuarnelEditor::writePadForDrag(int k)
 {
     ThreadRole::expectMessageThread(__func__);
-    const int slot = instrument.currentBank() * kPadsPerBank + k;
+    const int slot = instrument.panel().currentBank() * kPadsPerBank + k;
     const auto folder = padSoundsFolder();
-    const auto file = folder.getChildFile(instrument.padBounceFileName(slot));
+    const auto file = folder.getChildFile(instrument.exports().padBounceFileName(slot));
     if (!folder.createDirectory())
     {
-        instrument.setStatusText("Cannot write the sound to " + folder.getFullPathName() + ".");
+        instrument.panel().setStatusText("Cannot write the sound to " + folder.getFullPathName() + ".");
         return {};
     }
-    const auto outcome = instrument.bouncePad(slot, file, instrument.currentSampleRate());
-    instrument.setStatusText(outcome.message());
+    const auto outcome = instrument.exports().bouncePad(slot, file, instrument.audio().currentSampleRate());
+    instrument.panel().setStatusText(outcome.message());
     return outcome.written() ? file : juce::File();
 }
 } // namespace ostravel

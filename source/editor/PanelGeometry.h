@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "editor/PanelLayout.h"
-#include "processor/EditorSnapshot.h"
+#include "processor/panel/EditorSnapshot.h"
 
 namespace ostravel
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/PanelGeometry.h"
-#include "processor/EditorSnapshot.h"
+#include "processor/panel/EditorSnapshot.h"
 
 namespace ostravel
 {

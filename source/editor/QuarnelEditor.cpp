@@ -228,7 +228,7 @@ void QuarnelEditor::setUpPadControls()
         button.setButtonText(bankName(k));
         button.onClick = [this, k]
         {
-            instrument.selectBank(k);
+            instrument.panel().selectBank(k);
             refreshPadControls();
         };
     }
@@ -278,7 +278,7 @@ void QuarnelEditor::setUpSelectors()
     padModeBox.addItemList({"NORMAL", "MULTI PITCH", "MULTI LEVEL"}, 1);
     // Every new panel starts its pads in NORMAL; after that the box shows the mode in effect at
     // every refresh, and choosing an item is the only way the box sets it.
-    instrument.selectPadMode(static_cast<int>(PadPlayMode::normal));
+    instrument.panel().selectPadMode(static_cast<int>(PadPlayMode::normal));
     padModeBox.setSelectedId(1, juce::dontSendNotification);
 
     for (int output = 1; output <= 8; ++output)
@@ -309,18 +309,20 @@ void QuarnelEditor::setUpSelectors()
 void QuarnelEditor::setUpActions()
 {
     faderModeBox.onChange = [this] { refreshPadControls(); };
-    padModeBox.onChange = [this] { instrument.selectPadMode(padModeBox.getSelectedId() - 1); };
+    padModeBox.onChange = [this] { instrument.panel().selectPadMode(padModeBox.getSelectedId() - 1); };
     outputBox.onChange = [this]
     {
-        instrument.setParameterWithGesture(padParameterId(instrument.selectedPad(), PadMember::out),
-                                           static_cast<float>(outputBox.getSelectedId()));
+        instrument.parameters().setWithGesture(
+            padParameterId(instrument.panel().selectedPad(), PadMember::out),
+            static_cast<float>(outputBox.getSelectedId()));
     };
-    barsBox.onChange = [this] { instrument.setSegmentBars(shownSegment, barsBox.getSelectedId()); };
+    barsBox.onChange = [this]
+    { instrument.sequences().setSegmentBars(shownSegment, barsBox.getSelectedId()); };
 
-    runStopButton.onClick = [this] { instrument.toggleRun(); };
-    recButton.onClick = [this] { instrument.toggleStepRecord(); };
-    allStopButton.onClick = [this] { instrument.allStop(); };
-    clearSegButton.onClick = [this] { instrument.clearSegment(shownSegment); };
+    runStopButton.onClick = [this] { instrument.sequences().toggleRun(); };
+    recButton.onClick = [this] { instrument.sequences().toggleStepRecord(); };
+    allStopButton.onClick = [this] { instrument.sequences().allStop(); };
+    clearSegButton.onClick = [this] { instrument.sequences().clearSegment(shownSegment); };
     setUpCommands();
 
     addAndMakeVisible(midiHandle);
@@ -388,8 +390,8 @@ void QuarnelEditor::resized()
 
 void QuarnelEditor::refreshPadControls()
 {
-    const int bank = instrument.currentBank();
-    const int pad = instrument.selectedPad();
+    const int bank = instrument.panel().currentBank();
+    const int pad = instrument.panel().selectedPad();
     const int mode = faderModeBox.getSelectedId();
 
     if (bank != shownBank || mode != shownFaderMode)
@@ -416,7 +418,7 @@ void QuarnelEditor::refreshPadControls()
         shownPad = pad;
     }
 
-    const float output = instrument.getParameterValue(padParameterId(pad, PadMember::out));
+    const float output = instrument.parameters().value(padParameterId(pad, PadMember::out));
     outputBox.setSelectedId(roundHalfEven(output), juce::dontSendNotification);
 
     refreshPanel();
@@ -425,7 +427,7 @@ void QuarnelEditor::refreshPadControls()
 void QuarnelEditor::refreshPanel()
 {
     // The only lock taken for painting: the copy. Everything after it runs without it.
-    instrument.fillPanelSnapshot(takenPanel.panel);
+    instrument.panel().fillPanelSnapshot(takenPanel.panel);
     takenPanel.barPage = barPageBox.getSelectedId();
     for (const auto& area : changedPanelAreas(shownPanel, takenPanel))
         repaint(area);

@@ -12,7 +12,7 @@
 #include "editor/PadDragOut.h"
 #include "editor/PanelBackground.h"
 #include "editor/PanelView.h"
-#include "processor/EditorSnapshot.h"
+#include "processor/panel/EditorSnapshot.h"
 
 namespace ostravel
 {

@@ -10,7 +10,7 @@ namespace ostravel
 Quarnel::Quarnel()
     : juce::AudioProcessor(makeBusesProperties())
     , parameters(*this, nullptr, "QuarnelState", createParameterLayout())
-    , owned(parameters, getCallbackLock(), history)
+    , owned(parameterStore, getCallbackLock(), history)
 {
     // Inside the standalone application the side input is the only way to reach the capture
     // path, so it starts enabled there; plug-in hosts decide for themselves.
@@ -36,7 +36,7 @@ const juce::String Quarnel::getName() const
 
 void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
 {
-    owned.prepare(newSampleRate);
+    owned.audio().prepare(newSampleRate);
     locateDirectOutputs();
 }
 
@@ -51,7 +51,7 @@ void Quarnel::locateDirectOutputs()
     for (int k = 1; k <= kVoiceCount; ++k)
         channels[static_cast<size_t>(k - 1)] =
             getChannelCountOfBus(false, k) < 1 ? -1 : getChannelIndexInProcessBlockBuffer(false, k, 0);
-    owned.setDirectOutputChannels(channels);
+    owned.audio().setDirectOutputChannels(channels);
 }
 
 void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -74,7 +74,7 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     const int inputChannels = getTotalNumInputChannels() > 0 ? input.getNumChannels() : 0;
     AudioBlock block{buffer, std::move(input), inputChannels, getBusBuffer(buffer, false, 0),
                      midi,   getPlayHead()};
-    owned.renderBlock(block);
+    owned.audio().renderBlock(block);
 }
 
 void Quarnel::releaseResources() {}
@@ -130,19 +130,19 @@ bool Quarnel::isBusesLayoutSupported(const BusesLayout& layout) const
 
 void Quarnel::getStateInformation(juce::MemoryBlock& destination)
 {
-    owned.saveState(destination);
+    owned.files().saveState(destination);
 }
 
 void Quarnel::setStateInformation(const void* data, int sizeInBytes)
 {
     // A negative size is no document at all.
     if (sizeInBytes > 0)
-        owned.restoreState(data, static_cast<size_t>(sizeInBytes));
+        owned.files().restoreState(data, static_cast<size_t>(sizeInBytes));
 }
 
 void Quarnel::timerCallback()
 {
-    owned.settleFinishedWork();
+    owned.capture().settleFinishedWork();
 }
 } // namespace ostravel
 

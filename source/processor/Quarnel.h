@@ -4,13 +4,15 @@
 
 #include "processor/Instrument.h"
 #include "processor/history/EditHistory.h"
+#include "processor/parameters/TreeParameterStore.h"
 
 namespace ostravel
 {
 // The framework's processor around the instrument: the host's overrides, the bus layout, the
 // parameter tree, and the audio callback, which hands each block to the instrument under the
-// framework's callback lock. It owns one `Instrument` and the `EditHistory` its edits go
-// through; the editor, the renderer and the tests use the instrument's commands and snapshots.
+// framework's callback lock. It owns one `Instrument`, the `EditHistory` its edits go through and
+// the parameter store that backs its parameters with the tree; the editor uses the instrument's
+// parts.
 class Quarnel : public juce::AudioProcessor, private juce::Timer
 {
 public:
@@ -42,20 +44,21 @@ public:
     // which works out the client's port numbering from it.
     static BusesProperties makeBusesProperties();
 
-    // The instrument: every command and snapshot.
+    // The instrument: its parts, with every command and snapshot.
     Instrument& instrument() noexcept { return owned; }
     const Instrument& instrument() const noexcept { return owned; }
     // The parameter tree, for the editor's attachments.
     juce::AudioProcessorValueTreeState& parameterState() noexcept { return parameters; }
 
 private:
-    // The processor's own housekeeping on the message thread (Instrument::settleFinishedWork).
+    // The processor's own housekeeping on the message thread (InputCapture::settleFinishedWork).
     void timerCallback() override;
 
     // Works out the buffer channel of each direct output for the current bus layout.
     void locateDirectOutputs();
 
     juce::AudioProcessorValueTreeState parameters;
+    TreeParameterStore parameterStore{parameters};
     EditHistory history;
     Instrument owned;
 

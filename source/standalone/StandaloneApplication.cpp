@@ -113,7 +113,7 @@ private:
             status.kind = open ? AudioDeviceStatus::Kind::opened : AudioDeviceStatus::Kind::none;
             if (open)
                 status.deviceName = device->getName();
-            processor->instrument().setStatusText(status.message());
+            processor->instrument().panel().setStatusText(status.message());
         }
     }
 

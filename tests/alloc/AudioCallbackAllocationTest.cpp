@@ -18,11 +18,11 @@ namespace
 // recording at once, then ARM INPUT released or REC INPUT stopped.
 void setCaptureState(Instrument& instrument, CaptureState state)
 {
-    instrument.beginCapture(0, state == CaptureState::Recording || state == CaptureState::Done);
+    instrument.capture().beginCapture(0, state == CaptureState::Recording || state == CaptureState::Done);
     if (state == CaptureState::Idle)
-        instrument.cancelInputArm();
+        instrument.capture().cancelInputArm();
     if (state == CaptureState::Done)
-        instrument.stopInputRecording();
+        instrument.capture().stopInputRecording();
 }
 
 // A transport that plays from a moving position, as a host's would.
@@ -97,7 +97,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
     processor.setPlayHead(&playHead);
 
     // A song chain of segments of different lengths, each with hits, for the clock to walk.
-    processor.instrument().parseSongChain("0, 3, 3, 1, 2");
+    processor.instrument().sequences().parseSongChain("0, 3, 3, 1, 2");
     KitDocument kit(processor.instrument());
     for (int segment = 0; segment < 4; ++segment)
     {
@@ -160,12 +160,12 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
         AllocationCounter::arm();
         // Things the editor and the sequencer switches do while audio runs.
         for (int slot = block % 4; slot < 32; slot += 4)
-            processor.instrument().queuePadHit(slot, 0.25f + 0.01f * static_cast<float>(slot));
-        processor.instrument().setRunRequested(block % 3 != 0);
-        processor.instrument().setStepRecord(block % 2 == 0);
+            processor.instrument().audio().queuePadHit(slot, 0.25f + 0.01f * static_cast<float>(slot));
+        processor.instrument().sequences().setRunRequested(block % 3 != 0);
+        processor.instrument().sequences().setStepRecord(block % 2 == 0);
         const auto state = static_cast<CaptureState>(block % 4); // each state in turn
         setCaptureState(processor.instrument(), state);
-        const auto stateBefore = processor.instrument().captureState();
+        const auto stateBefore = processor.instrument().capture().captureState();
         processor.processBlock(buffer, midi);
         const auto counts = AllocationCounter::disarm();
         ASSERT_EQ(static_cast<int>(stateBefore), static_cast<int>(state)) << "block " << block;
@@ -176,7 +176,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
         ASSERT_EQ(counts.releases, 0) << "block " << block << " of " << n << " samples";
 
         int sounding = 0;
-        for (const auto& voice : processor.instrument().copyVoices())
+        for (const auto& voice : processor.instrument().audio().copyVoices())
             sounding += voice.active ? 1 : 0;
         mostVoices = std::max(mostVoices, sounding);
         if (n > 0)
@@ -206,14 +206,14 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileIdleOrWakingUp)
     int idleBlocks = 0;
     for (int block = 0; block < 3000; ++block)
     {
-        idleBlocks += processor.instrument().soundAtRest() ? 1 : 0;
+        idleBlocks += processor.instrument().audio().soundAtRest() ? 1 : 0;
         midi.clear();
         if (block % 500 == 100)
             midi.addEvent(juce::MidiMessage::noteOn(1, 36 + block % 4, static_cast<juce::uint8>(100)), 200);
         AllocationCounter::arm();
         if (block % 500 == 300)
-            processor.instrument().queuePadHit(2, 0.5f);
-        processor.instrument().setRunRequested(block % 1000 > 800);
+            processor.instrument().audio().queuePadHit(2, 0.5f);
+        processor.instrument().sequences().setRunRequested(block % 1000 > 800);
         processor.processBlock(buffer, midi);
         const auto counts = AllocationCounter::disarm();
         ASSERT_EQ(counts.allocations, 0) << "block " << block;
@@ -265,7 +265,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficInAnyCaptureState)
             midi.clear();
             if (n > 0)
                 midi.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(90)), n / 2);
-            const auto stateBefore = static_cast<int>(processor.instrument().captureState());
+            const auto stateBefore = static_cast<int>(processor.instrument().capture().captureState());
 
             AllocationCounter::arm();
             processor.processBlock(buffer, midi);
@@ -280,27 +280,28 @@ TEST(AudioCallbackAllocation, NoHeapTrafficInAnyCaptureState)
     const auto stateIs = [&](CaptureState s)
     {
         return [&processor, s]
-        { return static_cast<int>(processor.instrument().captureState()) == static_cast<int>(s); };
+        { return static_cast<int>(processor.instrument().capture().captureState()) == static_cast<int>(s); };
     };
     const auto never = [] { return false; };
 
     run(0.0f, 20, never); // idle
-    processor.instrument().beginCapture(3, false);
+    processor.instrument().capture().beginCapture(3, false);
     run(0.0f, 20, never); // armed, hearing nothing above the threshold
-    ASSERT_EQ(static_cast<int>(processor.instrument().captureState()), static_cast<int>(CaptureState::Armed));
+    ASSERT_EQ(static_cast<int>(processor.instrument().capture().captureState()),
+              static_cast<int>(CaptureState::Armed));
     run(0.2f, 200, stateIs(CaptureState::Recording)); // the tone arms the recording
-    ASSERT_EQ(static_cast<int>(processor.instrument().captureState()),
+    ASSERT_EQ(static_cast<int>(processor.instrument().capture().captureState()),
               static_cast<int>(CaptureState::Recording));
     run(0.2f, 1000, stateIs(CaptureState::Done)); // on to the limit
-    ASSERT_EQ(processor.instrument().capturedCount(), 65100);
+    ASSERT_EQ(processor.instrument().capture().capturedCount(), 65100);
     run(0.2f, 20, never); // done, waiting to be stored
-    EXPECT_EQ(processor.instrument().finishCapture().message(), "Captured 2.500 seconds.");
+    EXPECT_EQ(processor.instrument().capture().finishCapture().message(), "Captured 2.500 seconds.");
 
-    processor.instrument().beginCapture(3, true);
+    processor.instrument().capture().beginCapture(3, true);
     run(0.5f, 20, never);                                     // recording at once
-    EXPECT_TRUE(processor.instrument().stopInputRecording()); // stopped from the editor
+    EXPECT_TRUE(processor.instrument().capture().stopInputRecording()); // stopped from the editor
     run(0.5f, 20, never);
-    EXPECT_TRUE(processor.instrument().finishCapture().message().startsWith("Captured "));
+    EXPECT_TRUE(processor.instrument().capture().finishCapture().message().startsWith("Captured "));
     run(0.5f, 20, never); // idle again
 
     for (const int blocks : blocksInState)

@@ -102,13 +102,13 @@ TEST_F(EditorAttachments, GlobalControlsMoveTheirParameters)
 
 TEST_F(EditorAttachments, FadersFollowTheBankAndTheFaderMode)
 {
-    processor.instrument().selectPad(5);
+    processor.instrument().panel().selectPad(5);
     set(padId(19, "tune"), 3.5f);
 
     choose(PanelWidgets::faderModeBox(*editor), 2); // "TUNE"
     click(PanelWidgets::bankButtons(*editor)[2]);   // bank C
-    EXPECT_EQ(processor.instrument().currentBank(), 2);
-    EXPECT_EQ(processor.instrument().selectedPad(), 5) << "a bank button does not select a pad";
+    EXPECT_EQ(processor.instrument().panel().currentBank(), 2);
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 5) << "a bank button does not select a pad";
 
     EXPECT_EQ(fader(3).getValue(), 3.5) << "the fader shows its parameter at once";
     EXPECT_EQ(fader(3).getMinimum(), -7.0);
@@ -136,7 +136,7 @@ TEST_F(EditorAttachments, PadControlsFollowTheSelectedPadAndNotTheBank)
     const double newValues[] = {0.25, 0.5, 0.75, 1.25, -2.0, 0.5};
 
     set(padId(13, "out"), 6.0f);
-    processor.instrument().selectPad(13);
+    processor.instrument().panel().selectPad(13);
     editor->timerCallback();
 
     for (int i = 0; i < 6; ++i)
@@ -161,7 +161,7 @@ TEST_F(EditorAttachments, PadControlsFollowTheSelectedPadAndNotTheBank)
 TEST_F(EditorAttachments, ChoosingAnOutputIsOneHostGesture)
 {
     set(padId(5, "out"), 3.0f);
-    processor.instrument().selectPad(5);
+    processor.instrument().panel().selectPad(5);
     editor->refreshPadControls();
     EXPECT_EQ(PanelWidgets::outputBox(*editor).getText(), "Output 3");
 
@@ -214,7 +214,7 @@ TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
     EXPECT_TRUE(reverse.getToggleState());
 
     // A new selected pad re-attaches the pad sliders and REVERSE but not the faders.
-    processor.instrument().selectPad(3);
+    processor.instrument().panel().selectPad(3);
     editor->timerCallback();
     EXPECT_NEAR(fader(0).getValue(), 0.123, 1e-6);
     EXPECT_NEAR(padSlider(5).getValue(), value(padId(3, "level")), 1e-6);
@@ -222,7 +222,7 @@ TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
 
     // A new bank re-attaches the faders only.
     moveAside();
-    processor.instrument().selectBank(1);
+    processor.instrument().panel().selectBank(1);
     editor->timerCallback();
     EXPECT_NEAR(fader(0).getValue(), value(padId(8, "level")), 1e-6);
     EXPECT_NEAR(padSlider(5).getValue(), 0.321, 1e-6);
@@ -232,13 +232,13 @@ TEST_F(EditorAttachments, SteadyRefreshesMakeNoNewAttachments)
 TEST_F(EditorAttachments, OpeningTheEditorPutsThePadsBackIntoNormalMode)
 {
     closeEditor();
-    processor.instrument().selectPadMode(1); // MULTI PITCH
+    processor.instrument().panel().selectPadMode(1); // MULTI PITCH
     openEditor();
     EXPECT_EQ(PanelWidgets::padModeBox(*editor).getText(), "NORMAL");
-    EXPECT_EQ(static_cast<int>(processor.instrument().padMode()), 0);
+    EXPECT_EQ(static_cast<int>(processor.instrument().panel().padMode()), 0);
 
     choose(PanelWidgets::padModeBox(*editor), 3);
-    EXPECT_EQ(static_cast<int>(processor.instrument().padMode()), 2);
+    EXPECT_EQ(static_cast<int>(processor.instrument().panel().padMode()), 2);
 }
 
 TEST_F(EditorAttachments, SequencerButtonsAct)
@@ -251,7 +251,7 @@ TEST_F(EditorAttachments, SequencerButtonsAct)
         });
     set("pattern", 4.0f);
     editor->timerCallback(); // the panel shows segment 4
-    const auto segment = [this] { return processor.instrument().copySegment(4); };
+    const auto segment = [this] { return processor.instrument().sequences().copySegment(4); };
 
     choose(PanelWidgets::barsBox(*editor), 4);
     EXPECT_EQ(segment().bars, 4);
@@ -261,18 +261,18 @@ TEST_F(EditorAttachments, SequencerButtonsAct)
     EXPECT_EQ(segment().cell(30, 63), 0);
     EXPECT_EQ(segment().bars, 4) << "clearing keeps the length";
 
-    const bool run = processor.instrument().runRequested();
+    const bool run = processor.instrument().sequences().runRequested();
     click(PanelWidgets::runStopButton(*editor));
-    EXPECT_EQ(processor.instrument().runRequested(), !run);
+    EXPECT_EQ(processor.instrument().sequences().runRequested(), !run);
     click(PanelWidgets::runStopButton(*editor));
-    EXPECT_EQ(processor.instrument().runRequested(), run);
+    EXPECT_EQ(processor.instrument().sequences().runRequested(), run);
 
     click(PanelWidgets::recButton(*editor));
-    EXPECT_TRUE(processor.instrument().stepRecordOn());
+    EXPECT_TRUE(processor.instrument().sequences().stepRecordOn());
     click(PanelWidgets::runStopButton(*editor));
     click(PanelWidgets::allStopButton(*editor));
-    EXPECT_FALSE(processor.instrument().runRequested());
-    EXPECT_FALSE(processor.instrument().stepRecordOn());
+    EXPECT_FALSE(processor.instrument().sequences().runRequested());
+    EXPECT_FALSE(processor.instrument().sequences().stepRecordOn());
 }
 
 TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
@@ -285,11 +285,11 @@ TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
             kit.segment(2).cell(10, 16 + 4) = 90; // bar 2, step 5
             kit.segment(2).cell(11, 16 + 6) = 90; // another pad
         });
-    processor.instrument().selectBank(1);
-    processor.instrument().selectPad(10);
+    processor.instrument().panel().selectBank(1);
+    processor.instrument().panel().selectPad(10);
     set("pattern", 2.0f);
     choose(PanelWidgets::barPageBox(*editor), 2);
-    processor.instrument().setStepRecord(true);
+    processor.instrument().sequences().setStepRecord(true);
 
     editor->timerCallback();
     auto& e = *editor;
@@ -319,14 +319,14 @@ TEST_F(EditorAttachments, RefreshLightsTheButtonsAndNamesThePads)
     processor.prepareToPlay(48000.0, 512);
     set("sync", 1.0f);
     render(512);
-    ASSERT_EQ(processor.instrument().currentStep(), 0);
-    ASSERT_FALSE(processor.instrument().runRequested());
+    ASSERT_EQ(processor.instrument().sequences().currentStep(), 0);
+    ASSERT_FALSE(processor.instrument().sequences().runRequested());
     editor->timerCallback();
     EXPECT_TRUE(PanelWidgets::runStopButton(e).getToggleState());
     processor.setPlayHead(nullptr);
 
     // The refresh sets the bar count without notification: the segment keeps its length.
     MessagePump::dispatchPending();
-    EXPECT_EQ(processor.instrument().copySegment(2).bars, 3);
+    EXPECT_EQ(processor.instrument().sequences().copySegment(2).bars, 3);
 }
 } // namespace ostravel

@@ -27,7 +27,7 @@ protected:
 
     CaptureState capture() const
     {
-        return static_cast<CaptureState>(static_cast<int>(processor.instrument().captureState()));
+        return static_cast<CaptureState>(static_cast<int>(processor.instrument().capture().captureState()));
     }
 
     // The one slot an armed capture fills: the input rises over the threshold, REC INPUT stops
@@ -35,7 +35,7 @@ protected:
     // Another pad is selected first, so the capture shows the pad it was armed for.
     int slotTheArmedCaptureFills()
     {
-        processor.instrument().selectPad(0);
+        processor.instrument().panel().selectPad(0);
         const auto before = allSlots();
         render(4800, 0.5f);
         EXPECT_EQ(capture(), CaptureState::Recording) << "the input crossed the threshold";
@@ -74,18 +74,18 @@ TEST_F(EditorCommands, DeleteAndCommitTrimShowTheirMessagesWhateverTheSlotHeld)
     };
 
     // On an empty slot: the message, and nothing else changes.
-    processor.instrument().selectPad(20);
+    processor.instrument().panel().selectPad(20);
     const auto before = allSlots();
     for (const auto& c : cases)
     {
-        processor.instrument().setStatusText("something else");
+        processor.instrument().panel().setStatusText("something else");
         click(c.button(*editor));
-        EXPECT_EQ(processor.instrument().statusText(), c.message);
+        EXPECT_EQ(processor.instrument().panel().statusText(), c.message);
         EXPECT_EQ(allSlots(), before);
     }
 
     // On a demo sound: COMMIT TRIM keeps the played half, DELETE empties the slot.
-    processor.instrument().selectPad(1);
+    processor.instrument().panel().selectPad(1);
     const auto length = static_cast<int>(slot(1).samples.size());
     set("p1_start", 0.5f);
     click(cases[1].button(*editor));
@@ -95,18 +95,18 @@ TEST_F(EditorCommands, DeleteAndCommitTrimShowTheirMessagesWhateverTheSlotHeld)
     click(cases[0].button(*editor));
     EXPECT_TRUE(slot(1).samples.empty());
     EXPECT_EQ(slot(1).zone, -1);
-    EXPECT_EQ(processor.instrument().statusText(), "Selected sample deleted.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Selected sample deleted.");
 }
 
 TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
 {
     prepareWithSampleInput();
-    processor.instrument().selectPad(6);
+    processor.instrument().panel().selectPad(6);
     auto& arm = PanelWidgets::armInputButton(*editor);
 
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Armed);
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "Input armed at -36 dB threshold. Enable Sample input bus in host.");
     editor->timerCallback();
     EXPECT_TRUE(arm.getToggleState());
@@ -114,24 +114,24 @@ TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
     EXPECT_EQ(slotTheArmedCaptureFills(), 6);
 
     // Armed again, a second press cancels.
-    processor.instrument().selectPad(6);
+    processor.instrument().panel().selectPad(6);
     click(arm);
     ASSERT_EQ(capture(), CaptureState::Armed);
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.instrument().statusText(), "Input arm cancelled.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Input arm cancelled.");
     editor->timerCallback();
     EXPECT_FALSE(arm.getToggleState());
 
     // While recording, ARM INPUT starts over as armed and drops what was recorded.
     click(PanelWidgets::recInputButton(*editor));
     render(4800, 0.5f);
-    ASSERT_GT(processor.instrument().capturedCount(), 0);
-    processor.instrument().selectPad(7);
+    ASSERT_GT(processor.instrument().capture().capturedCount(), 0);
+    processor.instrument().panel().selectPad(7);
     click(arm);
     EXPECT_EQ(capture(), CaptureState::Armed);
-    EXPECT_EQ(processor.instrument().capturedCount(), 0);
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().capture().capturedCount(), 0);
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "Input armed at -36 dB threshold. Enable Sample input bus in host.");
     EXPECT_EQ(slotTheArmedCaptureFills(), 7);
 }
@@ -139,29 +139,29 @@ TEST_F(EditorCommands, ArmInputArmsCancelsAndRestarts)
 TEST_F(EditorCommands, RecInputWhileRecordingIsStoredByTheNextRefresh)
 {
     prepareWithSampleInput();
-    processor.instrument().selectPad(3);
+    processor.instrument().panel().selectPad(3);
     auto& rec = PanelWidgets::recInputButton(*editor);
 
     click(rec);
     EXPECT_EQ(capture(), CaptureState::Recording);
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
     editor->timerCallback();
     EXPECT_TRUE(rec.getToggleState());
     EXPECT_FALSE(PanelWidgets::armInputButton(*editor).getToggleState());
 
-    processor.instrument().selectPad(9); // the capture stays with the pad selected at its start
+    processor.instrument().panel().selectPad(9); // the capture stays with the pad selected at its start
     render(48000, 0.25f);                // one second of host time
 
     click(rec);
     EXPECT_EQ(capture(), CaptureState::Done);
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "Recording Sample input (up to 2.5s). Press REC INPUT to stop.")
         << "unchanged until the capture is stored";
 
     editor->timerCallback(); // one refresh
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.instrument().statusText(), "Captured 1.000 seconds.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Captured 1.000 seconds.");
     EXPECT_EQ(slot(3).name, "Recorded input");
     EXPECT_EQ(slot(3).samples.size(), 26040u);
     EXPECT_FALSE(rec.getToggleState());
@@ -174,7 +174,7 @@ TEST_F(EditorCommands, RecInputTwiceBeforeAnyBlockReportsNoInput)
     click(PanelWidgets::recInputButton(*editor));
     editor->timerCallback();
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "No input captured. Enable the instrument's Sample input bus in your host.");
     EXPECT_EQ(allSlots(), before);
 }
@@ -182,19 +182,19 @@ TEST_F(EditorCommands, RecInputTwiceBeforeAnyBlockReportsNoInput)
 TEST_F(EditorCommands, ACaptureFinishedWhileClosedIsStoredWhenAnEditorOpens)
 {
     prepareWithSampleInput();
-    processor.instrument().selectPad(12);
+    processor.instrument().panel().selectPad(12);
     click(PanelWidgets::recInputButton(*editor));
     closeEditor();
 
     render(9600, 0.5f);
-    processor.instrument().stopInputRecording();
+    processor.instrument().capture().stopInputRecording();
     ASSERT_EQ(capture(), CaptureState::Done);
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "Recording Sample input (up to 2.5s). Press REC INPUT to stop.");
 
     openEditor();
     EXPECT_EQ(capture(), CaptureState::Idle);
-    EXPECT_EQ(processor.instrument().statusText(), "Captured 0.200 seconds.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Captured 0.200 seconds.");
     EXPECT_EQ(slot(12).samples.size(), 5208u);
 }
 
@@ -211,8 +211,8 @@ TEST_F(EditorCommands, ThreeFilesDroppedOnPad7OfBankDFillTheLastTwoSlots)
     EXPECT_EQ(slot(30).name, "first");
     EXPECT_EQ(slot(31).name, "second");
     EXPECT_EQ(slot(30).samples.size(), 2604u);
-    EXPECT_EQ(processor.instrument().selectedPad(), 31);
-    EXPECT_EQ(processor.instrument().statusText(), "Imported second.wav.")
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 31);
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Imported second.wav.")
         << "the message of the last import";
     for (int s = 0; s < 30; ++s)
         EXPECT_EQ(slot(s), before[static_cast<size_t>(s)]) << "slot " << s;
@@ -231,12 +231,12 @@ TEST_F(EditorCommands, DroppedFilesRunOnIntoTheNextBank)
     EXPECT_EQ(slot(6).name, "a");
     EXPECT_EQ(slot(7).name, "b");
     EXPECT_EQ(slot(8).name, "c");
-    EXPECT_EQ(processor.instrument().selectedPad(), 8);
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 8);
 }
 
 TEST_F(EditorCommands, FilesDroppedBesideThePadsGoToTheSelectedPad)
 {
-    processor.instrument().selectPad(19);
+    processor.instrument().panel().selectPad(19);
     click(PanelWidgets::bankButtons(*editor)[0]);
     const auto file = writeHit(scratch, "beside");
 
@@ -244,21 +244,21 @@ TEST_F(EditorCommands, FilesDroppedBesideThePadsGoToTheSelectedPad)
     const auto pad1 = PanelWidgets::padButtons(*editor)[0].getBounds();
     editor->filesDropped({file.getFullPathName()}, pad1.getX() - 1, pad1.getCentreY());
     EXPECT_EQ(slot(19).name, "beside");
-    EXPECT_EQ(processor.instrument().selectedPad(), 19);
-    EXPECT_EQ(processor.instrument().statusText(), "Imported beside.wav.");
-    processor.instrument().deleteSample(19);
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 19);
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Imported beside.wav.");
+    processor.instrument().kit().deleteSample(19);
     editor->filesDropped({file.getFullPathName()}, 600, 290);
     EXPECT_EQ(slot(19).name, "beside");
 
     // From slot 31 one file loads and the rest are ignored.
-    processor.instrument().selectPad(31);
+    processor.instrument().panel().selectPad(31);
     const auto before = allSlots();
     editor->filesDropped({writeHit(scratch, "last").getFullPathName(), file.getFullPathName()}, 600, 290);
     EXPECT_EQ(slot(31).name, "last");
     auto after = allSlots();
     after[31] = before[31];
     EXPECT_EQ(after, before);
-    EXPECT_EQ(processor.instrument().selectedPad(), 31);
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 31);
 }
 
 TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
@@ -295,34 +295,34 @@ TEST_F(EditorCommands, DroppedFilesOfAnyTypeEndInTheImportsMessage)
         {"", "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
     };
 
-    processor.instrument().selectPad(2);
+    processor.instrument().panel().selectPad(2);
     const auto before = allSlots();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path);
-        processor.instrument().setStatusText("something else");
+        processor.instrument().panel().setStatusText("something else");
         editor->filesDropped({c.path}, 600, 290);
-        EXPECT_EQ(processor.instrument().statusText(), c.message);
+        EXPECT_EQ(processor.instrument().panel().statusText(), c.message);
         EXPECT_EQ(allSlots(), before);
-        processor.instrument().selectPad(2);
+        processor.instrument().panel().selectPad(2);
     }
 
     // A file without read permission, unless the tests run with the rights to read it anyway.
     if (!noAccess.hasReadAccess())
     {
         editor->filesDropped({noAccess.getFullPathName()}, 600, 290);
-        EXPECT_EQ(processor.instrument().statusText(),
+        EXPECT_EQ(processor.instrument().panel().statusText(),
                   "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64.");
         EXPECT_EQ(allSlots(), before);
     }
     ::chmod(noAccess.getFullPathName().toRawUTF8(), 0644);
 
     // A good file after a bad one: each file's own message, the last one stays.
-    processor.instrument().selectPad(2);
+    processor.instrument().panel().selectPad(2);
     editor->filesDropped({notes.getFullPathName(), writeHit(scratch, "good").getFullPathName()}, 600, 290);
     EXPECT_EQ(slot(2), before[2]) << "the bad file left slot 2 alone";
     EXPECT_EQ(slot(3).name, "good");
-    EXPECT_EQ(processor.instrument().statusText(), "Imported good.wav.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Imported good.wav.");
 }
 // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) reach the history from the panel, the step grid's edits
 // and DELETE alike, and the status line names what was taken back.
@@ -336,24 +336,24 @@ TEST_F(EditorCommands, UndoAndRedoKeysTakeBackThePanelsEditsAndSayWhich)
     const auto original = slot(0);
     click(PanelWidgets::deleteButton(*editor));
     ASSERT_TRUE(slot(0).samples.empty());
-    const auto stepBefore = processor.instrument().copySegment(0).cell(0, 3);
+    const auto stepBefore = processor.instrument().sequences().copySegment(0).cell(0, 3);
     click(PanelWidgets::stepButtons(*editor)[3]);
-    ASSERT_NE(processor.instrument().copySegment(0).cell(0, 3), stepBefore);
+    ASSERT_NE(processor.instrument().sequences().copySegment(0).cell(0, 3), stepBefore);
 
     EXPECT_TRUE(editor->keyPressed(undo));
-    EXPECT_EQ(processor.instrument().statusText(), "Undone: step A1.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Undone: step A1.");
     EXPECT_TRUE(editor->keyPressed(undo));
-    EXPECT_EQ(processor.instrument().statusText(), "Undone: delete A1.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Undone: delete A1.");
     EXPECT_EQ(slot(0), original);
     EXPECT_TRUE(editor->keyPressed(undo));
-    EXPECT_EQ(processor.instrument().statusText(), "Nothing to undo.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Nothing to undo.");
 
     EXPECT_TRUE(editor->keyPressed(redoShift));
-    EXPECT_EQ(processor.instrument().statusText(), "Redone: delete A1.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Redone: delete A1.");
     EXPECT_TRUE(slot(0).samples.empty());
     EXPECT_TRUE(editor->keyPressed(redoY));
-    EXPECT_EQ(processor.instrument().statusText(), "Redone: step A1.");
-    EXPECT_NE(processor.instrument().copySegment(0).cell(0, 3), stepBefore);
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Redone: step A1.");
+    EXPECT_NE(processor.instrument().sequences().copySegment(0).cell(0, 3), stepBefore);
 }
 
 // A file dropped with Shift held is chopped across the current bank; a right-click on LOAD
@@ -377,7 +377,7 @@ TEST_F(EditorCommands, ShiftDropChopsAcrossTheBankAndLoadSampleOffersTheChopMenu
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
     dropOnPad(0, {file.getFullPathName()});
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "Chopped hits.wav into 4 slices at 120.0 BPM, the tempo of its length; segment 0 plays only "
               "the break (15 hits it held cleared).");
     for (int k = 0; k < 4; ++k)

@@ -42,33 +42,33 @@ protected:
 TEST_F(EditorDialogs, AChosenSampleLoadsIntoTheTargetSlot)
 {
     const auto file = writeHit(scratch, "chosen hit");
-    processor.instrument().selectPad(9); // the dialog's target was fixed at its launch, not now
+    processor.instrument().panel().selectPad(9); // the dialog's target was fixed at its launch, not now
 
     QuarnelEditor::sampleDialogClosed(safeEditor(), 12, file);
     EXPECT_EQ(slot(12).name, "chosen hit");
     EXPECT_EQ(slot(12).samples.size(), 2604u);
-    EXPECT_EQ(processor.instrument().statusText(), "Imported chosen hit.wav.");
-    EXPECT_EQ(processor.instrument().selectedPad(), 9);
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Imported chosen hit.wav.");
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 9);
 
     // The import's own failures end in its message.
     const auto text = scratch.file("text.wav");
     text.replaceWithText("text");
     QuarnelEditor::sampleDialogClosed(safeEditor(), 13, text);
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64.");
 }
 
 TEST_F(EditorDialogs, ACancelledOrVanishedSampleChangesNothing)
 {
     const auto before = slot(12);
-    processor.instrument().setStatusText("as it was");
+    processor.instrument().panel().setStatusText("as it was");
     const auto folder = scratch.file("folder.wav");
     folder.createDirectory();
 
     for (const auto& chosen : {juce::File(), scratch.file("gone.wav"), folder})
     {
         QuarnelEditor::sampleDialogClosed(safeEditor(), 12, chosen);
-        EXPECT_EQ(processor.instrument().statusText(), "as it was") << chosen.getFullPathName();
+        EXPECT_EQ(processor.instrument().panel().statusText(), "as it was") << chosen.getFullPathName();
         EXPECT_EQ(slot(12), before);
     }
 }
@@ -77,21 +77,21 @@ TEST_F(EditorDialogs, CallbacksAfterTheEditorIsGoneDoNothing)
 {
     const auto file = writeHit(scratch, "late");
     const auto kit = scratch.file("late.qrnkit");
-    ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
+    ASSERT_TRUE(processor.instrument().files().saveKit(kit).succeeded());
 
     SafeEditor gone = safeEditor();
     closeEditor();
     ASSERT_EQ(gone.getComponent(), nullptr);
 
-    processor.instrument().setStatusText("as it was");
-    processor.instrument().parseSongChain("4");
+    processor.instrument().panel().setStatusText("as it was");
+    processor.instrument().sequences().parseSongChain("4");
     const auto before = stateBlock();
 
     QuarnelEditor::sampleDialogClosed(gone, 12, file);
     QuarnelEditor::kitDialogClosed(gone, true, scratch.file("late save"));
     QuarnelEditor::kitDialogClosed(gone, false, kit);
 
-    EXPECT_EQ(processor.instrument().statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "as it was");
     EXPECT_EQ(stateBlock(), before) << "no import, no kit opened";
     EXPECT_FALSE(scratch.file("late save.qrnkit").exists());
 }
@@ -103,11 +103,12 @@ TEST_F(EditorDialogs, AKitSavedAsDrumsBecomesDrumsQrnkit)
         SCOPED_TRACE(typed);
         const auto written = scratch.file("drums.qrnkit");
         written.deleteFile();
-        processor.instrument().setStatusText("before");
+        processor.instrument().panel().setStatusText("before");
 
         QuarnelEditor::kitDialogClosed(safeEditor(), true, scratch.file(typed));
 
-        EXPECT_EQ(processor.instrument().statusText(), "Saved kit with embedded samples and sequences.");
+        EXPECT_EQ(processor.instrument().panel().statusText(),
+                  "Saved kit with embedded samples and sequences.");
         juce::MemoryBlock content;
         ASSERT_TRUE(written.loadFileAsData(content));
         EXPECT_EQ(content, stateBlock()) << "a kit file holds exactly the state block";
@@ -119,21 +120,21 @@ TEST_F(EditorDialogs, AKitSavedAsDrumsBecomesDrumsQrnkit)
 
     // A folder that does not exist cannot take a kit.
     QuarnelEditor::kitDialogClosed(safeEditor(), true, scratch.file("no such folder").getChildFile("drums"));
-    EXPECT_EQ(processor.instrument().statusText(), "Kit operation failed.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Kit operation failed.");
 }
 
 TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
 {
-    processor.instrument().selectPad(5);
+    processor.instrument().panel().selectPad(5);
     editor->timerCallback();
     set("p5_level", 0.25f);
-    processor.instrument().parseSongChain("1 2");
+    processor.instrument().sequences().parseSongChain("1 2");
     const auto kit = scratch.file("kit.qrnkit");
     QuarnelEditor::kitDialogClosed(safeEditor(), true, kit);
     ASSERT_TRUE(kit.existsAsFile());
 
     // Changed after saving: the chain, and a half-typed text in the song field.
-    processor.instrument().parseSongChain("5");
+    processor.instrument().sequences().parseSongChain("5");
     auto& field = PanelWidgets::songChainEditor(*editor);
     field.setText("9 9", false);
 
@@ -146,9 +147,9 @@ TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
 
     QuarnelEditor::kitDialogClosed(safeEditor(), false, kit);
 
-    EXPECT_EQ(processor.instrument().statusText(), "Opened kit.");
-    EXPECT_EQ(processor.instrument().selectedPad(), 5);
-    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Opened kit.");
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 5);
+    EXPECT_EQ(processor.instrument().sequences().copySongChain(), (std::vector<int>{1, 2}));
     EXPECT_EQ(field.getText(), "1, 2");
     EXPECT_NEAR(level.getValue(), 0.25, 1e-6);
     EXPECT_FALSE(reverse.getToggleState());
@@ -156,7 +157,7 @@ TEST_F(EditorDialogs, OpeningAKitReattachesThePadControlsAndReloadsTheSongField)
 
 TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
 {
-    processor.instrument().parseSongChain("2 4");
+    processor.instrument().sequences().parseSongChain("2 4");
     auto& field = PanelWidgets::songChainEditor(*editor);
     field.setText("2, 4", false);
     const auto before = stateBlock();
@@ -173,9 +174,9 @@ TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
     for (const auto& file : {garbage, empty, cut, scratch.file("missing.qrnkit"), scratch.folder})
     {
         SCOPED_TRACE(file.getFileName());
-        processor.instrument().setStatusText("before");
+        processor.instrument().panel().setStatusText("before");
         QuarnelEditor::kitDialogClosed(safeEditor(), false, file);
-        EXPECT_EQ(processor.instrument().statusText(), "Kit operation failed.");
+        EXPECT_EQ(processor.instrument().panel().statusText(), "Kit operation failed.");
         EXPECT_EQ(stateBlock(), before);
         EXPECT_EQ(field.getText(), "2, 4");
     }
@@ -183,11 +184,11 @@ TEST_F(EditorDialogs, AKitThatFailsToOpenChangesNothing)
 
 TEST_F(EditorDialogs, ACancelledKitDialogSaysNothing)
 {
-    processor.instrument().setStatusText("as it was");
+    processor.instrument().panel().setStatusText("as it was");
     const auto before = stateBlock();
     QuarnelEditor::kitDialogClosed(safeEditor(), true, juce::File());
     QuarnelEditor::kitDialogClosed(safeEditor(), false, juce::File());
-    EXPECT_EQ(processor.instrument().statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "as it was");
     EXPECT_EQ(stateBlock(), before);
 }
 
@@ -271,7 +272,7 @@ protected:
 TEST_F(EditorDialogWindows, LoadSampleOpensAudioFilesIntoThePadSelectedAtTheClick)
 {
     const auto file = writeHit(scratch, "picked");
-    processor.instrument().selectPad(5);
+    processor.instrument().panel().selectPad(5);
     click(PanelWidgets::loadSampleButton(*editor));
 
     auto* box = dialog();
@@ -286,12 +287,12 @@ TEST_F(EditorDialogWindows, LoadSampleOpensAudioFilesIntoThePadSelectedAtTheClic
     for (const char* name : {"a.txt", "a.qrnkit", "a.m4a", "a"})
         EXPECT_FALSE(shows(*box, name)) << name;
 
-    processor.instrument().selectPad(9);
-    processor.instrument().setStatusText("before");
+    processor.instrument().panel().selectPad(9);
+    processor.instrument().panel().setStatusText("before");
     pick(*box, file);
 
     EXPECT_EQ(slot(5).name, "picked");
-    EXPECT_EQ(processor.instrument().statusText(), "Imported picked.wav.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Imported picked.wav.");
     EXPECT_TRUE(openDialogs().empty());
 }
 
@@ -303,7 +304,7 @@ TEST_F(EditorDialogWindows, SaveKitSavesWithTheKitExtension)
     expectKitDialog(*box, "Save Ostravel kit", true);
 
     pick(*box, scratch.file("drums"));
-    EXPECT_EQ(processor.instrument().statusText(), "Saved kit with embedded samples and sequences.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Saved kit with embedded samples and sequences.");
     EXPECT_TRUE(scratch.file("drums.qrnkit").existsAsFile());
     EXPECT_FALSE(scratch.file("drums").exists());
 }
@@ -313,6 +314,7 @@ TEST_F(EditorDialogWindows, SaveKitSavesWithTheKitExtension)
 TEST_F(EditorDialogWindows, SaveKitOffersTheKitsOwnName)
 {
     ASSERT_TRUE(processor.instrument()
+                    .kit()
                     .openForeignKit(juce::File("/usr/share/hydrogen/data/drumkits/GMRockKit"))
                     .opened());
     click(PanelWidgets::saveKitButton(*editor));
@@ -328,25 +330,25 @@ TEST_F(EditorDialogWindows, SaveKitOffersTheKitsOwnName)
 TEST_F(EditorDialogWindows, OpenKitOpensAKitFileAndCancelSaysNothing)
 {
     const auto kit = scratch.file("saved.qrnkit");
-    processor.instrument().parseSongChain("7 8");
-    ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
-    processor.instrument().parseSongChain("1");
+    processor.instrument().sequences().parseSongChain("7 8");
+    ASSERT_TRUE(processor.instrument().files().saveKit(kit).succeeded());
+    processor.instrument().sequences().parseSongChain("1");
 
     click(PanelWidgets::openKitButton(*editor));
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
     expectKitDialog(*box, "Open Ostravel kit", false);
 
-    processor.instrument().setStatusText("as it was");
+    processor.instrument().panel().setStatusText("as it was");
     cancel(*box);
-    EXPECT_EQ(processor.instrument().statusText(), "as it was");
-    EXPECT_EQ(processor.instrument().copySongChain(), std::vector<int>{1});
+    EXPECT_EQ(processor.instrument().panel().statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().sequences().copySongChain(), std::vector<int>{1});
 
     click(PanelWidgets::openKitButton(*editor));
     box = dialog();
     ASSERT_NE(box, nullptr);
     pick(*box, kit);
-    EXPECT_EQ(processor.instrument().statusText(), "Opened kit.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Opened kit.");
     EXPECT_EQ(PanelWidgets::songChainEditor(*editor).getText(), "7, 8");
 }
 
@@ -358,12 +360,12 @@ TEST_F(EditorDialogWindows, ANewDialogReplacesTheOpenOneAndClosingTheEditorAband
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getName(), "Open Ostravel kit");
 
-    processor.instrument().setStatusText("as it was");
+    processor.instrument().panel().setStatusText("as it was");
     const auto before = slot(0);
     closeEditor();
     MessagePump::runFor(100);
     EXPECT_TRUE(openDialogs().empty());
-    EXPECT_EQ(processor.instrument().statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "as it was");
     EXPECT_EQ(slot(0), before);
 }
 } // namespace ostravel

@@ -23,16 +23,16 @@ protected:
     juce::File grooveFile(const juce::String& name, int index = 6)
     {
         Quarnel other;
-        other.instrument().setSegmentBars(index, 2);
+        other.instrument().sequences().setSegmentBars(index, 2);
         for (const int step : {0, 5, 10, 19, 30})
-            other.instrument().toggleStep(index, step % 2 == 0 ? 2 : 9, step);
-        groove = other.instrument().copySegment(index);
-        return scratch.writeBytes(name, other.instrument().grooveAsMidi(index));
+            other.instrument().sequences().toggleStep(index, step % 2 == 0 ? 2 : 9, step);
+        groove = other.instrument().sequences().copySegment(index);
+        return scratch.writeBytes(name, other.instrument().exports().grooveAsMidi(index));
     }
 
     void showSegment(int index)
     {
-        processor.instrument().setParameterWithGesture(ParameterIds::pattern, static_cast<float>(index));
+        processor.instrument().parameters().setWithGesture(ParameterIds::pattern, static_cast<float>(index));
         editor->timerCallback();
     }
 
@@ -44,46 +44,48 @@ TEST_F(EditorGroove, AMidiFileDroppedOnTheStepGridBecomesTheSegmentItShows)
 {
     showSegment(3);
     const auto file = grooveFile("groove.mid");
-    const auto before = processor.instrument().copySegment(3);
+    const auto before = processor.instrument().sequences().copySegment(3);
 
     dropOnStep(11, {file.getFullPathName()});
-    EXPECT_EQ(processor.instrument().statusText(), "Imported groove.mid into segment 3: 2 bars, 5 notes.");
-    EXPECT_TRUE(processor.instrument().copySegment(3) == groove);
+    EXPECT_EQ(processor.instrument().panel().statusText(),
+              "Imported groove.mid into segment 3: 2 bars, 5 notes.");
+    EXPECT_TRUE(processor.instrument().sequences().copySegment(3) == groove);
 
     // One edit: Ctrl+Z takes it back.
     EXPECT_TRUE(editor->keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 'z')));
-    EXPECT_EQ(processor.instrument().statusText(), "Undone: MIDI import into segment 3.");
-    EXPECT_TRUE(processor.instrument().copySegment(3) == before);
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Undone: MIDI import into segment 3.");
+    EXPECT_TRUE(processor.instrument().sequences().copySegment(3) == before);
 }
 
 TEST_F(EditorGroove, DropsKeepTheirMeaningElsewhere)
 {
     showSegment(2);
     const auto file = grooveFile("groove.mid");
-    const auto segmentBefore = processor.instrument().copySegment(2);
+    const auto segmentBefore = processor.instrument().sequences().copySegment(2);
     const auto padBefore = slot(4);
-    processor.instrument().selectPad(4);
+    processor.instrument().panel().selectPad(4);
 
     // A MIDI file on a pad is no sample: it is pointed to the step grid and changes nothing.
     const auto pad = PanelWidgets::padButtons(*editor)[4].getBounds().getCentre();
     editor->filesDropped({file.getFullPathName()}, pad.x, pad.y);
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "Drop a MIDI file onto the step grid to read it into segment 2.");
-    EXPECT_TRUE(processor.instrument().copySegment(2) == segmentBefore);
+    EXPECT_TRUE(processor.instrument().sequences().copySegment(2) == segmentBefore);
     EXPECT_EQ(slot(4), padBefore);
 
     // An audio file on the step grid loads into the selected pad, as anywhere on the panel.
     dropOnStep(0, {writeHit(scratch, "hit").getFullPathName()});
-    EXPECT_EQ(processor.instrument().statusText(), "Imported hit.wav.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Imported hit.wav.");
     EXPECT_EQ(slot(4).name, "hit");
-    EXPECT_TRUE(processor.instrument().copySegment(2) == segmentBefore);
+    EXPECT_TRUE(processor.instrument().sequences().copySegment(2) == segmentBefore);
 
     // A MIDI file that is no groove says why and changes nothing.
     const auto broken = scratch.file("broken.mid");
     broken.replaceWithText("MThd, and then nothing");
     dropOnStep(0, {broken.getFullPathName()});
-    EXPECT_EQ(processor.instrument().statusText(), "broken.mid is cut short: the MIDI file is incomplete.");
-    EXPECT_TRUE(processor.instrument().copySegment(2) == segmentBefore);
+    EXPECT_EQ(processor.instrument().panel().statusText(),
+              "broken.mid is cut short: the MIDI file is incomplete.");
+    EXPECT_TRUE(processor.instrument().sequences().copySegment(2) == segmentBefore);
 }
 
 TEST_F(EditorGroove, TheHandleWritesTheSegmentOrTheSongForTheDrag)
@@ -91,19 +93,19 @@ TEST_F(EditorGroove, TheHandleWritesTheSegmentOrTheSongForTheDrag)
     showSegment(6);
     const auto file = editor->writeGrooveForDrag();
     EXPECT_EQ(file.getFileName(), "Ostravel segment 6.mid");
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "Drop onto a DAW track to take segment 6 as Ostravel segment 6.mid.");
     juce::MemoryBlock written;
     ASSERT_TRUE(file.loadFileAsData(written));
-    EXPECT_EQ(written, processor.instrument().grooveAsMidi(6));
+    EXPECT_EQ(written, processor.instrument().exports().grooveAsMidi(6));
 
-    processor.instrument().setParameterWithGesture(ParameterIds::song, 1.0f);
-    processor.instrument().parseSongChain("1, 0");
+    processor.instrument().parameters().setWithGesture(ParameterIds::song, 1.0f);
+    processor.instrument().sequences().parseSongChain("1, 0");
     const auto song = editor->writeGrooveForDrag();
     EXPECT_EQ(song.getFileName(), "Ostravel song.mid");
     juce::MemoryBlock writtenSong;
     ASSERT_TRUE(song.loadFileAsData(writtenSong));
-    EXPECT_EQ(writtenSong, processor.instrument().grooveAsMidi(std::nullopt));
+    EXPECT_EQ(writtenSong, processor.instrument().exports().grooveAsMidi(std::nullopt));
 
     // A drop of the file the handle's own drag hands over, let go over the panel, is no import.
     EXPECT_FALSE(PanelWidgets::midiHandle(*editor).isHandingOver(song)) << "no drag under way";
@@ -125,23 +127,24 @@ TEST_F(EditorGroove, AClickOnTheHandleOffersSaveAndReadAndTheirDialogsDoWhatThey
 
     showSegment(4);
     QuarnelEditor::grooveDialogClosed(SafeEditor(editor), true, 4, scratch.file("beat"));
-    EXPECT_EQ(processor.instrument().statusText(), "Saved segment 4 as beat.mid.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Saved segment 4 as beat.mid.");
     juce::MemoryBlock saved;
     ASSERT_TRUE(scratch.file("beat.mid").loadFileAsData(saved));
-    EXPECT_EQ(saved, processor.instrument().grooveAsMidi(4));
+    EXPECT_EQ(saved, processor.instrument().exports().grooveAsMidi(4));
 
     const auto file = grooveFile("in.mid");
     QuarnelEditor::grooveDialogClosed(SafeEditor(editor), false, 7, file);
-    EXPECT_EQ(processor.instrument().statusText(), "Imported in.mid into segment 7: 2 bars, 5 notes.");
-    EXPECT_TRUE(processor.instrument().copySegment(7) == groove);
+    EXPECT_EQ(processor.instrument().panel().statusText(),
+              "Imported in.mid into segment 7: 2 bars, 5 notes.");
+    EXPECT_TRUE(processor.instrument().sequences().copySegment(7) == groove);
 
     // Cancelled, or closed after the editor is gone: nothing.
-    processor.instrument().setStatusText("as it was");
+    processor.instrument().panel().setStatusText("as it was");
     QuarnelEditor::grooveDialogClosed(SafeEditor(editor), false, 7, juce::File());
     SafeEditor gone(editor);
     closeEditor();
     QuarnelEditor::grooveDialogClosed(gone, true, 4, scratch.file("late.mid"));
-    EXPECT_EQ(processor.instrument().statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "as it was");
     EXPECT_FALSE(scratch.file("late.mid").exists());
 }
 } // namespace ostravel

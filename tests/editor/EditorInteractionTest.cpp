@@ -32,7 +32,7 @@ protected:
     {
         std::vector<std::pair<int, float>> hits;
         for (int slot = 0; slot < 32; ++slot)
-            if (const float v = processor.instrument().queuedPadHit(slot); v != 0.0f)
+            if (const float v = processor.instrument().audio().queuedPadHit(slot); v != 0.0f)
                 hits.emplace_back(slot, v);
         return hits;
     }
@@ -40,7 +40,7 @@ protected:
     void clearQueue()
     {
         for (int slot = 0; slot < kSlotCount; ++slot)
-            processor.instrument().queuePadHit(slot, 0.0f);
+            processor.instrument().audio().queuePadHit(slot, 0.0f);
     }
 
     // The voice a pad plays on, as it is now: the one of its output (pair allocation is off by
@@ -48,10 +48,13 @@ protected:
     Voice voiceOf(int slot)
     {
         const int output = static_cast<int>(std::lround(value(padId(slot, "out"))));
-        return processor.instrument().copyVoices()[static_cast<size_t>(output - 1)];
+        return processor.instrument().audio().copyVoices()[static_cast<size_t>(output - 1)];
     }
 
-    Segment selectedSegment() { return processor.instrument().copySegment(std::lround(value("pattern"))); }
+    Segment selectedSegment()
+    {
+        return processor.instrument().sequences().copySegment(std::lround(value("pattern")));
+    }
 
     // RUN and REC switched on from the panel, and the clock running.
     void runAndRecord()
@@ -59,7 +62,7 @@ protected:
         click(PanelWidgets::recButton(*editor));
         click(PanelWidgets::runStopButton(*editor));
         render(512);
-        ASSERT_GE(processor.instrument().currentStep(), 0) << "the clock runs";
+        ASSERT_GE(processor.instrument().sequences().currentStep(), 0) << "the clock runs";
     }
 };
 
@@ -73,7 +76,7 @@ TEST_F(EditorInteraction, NormalModeSelectsAndQueuesTheBanksSlot)
     click(PanelWidgets::bankButtons(*editor)[1]); // bank B
     click(pad(2));                                // pad 3
 
-    EXPECT_EQ(processor.instrument().selectedPad(), 10);
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 10);
     EXPECT_EQ(queuedHits(), (std::vector<std::pair<int, float>>{{10, 1.0f}}));
     editor->timerCallback();
     EXPECT_TRUE(pad(2).getToggleState());
@@ -96,12 +99,12 @@ TEST_F(EditorInteraction, NormalModeSelectsAndQueuesTheBanksSlot)
 TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
 {
     prepareWithSampleInput();
-    processor.instrument().selectPad(2); // a demo sound
+    processor.instrument().panel().selectPad(2); // a demo sound
     set(padId(2, "level"), 0.6f);
     click(PanelWidgets::bankButtons(*editor)[1]); // another bank: the multi modes ignore it
     runAndRecord();
     const auto segmentBefore = selectedSegment();
-    const auto status = processor.instrument().statusText();
+    const auto status = processor.instrument().panel().statusText();
 
     struct Case
     {
@@ -135,7 +138,7 @@ TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
                 EXPECT_EQ(voice.step, pitchStep(value(padId(2, "tune"))));
                 EXPECT_EQ(voice.gain, 0.6f * static_cast<float>(k + 1) * 0.125f);
             }
-            EXPECT_EQ(processor.instrument().selectedPad(), 2);
+            EXPECT_EQ(processor.instrument().panel().selectedPad(), 2);
             EXPECT_TRUE(queuedHits().empty()) << "nothing goes through the queue";
         }
     }
@@ -143,15 +146,15 @@ TEST_F(EditorInteraction, MultiModesPlayTheSelectedPadWithoutRecordingIt)
 
     render(2048);
     EXPECT_EQ(selectedSegment().cells, segmentBefore.cells) << "multi-mode hits are never recorded";
-    EXPECT_EQ(processor.instrument().statusText(), status);
+    EXPECT_EQ(processor.instrument().panel().statusText(), status);
 }
 
 TEST_F(EditorInteraction, MultiModeOnAnEmptySlotPlaysNothing)
 {
     prepareWithSampleInput();
-    ASSERT_TRUE(processor.instrument().copySlot(20).samples.empty());
-    processor.instrument().selectPad(20);
-    const auto status = processor.instrument().statusText();
+    ASSERT_TRUE(processor.instrument().kit().copySlot(20).samples.empty());
+    processor.instrument().panel().selectPad(20);
+    const auto status = processor.instrument().panel().statusText();
 
     for (int mode : {2, 3})
     {
@@ -159,13 +162,13 @@ TEST_F(EditorInteraction, MultiModeOnAnEmptySlotPlaysNothing)
         for (int k = 0; k < 8; ++k)
         {
             click(pad(k));
-            for (const auto& voice : processor.instrument().copyVoices())
+            for (const auto& voice : processor.instrument().audio().copyVoices())
                 EXPECT_FALSE(voice.active) << "mode " << mode << " pad " << k + 1;
         }
     }
-    EXPECT_EQ(processor.instrument().selectedPad(), 20);
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 20);
     EXPECT_TRUE(queuedHits().empty());
-    EXPECT_EQ(processor.instrument().statusText(), status);
+    EXPECT_EQ(processor.instrument().panel().statusText(), status);
 }
 
 TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
@@ -183,7 +186,7 @@ TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
                 static_cast<int>(c),
                 upper ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys::noModifiers, c);
             EXPECT_TRUE(editor->keyPressed(key));
-            EXPECT_EQ(processor.instrument().selectedPad(), 16 + k);
+            EXPECT_EQ(processor.instrument().panel().selectedPad(), 16 + k);
             EXPECT_EQ(queuedHits(), (std::vector<std::pair<int, float>>{{16 + k, 1.0f}}));
         }
 
@@ -193,12 +196,12 @@ TEST_F(EditorInteraction, PadKeysPlayTheCurrentBankAndSpaceWorksRunStop)
             << static_cast<char>(other);
     EXPECT_TRUE(queuedHits().empty());
 
-    const bool run = processor.instrument().runRequested();
+    const bool run = processor.instrument().sequences().runRequested();
     const juce::KeyPress space(juce::KeyPress::spaceKey, {}, ' ');
     EXPECT_TRUE(editor->keyPressed(space));
-    EXPECT_EQ(processor.instrument().runRequested(), !run);
+    EXPECT_EQ(processor.instrument().sequences().runRequested(), !run);
     EXPECT_TRUE(editor->keyPressed(space));
-    EXPECT_EQ(processor.instrument().runRequested(), run);
+    EXPECT_EQ(processor.instrument().sequences().runRequested(), run);
     EXPECT_TRUE(queuedHits().empty());
 }
 
@@ -211,9 +214,9 @@ TEST_F(EditorInteraction, StepButtonsToggleTheShownBarOfTheSelectedPad)
             kit.segment(6).cell(4, 9) = 77;
         });
     set("pattern", 6.0f);
-    processor.instrument().selectPad(4);
+    processor.instrument().panel().selectPad(4);
     editor->timerCallback(); // the grid shows segment 6
-    const auto segment = [this] { return processor.instrument().copySegment(6); };
+    const auto segment = [this] { return processor.instrument().sequences().copySegment(6); };
     const auto before = segment();
 
     click(step(5));
@@ -249,19 +252,20 @@ TEST_F(EditorInteraction, ReturnInTheSongFieldUpdatesTheChain)
     auto& field = PanelWidgets::songChainEditor(*editor);
     field.setText("3 3 x 7", true);
     MessagePump::dispatchPending();
-    EXPECT_EQ(processor.instrument().copySongChain(), std::vector<int>{0}) << "typing alone changes nothing";
+    EXPECT_EQ(processor.instrument().sequences().copySongChain(), std::vector<int>{0})
+        << "typing alone changes nothing";
 
     EXPECT_TRUE(field.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     MessagePump::dispatchPending();
 
-    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{3, 3, 7}));
+    EXPECT_EQ(processor.instrument().sequences().copySongChain(), (std::vector<int>{3, 3, 7}));
     EXPECT_EQ(field.getText(), "3, 3, 7");
-    EXPECT_EQ(processor.instrument().statusText(), "Song chain updated (segments 0-99).");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Song chain updated (segments 0-99).");
 
     // Leaving the field without Return keeps the chain.
     field.setText("12", true);
     editor->grabKeyboardFocus();
     MessagePump::dispatchPending();
-    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{3, 3, 7}));
+    EXPECT_EQ(processor.instrument().sequences().copySongChain(), (std::vector<int>{3, 3, 7}));
 }
 } // namespace ostravel

@@ -49,23 +49,23 @@ TEST_F(EditorKits, AKitFolderDroppedOnThePanelOpensAndJoinsTheRecentKits)
 {
     const auto rock = drumkits.getChildFile("GMRockKit");
     ASSERT_TRUE(rock.isDirectory());
-    const auto demoName = processor.instrument().copySlot(0).name;
+    const auto demoName = processor.instrument().kit().copySlot(0).name;
 
     editor->filesDropped({rock.getFullPathName()}, 600, 400);
-    EXPECT_TRUE(processor.instrument().statusText().startsWith("Opened GMRockKit (Hydrogen): "))
-        << processor.instrument().statusText();
-    EXPECT_EQ(processor.instrument().copySlot(0).name, "Kick");
+    EXPECT_TRUE(processor.instrument().panel().statusText().startsWith("Opened GMRockKit (Hydrogen): "))
+        << processor.instrument().panel().statusText();
+    EXPECT_EQ(processor.instrument().kit().copySlot(0).name, "Kick");
 
     const auto items = itemsOf(editor->kitMenu());
     EXPECT_EQ(items.count("GMRockKit"), 1u) << "the recent kit is offered";
 
     EXPECT_TRUE(editor->keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 'z')));
-    EXPECT_EQ(processor.instrument().statusText(), "Undone: open kit GMRockKit.");
-    EXPECT_EQ(processor.instrument().copySlot(0).name, demoName);
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Undone: open kit GMRockKit.");
+    EXPECT_EQ(processor.instrument().kit().copySlot(0).name, demoName);
 
     // Chosen from the recent kits, it opens again.
     items.at("GMRockKit")();
-    EXPECT_EQ(processor.instrument().copySlot(0).name, "Kick");
+    EXPECT_EQ(processor.instrument().kit().copySlot(0).name, "Kick");
 }
 
 // The right button on OPEN KIT offers every installed kit; choosing one opens it. An SFZ file
@@ -78,8 +78,8 @@ TEST_F(EditorKits, OpenKitsMenuListsTheInstalledKitsAndTheDialogTakesSfz)
     for (const auto& kit : installed)
         EXPECT_EQ(items.count("Installed kits/" + kit.name), 1u) << kit.name;
     items.at("Installed kits/VariBreaks")();
-    EXPECT_TRUE(processor.instrument().statusText().startsWith("Opened VariBreaks (Hydrogen): "))
-        << processor.instrument().statusText();
+    EXPECT_TRUE(processor.instrument().panel().statusText().startsWith("Opened VariBreaks (Hydrogen): "))
+        << processor.instrument().panel().statusText();
 
     const auto kick = AudioFileFixtures::write(
         scratch, AudioFileFixtures::Kind::wav16, "kick", 44100.0,
@@ -88,17 +88,17 @@ TEST_F(EditorKits, OpenKitsMenuListsTheInstalledKitsAndTheDialogTakesSfz)
     ASSERT_TRUE(sfz.replaceWithText("<region> sample=kick.wav key=38 region_label=Boom\n"));
     QuarnelEditor::kitDialogClosed(editor, false, sfz);
     // Key 38, a snare in General MIDI: pad A2, on the snares' output.
-    EXPECT_EQ(processor.instrument().statusText(), "Opened mine (SFZ): 1 pad; snare 3.")
-        << processor.instrument().statusText();
-    EXPECT_EQ(processor.instrument().copySlot(1).name, "Boom");
-    EXPECT_EQ(processor.instrument().copySlot(0).samples.size(), 0u);
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Opened mine (SFZ): 1 pad; snare 3.")
+        << processor.instrument().panel().statusText();
+    EXPECT_EQ(processor.instrument().kit().copySlot(1).name, "Boom");
+    EXPECT_EQ(processor.instrument().kit().copySlot(0).samples.size(), 0u);
 
     const auto state = StateTestKit::stateOf(processor);
     const auto damaged = scratch.file("damaged.sfz");
     ASSERT_TRUE(damaged.replaceWithText("<region sample=kick.wav\n"));
     QuarnelEditor::kitDialogClosed(editor, false, damaged);
-    EXPECT_TRUE(processor.instrument().statusText().startsWith("Cannot open damaged.sfz: "))
-        << processor.instrument().statusText();
+    EXPECT_TRUE(processor.instrument().panel().statusText().startsWith("Cannot open damaged.sfz: "))
+        << processor.instrument().panel().statusText();
     EXPECT_EQ(StateTestKit::stateOf(processor), state);
 
     // The right button itself opens the menu, not the dialog.

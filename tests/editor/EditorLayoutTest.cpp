@@ -278,7 +278,7 @@ TEST_F(EditorLayout, ComboBoxesHoldTheirItemsInOrder)
 
 TEST_F(EditorLayout, SongFieldShowsTheChain)
 {
-    processor.instrument().parseSongChain("3 3 x 7");
+    processor.instrument().sequences().parseSongChain("3 3 x 7");
     closeEditor();
     openEditor();
     EXPECT_EQ(PanelWidgets::songChainEditor(*editor).getText(), "3, 3, 7");

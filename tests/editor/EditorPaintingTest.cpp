@@ -89,7 +89,7 @@ protected:
 
     void select(int slot)
     {
-        processor.instrument().selectPad(slot);
+        processor.instrument().panel().selectPad(slot);
         editor->timerCallback();
     }
 
@@ -124,14 +124,14 @@ protected:
         const juce::ScopedLock lock(processor.getCallbackLock());
         for (int zone = 0; zone < 4; ++zone)
             widths.push_back(
-                nearest(static_cast<float>(processor.instrument().zoneUsage(zone)) * 65.0f / 65100.0f));
+                nearest(static_cast<float>(processor.instrument().kit().zoneUsage(zone)) * 65.0f / 65100.0f));
         return widths;
     }
 };
 
 TEST_F(EditorPainting, EmptySlotShowsOnlyTheCentreLine)
 {
-    processor.instrument().deleteSample(20);
+    processor.instrument().kit().deleteSample(20);
     select(20);
     const auto image = render("empty-slot");
 
@@ -158,7 +158,7 @@ TEST_F(EditorPainting, DemoSlotShowsItsWaveformAndPlayRange)
     int length = 0;
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        length = static_cast<int>(processor.instrument().copySlot(0).samples.size());
+        length = static_cast<int>(processor.instrument().kit().copySlot(0).samples.size());
     }
     ASSERT_GT(length, 0);
 
@@ -201,7 +201,7 @@ TEST_F(EditorPainting, FullZoneFillsItsBar)
     int zone = -1;
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        zone = processor.instrument().copySlot(12).zone;
+        zone = processor.instrument().kit().copySlot(12).zone;
     }
     ASSERT_GE(zone, 0);
     const auto widths = zoneBarWidths(image);
@@ -268,9 +268,9 @@ TEST_F(EditorPainting, MeterShowsThePeak)
     {
         SCOPED_TRACE(c.peak);
         for (const int slot : c.pads)
-            processor.instrument().queuePadHit(slot, 1.0f);
+            processor.instrument().audio().queuePadHit(slot, 1.0f);
         render(512);
-        ASSERT_EQ(processor.instrument().mixPeak(), c.peak) << "the block's peak";
+        ASSERT_EQ(processor.instrument().audio().mixPeak(), c.peak) << "the block's peak";
         const auto image = render(c.peak > 1.0f ? "meter-over" : c.peak > 0.0f ? "meter" : "meter-silent");
         const auto lit = columnsIn(image, 407, 1100, 1160, c.colour);
         ASSERT_EQ(lit.size(), c.width);
@@ -283,7 +283,7 @@ TEST_F(EditorPainting, MeterShowsThePeak)
 
     // A reading below zero, which no block gives, draws no bar either.
     PanelView view;
-    processor.instrument().fillPanelSnapshot(view.panel);
+    processor.instrument().panel().fillPanelSnapshot(view.panel);
     view.panel.mixPeak = -0.2f;
     juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     {
@@ -301,9 +301,9 @@ TEST_F(EditorPainting, PlayingStepMarkFollowsTheBarPage)
     set("pattern", 3.0f);
     set("tempo", 120.0f);
     processor.prepareToPlay(48000.0, 512);
-    processor.instrument().setRunRequested(true);
+    processor.instrument().sequences().setRunRequested(true);
     render(20 * 6000 + 3000);
-    ASSERT_EQ(processor.instrument().currentStep(), 20);
+    ASSERT_EQ(processor.instrument().sequences().currentStep(), 20);
 
     choose(PanelWidgets::barPageBox(*editor), 2);
     auto image = render("playing-step");
@@ -320,9 +320,9 @@ TEST_F(EditorPainting, PlayingStepMarkFollowsTheBarPage)
     image = render("playing-step-other-page");
     EXPECT_TRUE(columnsIn(image, 749, 0, 1179, kAccent).empty());
 
-    processor.instrument().setRunRequested(false);
+    processor.instrument().sequences().setRunRequested(false);
     render(512);
-    ASSERT_EQ(processor.instrument().currentStep(), -1) << "the clock stopped";
+    ASSERT_EQ(processor.instrument().sequences().currentStep(), -1) << "the clock stopped";
     choose(PanelWidgets::barPageBox(*editor), 2);
     image = render("clock-stopped");
     EXPECT_TRUE(columnsIn(image, 749, 0, 1179, kAccent).empty());
@@ -367,6 +367,7 @@ TEST_F(EditorPainting, TheOpenedKitsNameStandsOnTheDisplay)
     EXPECT_TRUE(textColumns(render("no-kit-name")).isEmpty());
 
     ASSERT_TRUE(processor.instrument()
+                    .kit()
                     .openForeignKit(juce::File("/usr/share/hydrogen/data/drumkits/GMRockKit"))
                     .opened());
     select(0);
@@ -377,7 +378,7 @@ TEST_F(EditorPainting, TheOpenedKitsNameStandsOnTheDisplay)
     EXPECT_NEAR(columns.getEnd(), box.getRight(), 2);
     EXPECT_NEAR(columns.getLength(), width, 3.0f);
 
-    processor.instrument().undoEdit();
+    processor.instrument().edits().undoEdit();
     select(0);
     EXPECT_TRUE(textColumns(render("kit-name-undone")).isEmpty());
 }

@@ -187,7 +187,7 @@ TEST_F(EditorRefresh, ARefreshWithNothingChangedRepaintsNothing)
 // playing-step mark, and nothing else.
 TEST_F(EditorRefresh, WhileTheSequencerPlaysOnlyTheMeterAndTheStepMarkAreRepainted)
 {
-    processor.instrument().toggleRun();
+    processor.instrument().sequences().toggleRun();
     render(512);
     editor->timerCallback();
     MessagePump::dispatchPending();
@@ -259,6 +259,7 @@ TEST_F(EditorRefresh, IncrementalRepaintsMatchAFullRepaintThroughAScriptedRun)
     zoomTo(0.75f);
     expectIncrementalEqualsFull(store, "zoomed to 75 %");
     ASSERT_TRUE(processor.instrument()
+                    .kit()
                     .openForeignKit(juce::File("/usr/share/hydrogen/data/drumkits/GMRockKit"))
                     .opened());
     render(2400);

@@ -39,9 +39,9 @@ protected:
     juce::File dragPad(int k, juce::Point<float> to)
     {
         auto& pad = PanelWidgets::padButtons(*editor)[static_cast<size_t>(k)];
-        const int slot = processor.instrument().currentBank() * kPadsPerBank + k;
-        const auto written =
-            QuarnelEditor::padSoundsFolder().getChildFile(processor.instrument().padBounceFileName(slot));
+        const int slot = processor.instrument().panel().currentBank() * kPadsPerBank + k;
+        const auto written = QuarnelEditor::padSoundsFolder().getChildFile(
+            processor.instrument().exports().padBounceFileName(slot));
         written.deleteFile();
 
         if (!editor->isOnDesktop())
@@ -83,30 +83,31 @@ TEST_F(EditorSoundsOut, APadDraggedOutOfTheWindowHandsOverItsBounce)
     juce::MemoryBlock before;
     processor.getStateInformation(before);
 
-    processor.instrument().setStatusText("as it was");
+    processor.instrument().panel().setStatusText("as it was");
     EXPECT_EQ(dragPad(2, {60.0f, -500.0f}), juce::File()) << "still inside the window";
-    EXPECT_EQ(processor.instrument().statusText(), "as it was");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "as it was");
 
     const auto handedOver = dragPad(2, {60.0f, -700.0f}); // above the panel's top edge
     ASSERT_TRUE(handedOver.existsAsFile());
-    EXPECT_EQ(handedOver.getFileName(), processor.instrument().padBounceFileName(2));
+    EXPECT_EQ(handedOver.getFileName(), processor.instrument().exports().padBounceFileName(2));
     EXPECT_TRUE(handedOver.getFileName().startsWith("A3 "));
-    const auto expected = processor.instrument().bouncePad(2, scratch.file("expected.wav"), 44100.0);
+    const auto expected =
+        processor.instrument().exports().bouncePad(2, scratch.file("expected.wav"), 44100.0);
     ASSERT_TRUE(expected.written());
     EXPECT_EQ(bytesOf(handedOver), bytesOf(scratch.file("expected.wav")));
-    EXPECT_EQ(processor.instrument().statusText(),
-              "Bounced " + processor.instrument().padTitle(2) + " to " + handedOver.getFileName() + " (" +
-                  juce::String(expected.seconds, 2) + " s at 44100 Hz).");
+    EXPECT_EQ(processor.instrument().panel().statusText(),
+              "Bounced " + processor.instrument().kit().padTitle(2) + " to " + handedOver.getFileName() +
+                  " (" + juce::String(expected.seconds, 2) + " s at 44100 Hz).");
 
     juce::MemoryBlock after;
     processor.getStateInformation(after);
     EXPECT_EQ(after, before) << "a drag changes nothing";
-    EXPECT_EQ(processor.instrument().undoableEdits(), 0u);
+    EXPECT_EQ(processor.instrument().edits().undoableEdits(), 0u);
 
     // A pad with no sample hands over nothing and says so.
     click(PanelWidgets::bankButtons(*editor)[3]);
     EXPECT_EQ(dragPad(7, {-2000.0f, 10.0f}), juce::File());
-    EXPECT_EQ(processor.instrument().statusText(), "D8 holds no sample: nothing to bounce.");
+    EXPECT_EQ(processor.instrument().panel().statusText(), "D8 holds no sample: nothing to bounce.");
 }
 
 // OPEN KIT's right-click menu offers "Export kit as SFZ...": its dialog names a new folder, and
@@ -154,14 +155,15 @@ TEST_F(EditorSoundsOut, OpenKitsMenuExportsTheKitAsAnSfzFolder)
 
     const auto folder = scratch.file("Demo SFZ");
     EXPECT_TRUE(folder.getChildFile("Demo SFZ.sfz").existsAsFile());
-    EXPECT_TRUE(processor.instrument().statusText().startsWith("Exported "))
-        << processor.instrument().statusText();
-    EXPECT_TRUE(processor.instrument().statusText().endsWith(" pads as SFZ to Demo SFZ."))
-        << processor.instrument().statusText();
+    EXPECT_TRUE(processor.instrument().panel().statusText().startsWith("Exported "))
+        << processor.instrument().panel().statusText();
+    EXPECT_TRUE(processor.instrument().panel().statusText().endsWith(" pads as SFZ to Demo SFZ."))
+        << processor.instrument().panel().statusText();
 
     // Again to the same name: refused, the folder as it was.
     QuarnelEditor::sfzDialogClosed(juce::Component::SafePointer<QuarnelEditor>(editor), folder);
-    EXPECT_EQ(processor.instrument().statusText(), "Demo SFZ exists already: choose a new folder name.");
+    EXPECT_EQ(processor.instrument().panel().statusText(),
+              "Demo SFZ exists already: choose a new folder name.");
     EXPECT_TRUE(folder.getChildFile("Demo SFZ.sfz").existsAsFile());
 }
 } // namespace ostravel

@@ -17,7 +17,7 @@ protected:
     juce::MemoryBlock stateWithChain(const juce::String& chain)
     {
         Quarnel other;
-        other.instrument().parseSongChain(chain);
+        other.instrument().sequences().parseSongChain(chain);
         return StateTestKit::stateOf(other);
     }
 
@@ -37,13 +37,13 @@ TEST_F(EditorTruth, TheSongFieldFollowsARestoredChainAndReturnKeepsIt)
     auto& field = PanelWidgets::songChainEditor(*editor);
     field.setText("1, 2", true);
     pressReturn(field);
-    ASSERT_EQ(processor.instrument().copySongChain(), (std::vector<int>{1, 2}));
+    ASSERT_EQ(processor.instrument().sequences().copySongChain(), (std::vector<int>{1, 2}));
 
     ASSERT_TRUE(StateTestKit::restore(processor, stateWithChain("7, 8")));
     editor->timerCallback();
     EXPECT_EQ(field.getText(), "7, 8");
     pressReturn(field);
-    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{7, 8}));
+    EXPECT_EQ(processor.instrument().sequences().copySongChain(), (std::vector<int>{7, 8}));
 
     // The user is typing: the field keeps their text, and their Return is what counts.
     editor->addToDesktop(0);
@@ -56,7 +56,7 @@ TEST_F(EditorTruth, TheSongFieldFollowsARestoredChainAndReturnKeepsIt)
     editor->timerCallback();
     EXPECT_EQ(field.getText(), "4 4");
     pressReturn(field);
-    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{4, 4}));
+    EXPECT_EQ(processor.instrument().sequences().copySongChain(), (std::vector<int>{4, 4}));
     EXPECT_EQ(field.getText(), "4, 4");
 
     // The field kept the focus after that Return, but nobody is typing: a restore still shows,
@@ -66,7 +66,7 @@ TEST_F(EditorTruth, TheSongFieldFollowsARestoredChainAndReturnKeepsIt)
     editor->timerCallback();
     EXPECT_EQ(field.getText(), "5, 6");
     pressReturn(field);
-    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(processor.instrument().sequences().copySongChain(), (std::vector<int>{5, 6}));
 }
 
 // OPEN KIT and a host restore end the multi modes; the pad-mode box shows it.
@@ -74,16 +74,16 @@ TEST_F(EditorTruth, ThePadModeBoxShowsTheModeInEffect)
 {
     auto& box = PanelWidgets::padModeBox(*editor);
     choose(box, 2);
-    ASSERT_EQ(processor.instrument().padMode(), PadPlayMode::multiPitch);
+    ASSERT_EQ(processor.instrument().panel().padMode(), PadPlayMode::multiPitch);
 
     ASSERT_TRUE(StateTestKit::restore(processor, StateTestKit::stateOf(processor)));
-    ASSERT_EQ(processor.instrument().padMode(), PadPlayMode::normal);
+    ASSERT_EQ(processor.instrument().panel().padMode(), PadPlayMode::normal);
     editor->timerCallback();
     EXPECT_EQ(box.getSelectedId(), 1);
     EXPECT_EQ(box.getText(), "NORMAL");
 
     // A mode set another way is shown too.
-    processor.instrument().selectPadMode(2);
+    processor.instrument().panel().selectPadMode(2);
     editor->timerCallback();
     EXPECT_EQ(box.getText(), "MULTI LEVEL");
 }
@@ -97,25 +97,30 @@ TEST_F(EditorTruth, EditsLandInTheSegmentTheViewShowed)
     restoreKit([](KitDocument& kit) { kit.segment(5).bars = 3; });
     owned.reset(processor.createEditorIfNeeded());
     editor = dynamic_cast<QuarnelEditor*>(owned.get());
-    processor.instrument().setParameterWithGesture(ParameterIds::pattern, 5.0f);
+    processor.instrument().parameters().setWithGesture(ParameterIds::pattern, 5.0f);
     MessagePump::dispatchPending();
-    EXPECT_EQ(processor.instrument().copySegment(5).bars, 3) << "the panel opening wrote a bar count";
-    EXPECT_EQ(processor.instrument().copySegment(0).bars, 1);
+    EXPECT_EQ(processor.instrument().sequences().copySegment(5).bars, 3)
+        << "the panel opening wrote a bar count";
+    EXPECT_EQ(processor.instrument().sequences().copySegment(0).bars, 1);
 
     editor->timerCallback(); // shows segment 5
-    processor.instrument().setParameterWithGesture(ParameterIds::pattern, 8.0f);
+    processor.instrument().parameters().setWithGesture(ParameterIds::pattern, 8.0f);
     choose(PanelWidgets::barsBox(*editor), 2);
     click(PanelWidgets::stepButtons(*editor)[3]);
-    EXPECT_EQ(processor.instrument().copySegment(5).bars, 2);
-    EXPECT_NE(processor.instrument().copySegment(5).cell(processor.instrument().selectedPad(), 3), 0);
+    EXPECT_EQ(processor.instrument().sequences().copySegment(5).bars, 2);
+    EXPECT_NE(processor.instrument().sequences().copySegment(5).cell(
+                  processor.instrument().panel().selectedPad(), 3),
+              0);
     click(PanelWidgets::clearSegButton(*editor));
-    EXPECT_EQ(processor.instrument().copySegment(5).cell(processor.instrument().selectedPad(), 3), 0);
-    EXPECT_EQ(processor.instrument().copySegment(8).bars, 1);
+    EXPECT_EQ(processor.instrument().sequences().copySegment(5).cell(
+                  processor.instrument().panel().selectedPad(), 3),
+              0);
+    EXPECT_EQ(processor.instrument().sequences().copySegment(8).bars, 1);
 
     editor->timerCallback(); // now shows segment 8
     choose(PanelWidgets::barsBox(*editor), 4);
-    EXPECT_EQ(processor.instrument().copySegment(8).bars, 4);
-    EXPECT_EQ(processor.instrument().copySegment(5).bars, 2);
+    EXPECT_EQ(processor.instrument().sequences().copySegment(8).bars, 4);
+    EXPECT_EQ(processor.instrument().sequences().copySegment(5).bars, 2);
 }
 
 // The editor owns the window that shows hints, so REVERSE's hint appears over it.

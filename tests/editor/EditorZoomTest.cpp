@@ -82,14 +82,14 @@ TEST_F(EditorZoom, TheWholePanelScalesAsOne)
     showInWindow();
 
     auto& run = PanelWidgets::runStopButton(*editor);
-    const bool before = processor.instrument().runRequested();
+    const bool before = processor.instrument().sequences().runRequested();
     clickAt(run.getBounds().getCentre().toFloat() * 1.5f, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_NE(processor.instrument().runRequested(), before);
+    EXPECT_NE(processor.instrument().sequences().runRequested(), before);
 
-    processor.instrument().selectBank(0);
+    processor.instrument().panel().selectBank(0);
     clickAt(PanelWidgets::bankButtons(*editor)[2].getBounds().getCentre().toFloat() * 1.5f,
             juce::ModifierKeys::leftButtonModifier);
-    EXPECT_EQ(processor.instrument().currentBank(), 2);
+    EXPECT_EQ(processor.instrument().panel().currentBank(), 2);
 }
 
 // Ctrl + plus and Ctrl + minus walk the steps and stop at their ends; a right-click on the

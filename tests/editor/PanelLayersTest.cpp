@@ -60,9 +60,9 @@ class PanelLayers : public ::testing::Test
 protected:
     PanelView viewOf(int slot)
     {
-        processor.instrument().selectPad(slot);
+        processor.instrument().panel().selectPad(slot);
         PanelView view;
-        processor.instrument().fillPanelSnapshot(view.panel);
+        processor.instrument().panel().fillPanelSnapshot(view.panel);
         return view;
     }
 
@@ -77,7 +77,7 @@ protected:
 
     void set(const juce::String& id, float value)
     {
-        processor.instrument().setParameterWithGesture(id, value);
+        processor.instrument().parameters().setWithGesture(id, value);
     }
 
     // One view after another, each changing what the panel shows in one or more ways.
@@ -127,7 +127,7 @@ protected:
         full.panel.statusText = next.panel.statusText;
         views.emplace_back("another pad with a full zone", full);
 
-        processor.instrument().deleteSample(20);
+        processor.instrument().kit().deleteSample(20);
         auto empty = viewOf(20);
         empty.panel.statusText = "Selected sample deleted.";
         views.emplace_back("empty pad", empty);
@@ -227,7 +227,7 @@ TEST_F(PanelLayers, EveryScaleDrawsTheWaveformSolid)
 {
     store(12, fullScaleSquare(kZoneCapacity), "Square");
     const auto square = viewOf(12);
-    processor.instrument().deleteSample(20);
+    processor.instrument().kit().deleteSample(20);
     const auto empty = viewOf(20);
 
     for (const float scale : kScales)

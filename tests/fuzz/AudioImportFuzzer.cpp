@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto file = FuzzScratch::shared().write(
         juce::String("input") + extensions[data[0] % extensions.size()], data + 1, size - 1);
 
-    const auto before = processor.instrument().copySlot(targetSlot);
-    const auto outcome = processor.instrument().importAudioFile(targetSlot, file);
-    const auto after = processor.instrument().copySlot(targetSlot);
+    const auto before = processor.instrument().kit().copySlot(targetSlot);
+    const auto outcome = processor.instrument().kit().importAudioFile(targetSlot, file);
+    const auto after = processor.instrument().kit().copySlot(targetSlot);
 
     if (outcome.stored())
     {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first instrument's state as the previous input left it (saving a whole kit is most of
     // the time an input takes).
     static juce::MemoryBlock before = stateOf(first);
-    if (!first.instrument().openKit(input).succeeded())
+    if (!first.instrument().files().openKit(input).succeeded())
     {
         if (stateOf(first) != before)
             __builtin_trap(); // a refused kit that changed the instrument
@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const auto saved = FuzzScratch::shared().directory().getChildFile("saved.qrnkit");
-    if (!first.instrument().saveKit(saved).succeeded())
+    if (!first.instrument().files().saveKit(saved).succeeded())
         __builtin_trap();
-    if (!second.instrument().openKit(saved).succeeded())
+    if (!second.instrument().files().openKit(saved).succeeded())
         __builtin_trap(); // an opened kit whose own save is refused: lost the next time
     before = stateOf(first);
     if (before != stateOf(second))

@@ -22,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto& first = InstrumentPair::shared().first;
     auto& second = InstrumentPair::shared().second;
-    if (!first.instrument().restoreState(data, size))
+    if (!first.instrument().files().restoreState(data, size))
         return 0;
 
     const auto saved = stateOf(first);
-    if (!second.instrument().restoreState(saved.getData(), saved.getSize()))
+    if (!second.instrument().files().restoreState(saved.getData(), saved.getSize()))
         __builtin_trap(); // an accepted kit whose own save is refused: lost the next time
 
     if (stateOf(second) != saved)

@@ -228,8 +228,8 @@ void writeMidiSeeds(const juce::File& folder)
 
     // The instrument's own exports: the demo song swung, and a full four-bar segment.
     Quarnel instrument;
-    instrument.instrument().parseSongChain("0, 0");
-    write(folder, "export-song.mid", instrument.instrument().grooveAsMidi(std::nullopt));
+    instrument.instrument().sequences().parseSongChain("0, 0");
+    write(folder, "export-song.mid", instrument.instrument().exports().grooveAsMidi(std::nullopt));
     Segment full;
     full.bars = 4;
     for (int step = 0; step < Segment::maxSteps; ++step)

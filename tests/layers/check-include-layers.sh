@@ -20,7 +20,8 @@ cd "$source_dir"
 
 # Each folder and what it may include besides itself, lowest first. A file belongs to the
 # longest folder that holds it. Inside the processor, each part's folder (audio/, kit/, ...)
-# includes the processor's shared headers, the parameters, and the parts it works through.
+# includes the processor's shared headers and the folders above its row, never one below: the
+# parts' folders are layered too.
 rules="$(
     cat <<'EOF'
 engine
@@ -30,15 +31,15 @@ persistence sequencer memory engine
 kits persistence sequencer memory engine
 processor/parameters kits persistence sequencer memory engine
 processor/history processor processor/parameters kits persistence sequencer memory engine
-processor/audio processor processor/parameters kits persistence sequencer memory engine
-processor/sequences processor processor/history processor/parameters kits persistence sequencer memory engine
-processor/kit processor processor/history processor/parameters processor/sequences kits persistence sequencer memory engine
-processor/capture processor processor/history processor/kit processor/panel processor/parameters kits persistence sequencer memory engine
-processor/panel processor processor/audio processor/capture processor/kit processor/parameters processor/sequences kits persistence sequencer memory engine
-processor/files processor processor/audio processor/capture processor/history processor/kit processor/panel processor/parameters processor/sequences kits persistence sequencer memory engine
-processor/exports processor processor/files processor/kit processor/parameters processor/sequences kits persistence sequencer memory engine
-processor processor/audio processor/capture processor/exports processor/files processor/history processor/kit processor/panel processor/parameters processor/sequences kits persistence sequencer memory engine
-editor processor processor/audio processor/capture processor/exports processor/files processor/history processor/kit processor/panel processor/parameters processor/sequences kits persistence sequencer memory engine
+processor/audio processor processor/history processor/parameters kits persistence sequencer memory engine
+processor/sequences processor processor/audio processor/history processor/parameters kits persistence sequencer memory engine
+processor/kit processor processor/sequences processor/audio processor/history processor/parameters kits persistence sequencer memory engine
+processor/panel processor processor/kit processor/sequences processor/audio processor/history processor/parameters kits persistence sequencer memory engine
+processor/capture processor processor/panel processor/kit processor/sequences processor/audio processor/history processor/parameters kits persistence sequencer memory engine
+processor/files processor processor/capture processor/panel processor/kit processor/sequences processor/audio processor/history processor/parameters kits persistence sequencer memory engine
+processor/exports processor processor/files processor/capture processor/panel processor/kit processor/sequences processor/audio processor/history processor/parameters kits persistence sequencer memory engine
+processor processor/exports processor/files processor/capture processor/panel processor/kit processor/sequences processor/audio processor/history processor/parameters kits persistence sequencer memory engine
+editor processor processor/exports processor/files processor/capture processor/panel processor/kit processor/sequences processor/audio processor/history processor/parameters kits persistence sequencer memory engine
 plugin processor processor/history processor/parameters kits persistence sequencer memory engine
 standalone editor processor processor/audio processor/capture processor/exports processor/files processor/history processor/kit processor/panel processor/parameters processor/sequences kits persistence sequencer memory engine
 EOF

@@ -57,10 +57,10 @@ void expectTheLawHolds(const LawCase& c)
     AudioFileFixtures::ScratchFolder scratch;
     {
         StandaloneInstrument instrument;
-        instrument->setParameterWithGesture(ParameterIds::swing, static_cast<float>(c.swingChoice));
+        instrument->parameters().setWithGesture(ParameterIds::swing, static_cast<float>(c.swingChoice));
         if (c.setUp)
             c.setUp(*instrument);
-        ASSERT_TRUE(instrument->saveKit(scratch.file("kit.qrnkit")).succeeded());
+        ASSERT_TRUE(instrument->files().saveKit(scratch.file("kit.qrnkit")).succeeded());
     }
 
     juce::StringArray sequenceRun{"--kit",         "kit.qrnkit", "--tempo", c.tempo,
@@ -124,10 +124,10 @@ TEST(GrooveLaw, TheSongChainsExportPlaysAsTheSequencerInHostSync)
     const auto chain = [](Instrument& instrument)
     {
         fillFourBars(instrument, 7);
-        instrument.setSegmentBars(3, 2);
-        instrument.toggleStep(3, 2, 31);
-        instrument.toggleStep(3, 1, 19);
-        instrument.parseSongChain("3, 0, 7, 3");
+        instrument.sequences().setSegmentBars(3, 2);
+        instrument.sequences().toggleStep(3, 2, 31);
+        instrument.sequences().toggleStep(3, 1, 19);
+        instrument.sequences().parseSongChain("3, 0, 7, 3");
     };
     expectTheLawHolds({"chain of four", chain, {"--song"}, "101.4", 3, "48000", "512", "96"});
 }

@@ -28,14 +28,14 @@ juce::File debianKit(const char* name)
 
 void openKit(Quarnel& processor, const juce::File& kit)
 {
-    const auto report = processor.instrument().openForeignKit(kit);
+    const auto report = processor.instrument().kit().openForeignKit(kit);
     ASSERT_TRUE(report.opened()) << describeKitOpen(report);
 }
 
 int outputOf(Quarnel& processor, int slot)
 {
-    return static_cast<int>(
-               processor.instrument().getParameterValue(padParameterId(slot, ParameterIds::PadMember::out))) -
+    return static_cast<int>(processor.instrument().parameters().value(
+               padParameterId(slot, ParameterIds::PadMember::out))) -
            1;
 }
 
@@ -55,10 +55,10 @@ struct DemoBeat
     std::vector<int64_t> stepStarts; // every step of kBars bars, in samples
 
     explicit DemoBeat(Quarnel& processor)
-        : segment(processor.instrument().copySegment(0))
+        : segment(processor.instrument().sequences().copySegment(0))
     {
-        const double bpm = processor.instrument().getParameterValue(ParameterIds::tempo);
-        const double swing = swingFraction(processor.instrument().getParameterValue(ParameterIds::swing));
+        const double bpm = processor.instrument().parameters().value(ParameterIds::tempo);
+        const double swing = swingFraction(processor.instrument().parameters().value(ParameterIds::swing));
         for (int bar = 0; bar < kBars; ++bar)
             for (int step = 0; step < segment.stepCount(); ++step)
             {
@@ -85,14 +85,14 @@ RenderRig::MemorySink renderDemo(const juce::File& kit, int silent = -1)
     sequence.segment = 0;
     sequence.bars = kBars;
     Quarnel tempo;
-    sequence.bpm = tempo.instrument().getParameterValue(ParameterIds::tempo);
+    sequence.bpm = tempo.instrument().parameters().value(ParameterIds::tempo);
     plan.sequence = sequence;
     return RenderRig::render(plan,
                              [&](Quarnel& processor)
                              {
                                  openKit(processor, kit);
                                  if (silent >= 0)
-                                     processor.instrument().setParameterWithGesture(
+                                     processor.instrument().parameters().setWithGesture(
                                          padParameterId(silent, ParameterIds::PadMember::level), 0.0f);
                              });
 }
@@ -142,7 +142,7 @@ TEST(KitLayoutRender, TheDemoBeatPlaysOnThePadsNamedForItsDrums)
     const Row rows[] = {{0, "kick"}, {1, "snare"}, {2, "hat closed"}, {3, "hat open"}};
     for (const auto& [row, words] : rows)
     {
-        const auto name = processor.instrument().copySlot(row).name.toLowerCase();
+        const auto name = processor.instrument().kit().copySlot(row).name.toLowerCase();
         for (const auto& word : juce::StringArray::fromTokens(words, false))
             EXPECT_TRUE(name.contains(word)) << "row " << row << " plays \"" << name << "\"";
     }
@@ -200,8 +200,8 @@ TEST(KitLayoutRender, AClosedHatCutsTheOpenOne)
         openKit(processor, debianKit(name));
         const int closed = 2;
         const int open = 3;
-        ASSERT_TRUE(processor.instrument().copySlot(closed).name.containsIgnoreCase("closed"));
-        ASSERT_TRUE(processor.instrument().copySlot(open).name.containsIgnoreCase("open"));
+        ASSERT_TRUE(processor.instrument().kit().copySlot(closed).name.containsIgnoreCase("closed"));
+        ASSERT_TRUE(processor.instrument().kit().copySlot(open).name.containsIgnoreCase("open"));
         const int output = outputOf(processor, open);
         ASSERT_EQ(outputOf(processor, closed), output);
 
@@ -278,7 +278,7 @@ TEST(KitLayoutRender, TheKickIsHeardUnderTheHatsAndTheHatsAreOpen)
                                              [&](Quarnel& behind)
                                              {
                                                  openKit(behind, kit);
-                                                 behind.instrument().setParameterWithGesture(
+                                                 behind.instrument().parameters().setWithGesture(
                                                      padParameterId(2, ParameterIds::PadMember::out), 1.0f);
                                              });
         const float hatSwept = peak(swept.channel(kMixChannels), 0, nextHat);

@@ -72,7 +72,7 @@ void fourSteadyPads(Quarnel& processor)
 {
     for (int slot = 0; slot < 4; ++slot)
         StateTestKit::placeSample(processor, slot, std::vector<int16_t>(3000, 1000), "Steady", 0);
-    processor.instrument().setParameterWithGesture(ParameterIds::directRaw, 1.0f);
+    processor.instrument().parameters().setWithGesture(ParameterIds::directRaw, 1.0f);
 }
 
 TEST(MidiRender, TheToolPlaysTheNotesOfAMidiFileAtTheirSamples)
@@ -82,7 +82,7 @@ TEST(MidiRender, TheToolPlaysTheNotesOfAMidiFileAtTheirSamples)
     {
         Quarnel processor;
         fourSteadyPads(processor);
-        ASSERT_TRUE(processor.instrument().saveKit(scratch.file("steady.qrnkit")).succeeded());
+        ASSERT_TRUE(processor.instrument().files().saveKit(scratch.file("steady.qrnkit")).succeeded());
     }
 
     // At the memory rate every sample is a memory tick, so each pad sounds on its note's sample.

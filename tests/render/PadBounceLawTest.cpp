@@ -68,13 +68,13 @@ void writeLawKit(const juce::File& target)
         StateTestKit::placeSample(processor, bounce.slot, hitFor(bounce.slot),
                                   "Hit " + juce::String(bounce.slot), bounce.slot % 4);
         for (const auto& [member, value] : bounce.settings)
-            processor.instrument().setParameterWithGesture(padParameterId(bounce.slot, member), value);
+            processor.instrument().parameters().setWithGesture(padParameterId(bounce.slot, member), value);
     }
-    processor.instrument().setParameterWithGesture(ParameterIds::master, -3.5f);
-    processor.instrument().setParameterWithGesture(ParameterIds::cutoff, 2500.0f);
-    processor.instrument().setParameterWithGesture(ParameterIds::resonance, 0.6f);
-    processor.instrument().setParameterWithGesture(ParameterIds::fdecay, 0.4f);
-    ASSERT_TRUE(processor.instrument().saveKit(target).succeeded());
+    processor.instrument().parameters().setWithGesture(ParameterIds::master, -3.5f);
+    processor.instrument().parameters().setWithGesture(ParameterIds::cutoff, 2500.0f);
+    processor.instrument().parameters().setWithGesture(ParameterIds::resonance, 0.6f);
+    processor.instrument().parameters().setWithGesture(ParameterIds::fdecay, 0.4f);
+    ASSERT_TRUE(processor.instrument().files().saveKit(target).succeeded());
 }
 
 // A MIDI file of one note at its start.
@@ -107,7 +107,7 @@ TEST(PadBounceLaw, ABounceIsTheMidiRenderOfOneFullVelocityNote)
     AudioFileFixtures::ScratchFolder scratch;
     writeLawKit(scratch.file("law.qrnkit"));
     Quarnel panelSide;
-    ASSERT_TRUE(panelSide.instrument().openKit(scratch.file("law.qrnkit")).succeeded());
+    ASSERT_TRUE(panelSide.instrument().files().openKit(scratch.file("law.qrnkit")).succeeded());
 
     for (const int rate : {44100, 48000, 96000})
     {
@@ -128,7 +128,7 @@ TEST(PadBounceLaw, ABounceIsTheMidiRenderOfOneFullVelocityNote)
 
             // The command the panel's drag calls, on an instrument of its own.
             const auto outcome =
-                panelSide.instrument().bouncePad(bounce.slot, scratch.file("panel.wav"), rate);
+                panelSide.instrument().exports().bouncePad(bounce.slot, scratch.file("panel.wav"), rate);
             ASSERT_TRUE(outcome.written()) << outcome.message();
             EXPECT_EQ(bytesOf(scratch.file("panel.wav")), midiRender) << "the panel's bounce";
 
@@ -154,10 +154,10 @@ TEST(PadBounceLaw, AnEmptyPadWritesNothingAndSaysSo)
 {
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel processor;
-    const auto outcome = processor.instrument().bouncePad(20, scratch.file("empty.wav"), 48000.0);
+    const auto outcome = processor.instrument().exports().bouncePad(20, scratch.file("empty.wav"), 48000.0);
     EXPECT_EQ(outcome.kind, PadBounce::Kind::emptyPad);
     EXPECT_EQ(outcome.message(), "C5 holds no sample: nothing to bounce.");
     EXPECT_FALSE(scratch.file("empty.wav").exists());
-    EXPECT_EQ(processor.instrument().undoableEdits(), 0u) << "a bounce is no edit";
+    EXPECT_EQ(processor.instrument().edits().undoableEdits(), 0u) << "a bounce is no edit";
 }
 } // namespace ostravel

@@ -257,7 +257,7 @@ void expectWritten(const juce::File& output, Written kind)
         case Written::kit:
         {
             Quarnel processor;
-            EXPECT_TRUE(processor.instrument().openKit(output).succeeded());
+            EXPECT_TRUE(processor.instrument().files().openKit(output).succeeded());
             break;
         }
         case Written::midi:

@@ -32,7 +32,7 @@ RenderPlan demoPlan(double rate, int blockSize, int bars, double bpm = 120.0)
 
 void directOutputsUnfiltered(Quarnel& processor)
 {
-    processor.instrument().setParameterWithGesture(ParameterIds::directRaw, 1.0f);
+    processor.instrument().parameters().setWithGesture(ParameterIds::directRaw, 1.0f);
 }
 
 // The samples at which the step clock fires the kick's steps, worked out exactly: with the
@@ -75,7 +75,7 @@ TEST(RenderTiming, DemoKickPlaysOnChannelOneAtTheStepClocksSamples)
         constexpr int bars = 2;
         Quarnel reference;
         const auto expected =
-            kickSamples(reference.instrument().copySegment(0), bars, timing.rate, timing.bpm);
+            kickSamples(reference.instrument().sequences().copySegment(0), bars, timing.rate, timing.bpm);
         ASSERT_EQ(expected.size(), 8u) << "the demo kick plays four steps a bar";
 
         const auto sink =
@@ -129,8 +129,8 @@ void burstAndDrone(Quarnel& processor)
     segment.cell(0, 8) = 127;
     segment.cell(1, 0) = 127;
     kit.restoreInto(processor.instrument());
-    processor.instrument().setParameterWithGesture("p1_loop", 1.0f);
-    processor.instrument().setParameterWithGesture(ParameterIds::directRaw, 1.0f);
+    processor.instrument().parameters().setWithGesture("p1_loop", 1.0f);
+    processor.instrument().parameters().setWithGesture(ParameterIds::directRaw, 1.0f);
 }
 
 TEST(RenderTiming, TheSequenceEndsWithItsLastBarAndTheTailRingsForFiveSecondsAtMost)

@@ -270,7 +270,7 @@ TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchang
         ASSERT_TRUE(file.existsAsFile());
         arguments.addArray({"--import", juce::String(slot) + "=" + file.getFileName()});
         expectedLines.add("slot " + juce::String(slot) + ": " +
-                          reference.instrument().importAudioFile(slot, file).message());
+                          reference.instrument().kit().importAudioFile(slot, file).message());
     }
     ASSERT_TRUE(expectedLines[3].endsWith("(trimmed to 2.5s capture limit).")) << expectedLines[3];
     arguments.addArray({"--save-kit", "built.qrnkit"});
@@ -288,7 +288,7 @@ TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchang
         << "the kit holds other values than the instrument's import";
 
     Quarnel reopened;
-    ASSERT_TRUE(reopened.instrument().openKit(scratch.file("built.qrnkit")).succeeded());
+    ASSERT_TRUE(reopened.instrument().files().openKit(scratch.file("built.qrnkit")).succeeded());
     EXPECT_EQ(StateTestKit::stateOf(reopened), kit);
 }
 
@@ -312,7 +312,7 @@ TEST(RenderTool, ChopsStoreWhatTheInstrumentStores)
     {
         SCOPED_TRACE(equal ? "equal" : "onsets");
         Quarnel reference;
-        const auto report = reference.instrument().chopIntoBank(3, file, equal);
+        const auto report = reference.instrument().kit().chopIntoBank(3, file, equal);
         ASSERT_TRUE(report.stored()) << report.message();
 
         juce::StringArray arguments{"--chop", "D=hits.wav", "--save-kit", "chopped.qrnkit"};
@@ -340,7 +340,7 @@ TEST(RenderTool, OpensOtherInstrumentsKitsAndListsTheInstalledOnes)
 
     const juce::File rock{"/usr/share/hydrogen/data/drumkits/GMRockKit"};
     Quarnel reference;
-    const auto report = reference.instrument().openForeignKit(rock);
+    const auto report = reference.instrument().kit().openForeignKit(rock);
     ASSERT_TRUE(report.opened());
     const auto run =
         RenderRig::runTool({"--kit", rock.getFullPathName(), "--save-kit", "rock.qrnkit"}, scratch.folder);
@@ -350,7 +350,7 @@ TEST(RenderTool, OpensOtherInstrumentsKitsAndListsTheInstalledOnes)
 
     const auto damaged = scratch.file("damaged.sfz");
     ASSERT_TRUE(damaged.replaceWithText("<region> sample=kick.wav key=36\n<region sample=snare.wav\n"));
-    const auto refused = reference.instrument().openForeignKit(damaged);
+    const auto refused = reference.instrument().kit().openForeignKit(damaged);
     ASSERT_FALSE(refused.opened());
     const auto failed =
         RenderRig::runTool({"--kit", "damaged.sfz", "--save-kit", "x.qrnkit"}, scratch.folder);
@@ -364,11 +364,11 @@ TEST(RenderTool, ImportsGoOnTopOfAGivenKit)
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel reference;
     StateTestKit::fillDistinctKit(reference);
-    ASSERT_TRUE(reference.instrument().saveKit(scratch.file("start.qrnkit")).succeeded());
+    ASSERT_TRUE(reference.instrument().files().saveKit(scratch.file("start.qrnkit")).succeeded());
     const auto file = AudioFileFixtures::write(
         scratch, Kind::wav16, "click", 48000.0,
         AudioFileFixtures::makeAudio(1, 2000, [](int, int i) { return i < 10 ? 0.9f : 0.0f; }));
-    const auto message = reference.instrument().importAudioFile(20, file).message();
+    const auto message = reference.instrument().kit().importAudioFile(20, file).message();
     ASSERT_TRUE(message.startsWith("Imported ")) << message;
 
     const auto run = RenderRig::runTool(
@@ -382,17 +382,18 @@ TEST(RenderTool, MidiImportsAndExportsAreThoseOfTheInstrument)
     AudioFileFixtures::ScratchFolder scratch;
     // A groove for segment 5 from another kit's segment 2 (two bars), and the chain to export.
     Quarnel source;
-    source.instrument().setSegmentBars(2, 2);
+    source.instrument().sequences().setSegmentBars(2, 2);
     for (const int step : {0, 7, 18, 31})
-        source.instrument().toggleStep(2, step % 5, step);
-    scratch.writeBytes("groove.mid", source.instrument().grooveAsMidi(2));
+        source.instrument().sequences().toggleStep(2, step % 5, step);
+    scratch.writeBytes("groove.mid", source.instrument().exports().grooveAsMidi(2));
 
     Quarnel reference;
-    reference.instrument().parseSongChain("0, 5, 0");
-    ASSERT_TRUE(reference.instrument().saveKit(scratch.file("chain.qrnkit")).succeeded());
-    const auto report = reference.instrument().importGrooveMidi(5, scratch.file("groove.mid"));
+    reference.instrument().sequences().parseSongChain("0, 5, 0");
+    ASSERT_TRUE(reference.instrument().files().saveKit(scratch.file("chain.qrnkit")).succeeded());
+    const auto report = reference.instrument().sequences().importGrooveMidi(5, scratch.file("groove.mid"));
     ASSERT_TRUE(report.imported()) << report.message();
-    EXPECT_TRUE(reference.instrument().copySegment(5) == source.instrument().copySegment(2));
+    EXPECT_TRUE(reference.instrument().sequences().copySegment(5) ==
+                source.instrument().sequences().copySegment(2));
 
     const auto run =
         RenderRig::runTool({"--kit", "chain.qrnkit", "--import-midi", "5=groove.mid", "--song", "--tempo",
@@ -401,6 +402,7 @@ TEST(RenderTool, MidiImportsAndExportsAreThoseOfTheInstrument)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], report.message());
     EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference));
-    EXPECT_EQ(bytesOf(scratch.file("song.mid")), reference.instrument().grooveAsMidi(std::nullopt, 87.5));
+    EXPECT_EQ(bytesOf(scratch.file("song.mid")),
+              reference.instrument().exports().grooveAsMidi(std::nullopt, 87.5));
 }
 } // namespace ostravel

@@ -14,9 +14,9 @@ TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommandAndOpensItBack)
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel processor;
     StateTestKit::fillDistinctKit(processor); // over the demo kit: ten pads
-    ASSERT_TRUE(processor.instrument().saveKit(scratch.file("kit.qrnkit")).succeeded());
+    ASSERT_TRUE(processor.instrument().files().saveKit(scratch.file("kit.qrnkit")).succeeded());
     ASSERT_TRUE(scratch.file("panel").createDirectory().wasOk());
-    ASSERT_TRUE(processor.instrument().exportKitAsSfz(scratch.file("panel/Kit")).written());
+    ASSERT_TRUE(processor.instrument().exports().exportKitAsSfz(scratch.file("panel/Kit")).written());
 
     const auto run = RenderRig::runTool({"--kit", "kit.qrnkit", "--export-sfz", "tool/Kit"}, scratch.folder);
     EXPECT_EQ(run.exitCode, 1) << "no folder to write into";
@@ -45,17 +45,19 @@ TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommandAndOpensItBack)
         RenderRig::runTool({"--kit", "tool/Kit/Kit.sfz", "--save-kit", "back.qrnkit"}, scratch.folder);
     ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
     Quarnel panel;
-    ASSERT_TRUE(panel.instrument().openForeignKit(scratch.file("panel/Kit/Kit.sfz")).opened());
-    ASSERT_TRUE(panel.instrument().saveKit(scratch.file("panel.qrnkit")).succeeded());
+    ASSERT_TRUE(panel.instrument().kit().openForeignKit(scratch.file("panel/Kit/Kit.sfz")).opened());
+    ASSERT_TRUE(panel.instrument().files().saveKit(scratch.file("panel.qrnkit")).succeeded());
     juce::MemoryBlock expected;
     juce::MemoryBlock actual;
     ASSERT_TRUE(scratch.file("panel.qrnkit").loadFileAsData(expected));
     ASSERT_TRUE(scratch.file("back.qrnkit").loadFileAsData(actual));
     EXPECT_EQ(actual, expected);
     Quarnel back;
-    ASSERT_TRUE(back.instrument().openKit(scratch.file("back.qrnkit")).succeeded());
+    ASSERT_TRUE(back.instrument().files().openKit(scratch.file("back.qrnkit")).succeeded());
     for (int slot = 0; slot < kSlotCount; ++slot)
-        EXPECT_EQ(back.instrument().copySlot(slot).isEmpty(), processor.instrument().copySlot(slot).isEmpty()) << slot;
-    EXPECT_EQ(back.instrument().copySlot(9).name, "one") << "named by its label";
+        EXPECT_EQ(back.instrument().kit().copySlot(slot).isEmpty(),
+                  processor.instrument().kit().copySlot(slot).isEmpty())
+            << slot;
+    EXPECT_EQ(back.instrument().kit().copySlot(9).name, "one") << "named by its label";
 }
 } // namespace ostravel

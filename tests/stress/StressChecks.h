@@ -69,7 +69,7 @@ public:
     void checkInvariants(Quarnel& processor, const char* when)
     {
         juce::MemoryBlock saved;
-        processor.instrument().saveState(saved);
+        processor.instrument().files().saveState(saved);
         const auto problem = savedKitViolation(saved, copy);
         expect(problem.empty(), (juce::String(when) + ": " + problem).toRawUTF8());
     }

@@ -73,8 +73,10 @@ public:
             {
                 bool opened = false;
                 timed(Command::openKit,
-                      [&] {
+                      [&]
+                      {
                           opened = processor.instrument()
+                                       .files()
                                        .openKit(kits[static_cast<size_t>(random.nextInt(2))])
                                        .succeeded();
                       });
@@ -85,7 +87,7 @@ public:
             {
                 bool opened = true;
                 timed(Command::openBrokenKit,
-                      [&] { opened = processor.instrument().openKit(brokenKit).succeeded(); });
+                      [&] { opened = processor.instrument().files().openKit(brokenKit).succeeded(); });
                 checks.expect(!opened, "a broken kit opened on the host's thread");
                 check("after a refused kit on the host's thread");
             }

@@ -168,8 +168,9 @@ public:
             paintEditor();
 
         // A finished capture is stored by the editor's refresh; with the editor closed, by us.
-        if (editor == nullptr && processor.instrument().captureState() == CaptureState::Done)
-            processor.instrument().setStatusText(processor.instrument().finishCapture().message());
+        if (editor == nullptr && processor.instrument().capture().captureState() == CaptureState::Done)
+            processor.instrument().panel().setStatusText(
+                processor.instrument().capture().finishCapture().message());
 
         const auto action = static_cast<Action>(random.nextInt(static_cast<int>(Action::checkMemory)));
         const double start = BlockTimes::now();
@@ -209,49 +210,53 @@ private:
         switch (action)
         {
             case Action::importFile:
-                processor.instrument().setStatusText(
+                processor.instrument().panel().setStatusText(
                     processor.instrument()
+                        .kit()
                         .importAudioFile(slot, audioFiles[static_cast<size_t>(random.nextInt(4))])
                         .message());
                 break;
             case Action::importUnreadable:
-                processor.instrument().setStatusText(
-                    processor.instrument().importAudioFile(slot, scratch.file("not audio.wav")).message());
+                processor.instrument().panel().setStatusText(
+                    processor.instrument()
+                        .kit()
+                        .importAudioFile(slot, scratch.file("not audio.wav"))
+                        .message());
                 break;
             case Action::deleteSample:
-                processor.instrument().deleteSample(slot);
+                processor.instrument().kit().deleteSample(slot);
                 break;
             case Action::commitTrim:
-                processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_start",
-                                                               random.nextFloat() * 0.5f);
-                processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_end",
-                                                               0.5f + random.nextFloat() * 0.5f);
-                processor.instrument().commitTrim(slot);
+                processor.instrument().parameters().setWithGesture("p" + juce::String(slot) + "_start",
+                                                                   random.nextFloat() * 0.5f);
+                processor.instrument().parameters().setWithGesture("p" + juce::String(slot) + "_end",
+                                                                   0.5f + random.nextFloat() * 0.5f);
+                processor.instrument().kit().commitTrim(slot);
                 break;
             case Action::armCapture:
-                processor.instrument().beginCapture(slot, false);
+                processor.instrument().capture().beginCapture(slot, false);
                 break;
             case Action::recordCapture:
-                processor.instrument().beginCapture(slot, true);
+                processor.instrument().capture().beginCapture(slot, true);
                 break;
             case Action::stopOrCancelCapture:
                 // What REC INPUT does to a recording and ARM INPUT to an armed capture.
-                if (!processor.instrument().stopInputRecording())
-                    processor.instrument().cancelInputArm();
+                if (!processor.instrument().capture().stopInputRecording())
+                    processor.instrument().capture().cancelInputArm();
                 break;
             case Action::toggleStep:
-                processor.instrument().toggleStep(slot, random.nextInt(Segment::maxSteps));
+                processor.instrument().sequences().toggleStep(slot, random.nextInt(Segment::maxSteps));
                 break;
             case Action::clearSegment:
-                processor.instrument().clearSegment();
+                processor.instrument().sequences().clearSegment();
                 break;
             case Action::setBars:
-                processor.instrument().setSegmentBars(1 + random.nextInt(kMaxBars));
+                processor.instrument().sequences().setSegmentBars(1 + random.nextInt(kMaxBars));
                 break;
             case Action::parseChain:
-                processor.instrument().parseSongChain(juce::String(random.nextInt(100)) + ", " +
-                                                      juce::String(random.nextInt(4)) + " x;" +
-                                                      juce::String(random.nextInt(200)));
+                processor.instrument().sequences().parseSongChain(juce::String(random.nextInt(100)) + ", " +
+                                                                  juce::String(random.nextInt(4)) + " x;" +
+                                                                  juce::String(random.nextInt(200)));
                 break;
             case Action::moveParameter:
             {
@@ -263,39 +268,42 @@ private:
                 break;
             }
             case Action::switchTransport:
-                processor.instrument().setRunRequested(random.nextInt(4) != 0);
-                processor.instrument().setStepRecord(random.nextInt(3) != 0);
-                processor.instrument().setParameterWithGesture("sync", random.nextBool() ? 1.0f : 0.0f);
-                processor.instrument().setParameterWithGesture("song", random.nextBool() ? 1.0f : 0.0f);
-                processor.instrument().setParameterWithGesture("pattern",
-                                                               static_cast<float>(random.nextInt(4)));
+                processor.instrument().sequences().setRunRequested(random.nextInt(4) != 0);
+                processor.instrument().sequences().setStepRecord(random.nextInt(3) != 0);
+                processor.instrument().parameters().setWithGesture("sync", random.nextBool() ? 1.0f : 0.0f);
+                processor.instrument().parameters().setWithGesture("song", random.nextBool() ? 1.0f : 0.0f);
+                processor.instrument().parameters().setWithGesture("pattern",
+                                                                   static_cast<float>(random.nextInt(4)));
                 break;
             case Action::postPads:
                 for (int hit = 0; hit < 4; ++hit)
-                    processor.instrument().queuePadHit(random.nextInt(kSlotCount),
-                                                       0.2f + 0.8f * random.nextFloat());
+                    processor.instrument().audio().queuePadHit(random.nextInt(kSlotCount),
+                                                               0.2f + 0.8f * random.nextFloat());
                 break;
             case Action::saveAndRestore:
             {
                 juce::MemoryBlock block;
                 processor.getStateInformation(block);
-                checks.expect(processor.instrument().restoreState(block.getData(), block.getSize()),
+                checks.expect(processor.instrument().files().restoreState(block.getData(), block.getSize()),
                               "a saved state was refused on restore");
                 return "after a restore";
             }
             case Action::openKit:
-                checks.expect(
-                    processor.instrument().openKit(kits[static_cast<size_t>(random.nextInt(2))]).succeeded(),
-                    "a saved kit did not open");
+                checks.expect(processor.instrument()
+                                  .files()
+                                  .openKit(kits[static_cast<size_t>(random.nextInt(2))])
+                                  .succeeded(),
+                              "a saved kit did not open");
                 return "after opening a kit";
             case Action::openBrokenKit:
-                checks.expect(!processor.instrument().openKit(brokenKit).succeeded(), "a broken kit opened");
+                checks.expect(!processor.instrument().files().openKit(brokenKit).succeeded(),
+                              "a broken kit opened");
                 return "after a refused kit";
             case Action::undo:
-                processor.instrument().undoEdit();
+                processor.instrument().edits().undoEdit();
                 return "after an undo";
             case Action::redo:
-                processor.instrument().redoEdit();
+                processor.instrument().edits().redoEdit();
                 return "after a redo";
             case Action::openEditor:
                 if (options.editor && editor == nullptr)
@@ -344,11 +352,11 @@ private:
 
         // Two kits to open: the demo kit as it starts, and one with a few edits.
         kits[0] = scratch.file("demo.qrnkit");
-        checks.expect(processor.instrument().saveKit(kits[0]).succeeded(), "could not write a kit");
-        processor.instrument().toggleStep(5, 7);
-        processor.instrument().setParameterWithGesture("p0_tune", 3.0f);
+        checks.expect(processor.instrument().files().saveKit(kits[0]).succeeded(), "could not write a kit");
+        processor.instrument().sequences().toggleStep(5, 7);
+        processor.instrument().parameters().setWithGesture("p0_tune", 3.0f);
         kits[1] = scratch.file("edited.qrnkit");
-        checks.expect(processor.instrument().saveKit(kits[1]).succeeded(), "could not write a kit");
+        checks.expect(processor.instrument().files().saveKit(kits[1]).succeeded(), "could not write a kit");
 
         juce::MemoryBlock bytes;
         kits[1].loadFileAsData(bytes);
@@ -699,8 +707,8 @@ int main(int argc, char** argv)
         if (!processor.setBusesLayout(layout))
             return 1;
         processor.prepareToPlay(48000.0, 64);
-        processor.instrument().setRunRequested(true);
-        processor.instrument().setStepRecord(true);
+        processor.instrument().sequences().setRunRequested(true);
+        processor.instrument().sequences().setStepRecord(true);
 
         BlockTimes times(options.report ? options.seconds : 0.0);
         BlockTimes waits(options.report ? options.seconds : 0.0);
@@ -733,7 +741,8 @@ int main(int argc, char** argv)
         SoundEngine slots;
         const auto problem = savedKitViolation(saved, slots);
         Quarnel reopened;
-        const bool reopenedAccepted = reopened.instrument().restoreState(saved.getData(), saved.getSize());
+        const bool reopenedAccepted =
+            reopened.instrument().files().restoreState(saved.getData(), saved.getSize());
         juce::MemoryBlock again;
         reopened.getStateInformation(again);
         if (!problem.empty() || !reopenedAccepted || !(saved == again))

@@ -127,7 +127,7 @@ protected:
     SlotContent slot(int s)
     {
         const juce::ScopedLock lock(processor.getCallbackLock());
-        const auto& held = processor.instrument().copySlot(s);
+        const auto& held = processor.instrument().kit().copySlot(s);
         return {held.samples, held.name, held.zone};
     }
 
@@ -140,10 +140,10 @@ protected:
             Files::makeAudio(2, 4410, [](int, int i) { return Files::sine(i, 220.0, 44100.0, 0.5f); }));
     }
 
-    float value(const juce::String& id) const { return processor.instrument().getParameterValue(id); }
+    float value(const juce::String& id) const { return processor.instrument().parameters().value(id); }
     void set(const juce::String& id, float plainValue)
     {
-        processor.instrument().setParameterWithGesture(id, plainValue);
+        processor.instrument().parameters().setWithGesture(id, plainValue);
     }
 
     Quarnel processor;

@@ -28,7 +28,7 @@ public:
     explicit KitDocument(const Instrument& instrument)
     {
         juce::MemoryBlock block;
-        instrument.saveState(block);
+        instrument.files().saveState(block);
         saved = juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
         if (saved == nullptr)
         {
@@ -129,7 +129,7 @@ public:
     void restoreInto(Instrument& instrument) const
     {
         const auto document = block();
-        EXPECT_TRUE(instrument.restoreState(document.getData(), document.getSize()))
+        EXPECT_TRUE(instrument.files().restoreState(document.getData(), document.getSize()))
             << "the instrument refused the document";
     }
 

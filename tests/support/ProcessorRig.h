@@ -35,7 +35,7 @@ struct ProcessorRig
 
     void set(const char* id, float plainValue)
     {
-        processor.instrument().setParameterWithGesture(id, plainValue);
+        processor.instrument().parameters().setWithGesture(id, plainValue);
     }
 
     // Every slot empty, whatever the constructor put there (restored as a host restores).

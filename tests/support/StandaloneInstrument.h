@@ -6,6 +6,7 @@
 #include "processor/Instrument.h"
 #include "processor/history/EditHistory.h"
 #include "processor/parameters/ParameterLayout.h"
+#include "processor/parameters/TreeParameterStore.h"
 
 namespace ostravel
 {
@@ -21,12 +22,12 @@ public:
     // The instrument in the given rendering form (engine/RenderingForm.h): the plain reference
     // rather than the fast form it otherwise plays with.
     explicit StandaloneInstrument(RenderingForm form = RenderingForm::fast)
-        : instrument(tree, callbackLock, ownHistory, form)
+        : instrument(store, callbackLock, ownHistory, form)
     {
     }
     // The instrument recording its edits into `sharedHistory`, which outlives it.
     explicit StandaloneInstrument(EditHistory& sharedHistory)
-        : instrument(tree, callbackLock, sharedHistory)
+        : instrument(store, callbackLock, sharedHistory)
     {
     }
 
@@ -48,13 +49,14 @@ public:
                          0,      juce::AudioBuffer<float>(buffer.getArrayOfWritePointers(), 2, frames),
                          midi,   nullptr};
         const juce::ScopedLock hold(callbackLock);
-        instrument.renderBlock(block);
+        instrument.audio().renderBlock(block);
         return buffer;
     }
 
 private:
     juce::AudioProcessorGraph treeOwner;
     juce::AudioProcessorValueTreeState tree{treeOwner, nullptr, "QuarnelState", createParameterLayout()};
+    TreeParameterStore store{tree};
     juce::CriticalSection callbackLock;
     EditHistory ownHistory;
     Instrument instrument;

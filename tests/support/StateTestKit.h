@@ -27,7 +27,7 @@ inline juce::MemoryBlock stateOf(Quarnel& processor)
 inline juce::MemoryBlock stateOf(const Instrument& instrument)
 {
     juce::MemoryBlock block;
-    instrument.saveState(block);
+    instrument.files().saveState(block);
     return block;
 }
 
@@ -56,7 +56,7 @@ inline std::unique_ptr<juce::XmlElement> documentOf(const Instrument& instrument
 // Whether the processor accepted and installed the document.
 inline bool restore(Instrument& instrument, const juce::MemoryBlock& block)
 {
-    return instrument.restoreState(block.getData(), block.getSize());
+    return instrument.files().restoreState(block.getData(), block.getSize());
 }
 
 inline bool restore(Quarnel& processor, const juce::MemoryBlock& block)
@@ -139,9 +139,9 @@ inline void fillDistinctKit(Quarnel& processor)
                 static_cast<uint8_t>((cell * 13 + index * 7) % 128 * ((cell + index) % 3 == 0));
     }
     kit.restoreInto(processor.instrument());
-    processor.instrument().parseSongChain("7, 3, 3, 99, 0");
-    processor.instrument().selectBank(2);
-    processor.instrument().selectPad(21);
+    processor.instrument().sequences().parseSongChain("7, 3, 3, 99, 0");
+    processor.instrument().panel().selectBank(2);
+    processor.instrument().panel().selectPad(21);
 
     const auto& parameters = processor.getParameters();
     for (int i = 0; i < parameters.size(); ++i)
@@ -168,20 +168,20 @@ struct Observed
 inline Observed observe(Quarnel& processor)
 {
     return {stateOf(processor),
-            processor.instrument().runRequested(),
-            processor.instrument().stepRecordOn(),
-            static_cast<int>(processor.instrument().captureState()),
-            static_cast<int>(processor.instrument().padMode()),
-            processor.instrument().statusText()};
+            processor.instrument().sequences().runRequested(),
+            processor.instrument().sequences().stepRecordOn(),
+            static_cast<int>(processor.instrument().capture().captureState()),
+            static_cast<int>(processor.instrument().panel().padMode()),
+            processor.instrument().panel().statusText()};
 }
 
 // Switches, capture and pad mode set to values a commit would reset.
 inline void setLiveSwitches(Quarnel& processor)
 {
-    processor.instrument().setRunRequested(true);
-    processor.instrument().setStepRecord(true);
-    processor.instrument().beginCapture(0, false);
-    processor.instrument().selectPadMode(2);
+    processor.instrument().sequences().setRunRequested(true);
+    processor.instrument().sequences().setStepRecord(true);
+    processor.instrument().capture().beginCapture(0, false);
+    processor.instrument().panel().selectPadMode(2);
 }
 
 // Copies of the 32 slots and of the 100 segments, each read through the instrument's snapshots.
@@ -189,7 +189,7 @@ inline std::vector<SampleSlot> slotsOf(const Instrument& instrument)
 {
     std::vector<SampleSlot> slots;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        slots.push_back(instrument.copySlot(slot));
+        slots.push_back(instrument.kit().copySlot(slot));
     return slots;
 }
 
@@ -197,7 +197,7 @@ inline std::vector<Segment> segmentsOf(const Instrument& instrument)
 {
     std::vector<Segment> segments;
     for (int index = 0; index < kSegmentCount; ++index)
-        segments.push_back(instrument.copySegment(index));
+        segments.push_back(instrument.sequences().copySegment(index));
     return segments;
 }
 

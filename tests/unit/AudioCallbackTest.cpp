@@ -33,7 +33,7 @@ struct AudioCallback : testing::Test, ProcessorRig
     std::vector<int> activePads()
     {
         std::vector<int> pads;
-        for (const auto& voice : processor.instrument().copyVoices())
+        for (const auto& voice : processor.instrument().audio().copyVoices())
             if (voice.active)
                 pads.push_back(voice.pad);
         return pads;
@@ -111,13 +111,13 @@ TEST_F(AudioCallback, VelocityScalesTheLevelOnlyWithDynamicsOn)
     loadLoop(0, 1024);
     noteOn(36, 64, 0);
     render(4);
-    EXPECT_EQ(processor.instrument().copyVoices()[0].gain, 64 * (1.0f / 127.0f));
+    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].gain, 64 * (1.0f / 127.0f));
     EXPECT_EQ(mix(0), 0.5f * (64 * (1.0f / 127.0f)));
 
     set("dynamics", 0.0f);
     noteOn(36, 64, 0);
     render(4);
-    EXPECT_EQ(processor.instrument().copyVoices()[0].gain, 1.0f);
+    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].gain, 1.0f);
 }
 
 TEST_F(AudioCallback, AllNotesOffAndAllSoundOffStopEveryVoiceAtTheirSample)
@@ -155,17 +155,17 @@ TEST_F(AudioCallback, QueuedPadHitsPlayAtSampleZeroBeforeMidiThere)
     loadLoop(0, 100);
     loadLoop(8, 300); // slot 8 also plays on output 1 by default
     loadLoop(1, 1024);
-    processor.instrument().queuePadHit(0, 1.0f);
+    processor.instrument().audio().queuePadHit(0, 1.0f);
     noteOn(44, 127, 0);
     render(8);
     // The MIDI hit at sample 0 came second and cut the queued one.
     EXPECT_EQ(activePads(), std::vector<int>{8});
-    EXPECT_EQ(processor.instrument().queuedPadHit(0), 0.0f);
+    EXPECT_EQ(processor.instrument().audio().queuedPadHit(0), 0.0f);
 
     // A queued hit on its own sounds from sample 0, with its velocity.
-    processor.instrument().queuePadHit(1, 0.5f);
+    processor.instrument().audio().queuePadHit(1, 0.5f);
     render(8);
-    EXPECT_EQ(processor.instrument().copyVoices()[1].gain, 0.5f);
+    EXPECT_EQ(processor.instrument().audio().copyVoices()[1].gain, 0.5f);
     EXPECT_EQ(mix(0), 300.0f / 2048.0f + 0.25f);
 }
 
@@ -304,19 +304,19 @@ TEST_F(AudioCallback, TheMeterFallsByAFifthPerBlockAndJumpsToAHigherPeak)
     loadSample(7, SyntheticSamples::constant(100, 1024));
     noteOn(43, 127, 5);
     render(256);
-    EXPECT_EQ(processor.instrument().mixPeak(), 0.5f);
+    EXPECT_EQ(processor.instrument().audio().mixPeak(), 0.5f);
 
     float expected = 0.5f;
     for (int n : {256, 1, 0, 4096, 0})
     {
         render(n);
         expected *= 0.8f;
-        EXPECT_EQ(processor.instrument().mixPeak(), expected) << "block of " << n;
+        EXPECT_EQ(processor.instrument().audio().mixPeak(), expected) << "block of " << n;
     }
 
     noteOn(43, 127, 0);
     render(8);
-    EXPECT_EQ(processor.instrument().mixPeak(), 0.5f);
+    EXPECT_EQ(processor.instrument().audio().mixPeak(), 0.5f);
 }
 
 TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
@@ -337,9 +337,9 @@ TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
     }
     kit.restoreInto(processor.instrument());
     prepare(kMemoryRate);
-    const double samplesPerBeat = kMemoryRate * 60.0 / processor.instrument().getParameterValue("tempo");
+    const double samplesPerBeat = kMemoryRate * 60.0 / processor.instrument().parameters().value("tempo");
 
-    const auto& refs = processor.instrument().parameterRefs();
+    const auto& refs = processor.instrument().parameters().refs();
     struct Case
     {
         float raw;
@@ -353,11 +353,11 @@ TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.raw);
-        processor.instrument().setRunRequested(false);
+        processor.instrument().sequences().setRunRequested(false);
         render(1); // the clock stops and silences what it played
         refs.swing->store(c.raw);
         refs.pattern->store(c.raw);
-        processor.instrument().setRunRequested(true);
+        processor.instrument().sequences().setRunRequested(true);
         constexpr int kLongEnough = 6000; // past the second step at any swing
         render(kLongEnough);
         int sounds = 0;
@@ -380,11 +380,11 @@ TEST_F(AudioCallback, TheInputGainScalesWhatTheCaptureHears)
         EXPECT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo()));
         rig.prepare();
         rig.set("input", decibels);
-        rig.processor.instrument().beginCapture(0, true);
+        rig.processor.instrument().capture().beginCapture(0, true);
         rig.render(4800, input);
-        EXPECT_TRUE(rig.processor.instrument().stopInputRecording());
-        EXPECT_TRUE(rig.processor.instrument().finishCapture().message().startsWith("Captured "));
-        return rig.processor.instrument().copySlot(0).samples;
+        EXPECT_TRUE(rig.processor.instrument().capture().stopInputRecording());
+        EXPECT_TRUE(rig.processor.instrument().capture().finishCapture().message().startsWith("Captured "));
+        return rig.processor.instrument().kit().copySlot(0).samples;
     };
     const auto gained = capture(6.0f, 0.25f);
     ASSERT_FALSE(gained.empty());
@@ -398,9 +398,9 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
     loadLoop(1, 512);
     noteOn(36, 127, 0);
     render(32);
-    const float peakBefore = processor.instrument().mixPeak();
+    const float peakBefore = processor.instrument().audio().mixPeak();
 
-    processor.instrument().queuePadHit(1, 1.0f);
+    processor.instrument().audio().queuePadHit(1, 1.0f);
     noteOn(37, 127, 3);
 
     juce::WaitableEvent held, release;
@@ -421,9 +421,9 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
     holder.join();
 
     EXPECT_EQ(buffer.getMagnitude(0, 64), 0.0f);
-    EXPECT_EQ(processor.instrument().queuedPadHit(1), 1.0f);
+    EXPECT_EQ(processor.instrument().audio().queuedPadHit(1), 1.0f);
     EXPECT_EQ(midi.getNumEvents(), 1);
-    EXPECT_EQ(processor.instrument().mixPeak(), peakBefore);
+    EXPECT_EQ(processor.instrument().audio().mixPeak(), peakBefore);
     EXPECT_EQ(activePads(), std::vector<int>{0});
 
     // The next block that gets the lock plays the queued hit at its first sample.
@@ -436,11 +436,11 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
 TEST_F(AudioCallback, AnEmptyBlockKeepsPadHitsQueuedAndClearsTheMidi)
 {
     loadLoop(0, 1024);
-    processor.instrument().queuePadHit(0, 1.0f);
+    processor.instrument().audio().queuePadHit(0, 1.0f);
     noteOn(36, 127, 0);
     render(0);
     EXPECT_TRUE(midi.isEmpty());
-    EXPECT_EQ(processor.instrument().queuedPadHit(0), 1.0f);
+    EXPECT_EQ(processor.instrument().audio().queuedPadHit(0), 1.0f);
     EXPECT_TRUE(activePads().empty());
 
     render(1);
@@ -456,15 +456,15 @@ TEST_F(AudioCallback, PadSettingsAreTakenOncePerBlockAndReachOnlyTheNextHit)
     set("p0_level", 0.25f);
     set("p0_tune", 7.0f);
     render(16);
-    EXPECT_EQ(processor.instrument().copyVoices()[0].gain, 1.0f);
-    EXPECT_EQ(processor.instrument().copyVoices()[0].step, 1.0);
+    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].gain, 1.0f);
+    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].step, 1.0);
     EXPECT_EQ(mix(15), 0.5f);
-    EXPECT_EQ(processor.instrument().readPadSettings(0).level, 0.25f);
+    EXPECT_EQ(processor.instrument().parameters().padSettings(0).level, 0.25f);
 
     noteOn(36, 127, 0);
     render(16);
-    EXPECT_EQ(processor.instrument().copyVoices()[0].gain, 0.25f);
-    EXPECT_EQ(processor.instrument().copyVoices()[0].step, 1.5);
+    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].gain, 0.25f);
+    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].step, 1.5);
 }
 
 TEST_F(AudioCallback, EveryAcceptedLayoutAndBlockSizeGivesTheSameMix)
@@ -534,7 +534,7 @@ TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
         noteOn(36 + slot, 127, 0);
         render(8);
         Hit found;
-        const auto voices = processor.instrument().copyVoices();
+        const auto voices = processor.instrument().audio().copyVoices();
         for (size_t v = 0; v < voices.size(); ++v)
             if (voices[v].active && voices[v].pad == slot)
                 found = {static_cast<int>(v), voices[v]};
@@ -572,7 +572,7 @@ TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
     render(8);
     EXPECT_EQ(hit(5).voice.gain, 0.1f);
     EXPECT_EQ(hit(0).output, 3);
-    ASSERT_TRUE(processor.instrument().restoreState(saved.getData(), saved.getSize()));
+    ASSERT_TRUE(processor.instrument().files().restoreState(saved.getData(), saved.getSize()));
     render(8);
     EXPECT_EQ(hit(5).voice.gain, 0.5f);
     EXPECT_EQ(hit(0).output, 0);
@@ -581,8 +581,8 @@ TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
     for (int block = 0; block < 3; ++block)
     {
         render(8);
-        EXPECT_EQ(hit(5).voice.gain, processor.instrument().readPadSettings(5).level);
-        EXPECT_EQ(hit(31).voice.step, stepFor(processor.instrument().readPadSettings(31).tune));
+        EXPECT_EQ(hit(5).voice.gain, processor.instrument().parameters().padSettings(5).level);
+        EXPECT_EQ(hit(31).voice.step, stepFor(processor.instrument().parameters().padSettings(31).tune));
     }
 }
 } // namespace ostravel

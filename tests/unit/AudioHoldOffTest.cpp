@@ -42,13 +42,13 @@ struct AnnouncementWatch : juce::AudioProcessorListener
         other.join();
         lockWasFree = lockWasFree && free;
 
-        rig.processor.instrument().queuePadHit(0, 1.0f);
+        rig.processor.instrument().audio().queuePadHit(0, 1.0f);
         rig.noteOn(36, 127, 0);
         const auto& block = rig.render(64);
         for (int i = 0; i < 64; ++i)
             silent = silent && block.getSample(0, i) == 0.0f;
-        pendingHitKept = pendingHitKept && rig.processor.instrument().queuedPadHit(0) == 1.0f;
-        rig.processor.instrument().queuePadHit(0, 0.0f);
+        pendingHitKept = pendingHitKept && rig.processor.instrument().audio().queuedPadHit(0) == 1.0f;
+        rig.processor.instrument().audio().queuePadHit(0, 0.0f);
         rig.midi.clear();
     }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -79,16 +79,16 @@ void expectHeldOffWhileAnnouncing(const char* command, const std::function<void(
     }
 
     // Afterwards the callback runs again, with the new kit and its parameters together.
-    rig.processor.instrument().queuePadHit(0, 1.0f);
+    rig.processor.instrument().audio().queuePadHit(0, 1.0f);
     rig.render(64);
-    EXPECT_EQ(rig.processor.instrument().queuedPadHit(0), 0.0f);
+    EXPECT_EQ(rig.processor.instrument().audio().queuedPadHit(0), 0.0f);
 }
 } // namespace
 
 TEST(AudioHoldOff, CommandsAnnounceNewParameterValuesWithoutTheLockWhileTheCallbackWaits)
 {
     expectHeldOffWhileAnnouncing("commit trim",
-                                 [](ProcessorRig& rig) { rig.processor.instrument().commitTrim(0); });
+                                 [](ProcessorRig& rig) { rig.processor.instrument().kit().commitTrim(0); });
 
     expectHeldOffWhileAnnouncing(
         "import",
@@ -99,17 +99,18 @@ TEST(AudioHoldOff, CommandsAnnounceNewParameterValuesWithoutTheLockWhileTheCallb
                 1, 4800, [](int, int i) { return 0.1f * static_cast<float>(i % 7); });
             const auto file =
                 AudioFileFixtures::write(scratch, AudioFileFixtures::Kind::wav16, "short", 48000.0, audio);
-            EXPECT_EQ(rig.processor.instrument().importAudioFile(0, file).message(), "Imported short.wav.");
+            EXPECT_EQ(rig.processor.instrument().kit().importAudioFile(0, file).message(),
+                      "Imported short.wav.");
         });
 
     expectHeldOffWhileAnnouncing("capture",
                                  [](ProcessorRig& rig)
                                  {
                                      ASSERT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo()));
-                                     rig.processor.instrument().beginCapture(0, true);
+                                     rig.processor.instrument().capture().beginCapture(0, true);
                                      rig.render(4800, 0.5f);
-                                     rig.processor.instrument().stopInputRecording();
-                                     EXPECT_EQ(rig.processor.instrument().finishCapture().message(),
+                                     rig.processor.instrument().capture().stopInputRecording();
+                                     EXPECT_EQ(rig.processor.instrument().capture().finishCapture().message(),
                                                "Captured 0.100 seconds.");
                                  });
 
@@ -117,8 +118,8 @@ TEST(AudioHoldOff, CommandsAnnounceNewParameterValuesWithoutTheLockWhileTheCallb
                                  [](ProcessorRig& rig)
                                  {
                                      Quarnel other;
-                                     other.instrument().setParameterWithGesture("p0_start", 0.5f);
-                                     other.instrument().setParameterWithGesture("master", -20.0f);
+                                     other.instrument().parameters().setWithGesture("p0_start", 0.5f);
+                                     other.instrument().parameters().setWithGesture("master", -20.0f);
                                      EXPECT_TRUE(
                                          StateTestKit::restore(rig.processor, StateTestKit::stateOf(other)));
                                  });

@@ -117,7 +117,7 @@ TEST(CallbackLockProbe, SeesTheCriticalSectionsOfTheProcessorsCommands)
     CountingProbe probe(processor.getCallbackLock());
     {
         const InstalledProbe installed(probe);
-        processor.instrument().toggleStep(0, 3, 5);
+        processor.instrument().sequences().toggleStep(0, 3, 5);
         juce::MemoryBlock state;
         processor.getStateInformation(state);
     }

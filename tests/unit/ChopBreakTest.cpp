@@ -180,14 +180,14 @@ struct PlayCase
 std::vector<float> playSegment(ProcessorRig& rig, double seconds)
 {
     std::vector<float> played;
-    rig.processor.instrument().setRunRequested(true);
+    rig.processor.instrument().sequences().setRunRequested(true);
     const int block = 256;
     while (static_cast<double>(played.size()) < seconds * 48000.0)
     {
         const auto& out = rig.render(block);
         played.insert(played.end(), out.getReadPointer(0), out.getReadPointer(0) + block);
     }
-    rig.processor.instrument().setRunRequested(false);
+    rig.processor.instrument().sequences().setRunRequested(false);
     rig.render(block);
     return played;
 }
@@ -218,13 +218,13 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
         rig.prepare();
         rig.set("swing", static_cast<float>(c.kitSwingChoice));
         rig.render(256);
-        const auto demo = rig.processor.instrument().copySegment(0);
+        const auto demo = rig.processor.instrument().sequences().copySegment(0);
         const auto demoHits =
             std::count_if(demo.cells.begin(), demo.cells.end(), [](auto cell) { return cell != 0; });
         ASSERT_GT(demoHits, 0);
         const auto before = stateOf(rig.processor);
 
-        const auto report = rig.processor.instrument().chopIntoBank(1, file, false);
+        const auto report = rig.processor.instrument().kit().chopIntoBank(1, file, false);
         ASSERT_TRUE(report.stored()) << report.message();
         ASSERT_TRUE(report.pattern.has_value()) << report.message();
         const auto slices = report.sliceStarts.size();
@@ -232,7 +232,8 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
         EXPECT_TRUE(report.message().contains("segment 0 plays only the break (" + juce::String(demoHits) +
                                               " hits it held cleared)"))
             << report.message();
-        EXPECT_EQ(rig.processor.instrument().getParameterValue("swing"), static_cast<float>(c.expectedChoice))
+        EXPECT_EQ(rig.processor.instrument().parameters().value("swing"),
+                  static_cast<float>(c.expectedChoice))
             << report.message();
         if (c.expectedChoice != c.kitSwingChoice)
         {
@@ -244,7 +245,7 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
         }
 
         // Only the break's pads play in the segment, one hit each.
-        const auto segment = rig.processor.instrument().copySegment(0);
+        const auto segment = rig.processor.instrument().sequences().copySegment(0);
         int hits = 0;
         for (int pad = 0; pad < 32; ++pad)
             for (int step = 0; step < Segment::maxSteps; ++step)
@@ -283,7 +284,7 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
                     report.pattern->measuredSwing.value_or(0.0) * 100.0,
                     swingPercents[static_cast<size_t>(c.expectedChoice)]);
 
-        EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: chop break.wav.");
+        EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Undone: chop break.wav.");
         EXPECT_EQ(stateOf(rig.processor), before) << describe(c.loop);
     }
 }

@@ -192,7 +192,7 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
             ASSERT_TRUE(file.existsAsFile()) << groove.name;
             ProcessorRig rig;
             rig.prepare();
-            const auto report = rig.processor.instrument().chopIntoBank(1, file, false);
+            const auto report = rig.processor.instrument().kit().chopIntoBank(1, file, false);
             ASSERT_TRUE(report.stored()) << report.message();
             ASSERT_TRUE(report.pattern.has_value()) << report.message();
             EXPECT_NEAR(report.pattern->tempo, groove.tempo, 0.25)

@@ -18,7 +18,7 @@ TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
 
     for (size_t slot = 0; slot < 8; ++slot)
     {
-        const auto& s = processor.instrument().copySlot(static_cast<int>(slot));
+        const auto& s = processor.instrument().kit().copySlot(static_cast<int>(slot));
         EXPECT_EQ(s.name, names[slot]);
         EXPECT_EQ(s.samples.size(), lengths[slot]) << slot;
         EXPECT_EQ(s.zone, zones[slot]) << slot;
@@ -27,16 +27,16 @@ TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
     }
     for (size_t slot = 8; slot < 32; ++slot)
     {
-        EXPECT_TRUE(processor.instrument().copySlot(static_cast<int>(slot)).isEmpty());
-        EXPECT_EQ(processor.instrument().copySlot(static_cast<int>(slot)).name, "EMPTY");
-        EXPECT_EQ(processor.instrument().copySlot(static_cast<int>(slot)).zone, -1);
+        EXPECT_TRUE(processor.instrument().kit().copySlot(static_cast<int>(slot)).isEmpty());
+        EXPECT_EQ(processor.instrument().kit().copySlot(static_cast<int>(slot)).name, "EMPTY");
+        EXPECT_EQ(processor.instrument().kit().copySlot(static_cast<int>(slot)).zone, -1);
     }
-    EXPECT_EQ(processor.instrument().zoneUsage(0), 61194);
-    EXPECT_EQ(processor.instrument().zoneUsage(1), 15624);
-    EXPECT_EQ(processor.instrument().zoneUsage(2), 0);
-    EXPECT_EQ(processor.instrument().zoneUsage(3), 0);
+    EXPECT_EQ(processor.instrument().kit().zoneUsage(0), 61194);
+    EXPECT_EQ(processor.instrument().kit().zoneUsage(1), 15624);
+    EXPECT_EQ(processor.instrument().kit().zoneUsage(2), 0);
+    EXPECT_EQ(processor.instrument().kit().zoneUsage(3), 0);
 
-    EXPECT_EQ(processor.instrument().statusText(),
+    EXPECT_EQ(processor.instrument().panel().statusText(),
               "Original synthesized demo kit. Banks B-D are ready for your samples.");
 }
 
@@ -45,15 +45,15 @@ TEST(DemoKit, EveryInstanceHoldsIdenticalSamples)
     Quarnel first;
     Quarnel second;
     for (size_t slot = 0; slot < 32; ++slot)
-        EXPECT_EQ(first.instrument().copySlot(static_cast<int>(slot)).samples,
-                  second.instrument().copySlot(static_cast<int>(slot)).samples)
+        EXPECT_EQ(first.instrument().kit().copySlot(static_cast<int>(slot)).samples,
+                  second.instrument().kit().copySlot(static_cast<int>(slot)).samples)
             << slot;
 
     // And the sounds are really there: each one reaches a healthy level.
     for (size_t slot = 0; slot < 8; ++slot)
     {
         int peak = 0;
-        for (auto v : first.instrument().copySlot(static_cast<int>(slot)).samples)
+        for (auto v : first.instrument().kit().copySlot(static_cast<int>(slot)).samples)
             peak = std::max(peak, std::abs(static_cast<int>(v)));
         EXPECT_GT(peak, 400) << slot;
     }
@@ -89,7 +89,7 @@ TEST(DemoKit, NoiseIsDrawnOncePerSourceSampleOfEverySound)
 TEST(DemoKit, DemoSegmentHoldsFifteenHits)
 {
     Quarnel processor;
-    const auto& demo = processor.instrument().copySegment(0);
+    const auto& demo = processor.instrument().sequences().copySegment(0);
     EXPECT_EQ(demo.bars, 1);
 
     std::map<std::pair<int, int>, int> expected;
@@ -113,7 +113,7 @@ TEST(DemoKit, DemoSegmentHoldsFifteenHits)
 
     for (int segment = 1; segment < 100; ++segment)
     {
-        const auto& s = processor.instrument().copySegment(segment);
+        const auto& s = processor.instrument().sequences().copySegment(segment);
         EXPECT_EQ(s.bars, 1);
         EXPECT_TRUE(std::all_of(s.cells.begin(), s.cells.end(), [](uint8_t c) { return c == 0; })) << segment;
     }

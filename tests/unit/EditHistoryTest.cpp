@@ -46,20 +46,20 @@ struct EditCase
 juce::File writeOtherKit(const AudioFileFixtures::ScratchFolder& scratch)
 {
     ProcessorRig other;
-    other.processor.instrument().deleteSample(2);
-    other.processor.instrument().toggleStep(40, 3, 7);
-    other.processor.instrument().parseSongChain("40, 41");
+    other.processor.instrument().kit().deleteSample(2);
+    other.processor.instrument().sequences().toggleStep(40, 3, 7);
+    other.processor.instrument().sequences().parseSongChain("40, 41");
     const auto file = scratch.file("other.qrnkit");
-    EXPECT_TRUE(other.processor.instrument().saveKit(file).succeeded());
+    EXPECT_TRUE(other.processor.instrument().files().saveKit(file).succeeded());
     return file;
 }
 
 // A pass of REC while RUN plays: live pad notes at the start of two blocks.
 void recordAPass(ProcessorRig& rig)
 {
-    rig.processor.instrument().setRunRequested(true);
+    rig.processor.instrument().sequences().setRunRequested(true);
     rig.render(512);
-    rig.processor.instrument().setStepRecord(true);
+    rig.processor.instrument().sequences().setStepRecord(true);
     rig.noteOn(kFirstPadNote + 4, 100, 0);
     rig.render(512);
     rig.midi.clear();
@@ -67,9 +67,9 @@ void recordAPass(ProcessorRig& rig)
     rig.noteOn(kFirstPadNote + 11, 64, 0);
     rig.render(512);
     rig.midi.clear();
-    rig.processor.instrument().setStepRecord(false);
+    rig.processor.instrument().sequences().setStepRecord(false);
     rig.render(512);
-    rig.processor.instrument().closeEndedRecordPass();
+    rig.processor.instrument().edits().closeEndedRecordPass();
 }
 } // namespace
 
@@ -113,14 +113,16 @@ TEST(EditHistory, KeepsTheNewestStepsWithinBothLimitsAndANewEditEmptiesRedo)
 TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
 {
     const std::vector<EditCase> cases{
-        {"step", [](ProcessorRig& r, auto&) { r.processor.instrument().toggleStep(7, 12, 33); },
+        {"step", [](ProcessorRig& r, auto&) { r.processor.instrument().sequences().toggleStep(7, 12, 33); },
          "Undone: step B5."},
         {"REC pass", [](ProcessorRig& r, auto&) { recordAPass(r); }, "Undone: REC pass."},
-        {"clear segment", [](ProcessorRig& r, auto&) { r.processor.instrument().clearSegment(0); },
+        {"clear segment",
+         [](ProcessorRig& r, auto&) { r.processor.instrument().sequences().clearSegment(0); },
          "Undone: clear segment 0."},
-        {"bars", [](ProcessorRig& r, auto&) { r.processor.instrument().setSegmentBars(3, 4); },
+        {"bars", [](ProcessorRig& r, auto&) { r.processor.instrument().sequences().setSegmentBars(3, 4); },
          "Undone: bars of segment 3."},
-        {"song chain", [](ProcessorRig& r, auto&) { r.processor.instrument().parseSongChain("1, 2, 2, 9"); },
+        {"song chain",
+         [](ProcessorRig& r, auto&) { r.processor.instrument().sequences().parseSongChain("1, 2, 2, 9"); },
          "Undone: song chain."},
         {"import",
          [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
@@ -129,7 +131,8 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
                  scratch, AudioFileFixtures::Kind::wav16, "hit", 44100.0,
                  AudioFileFixtures::makeAudio(1, 4410,
                                               [](int, int i) { return static_cast<float>(i % 50) / 60.0f; }));
-             EXPECT_TRUE(r.processor.instrument().importAudioFile(9, file).message().startsWith("Imported "));
+             EXPECT_TRUE(
+                 r.processor.instrument().kit().importAudioFile(9, file).message().startsWith("Imported "));
          },
          "Undone: import B2.",
          {{"p9_start", 0.25f}, {"p9_loop", 0.5f}}},
@@ -143,18 +146,20 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
                                                   return static_cast<float>(c) * 0.1f +
                                                          static_cast<float>(i % 70) / 100.0f;
                                               }));
-             EXPECT_TRUE(r.processor.instrument().importAudioFile(1, file).message().startsWith("Imported "));
+             EXPECT_TRUE(
+                 r.processor.instrument().kit().importAudioFile(1, file).message().startsWith("Imported "));
          },
          "Undone: import A2.",
          {{"p1_end", 0.5f}}},
         {"capture",
          [](ProcessorRig& r, auto&)
          {
-             r.processor.instrument().beginCapture(3, true);
+             r.processor.instrument().capture().beginCapture(3, true);
              r.render(4800, 0.25f);
-             r.processor.instrument().stopInputRecording();
+             r.processor.instrument().capture().stopInputRecording();
              r.render(64, 0.25f);
-             EXPECT_TRUE(r.processor.instrument().finishCapture().message().startsWith("Captured "));
+             EXPECT_TRUE(
+                 r.processor.instrument().capture().finishCapture().message().startsWith("Captured "));
          },
          "Undone: capture A4."},
         {"MIDI import",
@@ -164,19 +169,21 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
              groove.bars = 2;
              groove.cell(3, 21) = 77;
              const auto bytes = GrooveMidi::write({groove}, 58, 120.0, "g");
-             EXPECT_TRUE(
-                 r.processor.instrument().importGrooveMidi(0, scratch.writeBytes("g.mid", bytes)).imported());
+             EXPECT_TRUE(r.processor.instrument()
+                             .sequences()
+                             .importGrooveMidi(0, scratch.writeBytes("g.mid", bytes))
+                             .imported());
          },
          "Undone: MIDI import into segment 0."},
-        {"delete", [](ProcessorRig& r, auto&) { r.processor.instrument().deleteSample(5); },
+        {"delete", [](ProcessorRig& r, auto&) { r.processor.instrument().kit().deleteSample(5); },
          "Undone: delete A6."},
         {"trim",
-         [](ProcessorRig& r, auto&) { r.processor.instrument().commitTrim(0); },
+         [](ProcessorRig& r, auto&) { r.processor.instrument().kit().commitTrim(0); },
          "Undone: trim A1.",
          {{"p0_start", 0.2f}, {"p0_end", 0.6f}}},
         {"open kit",
          [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
-         { EXPECT_TRUE(r.processor.instrument().openKit(writeOtherKit(scratch)).succeeded()); },
+         { EXPECT_TRUE(r.processor.instrument().files().openKit(writeOtherKit(scratch)).succeeded()); },
          "Undone: open kit.",
          {{"p4_level", 0.3f}, {"p3_loop", 0.6f}}},
     };
@@ -196,97 +203,97 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
         c.edit(rig, scratch);
         const auto after = stateOf(rig.processor);
         ASSERT_NE(after, before) << "the edit changed nothing";
-        ASSERT_EQ(rig.processor.instrument().undoableEdits(), 1u);
+        ASSERT_EQ(rig.processor.instrument().edits().undoableEdits(), 1u);
 
-        EXPECT_EQ(rig.processor.instrument().undoEdit().message(), c.undoneMessage);
+        EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), c.undoneMessage);
         EXPECT_EQ(stateOf(rig.processor), before);
-        EXPECT_EQ(rig.processor.instrument().redoEdit().message(),
+        EXPECT_EQ(rig.processor.instrument().edits().redoEdit().message(),
                   "Redone: " + c.undoneMessage.fromFirstOccurrenceOf(" ", false, false));
         EXPECT_EQ(stateOf(rig.processor), after);
-        EXPECT_TRUE(rig.processor.instrument().undoEdit().message().startsWith("Undone: "));
+        EXPECT_TRUE(rig.processor.instrument().edits().undoEdit().message().startsWith("Undone: "));
         EXPECT_EQ(stateOf(rig.processor), before);
-        EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Nothing to undo.");
+        EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Nothing to undo.");
     }
 }
 
 TEST(EditHistory, UndoesInReverseOrderAndANewEditDropsWhatWasUndone)
 {
     StandaloneInstrument instrument;
-    instrument->prepare(48000.0);
+    instrument->audio().prepare(48000.0);
     const auto start = stateOf(*instrument);
-    instrument->deleteSample(0);
+    instrument->kit().deleteSample(0);
     const auto afterDelete = stateOf(*instrument);
-    instrument->toggleStep(0, 1, 2);
+    instrument->sequences().toggleStep(0, 1, 2);
 
-    EXPECT_EQ(instrument->undoEdit().message(), "Undone: step A2.");
+    EXPECT_EQ(instrument->edits().undoEdit().message(), "Undone: step A2.");
     EXPECT_EQ(stateOf(*instrument), afterDelete);
-    EXPECT_EQ(instrument->undoEdit().message(), "Undone: delete A1.");
+    EXPECT_EQ(instrument->edits().undoEdit().message(), "Undone: delete A1.");
     EXPECT_EQ(stateOf(*instrument), start);
 
-    instrument->setSegmentBars(0, 2);
-    EXPECT_EQ(instrument->redoableEdits(), 0u);
-    EXPECT_EQ(instrument->redoEdit().message(), "Nothing to redo.");
+    instrument->sequences().setSegmentBars(0, 2);
+    EXPECT_EQ(instrument->edits().redoableEdits(), 0u);
+    EXPECT_EQ(instrument->edits().redoEdit().message(), "Nothing to redo.");
 }
 
 TEST(EditHistory, RecordsOnlyRealEditsAndForgetsThemWhenTheHostRestores)
 {
     StandaloneInstrument instrument;
-    instrument->prepare(48000.0);
+    instrument->audio().prepare(48000.0);
     // Parameters are the host's to undo; an edit that changes nothing is no step.
-    instrument->setParameterWithGesture("p3_level", 0.2f);
-    instrument->deleteSample(20); // already empty
-    instrument->parseSongChain("0");
-    instrument->setSegmentBars(0, 1);
-    EXPECT_EQ(instrument->undoableEdits(), 0u);
+    instrument->parameters().setWithGesture("p3_level", 0.2f);
+    instrument->kit().deleteSample(20); // already empty
+    instrument->sequences().parseSongChain("0");
+    instrument->sequences().setSegmentBars(0, 1);
+    EXPECT_EQ(instrument->edits().undoableEdits(), 0u);
 
     const auto saved = stateOf(*instrument);
-    instrument->deleteSample(1);
-    instrument->toggleStep(2, 2, 2);
-    ASSERT_EQ(instrument->undoableEdits(), 2u);
+    instrument->kit().deleteSample(1);
+    instrument->sequences().toggleStep(2, 2, 2);
+    ASSERT_EQ(instrument->edits().undoableEdits(), 2u);
     ASSERT_TRUE(StateTestKit::restore(*instrument, saved));
-    EXPECT_EQ(instrument->undoableEdits(), 0u);
-    EXPECT_EQ(instrument->undoEdit().message(), "Nothing to undo.");
+    EXPECT_EQ(instrument->edits().undoableEdits(), 0u);
+    EXPECT_EQ(instrument->edits().undoEdit().message(), "Nothing to undo.");
 }
 
 TEST(EditHistory, KeepsTheLastHundredEdits)
 {
     StandaloneInstrument instrument;
-    instrument->prepare(48000.0);
+    instrument->audio().prepare(48000.0);
     for (int k = 0; k < 105; ++k)
-        instrument->toggleStep(1, k / 64, k % 64);
-    EXPECT_EQ(instrument->undoableEdits(), 100u);
+        instrument->sequences().toggleStep(1, k / 64, k % 64);
+    EXPECT_EQ(instrument->edits().undoableEdits(), 100u);
     for (int k = 0; k < 100; ++k)
-        instrument->undoEdit().message();
+        instrument->edits().undoEdit().message();
     // The first five toggles stay.
-    const auto segment = instrument->copySegment(1);
+    const auto segment = instrument->sequences().copySegment(1);
     for (int k = 0; k < 105; ++k)
         EXPECT_EQ(segment.cell(k / 64, k % 64) != 0, k < 5) << k;
-    EXPECT_EQ(instrument->undoEdit().message(), "Nothing to undo.");
+    EXPECT_EQ(instrument->edits().undoEdit().message(), "Nothing to undo.");
 }
 
 TEST(EditHistory, AnEditWhileRecordingKeepsThePassAndTheEditApart)
 {
     StandaloneInstrument instrument;
-    instrument->prepare(48000.0);
+    instrument->audio().prepare(48000.0);
     juce::MidiBuffer midi;
     const auto start = stateOf(*instrument);
-    instrument->setRunRequested(true);
+    instrument->sequences().setRunRequested(true);
     instrument.render(512, midi);
-    instrument->setStepRecord(true);
+    instrument->sequences().setStepRecord(true);
     midi.addEvent(juce::MidiMessage::noteOn(1, kFirstPadNote + 2, juce::uint8{90}), 0);
     instrument.render(512, midi);
     midi.clear();
     const auto hitOnly = stateOf(*instrument);
     // A step clicked while REC still runs: the hit so far is an edit of its own before it.
-    instrument->toggleStep(0, 30, 60);
+    instrument->sequences().toggleStep(0, 30, 60);
     instrument.render(512, midi);
-    instrument->setStepRecord(false);
-    instrument->closeEndedRecordPass();
-    EXPECT_EQ(instrument->undoableEdits(), 2u);
+    instrument->sequences().setStepRecord(false);
+    instrument->edits().closeEndedRecordPass();
+    EXPECT_EQ(instrument->edits().undoableEdits(), 2u);
 
-    EXPECT_EQ(instrument->undoEdit().message(), "Undone: step D7.");
+    EXPECT_EQ(instrument->edits().undoEdit().message(), "Undone: step D7.");
     EXPECT_EQ(stateOf(*instrument), hitOnly);
-    EXPECT_EQ(instrument->undoEdit().message(), "Undone: REC pass.");
+    EXPECT_EQ(instrument->edits().undoEdit().message(), "Undone: REC pass.");
     EXPECT_EQ(stateOf(*instrument), start);
 }
 
@@ -302,13 +309,13 @@ TEST(EditHistory, AStepThatNoLongerFitsTheKitIsNotPutBack)
     KitDocument(*changedElsewhere)
         .store(0, SyntheticSamples::constant(500, 3))
         .restoreInto(*changedElsewhere);
-    edited->deleteSample(0);
+    edited->kit().deleteSample(0);
     ASSERT_EQ(shared.undoCount(), 1u);
     const auto changed = stateOf(*changedElsewhere);
 
-    EXPECT_EQ(changedElsewhere->undoEdit().message(),
+    EXPECT_EQ(changedElsewhere->edits().undoEdit().message(),
               "The kit changed outside the undo history; the history is cleared.");
     EXPECT_EQ(stateOf(*changedElsewhere), changed);
     EXPECT_EQ(shared.undoCount() + shared.redoCount(), 0u);
-    EXPECT_TRUE(edited->copySlot(0).isEmpty());
+    EXPECT_TRUE(edited->kit().copySlot(0).isEmpty());
 }

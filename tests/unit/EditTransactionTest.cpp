@@ -39,15 +39,15 @@ class EditTransaction : public ProcessorWithFiles
 TEST_F(EditTransaction, UndoingAChopThatSetNoTempoKeepsALaterTempoChange)
 {
     const auto file = write("short", bursts(8, 1600)); // 0.29 s: no bar count gives 70-180 BPM
-    const auto emptyPad = rig.processor.instrument().copySlot(8);
-    const auto report = rig.processor.instrument().chopIntoBank(1, file, true);
+    const auto emptyPad = rig.processor.instrument().kit().copySlot(8);
+    const auto report = rig.processor.instrument().kit().chopIntoBank(1, file, true);
     ASSERT_TRUE(report.stored()) << report.message();
     ASSERT_FALSE(report.pattern.has_value());
 
     rig.set(ParameterIds::tempo, 133.0f);
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: chop short.wav.");
-    EXPECT_EQ(rig.processor.instrument().getParameterValue(ParameterIds::tempo), 133.0f);
-    EXPECT_EQ(rig.processor.instrument().copySlot(8), emptyPad);
+    EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Undone: chop short.wav.");
+    EXPECT_EQ(rig.processor.instrument().parameters().value(ParameterIds::tempo), 133.0f);
+    EXPECT_EQ(rig.processor.instrument().kit().copySlot(8), emptyPad);
 }
 
 // Live hits recorded by the audio thread while the message thread undoes and redoes: an undo
@@ -58,9 +58,9 @@ TEST_F(EditTransaction, LiveHitsDuringUndoNeverClearTheHistoryOrSplitAnEdit)
     // Two seconds each: one bar at 120 BPM, so each chop also writes the segment REC plays.
     const auto first = write("first", bursts(8, 11025));
     const auto second = write("second", bursts(8, 11025));
-    ASSERT_TRUE(rig.processor.instrument().chopIntoBank(0, second, true).pattern.has_value());
-    rig.processor.instrument().setRunRequested(true);
-    rig.processor.instrument().setStepRecord(true);
+    ASSERT_TRUE(rig.processor.instrument().kit().chopIntoBank(0, second, true).pattern.has_value());
+    rig.processor.instrument().sequences().setRunRequested(true);
+    rig.processor.instrument().sequences().setStepRecord(true);
 
     std::atomic<bool> done{false};
     std::thread audio(
@@ -83,16 +83,19 @@ TEST_F(EditTransaction, LiveHitsDuringUndoNeverClearTheHistoryOrSplitAnEdit)
     for (int round = 0; round < 60; ++round)
     {
         // The file the bank does not hold now, so that every chop changes the pads.
-        const bool holdsFirst = rig.processor.instrument().copySlot(0).name.startsWith("first");
-        const auto chopped = rig.processor.instrument().chopIntoBank(0, holdsFirst ? second : first, true);
+        const bool holdsFirst = rig.processor.instrument().kit().copySlot(0).name.startsWith("first");
+        const auto chopped =
+            rig.processor.instrument().kit().chopIntoBank(0, holdsFirst ? second : first, true);
         ASSERT_TRUE(chopped.stored()) << chopped.message();
-        const auto message = rig.processor.instrument().undoEdit().message();
+        const auto message = rig.processor.instrument().edits().undoEdit().message();
         EXPECT_NE(message, historyCleared) << "round " << round;
         // Bank A's eight pads come from one file, whichever edit the undo took back.
-        const auto name = rig.processor.instrument().copySlot(0).name.upToLastOccurrenceOf(" ", false, false);
+        const auto name =
+            rig.processor.instrument().kit().copySlot(0).name.upToLastOccurrenceOf(" ", false, false);
         for (int slot = 1; slot < 8; ++slot)
-            EXPECT_EQ(rig.processor.instrument().copySlot(slot).name.upToLastOccurrenceOf(" ", false, false),
-                      name)
+            EXPECT_EQ(
+                rig.processor.instrument().kit().copySlot(slot).name.upToLastOccurrenceOf(" ", false, false),
+                name)
                 << "round " << round << " slot " << slot;
     }
     done.store(true);
@@ -137,16 +140,16 @@ TEST_F(EditTransaction, ASaveDuringAnImportSeesTheNewSampleWithItsPlayRegion)
 
     auto* start = rig.processor.parameterState().getParameter("p3_start");
     start->addListener(&listener);
-    ASSERT_TRUE(rig.processor.instrument().importAudioFile(3, file).stored());
+    ASSERT_TRUE(rig.processor.instrument().kit().importAudioFile(3, file).stored());
     start->removeListener(&listener);
     ASSERT_TRUE(listener.saver.joinable());
     listener.saver.join();
 
     Quarnel reopened;
     reopened.setStateInformation(listener.saved.getData(), static_cast<int>(listener.saved.getSize()));
-    EXPECT_EQ(reopened.instrument().copySlot(3).name, "hit");
-    EXPECT_EQ(reopened.instrument().getParameterValue("p3_start"), 0.0f);
-    EXPECT_EQ(reopened.instrument().getParameterValue("p3_end"), 1.0f);
+    EXPECT_EQ(reopened.instrument().kit().copySlot(3).name, "hit");
+    EXPECT_EQ(reopened.instrument().parameters().value("p3_start"), 0.0f);
+    EXPECT_EQ(reopened.instrument().parameters().value("p3_end"), 1.0f);
 }
 
 // RUN and REC toggled from two threads at once: every toggle counts.
@@ -156,9 +159,15 @@ TEST(TransportSwitches, TogglesFromTwoThreadsLoseNone)
     for (const bool run : {true, false})
     {
         const auto toggle = [&]
-        { run ? processor.instrument().toggleRun() : processor.instrument().toggleStepRecord(); };
+        {
+            run ? processor.instrument().sequences().toggleRun()
+                : processor.instrument().sequences().toggleStepRecord();
+        };
         const auto state = [&]
-        { return run ? processor.instrument().runRequested() : processor.instrument().stepRecordOn(); };
+        {
+            return run ? processor.instrument().sequences().runRequested()
+                       : processor.instrument().sequences().stepRecordOn();
+        };
         const bool before = state();
         std::thread other(
             [&]
@@ -179,40 +188,40 @@ TEST_F(EditTransaction, CapturesAndRecordPassesSettleWithNoPanel)
 {
     ASSERT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo()));
     rig.prepare();
-    rig.processor.instrument().beginCapture(5, true);
+    rig.processor.instrument().capture().beginCapture(5, true);
     rig.render(4800, 0.5f);
-    ASSERT_TRUE(rig.processor.instrument().stopInputRecording());
+    ASSERT_TRUE(rig.processor.instrument().capture().stopInputRecording());
 
-    rig.processor.instrument().setRunRequested(true);
-    rig.processor.instrument().setStepRecord(true);
+    rig.processor.instrument().sequences().setRunRequested(true);
+    rig.processor.instrument().sequences().setStepRecord(true);
     rig.noteOn(kFirstPadNote + 9, 100, 0);
     rig.render(512);
     rig.midi.clear();
-    rig.processor.instrument().setStepRecord(false);
+    rig.processor.instrument().sequences().setStepRecord(false);
     rig.render(512);
-    const auto editsBefore = rig.processor.instrument().undoableEdits();
+    const auto editsBefore = rig.processor.instrument().edits().undoableEdits();
 
     MessagePump::runFor(400);
-    EXPECT_EQ(rig.processor.instrument().captureState(), CaptureState::Idle);
-    EXPECT_EQ(rig.processor.instrument().copySlot(5).name, "Recorded input");
-    EXPECT_EQ(rig.processor.instrument().statusText(), "Captured 0.100 seconds.");
-    EXPECT_EQ(rig.processor.instrument().undoableEdits(), editsBefore + 2);
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: capture A6.");
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: REC pass.");
+    EXPECT_EQ(rig.processor.instrument().capture().captureState(), CaptureState::Idle);
+    EXPECT_EQ(rig.processor.instrument().kit().copySlot(5).name, "Recorded input");
+    EXPECT_EQ(rig.processor.instrument().panel().statusText(), "Captured 0.100 seconds.");
+    EXPECT_EQ(rig.processor.instrument().edits().undoableEdits(), editsBefore + 2);
+    EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Undone: capture A6.");
+    EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Undone: REC pass.");
 }
 
 // A bank or bar page out of range is shown as the nearest one, never read outside the cells.
 TEST(EditorFace, LightsForABankOrBarPageOutOfRangeShowTheNearest)
 {
     Quarnel processor;
-    processor.instrument().clearSegment(0);
-    processor.instrument().toggleStep(0, 0, 0);
-    processor.instrument().toggleStep(0, 0, 63);
+    processor.instrument().sequences().clearSegment(0);
+    processor.instrument().sequences().toggleStep(0, 0, 0);
+    processor.instrument().sequences().toggleStep(0, 0, 63);
     EditorSnapshot::Lights lights;
-    processor.instrument().fillLightsSnapshot(lights, -1, 0);
+    processor.instrument().panel().fillLightsSnapshot(lights, -1, 0);
     EXPECT_EQ(lights.bank, 0);
     EXPECT_TRUE(lights.stepsLit[0]);
-    processor.instrument().fillLightsSnapshot(lights, 9, 7);
+    processor.instrument().panel().fillLightsSnapshot(lights, 9, 7);
     EXPECT_EQ(lights.bank, 3);
     EXPECT_TRUE(lights.stepsLit[15]);
 }

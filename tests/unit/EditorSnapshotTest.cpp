@@ -95,28 +95,28 @@ TEST(EditorSnapshotFill, PanelCopiesTheSelectedSlotAndItsPlayRange)
     kit.store(15, SyntheticSamples::constant(4000, 1536), "Meter"); // output 8, never filtered
     kit.segment(3).bars = 2;                                        // empty: the clock plays nothing
     kit.restoreInto(*instrument);
-    instrument->setParameterWithGesture("p13_start", 0.1f);
-    instrument->setParameterWithGesture("p13_end", 0.9f);
-    instrument->setParameterWithGesture("p13_loop", 0.25f);
-    instrument->setParameterWithGesture("p13_reverse", 1.0f);
-    instrument->selectPad(13);
+    instrument->parameters().setWithGesture("p13_start", 0.1f);
+    instrument->parameters().setWithGesture("p13_end", 0.9f);
+    instrument->parameters().setWithGesture("p13_loop", 0.25f);
+    instrument->parameters().setWithGesture("p13_reverse", 1.0f);
+    instrument->panel().selectPad(13);
 
     // The clock running segment 3 at 120 BPM (a step is 6000 samples at 48 kHz) into step 17
     // (swing moves it by less than half a step); pad 15's hit at the last block's start gives the
     // Mix 1536 / 2048 at full level with the master at 0 dB.
-    instrument->setParameterWithGesture("pattern", 3.0f);
-    instrument->setParameterWithGesture("tempo", 120.0f);
-    instrument->setParameterWithGesture("master", 0.0f);
-    instrument->setParameterWithGesture("p15_level", 1.0f);
-    instrument->prepare(48000.0);
-    instrument->setRunRequested(true);
+    instrument->parameters().setWithGesture("pattern", 3.0f);
+    instrument->parameters().setWithGesture("tempo", 120.0f);
+    instrument->parameters().setWithGesture("master", 0.0f);
+    instrument->parameters().setWithGesture("p15_level", 1.0f);
+    instrument->audio().prepare(48000.0);
+    instrument->sequences().setRunRequested(true);
     render(instrument, 17 * 6000);
-    instrument->queuePadHit(15, 1.0f);
+    instrument->audio().queuePadHit(15, 1.0f);
     render(instrument, 3000);
-    instrument->setStatusText("status");
+    instrument->panel().setStatusText("status");
 
     EditorSnapshot snapshot{EditorSnapshot::Panel(columns), {}};
-    instrument->fillPanelSnapshot(snapshot.panel);
+    instrument->panel().fillPanelSnapshot(snapshot.panel);
     const auto& panel = snapshot.panel;
 
     EXPECT_EQ(panel.slot, 13);
@@ -136,17 +136,17 @@ TEST(EditorSnapshotFill, PanelCopiesTheSelectedSlotAndItsPlayRange)
     EXPECT_EQ(panel.columnLowest, expected.lowest);
     EXPECT_EQ(panel.columnHighest, expected.highest);
 
-    EXPECT_EQ(panel.zone, instrument->copySlot(13).zone);
+    EXPECT_EQ(panel.zone, instrument->kit().copySlot(13).zone);
     for (int zone = 0; zone < 4; ++zone)
-        EXPECT_EQ(panel.zoneUsage[static_cast<size_t>(zone)], instrument->zoneUsage(zone));
+        EXPECT_EQ(panel.zoneUsage[static_cast<size_t>(zone)], instrument->kit().zoneUsage(zone));
 }
 
 TEST(EditorSnapshotFill, EmptySlotHasNoLength)
 {
     StandaloneInstrument instrument;
-    instrument->selectPad(30);
+    instrument->panel().selectPad(30);
     EditorSnapshot snapshot;
-    instrument->fillPanelSnapshot(snapshot.panel);
+    instrument->panel().fillPanelSnapshot(snapshot.panel);
     EXPECT_EQ(snapshot.panel.slot, 30);
     EXPECT_EQ(snapshot.panel.length, 0);
     EXPECT_EQ(snapshot.panel.zone, -1);
@@ -162,25 +162,25 @@ TEST(EditorSnapshotFill, LightsReadTheSelectedSegmentPage)
     kit.segment(9).cell(4, 48) = 127;
     kit.segment(9).cell(5, 49) = 127;
     kit.restoreInto(*instrument);
-    instrument->setParameterWithGesture("pattern", 9.0f);
-    instrument->selectPad(4);
-    instrument->selectBank(3);
+    instrument->parameters().setWithGesture("pattern", 9.0f);
+    instrument->panel().selectPad(4);
+    instrument->panel().selectBank(3);
 
     EditorSnapshot snapshot;
-    instrument->fillLightsSnapshot(snapshot.lights, 0, 4);
+    instrument->panel().fillLightsSnapshot(snapshot.lights, 0, 4);
     const auto& lights = snapshot.lights;
     EXPECT_EQ(lights.bank, 0);
     EXPECT_EQ(lights.currentBank, 3);
     EXPECT_EQ(lights.selectedPad, 4);
-    EXPECT_EQ(lights.padNames[0], instrument->copySlot(0).name);
+    EXPECT_EQ(lights.padNames[0], instrument->kit().copySlot(0).name);
     EXPECT_EQ(lights.segmentBars, 2);
     for (int j = 0; j < 16; ++j)
         EXPECT_EQ(lights.stepsLit[static_cast<size_t>(j)], j == 0 || j == 15) << j;
     EXPECT_FALSE(lights.runLit);
 
-    instrument->toggleRun();
-    instrument->toggleStepRecord();
-    instrument->fillLightsSnapshot(snapshot.lights, 2, 1);
+    instrument->sequences().toggleRun();
+    instrument->sequences().toggleStepRecord();
+    instrument->panel().fillLightsSnapshot(snapshot.lights, 2, 1);
     EXPECT_TRUE(snapshot.lights.runLit);
     EXPECT_TRUE(snapshot.lights.recordLit);
     EXPECT_EQ(snapshot.lights.padNames[7], "EMPTY");

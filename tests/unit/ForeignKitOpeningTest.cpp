@@ -19,7 +19,7 @@ const juce::File drumkits{"/usr/share/hydrogen/data/drumkits"};
 
 float padValue(Quarnel& processor, int slot, ParameterIds::PadMember member)
 {
-    return processor.instrument().getParameterValue(padParameterId(slot, member));
+    return processor.instrument().parameters().value(padParameterId(slot, member));
 }
 
 // `value` as the pad's parameter holds it: on the parameter's own steps.
@@ -39,8 +39,8 @@ TEST(ForeignKitOpening, AHydrogenKitReplacesEveryPadAsOneEdit)
     ASSERT_TRUE(kit.isDirectory()) << "hydrogen-drumkits is installed by scripts/install-packages.sh";
     ProcessorRig rig;
     rig.prepare();
-    rig.processor.instrument().toggleStep(3, 0, 5);
-    rig.processor.instrument().parseSongChain("3, 0");
+    rig.processor.instrument().sequences().toggleStep(3, 0, 5);
+    rig.processor.instrument().sequences().parseSongChain("3, 0");
     rig.set("tempo", 101.0f);
     rig.set("p4_decay", 0.5f);
     std::vector<float> decays;
@@ -48,21 +48,21 @@ TEST(ForeignKitOpening, AHydrogenKitReplacesEveryPadAsOneEdit)
         decays.push_back(padValue(rig.processor, slot, ParameterIds::PadMember::decay));
     const auto before = stateOf(rig.processor);
 
-    const auto report = rig.processor.instrument().openForeignKit(kit);
+    const auto report = rig.processor.instrument().kit().openForeignKit(kit);
     ASSERT_TRUE(report.opened()) << describeKitOpen(report);
     EXPECT_TRUE(describeKitOpen(report).startsWith("Opened GMRockKit (Hydrogen): "))
         << describeKitOpen(report);
 
     ImportConversion conversion;
-    conversion.speed = static_cast<double>(rig.processor.instrument().getParameterValue("speed"));
+    conversion.speed = static_cast<double>(rig.processor.instrument().parameters().value("speed"));
     conversion.gain = static_cast<double>(
-        juce::Decibels::decibelsToGain(rig.processor.instrument().getParameterValue("input")));
+        juce::Decibels::decibelsToGain(rig.processor.instrument().parameters().value("input")));
     const auto expected = openForeignKit(kit, conversion);
     using Member = ParameterIds::PadMember;
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         const auto index = static_cast<size_t>(slot);
-        EXPECT_EQ(rig.processor.instrument().copySlot(slot), expected.slots[index]) << "slot " << slot;
+        EXPECT_EQ(rig.processor.instrument().kit().copySlot(slot), expected.slots[index]) << "slot " << slot;
         const auto& pad = expected.pads[index];
         EXPECT_EQ(padValue(rig.processor, slot, Member::level),
                   settled(rig.processor, slot, Member::level, pad.level))
@@ -75,24 +75,24 @@ TEST(ForeignKitOpening, AHydrogenKitReplacesEveryPadAsOneEdit)
         EXPECT_EQ(padValue(rig.processor, slot, Member::start), 0.0f) << slot;
         EXPECT_EQ(padValue(rig.processor, slot, Member::end), 1.0f) << slot;
     }
-    EXPECT_EQ(rig.processor.instrument().copySlot(0).name, "Kick");
-    EXPECT_EQ(rig.processor.instrument().copySlot(1).name, "Snare");
-    EXPECT_EQ(rig.processor.instrument().copySlot(2).name, "Hat Closed");
-    EXPECT_NE(rig.processor.instrument().copySegment(3).cell(0, 5), 0);
-    EXPECT_EQ(rig.processor.instrument().copySongChain(), (std::vector<int>{3, 0}));
-    EXPECT_EQ(rig.processor.instrument().getParameterValue("tempo"), 101.0f);
+    EXPECT_EQ(rig.processor.instrument().kit().copySlot(0).name, "Kick");
+    EXPECT_EQ(rig.processor.instrument().kit().copySlot(1).name, "Snare");
+    EXPECT_EQ(rig.processor.instrument().kit().copySlot(2).name, "Hat Closed");
+    EXPECT_NE(rig.processor.instrument().sequences().copySegment(3).cell(0, 5), 0);
+    EXPECT_EQ(rig.processor.instrument().sequences().copySongChain(), (std::vector<int>{3, 0}));
+    EXPECT_EQ(rig.processor.instrument().parameters().value("tempo"), 101.0f);
 
     const auto opened = stateOf(rig.processor);
-    EXPECT_EQ(rig.processor.instrument().undoEdit().message(), "Undone: open kit GMRockKit.");
+    EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Undone: open kit GMRockKit.");
     EXPECT_EQ(stateOf(rig.processor), before);
-    EXPECT_EQ(rig.processor.instrument().redoEdit().message(), "Redone: open kit GMRockKit.");
+    EXPECT_EQ(rig.processor.instrument().edits().redoEdit().message(), "Redone: open kit GMRockKit.");
     EXPECT_EQ(stateOf(rig.processor), opened);
 
     AudioFileFixtures::ScratchFolder scratch;
     const auto saved = scratch.file("rock.qrnkit");
-    ASSERT_TRUE(rig.processor.instrument().saveKit(saved).succeeded());
+    ASSERT_TRUE(rig.processor.instrument().files().saveKit(saved).succeeded());
     Quarnel reopened;
-    ASSERT_TRUE(reopened.instrument().openKit(saved).succeeded());
+    ASSERT_TRUE(reopened.instrument().files().openKit(saved).succeeded());
     EXPECT_EQ(stateOf(reopened), opened);
 }
 
@@ -108,14 +108,14 @@ TEST(ForeignKitOpening, ARefusedKitChangesNothing)
     ProcessorRig rig;
     rig.prepare();
     const auto before = stateOf(rig.processor);
-    const auto edits = rig.processor.instrument().undoableEdits();
+    const auto edits = rig.processor.instrument().edits().undoableEdits();
     for (const auto& file : {damaged, missing, scratch.file("no such kit.sfz")})
     {
-        const auto report = rig.processor.instrument().openForeignKit(file);
+        const auto report = rig.processor.instrument().kit().openForeignKit(file);
         EXPECT_FALSE(report.opened()) << file.getFileName();
         EXPECT_TRUE(describeKitOpen(report).startsWith("Cannot open ")) << describeKitOpen(report);
         EXPECT_EQ(stateOf(rig.processor), before) << file.getFileName();
-        EXPECT_EQ(rig.processor.instrument().undoableEdits(), edits);
+        EXPECT_EQ(rig.processor.instrument().edits().undoableEdits(), edits);
     }
 }
 
@@ -126,13 +126,13 @@ TEST(ForeignKitOpening, AMuteGroupSharesOneOutputSoOneHitCutsTheOther)
     ASSERT_TRUE(kit.isDirectory());
     ProcessorRig rig;
     rig.prepare();
-    ASSERT_TRUE(rig.processor.instrument().openForeignKit(kit).opened());
+    ASSERT_TRUE(rig.processor.instrument().kit().openForeignKit(kit).opened());
 
     // Hat 1 closed, pedal and open are the kit's mute group 0.
     const auto slotNamed = [&](const char* name)
     {
         for (int slot = 0; slot < kSlotCount; ++slot)
-            if (rig.processor.instrument().copySlot(slot).name == name)
+            if (rig.processor.instrument().kit().copySlot(slot).name == name)
                 return slot;
         return -1;
     };
@@ -150,9 +150,9 @@ TEST(ForeignKitOpening, AMuteGroupSharesOneOutputSoOneHitCutsTheOther)
     rig.midi.clear();
     rig.noteOn(kFirstPadNote + closed, 127, 0);
     rig.render(480);
-    for (const auto& voice : rig.processor.instrument().copyVoices())
+    for (const auto& voice : rig.processor.instrument().audio().copyVoices())
         EXPECT_FALSE(voice.active && voice.pad == open) << "the open hat still rings";
-    const auto voices = rig.processor.instrument().copyVoices();
+    const auto voices = rig.processor.instrument().audio().copyVoices();
     const auto& shared = voices[static_cast<size_t>(output) - 1];
     EXPECT_TRUE(shared.active);
     EXPECT_EQ(shared.pad, closed);

@@ -41,20 +41,20 @@ juce::String describe(Quarnel& processor)
     const juce::ScopedLock lock(processor.getCallbackLock());
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
-        const auto& s = processor.instrument().copySlot(slot);
+        const auto& s = processor.instrument().kit().copySlot(slot);
         lines.add("slot " + juce::String(slot) + " zone " + juce::String(s.zone) + " length " +
                   juce::String(static_cast<int>(s.samples.size())) + " hash " +
                   hexHash(s.samples.data(), s.samples.size() * sizeof(int16_t)) + " name " + s.name);
     }
     for (int index = 0; index < kSegmentCount; ++index)
     {
-        const auto& segment = processor.instrument().copySegment(index);
+        const auto& segment = processor.instrument().sequences().copySegment(index);
         lines.add("segment " + juce::String(index) + " bars " + juce::String(segment.bars) + " hash " +
                   hexHash(segment.cells.data(), segment.cells.size()));
     }
-    lines.add("chain " + processor.instrument().songChainText());
-    lines.add("bank " + juce::String(processor.instrument().currentBank()));
-    lines.add("selected " + juce::String(processor.instrument().selectedPad()));
+    lines.add("chain " + processor.instrument().sequences().songChainText());
+    lines.add("bank " + juce::String(processor.instrument().panel().currentBank()));
+    lines.add("selected " + juce::String(processor.instrument().panel().selectedPad()));
     for (auto* parameter : processor.getParameters())
         if (auto* withId = dynamic_cast<juce::RangedAudioParameter*>(parameter))
             lines.add("parameter " + withId->paramID + " " +
@@ -100,9 +100,9 @@ void buildFrozenKit(Quarnel& processor)
     for (int step = 0; step < 48; step += 5)
         segment.cell(step % 3, step) = static_cast<uint8_t>(40 + step);
     kit.restoreInto(processor.instrument());
-    processor.instrument().parseSongChain("0, 5, 5, 2");
-    processor.instrument().selectBank(1);
-    processor.instrument().selectPad(9);
+    processor.instrument().sequences().parseSongChain("0, 5, 5, 2");
+    processor.instrument().panel().selectBank(1);
+    processor.instrument().panel().selectPad(9);
     for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>>{{"master", -3.0f},
                                                                                         {"cutoff", 5000.0f},
                                                                                         {"resonance", 0.5f},
@@ -117,7 +117,7 @@ void buildFrozenKit(Quarnel& processor)
                                                                                         {"p2_level", 0.6f},
                                                                                         {"p9_start", 0.25f},
                                                                                         {"song", 1.0f}})
-        processor.instrument().setParameterWithGesture(id, value);
+        processor.instrument().parameters().setWithGesture(id, value);
 }
 } // namespace
 
@@ -128,7 +128,8 @@ TEST(FrozenKit, OpensToTheStateItWasSavedWithAndPlaysTheSame)
         const juce::File target(folder);
         Quarnel source;
         buildFrozenKit(source);
-        ASSERT_TRUE(source.instrument().saveKit(target.getChildFile(kitFile.getFileName())).succeeded());
+        ASSERT_TRUE(
+            source.instrument().files().saveKit(target.getChildFile(kitFile.getFileName())).succeeded());
         ASSERT_TRUE(target.getChildFile(stateFile.getFileName())
                         .replaceWithText(describe(source), false, false, "\n"));
         const auto notes = playNotes(source);
@@ -138,7 +139,7 @@ TEST(FrozenKit, OpensToTheStateItWasSavedWithAndPlaysTheSame)
     }
 
     Quarnel processor;
-    ASSERT_TRUE(processor.instrument().openKit(kitFile).succeeded());
+    ASSERT_TRUE(processor.instrument().files().openKit(kitFile).succeeded());
     EXPECT_EQ(describe(processor), stateFile.loadFileAsString());
 
     juce::MemoryBlock expectedBytes;

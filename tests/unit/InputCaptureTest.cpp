@@ -30,9 +30,9 @@ protected:
 
     CaptureState state() const
     {
-        return static_cast<CaptureState>(static_cast<int>(processor.instrument().captureState()));
+        return static_cast<CaptureState>(static_cast<int>(processor.instrument().capture().captureState()));
     }
-    int count() const { return processor.instrument().capturedCount(); }
+    int count() const { return processor.instrument().capture().capturedCount(); }
 
     // `total` host samples in blocks of `blockSize`; the input channels carry left and right.
     void feed(int total, const Signal& left, const Signal& right, int blockSize = 512)
@@ -63,9 +63,12 @@ protected:
     }
 
     // REC INPUT pressed while recording: the editor's stop.
-    void stop() { processor.instrument().stopInputRecording(); }
+    void stop() { processor.instrument().capture().stopInputRecording(); }
 
-    std::vector<int16_t> samplesOf(int slot) const { return processor.instrument().copySlot(slot).samples; }
+    std::vector<int16_t> samplesOf(int slot) const
+    {
+        return processor.instrument().kit().copySlot(slot).samples;
+    }
 
     // The fillers over whatever their slots held (restored as a host restores).
     void occupy(std::initializer_list<StateTestKit::Filler> fillers)
@@ -96,7 +99,7 @@ Signal glide(float from, float to, int at, int length)
 // threshold can be met exactly at the default 48000 Hz.
 TEST_F(InputCaptureTest, TheThresholdIsOnePointFiveHundredthsOfFullScaleAndItsSampleIsStoredFirst)
 {
-    processor.instrument().beginCapture(3, false);
+    processor.instrument().capture().beginCapture(3, false);
     feed(48000, constant(0.0149f));
     EXPECT_EQ(state(), CaptureState::Armed);
     EXPECT_EQ(count(), 0);
@@ -108,7 +111,7 @@ TEST_F(InputCaptureTest, TheThresholdIsOnePointFiveHundredthsOfFullScaleAndItsSa
     feed(99, constant(0.0f));
 
     stop();
-    EXPECT_EQ(processor.instrument().finishCapture().message(), "Captured 0.002 seconds.");
+    EXPECT_EQ(processor.instrument().capture().finishCapture().message(), "Captured 0.002 seconds.");
     ASSERT_EQ(samplesOf(3).size(), 54u); // the threshold sample and 53 more of the next 99
     EXPECT_EQ(samplesOf(3)[0], 31);      // 0.015 x 2048 = 30.72
     EXPECT_EQ(samplesOf(3)[1], 0);
@@ -119,7 +122,7 @@ TEST_F(InputCaptureTest, TheThresholdIsOnePointFiveHundredthsOfFullScaleAndItsSa
 TEST_F(InputCaptureTest, ThroughThePreparedFilterTheFilteredLevelArmsTheRecording)
 {
     rig.prepare(48000.0, 256);
-    processor.instrument().beginCapture(5, false);
+    processor.instrument().capture().beginCapture(5, false);
 
     // The same filter, run alongside, says where the filtered value first reaches 0.015.
     std::array<BiquadSection, 3> reference;
@@ -157,7 +160,7 @@ TEST_F(InputCaptureTest, ThroughThePreparedFilterTheFilteredLevelArmsTheRecordin
     EXPECT_EQ(count(), 1);
 
     stop();
-    EXPECT_EQ(processor.instrument().finishCapture().message(), "Captured 0.000 seconds.");
+    EXPECT_EQ(processor.instrument().capture().finishCapture().message(), "Captured 0.000 seconds.");
     ASSERT_EQ(samplesOf(5).size(), 1u);
     EXPECT_EQ(samplesOf(5)[0], quantizeTo12Bit(crossingValue));
     EXPECT_EQ(samplesOf(5)[0], 31);
@@ -168,12 +171,12 @@ TEST_F(InputCaptureTest, OneSecondOfHostTimeStoresOneSecondOfMemory)
     rig.prepare(48000.0, 512);
     GestureLog log;
     log.processor = &processor;
-    processor.instrument().setParameterWithGesture("p12_start", 0.5f);
-    processor.instrument().setParameterWithGesture("p12_end", 0.75f);
-    processor.instrument().setParameterWithGesture("p12_loop", 0.5f);
+    processor.instrument().parameters().setWithGesture("p12_start", 0.5f);
+    processor.instrument().parameters().setWithGesture("p12_end", 0.75f);
+    processor.instrument().parameters().setWithGesture("p12_loop", 0.5f);
     processor.addListener(&log);
 
-    processor.instrument().beginCapture(12, true);
+    processor.instrument().capture().beginCapture(12, true);
     feed(1, constant(0.25f));
     EXPECT_EQ(count(), 1); // the first value is host sample 0
     feed(47999, constant(0.25f));
@@ -181,24 +184,24 @@ TEST_F(InputCaptureTest, OneSecondOfHostTimeStoresOneSecondOfMemory)
     EXPECT_EQ(state(), CaptureState::Recording);
 
     stop();
-    EXPECT_EQ(processor.instrument().finishCapture().message(), "Captured 1.000 seconds.");
+    EXPECT_EQ(processor.instrument().capture().finishCapture().message(), "Captured 1.000 seconds.");
     EXPECT_EQ(state(), CaptureState::Idle);
     EXPECT_EQ(samplesOf(12).size(), 26040u);
-    EXPECT_EQ(processor.instrument().copySlot(12).name, "Recorded input");
+    EXPECT_EQ(processor.instrument().kit().copySlot(12).name, "Recorded input");
     EXPECT_EQ(samplesOf(12).back(), 512);
     EXPECT_EQ(log.events, juce::StringArray({"begin p12_start", "value p12_start", "end p12_start",
                                              "begin p12_end", "value p12_end", "end p12_end",
                                              "begin p12_loop", "value p12_loop", "end p12_loop"}));
-    EXPECT_EQ(processor.instrument().getParameterValue("p12_start"), 0.0f);
-    EXPECT_EQ(processor.instrument().getParameterValue("p12_end"), 1.0f);
-    EXPECT_EQ(processor.instrument().getParameterValue("p12_loop"), 0.0f);
+    EXPECT_EQ(processor.instrument().parameters().value("p12_start"), 0.0f);
+    EXPECT_EQ(processor.instrument().parameters().value("p12_end"), 1.0f);
+    EXPECT_EQ(processor.instrument().parameters().value("p12_loop"), 0.0f);
     processor.removeListener(&log);
 }
 
 TEST_F(InputCaptureTest, RecordingStopsByItselfAtOneZone)
 {
     rig.prepare(48000.0, 480);
-    processor.instrument().beginCapture(20, true);
+    processor.instrument().capture().beginCapture(20, true);
     feed(119999, constant(-0.5f), 480);
     EXPECT_EQ(state(), CaptureState::Recording);
     EXPECT_EQ(count(), 65099);
@@ -209,7 +212,7 @@ TEST_F(InputCaptureTest, RecordingStopsByItselfAtOneZone)
     feed(48000, constant(0.9f)); // nothing more is stored once done
     EXPECT_EQ(count(), 65100);
 
-    EXPECT_EQ(processor.instrument().finishCapture().message(), "Captured 2.500 seconds.");
+    EXPECT_EQ(processor.instrument().capture().finishCapture().message(), "Captured 2.500 seconds.");
     ASSERT_EQ(samplesOf(20).size(), 65100u);
     EXPECT_EQ(samplesOf(20).back(), -1024);
 }
@@ -217,33 +220,34 @@ TEST_F(InputCaptureTest, RecordingStopsByItselfAtOneZone)
 TEST_F(InputCaptureTest, InputGainScalesTheCaptureAndClipsAtTheQuantisation)
 {
     rig.prepare(48000.0, 512);
-    processor.instrument().beginCapture(1, true);
+    processor.instrument().capture().beginCapture(1, true);
     feed(4800, constant(1.0f));
     stop();
-    processor.instrument().finishCapture().message();
+    processor.instrument().capture().finishCapture().message();
     EXPECT_EQ(samplesOf(1).back(), 2047);
 
     rig.set("input", 6.0f);
-    processor.instrument().beginCapture(1, true);
+    processor.instrument().capture().beginCapture(1, true);
     feed(4800, constant(0.6f));
     stop();
-    processor.instrument().finishCapture().message();
+    processor.instrument().capture().finishCapture().message();
     EXPECT_EQ(samplesOf(1).back(), 2047);
 
     rig.set("input", -6.0f);
-    processor.instrument().beginCapture(1, true);
+    processor.instrument().capture().beginCapture(1, true);
     feed(4800, constant(0.5f));
     stop();
-    processor.instrument().finishCapture().message();
+    processor.instrument().capture().finishCapture().message();
     EXPECT_EQ(samplesOf(1).back(), quantizeTo12Bit(0.5 * juce::Decibels::decibelsToGain(-6.0f))); // 513
 }
 
 TEST_F(InputCaptureTest, TheInputIsTheMeanOfTheTwoSideChannels)
 {
-    processor.instrument().beginCapture(8, true); // unprepared: the filter passes the mean unchanged
+    processor.instrument().capture().beginCapture(8,
+                                                  true); // unprepared: the filter passes the mean unchanged
     feed(10, constant(0.4f), constant(0.0f));
     stop();
-    processor.instrument().finishCapture().message();
+    processor.instrument().capture().finishCapture().message();
     ASSERT_FALSE(samplesOf(8).empty());
     EXPECT_EQ(samplesOf(8)[0], 410); // 0.2 x 2048 = 409.6
 }
@@ -251,35 +255,36 @@ TEST_F(InputCaptureTest, TheInputIsTheMeanOfTheTwoSideChannels)
 TEST_F(InputCaptureTest, RecPressedTwiceBeforeAnyBlockCapturesNothing)
 {
     const auto before = samplesOf(2);
-    processor.instrument().beginCapture(2, true);
+    processor.instrument().capture().beginCapture(2, true);
     stop(); // second press: the state is Recording, so it stops
-    EXPECT_EQ(processor.instrument().finishCapture().message(), kNothingCaptured);
+    EXPECT_EQ(processor.instrument().capture().finishCapture().message(), kNothingCaptured);
     EXPECT_EQ(state(), CaptureState::Idle);
     EXPECT_EQ(samplesOf(2), before);
 }
 
 TEST_F(InputCaptureTest, TheTargetSlotIsTheOneSelectedWhenTheCaptureBegan)
 {
-    processor.instrument().selectPad(5);
-    processor.instrument().beginCapture(processor.instrument().selectedPad(), true);
+    processor.instrument().panel().selectPad(5);
+    processor.instrument().capture().beginCapture(processor.instrument().panel().selectedPad(), true);
     const auto otherBefore = samplesOf(9);
     feed(2000, constant(0.3f));
-    processor.instrument().selectPad(9);
+    processor.instrument().panel().selectPad(9);
     feed(2000, constant(0.3f));
     stop();
 
-    EXPECT_EQ(processor.instrument().finishCapture().message(), "Captured 0.083 seconds."); // 2170 values
+    EXPECT_EQ(processor.instrument().capture().finishCapture().message(),
+              "Captured 0.083 seconds."); // 2170 values
     EXPECT_EQ(samplesOf(5).size(), 2170u);
-    EXPECT_EQ(processor.instrument().copySlot(5).name, "Recorded input");
+    EXPECT_EQ(processor.instrument().kit().copySlot(5).name, "Recorded input");
     EXPECT_EQ(samplesOf(9), otherBefore);
 }
 
 TEST_F(InputCaptureTest, ArmingWhileRecordingStartsOverAndDiscardsTheRecording)
 {
-    processor.instrument().beginCapture(6, true);
+    processor.instrument().capture().beginCapture(6, true);
     feed(5000, constant(0.5f));
     ASSERT_GT(count(), 0);
-    processor.instrument().beginCapture(6, false);
+    processor.instrument().capture().beginCapture(6, false);
     EXPECT_EQ(state(), CaptureState::Armed);
     EXPECT_EQ(count(), 0);
     feed(5000, constant(0.0f));
@@ -293,21 +298,21 @@ TEST_F(InputCaptureTest, WithTheBusDisabledAnArmedCaptureWaitsAndARecordingStore
     rig.prepare(48000.0, 512);
     ASSERT_EQ(processor.getTotalNumInputChannels(), 0);
 
-    processor.instrument().beginCapture(4, false);
+    processor.instrument().capture().beginCapture(4, false);
     feed(48000, constant(0.9f));
     EXPECT_EQ(state(), CaptureState::Armed);
 
-    processor.instrument().beginCapture(4, true);
+    processor.instrument().capture().beginCapture(4, true);
     feed(960, constant(0.9f));
     stop();
-    EXPECT_EQ(processor.instrument().finishCapture().message(), "Captured 0.020 seconds.");
+    EXPECT_EQ(processor.instrument().capture().finishCapture().message(), "Captured 0.020 seconds.");
     EXPECT_EQ(samplesOf(4), std::vector<int16_t>(521, 0));
 }
 
 TEST_F(InputCaptureTest, PrepareToPlayDuringACaptureRestartsThePhaseAndKeepsWhatWasStored)
 {
     rig.prepare(48000.0, 512);
-    processor.instrument().beginCapture(7, true);
+    processor.instrument().capture().beginCapture(7, true);
     feed(100, constant(0.25f), 100); // 54 values
     ASSERT_EQ(count(), 54);
 
@@ -317,7 +322,7 @@ TEST_F(InputCaptureTest, PrepareToPlayDuringACaptureRestartsThePhaseAndKeepsWhat
     feed(100, constant(0.25f), 100);
     EXPECT_EQ(count(), 154);
     stop();
-    EXPECT_EQ(processor.instrument().finishCapture().message(), "Captured 0.006 seconds.");
+    EXPECT_EQ(processor.instrument().capture().finishCapture().message(), "Captured 0.006 seconds.");
     EXPECT_EQ(samplesOf(7).size(), 154u);
 }
 
@@ -329,27 +334,27 @@ TEST_F(InputCaptureTest, WhenNoZoneHasRoomTheTargetKeepsItsSampleUnlessItsOwnSpa
             {26, 2, 65000},
             {27, 3, 65000},
             {28, 0, 50, 7}}); // zone 0: 64950 + 50
-    processor.instrument().setParameterWithGesture("p28_start", 0.25f);
+    processor.instrument().parameters().setWithGesture("p28_start", 0.25f);
     const auto capture200 = [this](int slot)
     {
-        processor.instrument().beginCapture(slot, true);
+        processor.instrument().capture().beginCapture(slot, true);
         while (count() < 200)
             feed(1, constant(0.1f));
         stop();
-        return processor.instrument().finishCapture().message();
+        return processor.instrument().capture().finishCapture().message();
     };
 
     EXPECT_EQ(capture200(28), kNoZone);
     EXPECT_EQ(state(), CaptureState::Idle);
     EXPECT_EQ(samplesOf(28), std::vector<int16_t>(50, 7));
-    EXPECT_EQ(processor.instrument().copySlot(28).name, "Filler");
-    EXPECT_EQ(processor.instrument().getParameterValue("p28_start"), 0.25f);
+    EXPECT_EQ(processor.instrument().kit().copySlot(28).name, "Filler");
+    EXPECT_EQ(processor.instrument().parameters().value("p28_start"), 0.25f);
 
     // With 150 of its own in zone 0, the target's old sample makes room for 200.
     occupy({{24, 0, 64850}, {28, 0, 150, 7}});
     EXPECT_EQ(capture200(28), "Captured 0.008 seconds.");
     EXPECT_EQ(samplesOf(28).size(), 200u);
-    EXPECT_EQ(processor.instrument().copySlot(28).zone, 0);
-    EXPECT_EQ(processor.instrument().getParameterValue("p28_start"), 0.0f);
+    EXPECT_EQ(processor.instrument().kit().copySlot(28).zone, 0);
+    EXPECT_EQ(processor.instrument().parameters().value("p28_start"), 0.0f);
 }
 } // namespace ostravel

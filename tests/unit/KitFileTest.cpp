@@ -61,20 +61,21 @@ TEST_F(KitFolder, AKitFileHoldsExactlyTheHostStateBlock)
     Quarnel processor;
     fillDistinctKit(processor);
     const auto kit = folder.getChildFile("full.qrnkit");
-    ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
+    ASSERT_TRUE(processor.instrument().files().saveKit(kit).succeeded());
     EXPECT_EQ(contentOf(kit), stateOf(processor));
 
     Quarnel opened;
-    EXPECT_TRUE(opened.instrument().openKit(kit).succeeded());
+    EXPECT_TRUE(opened.instrument().files().openKit(kit).succeeded());
     EXPECT_EQ(stateOf(opened), stateOf(processor));
     expectSameSlots(slotsOf(opened.instrument()), slotsOf(processor.instrument()));
-    EXPECT_EQ(opened.instrument().statusText(), "Kit and sequences restored; all samples are embedded.");
+    EXPECT_EQ(opened.instrument().panel().statusText(),
+              "Kit and sequences restored; all samples are embedded.");
 
     // A block a host kept, written to a file, opens as a kit.
     const auto hostFile = folder.getChildFile("from host.qrnkit");
     ASSERT_TRUE(hostFile.replaceWithData(stateOf(processor).getData(), stateOf(processor).getSize()));
     Quarnel fromHost;
-    EXPECT_TRUE(fromHost.instrument().openKit(hostFile).succeeded());
+    EXPECT_TRUE(fromHost.instrument().files().openKit(hostFile).succeeded());
     EXPECT_EQ(stateOf(fromHost), stateOf(processor));
 }
 
@@ -84,10 +85,10 @@ TEST_F(KitFolder, SavingReplacesAnExistingKitAndLeavesNoTemporaryFile)
     const auto kit = folder.getChildFile("kit.qrnkit");
     ASSERT_TRUE(kit.replaceWithText("an older kit"));
 
-    ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
+    ASSERT_TRUE(processor.instrument().files().saveKit(kit).succeeded());
     EXPECT_EQ(contentOf(kit), stateOf(processor));
-    processor.instrument().selectBank(3);
-    ASSERT_TRUE(processor.instrument().saveKit(kit).succeeded());
+    processor.instrument().panel().selectBank(3);
+    ASSERT_TRUE(processor.instrument().files().saveKit(kit).succeeded());
     EXPECT_EQ(contentOf(kit), stateOf(processor));
     EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
 }
@@ -100,7 +101,7 @@ TEST_F(KitFolder, AFailedSaveLeavesTheTargetUntouched)
     ASSERT_TRUE(folder.setReadOnly(true));
     {
         AsUnprivilegedUser user;
-        EXPECT_FALSE(processor.instrument().saveKit(kit).succeeded());
+        EXPECT_FALSE(processor.instrument().files().saveKit(kit).succeeded());
     }
     ASSERT_TRUE(folder.setReadOnly(false));
     EXPECT_EQ(kit.loadFileAsString(), "the previous kit");
@@ -109,10 +110,10 @@ TEST_F(KitFolder, AFailedSaveLeavesTheTargetUntouched)
     // A path through a regular file, and a folder where the kit should be.
     const auto plainFile = folder.getChildFile("plain");
     ASSERT_TRUE(plainFile.replaceWithText("x"));
-    EXPECT_FALSE(processor.instrument().saveKit(plainFile.getChildFile("kit.qrnkit")).succeeded());
+    EXPECT_FALSE(processor.instrument().files().saveKit(plainFile.getChildFile("kit.qrnkit")).succeeded());
     const auto aFolder = folder.getChildFile("folder.qrnkit");
     ASSERT_TRUE(aFolder.createDirectory());
-    EXPECT_FALSE(processor.instrument().saveKit(aFolder).succeeded());
+    EXPECT_FALSE(processor.instrument().files().saveKit(aFolder).succeeded());
     EXPECT_TRUE(aFolder.isDirectory());
 }
 
@@ -121,7 +122,7 @@ TEST_F(KitFolder, FilesThatAreNoKitFailAndChangeNothing)
     Quarnel processor;
     fillDistinctKit(processor);
     setLiveSwitches(processor);
-    processor.instrument().setStatusText("before");
+    processor.instrument().panel().setStatusText("before");
     const auto before = observe(processor);
 
     const auto empty = folder.getChildFile("empty.qrnkit");
@@ -153,7 +154,7 @@ TEST_F(KitFolder, FilesThatAreNoKitFailAndChangeNothing)
     for (const auto& file :
          {empty, wrongMagic, duplicate, tooLarge, text, folder.getChildFile("missing.qrnkit"), folder})
     {
-        EXPECT_FALSE(processor.instrument().openKit(file).succeeded()) << file.getFileName();
+        EXPECT_FALSE(processor.instrument().files().openKit(file).succeeded()) << file.getFileName();
         EXPECT_TRUE(observe(processor) == before) << file.getFileName();
     }
 }
@@ -163,14 +164,14 @@ TEST_F(KitFolder, OpeningWhilePlayingStopsPlayback)
     Quarnel saved;
     fillDistinctKit(saved);
     const auto kit = folder.getChildFile("playing.qrnkit");
-    ASSERT_TRUE(saved.instrument().saveKit(kit).succeeded());
+    ASSERT_TRUE(saved.instrument().files().saveKit(kit).succeeded());
 
     Quarnel processor;
-    processor.instrument().setRunRequested(true);
-    processor.instrument().setStepRecord(true);
-    EXPECT_TRUE(processor.instrument().openKit(kit).succeeded());
-    EXPECT_FALSE(processor.instrument().runRequested());
-    EXPECT_FALSE(processor.instrument().stepRecordOn());
+    processor.instrument().sequences().setRunRequested(true);
+    processor.instrument().sequences().setStepRecord(true);
+    EXPECT_TRUE(processor.instrument().files().openKit(kit).succeeded());
+    EXPECT_FALSE(processor.instrument().sequences().runRequested());
+    EXPECT_FALSE(processor.instrument().sequences().stepRecordOn());
     EXPECT_EQ(stateOf(processor), stateOf(saved));
 }
 } // namespace ostravel

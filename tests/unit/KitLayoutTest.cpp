@@ -341,13 +341,13 @@ TEST(KitLayout, OpeningIsOneEditThatUndoTakesBack)
         ProcessorRig rig;
         rig.prepare();
         const auto before = StateTestKit::stateOf(rig.processor);
-        const auto report = rig.processor.instrument().openForeignKit(file);
+        const auto report = rig.processor.instrument().kit().openForeignKit(file);
         EXPECT_EQ(describeKitOpen(report), message);
         const auto opened = StateTestKit::stateOf(rig.processor);
         ASSERT_NE(opened, before);
-        ASSERT_TRUE(rig.processor.instrument().undoEdit().applied());
+        ASSERT_TRUE(rig.processor.instrument().edits().undoEdit().applied());
         EXPECT_EQ(StateTestKit::stateOf(rig.processor), before);
-        ASSERT_TRUE(rig.processor.instrument().redoEdit().applied());
+        ASSERT_TRUE(rig.processor.instrument().edits().redoEdit().applied());
         EXPECT_EQ(StateTestKit::stateOf(rig.processor), opened);
     }
 }

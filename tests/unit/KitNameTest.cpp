@@ -32,24 +32,24 @@ TEST(KitName, AnOpenedKitsNameIsSavedReopenedAndUndone)
     auto& instrument = rig.processor.instrument();
 
     // The demo kit has no name, and its document no attribute for one.
-    EXPECT_EQ(instrument.kitName(), "");
+    EXPECT_EQ(instrument.kit().kitName(), "");
     const auto before = stateOf(rig.processor);
     EXPECT_FALSE(documentOf(before)->hasAttribute("kit"));
 
-    ASSERT_TRUE(instrument.openForeignKit(rockKit).opened());
-    EXPECT_EQ(instrument.kitName(), "GMRockKit");
+    ASSERT_TRUE(instrument.kit().openForeignKit(rockKit).opened());
+    EXPECT_EQ(instrument.kit().kitName(), "GMRockKit");
     const auto file = scratch.file("rock.qrnkit");
-    ASSERT_TRUE(instrument.saveKit(file).succeeded());
+    ASSERT_TRUE(instrument.files().saveKit(file).succeeded());
     const auto saved = documentOf(stateOf(rig.processor));
     EXPECT_EQ(saved->getStringAttribute("kit"), "GMRockKit");
 
     // Opened elsewhere: the same name, and the same bytes saved again.
     ProcessorRig other;
     other.prepare();
-    ASSERT_TRUE(other.processor.instrument().openKit(file).succeeded());
-    EXPECT_EQ(other.processor.instrument().kitName(), "GMRockKit");
+    ASSERT_TRUE(other.processor.instrument().files().openKit(file).succeeded());
+    EXPECT_EQ(other.processor.instrument().kit().kitName(), "GMRockKit");
     const auto reopened = scratch.file("again.qrnkit");
-    ASSERT_TRUE(other.processor.instrument().saveKit(reopened).succeeded());
+    ASSERT_TRUE(other.processor.instrument().files().saveKit(reopened).succeeded());
     EXPECT_EQ(bytesOf(reopened), bytesOf(file));
 
     // The host's state carries it too.
@@ -57,14 +57,14 @@ TEST(KitName, AnOpenedKitsNameIsSavedReopenedAndUndone)
     host.prepare();
     const auto block = stateOf(rig.processor);
     host.processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-    EXPECT_EQ(host.processor.instrument().kitName(), "GMRockKit");
+    EXPECT_EQ(host.processor.instrument().kit().kitName(), "GMRockKit");
 
     // Taking the kit back takes its name back: the state is the bytes it was.
-    EXPECT_EQ(instrument.undoEdit().message(), "Undone: open kit GMRockKit.");
-    EXPECT_EQ(instrument.kitName(), "");
+    EXPECT_EQ(instrument.edits().undoEdit().message(), "Undone: open kit GMRockKit.");
+    EXPECT_EQ(instrument.kit().kitName(), "");
     EXPECT_EQ(stateOf(rig.processor), before);
-    instrument.redoEdit();
-    EXPECT_EQ(instrument.kitName(), "GMRockKit");
+    instrument.edits().redoEdit();
+    EXPECT_EQ(instrument.kit().kitName(), "GMRockKit");
 }
 
 // The name is text of the document like the pads' names: read as it stands, markup characters
@@ -81,6 +81,7 @@ TEST(KitName, TheRestoreReadsTheNameAsItReadsThePadsNames)
     ProcessorRig restored;
     restored.prepare();
     restored.processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-    EXPECT_EQ(restored.processor.instrument().kitName(), longName.substring(0, 128));
-    EXPECT_EQ(restored.processor.instrument().kitName(), restored.processor.instrument().copySlot(0).name);
+    EXPECT_EQ(restored.processor.instrument().kit().kitName(), longName.substring(0, 128));
+    EXPECT_EQ(restored.processor.instrument().kit().kitName(),
+              restored.processor.instrument().kit().copySlot(0).name);
 }

@@ -87,7 +87,7 @@ protected:
         EXPECT_FLOAT_EQ(p.getNormalisableRange().interval, interval);
         EXPECT_FLOAT_EQ(p.getNormalisableRange().skew, 1.0f);
         EXPECT_FLOAT_EQ(p.convertFrom0to1(p.getDefaultValue()), defaultValue);
-        EXPECT_FLOAT_EQ(processor.instrument().getParameterValue(id), defaultValue);
+        EXPECT_FLOAT_EQ(processor.instrument().parameters().value(id), defaultValue);
     }
 };
 } // namespace
@@ -128,9 +128,9 @@ TEST_F(ParameterLayoutTest, ParameterKindsAndSpotChecks)
     EXPECT_EQ(ranged(270).getParameterID(), "p31_reverse");
     EXPECT_EQ(ranged(270).getName(100), "D8 Reverse");
     EXPECT_EQ(processor.parameterState().getParameter("p13_out")->getName(100), "B6 Output");
-    EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p13_out"), 6.0f);
-    EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p7_out"), 8.0f);
-    EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p8_out"), 1.0f);
+    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p13_out"), 6.0f);
+    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p7_out"), 8.0f);
+    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p8_out"), 1.0f);
 }
 
 TEST_F(ParameterLayoutTest, SwingChoicesDefaultToFiftyEightPercent)
@@ -176,12 +176,12 @@ TEST_F(ParameterLayoutTest, SetParameterWithGestureSendsOneSnappedGesture)
     GestureRecorder recorder;
     processor.addListener(&recorder);
 
-    processor.instrument().setParameterWithGesture("p5_out", 3.3f);
-    EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p5_out"), 3.0f);
+    processor.instrument().parameters().setWithGesture("p5_out", 3.3f);
+    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p5_out"), 3.0f);
     EXPECT_EQ(recorder.order, juce::StringArray({"begin", "value", "end"}));
 
-    processor.instrument().setParameterWithGesture("p5_start", 0.2504f);
-    EXPECT_NEAR(processor.instrument().getParameterValue("p5_start"), 0.250f, 1e-6);
+    processor.instrument().parameters().setWithGesture("p5_start", 0.2504f);
+    EXPECT_NEAR(processor.instrument().parameters().value("p5_start"), 0.250f, 1e-6);
 
     processor.removeListener(&recorder);
 }
@@ -196,12 +196,12 @@ TEST_F(ParameterLayoutTest, SetParameterWithGestureIgnoresUnknownIds)
         before.add(p->getValue());
 
     for (const char* id : {"", "p32_level", "Master", "p0_levels", "pattern "})
-        processor.instrument().setParameterWithGesture(id, 0.5f);
+        processor.instrument().parameters().setWithGesture(id, 0.5f);
 
     for (int i = 0; i < params.size(); ++i)
         EXPECT_EQ(params[i]->getValue(), before[i]) << i;
     EXPECT_EQ(recorder.gestureBegins + recorder.gestureEnds + recorder.valueChanges, 0);
-    EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("no such id"), 0.0f);
+    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("no such id"), 0.0f);
 
     processor.removeListener(&recorder);
 }
@@ -227,7 +227,7 @@ TEST_F(ParameterLayoutTest, SwitchesHoldExactlyOffOrOnWhateverAHostSends)
         juce::MemoryBlock state;
         processor.getStateInformation(state);
         Quarnel restored;
-        ASSERT_TRUE(restored.instrument().restoreState(state.getData(), state.getSize()));
+        ASSERT_TRUE(restored.instrument().files().restoreState(state.getData(), state.getSize()));
         EXPECT_EQ(restored.getParameters()[5]->getValue(), c.held) << c.sent;
         EXPECT_EQ(restored.getParameters()[270]->getValue(), c.held) << c.sent;
     }

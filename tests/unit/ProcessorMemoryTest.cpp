@@ -44,10 +44,11 @@ protected:
     void play(std::initializer_list<int> slots)
     {
         for (const int slot : slots)
-            processor.instrument().queuePadHit(slot, 1.0f);
+            processor.instrument().audio().queuePadHit(slot, 1.0f);
         rig.render(1);
         for (const int slot : slots)
-            ASSERT_TRUE(processor.instrument().copyVoices()[static_cast<size_t>(slot)].active) << slot;
+            ASSERT_TRUE(processor.instrument().audio().copyVoices()[static_cast<size_t>(slot)].active)
+                << slot;
     }
 
     // Every voice sounds: the demo kit's bank A has a pad on each output.
@@ -55,14 +56,17 @@ protected:
 
     void setTrim(int slot, float start, float end, float loop)
     {
-        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_start", start);
-        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_end", end);
-        processor.instrument().setParameterWithGesture("p" + juce::String(slot) + "_loop", loop);
+        processor.instrument().parameters().setWithGesture("p" + juce::String(slot) + "_start", start);
+        processor.instrument().parameters().setWithGesture("p" + juce::String(slot) + "_end", end);
+        processor.instrument().parameters().setWithGesture("p" + juce::String(slot) + "_loop", loop);
         log.events.clear();
         soundEveryVoice();
     }
 
-    std::vector<int16_t> slotSamples(int slot) const { return processor.instrument().copySlot(slot).samples; }
+    std::vector<int16_t> slotSamples(int slot) const
+    {
+        return processor.instrument().kit().copySlot(slot).samples;
+    }
 };
 } // namespace
 
@@ -88,15 +92,15 @@ TEST_F(ProcessorMemoryTest, CommitTrimKeepsWhatThePadPlays)
         fillSlot(12, c.length);
         setTrim(12, c.start, c.end, 0.3f);
 
-        processor.instrument().commitTrim(12);
+        processor.instrument().kit().commitTrim(12);
 
         EXPECT_EQ(slotSamples(12), c.kept);
-        EXPECT_EQ(processor.instrument().copySlot(12).zone, 2);
-        EXPECT_EQ(processor.instrument().copySlot(12).name, "Ramp");
-        EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p12_start"), 0.0f);
-        EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p12_end"), 1.0f);
-        EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p12_loop"), 0.3f);
-        for (const auto& v : processor.instrument().copyVoices())
+        EXPECT_EQ(processor.instrument().kit().copySlot(12).zone, 2);
+        EXPECT_EQ(processor.instrument().kit().copySlot(12).name, "Ramp");
+        EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p12_start"), 0.0f);
+        EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p12_end"), 1.0f);
+        EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p12_loop"), 0.3f);
+        for (const auto& v : processor.instrument().audio().copyVoices())
             EXPECT_FALSE(v.active);
         // Start and end are each written as a gesture of their own, even when unchanged.
         EXPECT_EQ(log.events, juce::StringArray({"begin p12_start", "value p12_start", "end p12_start",
@@ -107,43 +111,43 @@ TEST_F(ProcessorMemoryTest, CommitTrimKeepsWhatThePadPlays)
 TEST_F(ProcessorMemoryTest, CommitTrimOnAnEmptySlotChangesNothing)
 {
     setTrim(20, 0.5f, 0.7f, 0.0f);
-    processor.instrument().commitTrim(20);
-    EXPECT_TRUE(processor.instrument().copySlot(20).isEmpty());
-    EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p20_start"), 0.5f);
+    processor.instrument().kit().commitTrim(20);
+    EXPECT_TRUE(processor.instrument().kit().copySlot(20).isEmpty());
+    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p20_start"), 0.5f);
     EXPECT_TRUE(log.events.isEmpty());
-    EXPECT_TRUE(processor.instrument().copyVoices()[0].active);
+    EXPECT_TRUE(processor.instrument().audio().copyVoices()[0].active);
 
-    processor.instrument().commitTrim(-1);
-    processor.instrument().commitTrim(32);
+    processor.instrument().kit().commitTrim(-1);
+    processor.instrument().kit().commitTrim(32);
 }
 
 TEST_F(ProcessorMemoryTest, TrimReturnsMemoryToTheZone)
 {
-    const int before = processor.instrument().zoneUsage(0);
+    const int before = processor.instrument().kit().zoneUsage(0);
     setTrim(0, 0.5f, 1.0f, 0.0f);
-    processor.instrument().commitTrim(0);
-    EXPECT_EQ(processor.instrument().zoneUsage(0), before - 6510);
+    processor.instrument().kit().commitTrim(0);
+    EXPECT_EQ(processor.instrument().kit().zoneUsage(0), before - 6510);
 }
 
 TEST_F(ProcessorMemoryTest, DeleteFreesItsLengthAndSilencesAllPads)
 {
-    const int before = processor.instrument().zoneUsage(0);
+    const int before = processor.instrument().kit().zoneUsage(0);
     const int length = static_cast<int>(slotSamples(3).size());
     soundEveryVoice();
 
-    processor.instrument().deleteSample(3);
+    processor.instrument().kit().deleteSample(3);
 
-    EXPECT_EQ(processor.instrument().zoneUsage(0), before - length);
-    EXPECT_TRUE(processor.instrument().copySlot(3).isEmpty());
-    EXPECT_EQ(processor.instrument().copySlot(3).name, "EMPTY");
-    EXPECT_EQ(processor.instrument().copySlot(3).zone, -1);
-    for (const auto& v : processor.instrument().copyVoices())
+    EXPECT_EQ(processor.instrument().kit().zoneUsage(0), before - length);
+    EXPECT_TRUE(processor.instrument().kit().copySlot(3).isEmpty());
+    EXPECT_EQ(processor.instrument().kit().copySlot(3).name, "EMPTY");
+    EXPECT_EQ(processor.instrument().kit().copySlot(3).zone, -1);
+    for (const auto& v : processor.instrument().audio().copyVoices())
         EXPECT_FALSE(v.active);
 
     // Deleting an empty slot still silences the voices and changes nothing else.
     play({4});
-    processor.instrument().deleteSample(3);
-    EXPECT_FALSE(processor.instrument().copyVoices()[4].active);
+    processor.instrument().kit().deleteSample(3);
+    EXPECT_FALSE(processor.instrument().audio().copyVoices()[4].active);
     EXPECT_TRUE(log.events.isEmpty());
 }
 } // namespace ostravel

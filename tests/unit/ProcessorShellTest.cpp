@@ -78,7 +78,7 @@ TEST(ProcessorShell, UsableBeforePrepare)
     // rate, output 3's fixed section is designed for it rather than passing the voice through,
     // and the master stands at its level without a ramp.
     ProcessorRig unprepared, prepared;
-    EXPECT_DOUBLE_EQ(unprepared.processor.instrument().currentSampleRate(), 48000.0);
+    EXPECT_DOUBLE_EQ(unprepared.processor.instrument().audio().currentSampleRate(), 48000.0);
     for (auto* rig : {&unprepared, &prepared})
     {
         ASSERT_TRUE(rig->setLayout({3}));
@@ -122,7 +122,7 @@ TEST(ProcessorShell, PrepareSetsMasterGainWithoutRampAtEveryRate)
 
     rig.set("master", -20.0f);
     rig.prepare(96000.0, 64);
-    EXPECT_DOUBLE_EQ(rig.processor.instrument().currentSampleRate(), 96000.0);
+    EXPECT_DOUBLE_EQ(rig.processor.instrument().audio().currentSampleRate(), 96000.0);
     expectEngineTicksAt(rig, 96000.0);
     EXPECT_FLOAT_EQ(rig.mix(0) * 2048.0f, std::pow(10.0f, -20.0f * 0.05f));
 
@@ -142,9 +142,9 @@ TEST(ProcessorShell, PrepareSetsMasterGainWithoutRampAtEveryRate)
 TEST(ProcessorShell, PadSettingsComeFromTheParametersWithoutLookups)
 {
     Quarnel processor;
-    const auto& refs = processor.instrument().parameterRefs();
+    const auto& refs = processor.instrument().parameters().refs();
 
-    const auto defaults = processor.instrument().readPadSettings(9);
+    const auto defaults = processor.instrument().parameters().padSettings(9);
     EXPECT_FLOAT_EQ(defaults.level, 0.8f);
     EXPECT_FLOAT_EQ(defaults.decay, 2.5f);
     EXPECT_FLOAT_EQ(defaults.end, 1.0f);
@@ -152,19 +152,19 @@ TEST(ProcessorShell, PadSettingsComeFromTheParametersWithoutLookups)
     EXPECT_FALSE(defaults.reverse);
 
     refs.pads[4].out->store(1.0f);
-    EXPECT_EQ(processor.instrument().readPadSettings(4).output, 0);
+    EXPECT_EQ(processor.instrument().parameters().padSettings(4).output, 0);
     refs.pads[4].out->store(8.0f);
-    EXPECT_EQ(processor.instrument().readPadSettings(4).output, 7);
+    EXPECT_EQ(processor.instrument().parameters().padSettings(4).output, 7);
     refs.pads[4].out->store(2.5f); // ties go to the even neighbour
-    EXPECT_EQ(processor.instrument().readPadSettings(4).output, 1);
+    EXPECT_EQ(processor.instrument().parameters().padSettings(4).output, 1);
     refs.pads[4].reverse->store(0.5f);
-    EXPECT_FALSE(processor.instrument().readPadSettings(4).reverse);
+    EXPECT_FALSE(processor.instrument().parameters().padSettings(4).reverse);
     refs.pads[4].reverse->store(0.51f);
-    EXPECT_TRUE(processor.instrument().readPadSettings(4).reverse);
+    EXPECT_TRUE(processor.instrument().parameters().padSettings(4).reverse);
 
-    processor.instrument().setParameterWithGesture("p31_tune", -3.25f);
-    processor.instrument().setParameterWithGesture("p31_loop", 0.4f);
-    const auto last = processor.instrument().readPadSettings(31);
+    processor.instrument().parameters().setWithGesture("p31_tune", -3.25f);
+    processor.instrument().parameters().setWithGesture("p31_loop", 0.4f);
+    const auto last = processor.instrument().parameters().padSettings(31);
     EXPECT_FLOAT_EQ(last.tune, -3.25f);
     EXPECT_FLOAT_EQ(last.loop, 0.4f);
 }
@@ -192,7 +192,7 @@ TEST(ProcessorShell, PrepareWaitsForAMessageThreadCommandHoldingTheCallbackLock)
     rig.prepare(44100.0, 256);
     EXPECT_TRUE(released.load()); // it waited for the command to let go
     command.join();
-    EXPECT_DOUBLE_EQ(processor.instrument().currentSampleRate(), 44100.0);
+    EXPECT_DOUBLE_EQ(processor.instrument().audio().currentSampleRate(), 44100.0);
     expectEngineTicksAt(rig, 44100.0);
 }
 

@@ -169,7 +169,7 @@ struct Played
                          midi,   nullptr};
         const juce::ScopedNoDenormals noDenormals;
         const juce::ScopedLock hold(instrument.lock());
-        instrument->renderBlock(block);
+        instrument->audio().renderBlock(block);
     }
 
     StandaloneInstrument instrument;
@@ -187,8 +187,8 @@ struct TwoForms
     {
         for (auto* side : {&engine, &plain})
         {
-            side->instrument->setDirectOutputChannels({2, 3, 4, 5, 6, 7, 8, 9});
-            side->instrument->prepare(kRate);
+            side->instrument->audio().setDirectOutputChannels({2, 3, 4, 5, 6, 7, 8, 9});
+            side->instrument->audio().prepare(kRate);
         }
     }
 
@@ -202,7 +202,7 @@ struct TwoForms
     void set(const juce::String& id, float value)
     {
         for (auto* side : {&engine, &plain})
-            side->instrument->setParameterWithGesture(id, value);
+            side->instrument->parameters().setWithGesture(id, value);
     }
 
     void noteOn(int note, int position)
@@ -439,7 +439,7 @@ struct IdleAndRendered
             EXPECT_TRUE(rig->setLayout({1, 3, 8}));
             rig->prepare(kRate, 512);
         }
-        rendered.processor.instrument().beginCapture(20, false);
+        rendered.processor.instrument().capture().beginCapture(20, false);
     }
 
     template <typename Change>
@@ -461,14 +461,14 @@ struct IdleAndRendered
         const auto& a = idle.processor.instrument();
         const auto& b = rendered.processor.instrument();
         // The reference only renders every sample while its capture stays armed.
-        ASSERT_EQ(static_cast<int>(b.captureState()), static_cast<int>(CaptureState::Armed));
+        ASSERT_EQ(static_cast<int>(b.capture().captureState()), static_cast<int>(CaptureState::Armed));
         ASSERT_EQ(idle.buffer.getNumSamples(), rendered.buffer.getNumSamples());
         for (int ch = 0; ch < idle.buffer.getNumChannels(); ++ch)
             ASSERT_TRUE(sameBits(idle.buffer.getReadPointer(ch), rendered.buffer.getReadPointer(ch),
                                  sizeof(float) * static_cast<size_t>(idle.buffer.getNumSamples())))
                 << "channel " << ch;
-        const auto voicesA = a.copyVoices();
-        const auto voicesB = b.copyVoices();
+        const auto voicesA = a.audio().copyVoices();
+        const auto voicesB = b.audio().copyVoices();
         for (size_t v = 0; v < 8; ++v)
         {
             EXPECT_EQ(voicesA[v].active, voicesB[v].active) << v;
@@ -476,13 +476,13 @@ struct IdleAndRendered
             EXPECT_EQ(voicesA[v].time, voicesB[v].time) << v;
             EXPECT_EQ(voicesA[v].position, voicesB[v].position) << v;
         }
-        EXPECT_EQ(a.mixPeak(), b.mixPeak());
-        EXPECT_EQ(a.currentStep(), b.currentStep());
-        EXPECT_EQ(a.soundAtRest(), b.soundAtRest());
+        EXPECT_EQ(a.audio().mixPeak(), b.audio().mixPeak());
+        EXPECT_EQ(a.sequences().currentStep(), b.sequences().currentStep());
+        EXPECT_EQ(a.audio().soundAtRest(), b.audio().soundAtRest());
     }
 
     // Whether the idle processor's sound is at rest, so that its callback takes the shortcut.
-    bool atRest() const { return idle.processor.instrument().soundAtRest(); }
+    bool atRest() const { return idle.processor.instrument().audio().soundAtRest(); }
 
     // Renders until the idle processor's engine has come to rest.
     void settle()
@@ -539,7 +539,7 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     rigs.settle();
 
     // A pad posted by the editor plays at the first sample of an idle block.
-    rigs.both([](ProcessorRig& r) { r.processor.instrument().queuePadHit(2, 0.7f); });
+    rigs.both([](ProcessorRig& r) { r.processor.instrument().audio().queuePadHit(2, 0.7f); });
     rigs.render(128);
     rigs.expectSame("woken by the pad queue");
     rigs.settle();
@@ -549,16 +549,16 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     rigs.both(
         [](ProcessorRig& r)
         {
-            r.processor.instrument().clearSegment(0);
-            r.processor.instrument().toggleStep(0, 1, 1);
-            r.processor.instrument().setRunRequested(true);
+            r.processor.instrument().sequences().clearSegment(0);
+            r.processor.instrument().sequences().toggleStep(0, 1, 1);
+            r.processor.instrument().sequences().setRunRequested(true);
         });
     for (int block = 0; block < 40; ++block)
     {
         rigs.render(397);
         rigs.expectSame("running clock");
     }
-    rigs.both([](ProcessorRig& r) { r.processor.instrument().setRunRequested(false); });
+    rigs.both([](ProcessorRig& r) { r.processor.instrument().sequences().setRunRequested(false); });
     rigs.render(64);
     rigs.expectSame("stopped clock");
     rigs.settle();

@@ -59,24 +59,27 @@ protected:
 
     void setRegion(int slot, float start, float end, float loop)
     {
-        processor.instrument().setParameterWithGesture(pad(slot, "start"), start);
-        processor.instrument().setParameterWithGesture(pad(slot, "end"), end);
-        processor.instrument().setParameterWithGesture(pad(slot, "loop"), loop);
+        processor.instrument().parameters().setWithGesture(pad(slot, "start"), start);
+        processor.instrument().parameters().setWithGesture(pad(slot, "end"), end);
+        processor.instrument().parameters().setWithGesture(pad(slot, "loop"), loop);
         log.events.clear();
     }
 
     SlotState slotState(int slot) const
     {
-        const auto& s = processor.instrument().copySlot(slot);
+        const auto& s = processor.instrument().kit().copySlot(slot);
         return {s.samples,
                 s.name,
                 s.zone,
-                processor.instrument().getParameterValue(pad(slot, "start")),
-                processor.instrument().getParameterValue(pad(slot, "end")),
-                processor.instrument().getParameterValue(pad(slot, "loop"))};
+                processor.instrument().parameters().value(pad(slot, "start")),
+                processor.instrument().parameters().value(pad(slot, "end")),
+                processor.instrument().parameters().value(pad(slot, "loop"))};
     }
 
-    std::vector<int16_t> samplesOf(int slot) const { return processor.instrument().copySlot(slot).samples; }
+    std::vector<int16_t> samplesOf(int slot) const
+    {
+        return processor.instrument().kit().copySlot(slot).samples;
+    }
 
     // Every slot empty but the fillers.
     void occupyOnly(std::initializer_list<StateTestKit::Filler> fillers)
@@ -89,7 +92,7 @@ protected:
     void play(std::initializer_list<int> slots)
     {
         for (const int slot : slots)
-            processor.instrument().queuePadHit(slot, 1.0f);
+            processor.instrument().audio().queuePadHit(slot, 1.0f);
         rig.render(1);
     }
 
@@ -124,16 +127,16 @@ TEST_P(SampleImportFormatTest, StoresAOneSecondFileAtTheLengthsOfEachSpeed)
     } cases[] = {{1.0f, 26040}, {2.0f, 13020}, {0.5f, 52080}};
     for (const auto& c : cases)
     {
-        processor.instrument().setParameterWithGesture("speed", c.speed);
-        EXPECT_EQ(processor.instrument().importAudioFile(12, file).message(), expected)
+        processor.instrument().parameters().setWithGesture("speed", c.speed);
+        EXPECT_EQ(processor.instrument().kit().importAudioFile(12, file).message(), expected)
             << "speed " << c.speed;
         EXPECT_EQ(samplesOf(12).size(), c.stored) << "speed " << c.speed;
-        EXPECT_EQ(processor.instrument().copySlot(12).name, "one second");
+        EXPECT_EQ(processor.instrument().kit().copySlot(12).name, "one second");
     }
 
     // What is stored is the file's audio: a 220 Hz sine of half scale.
-    processor.instrument().setParameterWithGesture("speed", 1.0f);
-    processor.instrument().importAudioFile(12, file).message();
+    processor.instrument().parameters().setWithGesture("speed", 1.0f);
+    processor.instrument().kit().importAudioFile(12, file).message();
     int peak = 0;
     for (size_t i = 13020; i < 26040; ++i)
         peak = std::max(peak, std::abs(static_cast<int>(samplesOf(12)[i])));
@@ -147,7 +150,7 @@ TEST_P(SampleImportFormatTest, TrimsATenSecondFileToOneZoneAndSaysSo)
                                 [](int i) { return AudioFileFixtures::sine(i, 100.0, 48000.0, 0.25f); });
     ASSERT_TRUE(file.existsAsFile());
 
-    EXPECT_EQ(processor.instrument().importAudioFile(20, file).message(),
+    EXPECT_EQ(processor.instrument().kit().importAudioFile(20, file).message(),
               juce::String("Imported ten seconds") + AudioFileFixtures::extensionOf(kind) +
                   " (trimmed to 2.5s capture limit).");
     EXPECT_EQ(samplesOf(20).size(), 65100u);
@@ -166,8 +169,8 @@ TEST_F(SampleImportTest, AStereoFileWithASilentRightChannelIsStoredAtHalfTheLeve
         AudioFileFixtures::makeAudio(2, 24000, [&](int c, int i) { return c == 0 ? left(i) : 0.0f; }));
     const auto mono = writeMono(Kind::wavFloat, "mono", 48000.0, 24000, left);
 
-    ASSERT_EQ(processor.instrument().importAudioFile(9, stereo).message(), "Imported stereo.wav.");
-    ASSERT_EQ(processor.instrument().importAudioFile(10, mono).message(), "Imported mono.wav.");
+    ASSERT_EQ(processor.instrument().kit().importAudioFile(9, stereo).message(), "Imported stereo.wav.");
+    ASSERT_EQ(processor.instrument().kit().importAudioFile(10, mono).message(), "Imported mono.wav.");
 
     std::vector<float> halved(24000);
     for (int i = 0; i < 24000; ++i)
@@ -201,7 +204,7 @@ TEST_F(SampleImportTest, AFourChannelFileUsesOnlyItsFirstTwoChannelsEachWeighted
     };
     const auto file = AudioFileFixtures::write(scratch, Kind::wavFloat, "quad", 48000.0,
                                                AudioFileFixtures::makeAudio(4, 14400, channel));
-    ASSERT_EQ(processor.instrument().importAudioFile(4, file).message(), "Imported quad.wav.");
+    ASSERT_EQ(processor.instrument().kit().importAudioFile(4, file).message(), "Imported quad.wav.");
 
     std::vector<float> expected(14400);
     for (int i = 0; i < 14400; ++i)
@@ -215,8 +218,8 @@ TEST_F(SampleImportTest, InputGainScalesTheFileAndClipsOnlyAtTheQuantisation)
     const auto file = writeMono(Kind::wav24, "full scale", 48000.0, 48000,
                                 [](int i) { return AudioFileFixtures::sine(i, 100.0, 48000.0, 1.0f); });
 
-    processor.instrument().setParameterWithGesture("input", 6.0f);
-    ASSERT_EQ(processor.instrument().importAudioFile(14, file).message(), "Imported full scale.wav.");
+    processor.instrument().parameters().setWithGesture("input", 6.0f);
+    ASSERT_EQ(processor.instrument().kit().importAudioFile(14, file).message(), "Imported full scale.wav.");
     const auto louder = samplesOf(14);
     const auto [low, high] = std::minmax_element(louder.begin(), louder.end());
     EXPECT_EQ(*high, 2047);
@@ -225,8 +228,8 @@ TEST_F(SampleImportTest, InputGainScalesTheFileAndClipsOnlyAtTheQuantisation)
         std::count_if(louder.begin(), louder.end(), [](int16_t v) { return v == 2047 || v == -2048; });
     EXPECT_GT(clipped, 1000); // +6 dB holds a full-scale sine at the rails for a third of each cycle
 
-    processor.instrument().setParameterWithGesture("input", -6.0f);
-    ASSERT_EQ(processor.instrument().importAudioFile(14, file).message(), "Imported full scale.wav.");
+    processor.instrument().parameters().setWithGesture("input", -6.0f);
+    ASSERT_EQ(processor.instrument().kit().importAudioFile(14, file).message(), "Imported full scale.wav.");
     const auto quieter = samplesOf(14);
     EXPECT_NEAR(*std::max_element(quieter.begin(), quieter.end()),
                 2048 * juce::Decibels::decibelsToGain(-6.0f), 12);
@@ -236,26 +239,26 @@ TEST_F(SampleImportTest, ASuccessfulImportResetsTheRegionOfThatSlotOnlyAsThreeGe
 {
     setRegion(6, 0.2f, 0.7f, 0.4f);
     setRegion(7, 0.3f, 0.6f, 0.5f);
-    processor.instrument().setParameterWithGesture("p6_level", 0.33f);
-    processor.instrument().setParameterWithGesture("p6_tune", -2.0f);
-    processor.instrument().setParameterWithGesture("p6_reverse", 1.0f);
+    processor.instrument().parameters().setWithGesture("p6_level", 0.33f);
+    processor.instrument().parameters().setWithGesture("p6_tune", -2.0f);
+    processor.instrument().parameters().setWithGesture("p6_reverse", 1.0f);
     log.events.clear();
     const auto file =
         writeMono(Kind::wav16, "hit", 48000.0, 4800, [](int i) { return i < 100 ? 0.5f : 0.0f; });
 
-    ASSERT_EQ(processor.instrument().importAudioFile(6, file).message(), "Imported hit.wav.");
+    ASSERT_EQ(processor.instrument().kit().importAudioFile(6, file).message(), "Imported hit.wav.");
 
     EXPECT_EQ(log.events, juce::StringArray({"begin p6_start", "value p6_start", "end p6_start",
                                              "begin p6_end", "value p6_end", "end p6_end", "begin p6_loop",
                                              "value p6_loop", "end p6_loop"}));
-    EXPECT_EQ(processor.instrument().getParameterValue("p6_start"), 0.0f);
-    EXPECT_EQ(processor.instrument().getParameterValue("p6_end"), 1.0f);
-    EXPECT_EQ(processor.instrument().getParameterValue("p6_loop"), 0.0f);
-    EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p6_level"), 0.33f);
-    EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p6_tune"), -2.0f);
-    EXPECT_EQ(processor.instrument().getParameterValue("p6_reverse"), 1.0f);
-    EXPECT_FLOAT_EQ(processor.instrument().getParameterValue("p7_start"), 0.3f);
-    EXPECT_EQ(processor.instrument().copySlot(6).name, "hit");
+    EXPECT_EQ(processor.instrument().parameters().value("p6_start"), 0.0f);
+    EXPECT_EQ(processor.instrument().parameters().value("p6_end"), 1.0f);
+    EXPECT_EQ(processor.instrument().parameters().value("p6_loop"), 0.0f);
+    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p6_level"), 0.33f);
+    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p6_tune"), -2.0f);
+    EXPECT_EQ(processor.instrument().parameters().value("p6_reverse"), 1.0f);
+    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p7_start"), 0.3f);
+    EXPECT_EQ(processor.instrument().kit().copySlot(6).name, "hit");
 }
 
 TEST_F(SampleImportTest, ImportStopsEveryVoiceAndReplacesTheSlotInItsOwnZoneWhenItFits)
@@ -270,14 +273,14 @@ TEST_F(SampleImportTest, ImportStopsEveryVoiceAndReplacesTheSlotInItsOwnZoneWhen
                 {6, 1, 1000},
                 {7, 1, 1000}});
     play({16, 17, 2, 3, 4, 5, 6, 7});
-    for (const auto& voice : processor.instrument().copyVoices())
+    for (const auto& voice : processor.instrument().audio().copyVoices())
         ASSERT_TRUE(voice.active);
     const auto file = writeMono(Kind::wav16, "short", 48000.0, 9000, [](int i) { return (i % 50) / 100.0f; });
 
-    ASSERT_EQ(processor.instrument().importAudioFile(17, file).message(), "Imported short.wav.");
+    ASSERT_EQ(processor.instrument().kit().importAudioFile(17, file).message(), "Imported short.wav.");
     EXPECT_EQ(samplesOf(17).size(), 4882u); // 9000 x 26040 / 48000 = 4882.5
-    EXPECT_EQ(processor.instrument().copySlot(17).zone, 3);
-    for (const auto& voice : processor.instrument().copyVoices())
+    EXPECT_EQ(processor.instrument().kit().copySlot(17).zone, 3);
+    for (const auto& voice : processor.instrument().audio().copyVoices())
         EXPECT_FALSE(voice.active);
 }
 
@@ -290,11 +293,11 @@ TEST_F(SampleImportTest, WhenNoZoneHasRoomTheSlotKeepsItsSampleAndSettings)
     const auto file =
         writeMono(Kind::flac, "too long", 44100.0, 44100, [](int i) { return (i % 7) / 10.0f; });
 
-    EXPECT_EQ(processor.instrument().importAudioFile(28, file).message(), kNoZone);
+    EXPECT_EQ(processor.instrument().kit().importAudioFile(28, file).message(), kNoZone);
     EXPECT_EQ(slotState(28), before);
     EXPECT_TRUE(log.events.isEmpty());
     for (int zone = 0; zone < 4; ++zone)
-        EXPECT_EQ(processor.instrument().zoneUsage(zone), 65000);
+        EXPECT_EQ(processor.instrument().kit().zoneUsage(zone), 65000);
 }
 
 TEST_F(SampleImportTest, NamesWithSpacesAndNonAsciiLettersAreKept)
@@ -308,8 +311,10 @@ TEST_F(SampleImportTest, NamesWithSpacesAndNonAsciiLettersAreKept)
             scratch, kind, fileName, 48000.0,
             AudioFileFixtures::makeAudio(1, 2400, [](int, int i) { return i % 2 ? 0.25f : -0.25f; }));
         ASSERT_TRUE(file.existsAsFile()) << utf8;
-        EXPECT_EQ(processor.instrument().importAudioFile(11, file).message(), "Imported " + fileName + ".");
-        EXPECT_EQ(processor.instrument().copySlot(11).name, fileName.upToLastOccurrenceOf(".", false, false));
+        EXPECT_EQ(processor.instrument().kit().importAudioFile(11, file).message(),
+                  "Imported " + fileName + ".");
+        EXPECT_EQ(processor.instrument().kit().copySlot(11).name,
+                  fileName.upToLastOccurrenceOf(".", false, false));
         EXPECT_EQ(samplesOf(11).size(), 1302u);
     }
 }
@@ -319,16 +324,16 @@ TEST_F(SampleImportTest, AHeaderClaimingBillionsOfFramesImportsAtMostOneZone)
 {
     const auto file =
         scratch.writeBytes("liar.wav", AudioFileFixtures::wavWithHeader(2, 48000, 16, 0xfffffff0u, 100));
-    processor.instrument().setParameterWithGesture("speed", 2.0f);
-    EXPECT_EQ(processor.instrument().importAudioFile(3, file).message(),
+    processor.instrument().parameters().setWithGesture("speed", 2.0f);
+    EXPECT_EQ(processor.instrument().kit().importAudioFile(3, file).message(),
               "Imported liar.wav (trimmed to 2.5s capture limit).");
     EXPECT_EQ(samplesOf(3).size(), 65100u);
 
     // AIFF sizes are signed: about two billion 8-bit mono frames is the most a header can claim.
     const auto aiff = scratch.writeBytes(
         "liar.aiff", AudioFileFixtures::aiffWithHeader(1, 8, 0x7fffffffu, 0x7fff0000u, 100));
-    processor.instrument().setParameterWithGesture("speed", 0.5f);
-    EXPECT_EQ(processor.instrument().importAudioFile(4, aiff).message(),
+    processor.instrument().parameters().setWithGesture("speed", 0.5f);
+    EXPECT_EQ(processor.instrument().kit().importAudioFile(4, aiff).message(),
               "Imported liar.aiff (trimmed to 2.5s capture limit).");
     EXPECT_EQ(samplesOf(4).size(), 65100u);
 }
@@ -462,16 +467,16 @@ TEST_F(SampleImportTest, BadInputEndsInAMessageAndChangesNothing)
 
     setRegion(2, 0.125f, 0.875f, 0.25f);
     const auto before = slotState(2);
-    const auto usage = processor.instrument().zoneUsage(before.zone);
+    const auto usage = processor.instrument().kit().zoneUsage(before.zone);
     ASSERT_FALSE(before.samples.empty());
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         const auto file = c.make(scratch);
-        EXPECT_EQ(processor.instrument().importAudioFile(2, file).message(), c.message);
+        EXPECT_EQ(processor.instrument().kit().importAudioFile(2, file).message(), c.message);
         EXPECT_EQ(slotState(2), before);
-        EXPECT_EQ(processor.instrument().zoneUsage(before.zone), usage);
+        EXPECT_EQ(processor.instrument().kit().zoneUsage(before.zone), usage);
         EXPECT_TRUE(log.events.isEmpty()) << log.events.joinIntoString(", ");
     }
 }
@@ -509,7 +514,7 @@ TEST_F(SampleImportTest, AFileWithoutReadPermissionIsRefused)
         const FilesystemUserForThisThread nobody(65534);
         if (juce::FileInputStream(file).openedOk())
             GTEST_SKIP() << "this process reads files regardless of their permission bits";
-        message = processor.instrument().importAudioFile(2, file).message();
+        message = processor.instrument().kit().importAudioFile(2, file).message();
     }
     EXPECT_EQ(message, kUnreadable);
     EXPECT_EQ(slotState(2), before);

@@ -36,8 +36,8 @@ struct PlayedInstrument
 
     PlayedInstrument()
     {
-        instrument->prepare(48000.0);
-        instrument->setParameterWithGesture("tempo", 120.0f);
+        instrument->audio().prepare(48000.0);
+        instrument->parameters().setWithGesture("tempo", 120.0f);
     }
 
     void play(int samples)
@@ -53,7 +53,7 @@ struct PlayedInstrument
     // The slot the output's voice plays, -1 for a silent voice.
     int soundingOn(int output)
     {
-        const auto voice = instrument->copyVoices()[static_cast<size_t>(output)];
+        const auto voice = instrument->audio().copyVoices()[static_cast<size_t>(output)];
         return voice.active ? voice.pad : -1;
     }
 };
@@ -67,26 +67,26 @@ TEST(SequencerOperations, ToggleStepWorksOnTheSegmentThePatternParameterNames)
         kit.segment(7).cell(31, 63) = 64; // a recorded hit
         kit.restoreInto(*s);
     }
-    s->setParameterWithGesture("pattern", 7.0f);
+    s->parameters().setWithGesture("pattern", 7.0f);
 
-    s->toggleStep(2, 5);
-    EXPECT_EQ(s->copySegment(7).cell(2, 5), 110);
-    s->toggleStep(2, 5);
-    EXPECT_EQ(s->copySegment(7).cell(2, 5), 0);
+    s->sequences().toggleStep(2, 5);
+    EXPECT_EQ(s->sequences().copySegment(7).cell(2, 5), 110);
+    s->sequences().toggleStep(2, 5);
+    EXPECT_EQ(s->sequences().copySegment(7).cell(2, 5), 0);
 
-    s->toggleStep(31, 63);
-    EXPECT_EQ(s->copySegment(7).cell(31, 63), 0);
+    s->sequences().toggleStep(31, 63);
+    EXPECT_EQ(s->sequences().copySegment(7).cell(31, 63), 0);
 
     // Out-of-range pads and steps are ignored.
     std::vector<Segment> before;
     for (int i = 0; i < kSegmentCount; ++i)
-        before.push_back(s->copySegment(i));
-    s->toggleStep(32, 0);
-    s->toggleStep(-1, 0);
-    s->toggleStep(0, 64);
-    s->toggleStep(0, -1);
+        before.push_back(s->sequences().copySegment(i));
+    s->sequences().toggleStep(32, 0);
+    s->sequences().toggleStep(-1, 0);
+    s->sequences().toggleStep(0, 64);
+    s->sequences().toggleStep(0, -1);
     for (int i = 0; i < kSegmentCount; ++i)
-        EXPECT_EQ(s->copySegment(i).cells, before[static_cast<size_t>(i)].cells) << i;
+        EXPECT_EQ(s->sequences().copySegment(i).cells, before[static_cast<size_t>(i)].cells) << i;
 }
 
 TEST(SequencerOperations, ClearSegmentEmptiesOnlyTheChosenSegmentAndKeepsItsLength)
@@ -100,25 +100,25 @@ TEST(SequencerOperations, ClearSegmentEmptiesOnlyTheChosenSegmentAndKeepsItsLeng
         kit.segment(4).cell(1, 1) = 100;
         kit.restoreInto(*s);
     }
-    s->setParameterWithGesture("pattern", 3.0f);
+    s->parameters().setWithGesture("pattern", 3.0f);
 
-    s->clearSegment();
-    EXPECT_EQ(nonZeroCells(s->copySegment(3)), 0);
-    EXPECT_EQ(s->copySegment(3).bars, 3);
-    EXPECT_EQ(s->copySegment(4).cell(1, 1), 100);
+    s->sequences().clearSegment();
+    EXPECT_EQ(nonZeroCells(s->sequences().copySegment(3)), 0);
+    EXPECT_EQ(s->sequences().copySegment(3).bars, 3);
+    EXPECT_EQ(s->sequences().copySegment(4).cell(1, 1), 100);
 }
 
 TEST(SequencerOperations, SetSegmentBarsKeepsTheLengthWithinFourBars)
 {
     StandaloneInstrument s;
-    s->setParameterWithGesture("pattern", 99.0f);
+    s->parameters().setWithGesture("pattern", 99.0f);
     for (const auto& [requested, stored] :
          {std::pair{4, 4}, {2, 2}, {1, 1}, {0, 1}, {-3, 1}, {5, 4}, {64, 4}})
     {
-        s->setSegmentBars(requested);
-        EXPECT_EQ(s->copySegment(99).bars, stored) << requested;
+        s->sequences().setSegmentBars(requested);
+        EXPECT_EQ(s->sequences().copySegment(99).bars, stored) << requested;
     }
-    EXPECT_EQ(s->copySegment(0).bars, 1);
+    EXPECT_EQ(s->sequences().copySegment(0).bars, 1);
 }
 
 TEST(SequencerOperations, AllStopSilencesVoicesAndSwitchesRunAndRecordOff)
@@ -131,18 +131,18 @@ TEST(SequencerOperations, AllStopSilencesVoicesAndSwitchesRunAndRecordOff)
         kit.restoreInto(*p.instrument);
     }
     for (int slot = 0; slot < kVoiceCount; ++slot)
-        p.instrument->queuePadHit(slot, 1.0f);
+        p.instrument->audio().queuePadHit(slot, 1.0f);
     p.play(16);
     for (int output = 0; output < kVoiceCount; ++output)
         ASSERT_EQ(p.soundingOn(output), output);
-    p.instrument->setRunRequested(true);
-    p.instrument->setStepRecord(true);
+    p.instrument->sequences().setRunRequested(true);
+    p.instrument->sequences().setStepRecord(true);
 
-    p.instrument->allStop();
-    for (const auto& voice : p.instrument->copyVoices())
+    p.instrument->sequences().allStop();
+    for (const auto& voice : p.instrument->audio().copyVoices())
         EXPECT_FALSE(voice.active);
-    EXPECT_FALSE(p.instrument->runRequested());
-    EXPECT_FALSE(p.instrument->stepRecordOn());
+    EXPECT_FALSE(p.instrument->sequences().runRequested());
+    EXPECT_FALSE(p.instrument->sequences().stepRecordOn());
 }
 
 TEST(SequencerOperations, ClockRunsOnTheInstrumentsStateAndStopsItsVoices)
@@ -154,37 +154,37 @@ TEST(SequencerOperations, ClockRunsOnTheInstrumentsStateAndStopsItsVoices)
         kit.segment(12).cell(0, 1) = 100;
         kit.restoreInto(*p.instrument);
     }
-    p.instrument->setParameterWithGesture("pattern", 12.0f);
-    p.instrument->setRunRequested(true);
+    p.instrument->parameters().setWithGesture("pattern", 12.0f);
+    p.instrument->sequences().setRunRequested(true);
 
     // Step 1 lies at 0.29 beat (sample 6960) with the default swing; the selected segment 12 has
     // nothing on step 0, where the demo segment would play its kick.
     p.play(6960);
-    EXPECT_EQ(p.instrument->currentStep(), 0);
-    EXPECT_FALSE(p.instrument->anyVoiceSounds());
+    EXPECT_EQ(p.instrument->sequences().currentStep(), 0);
+    EXPECT_FALSE(p.instrument->audio().anyVoiceSounds());
     p.play(40);
-    EXPECT_EQ(p.instrument->currentStep(), 1);
+    EXPECT_EQ(p.instrument->sequences().currentStep(), 1);
     EXPECT_EQ(p.soundingOn(0), 0);
 
     // A live hit lands at the step nearest the next sample: step 1.
-    p.instrument->setStepRecord(true);
-    p.instrument->queuePadHit(9, 1.0f);
+    p.instrument->sequences().setStepRecord(true);
+    p.instrument->audio().queuePadHit(9, 1.0f);
     p.play(1);
-    EXPECT_EQ(p.instrument->copySegment(12).cell(9, 1), 127);
+    EXPECT_EQ(p.instrument->sequences().copySegment(12).cell(9, 1), 127);
 
     // RUN off: the clock stops at the next sample and with it every voice.
     ASSERT_EQ(p.soundingOn(0), 0);
-    p.instrument->setRunRequested(false);
+    p.instrument->sequences().setRunRequested(false);
     p.play(1);
-    for (const auto& voice : p.instrument->copyVoices())
+    for (const auto& voice : p.instrument->audio().copyVoices())
         EXPECT_FALSE(voice.active);
-    EXPECT_EQ(p.instrument->currentStep(), -1);
+    EXPECT_EQ(p.instrument->sequences().currentStep(), -1);
 
     // Stopped, the clock records nothing though REC is still on.
-    const auto stopped = p.instrument->copySegment(12);
-    p.instrument->queuePadHit(10, 1.0f);
+    const auto stopped = p.instrument->sequences().copySegment(12);
+    p.instrument->audio().queuePadHit(10, 1.0f);
     p.play(1);
-    EXPECT_EQ(p.instrument->copySegment(12).cells, stopped.cells);
+    EXPECT_EQ(p.instrument->sequences().copySegment(12).cells, stopped.cells);
 }
 
 TEST(SequencerOperations, ReplacingTheChainWhileRunningRestartsItAtTheFirstEntry)
@@ -215,19 +215,19 @@ TEST(SequencerOperations, ReplacingTheChainWhileRunningRestartsItAtTheFirstEntry
             kit.segment(c.second).cell(7, 1) = 100;
             kit.restoreInto(*p.instrument);
         }
-        p.instrument->setParameterWithGesture("song", 1.0f);
-        p.instrument->parseSongChain(c.chain);
-        p.instrument->setRunRequested(true);
+        p.instrument->parameters().setWithGesture("song", 1.0f);
+        p.instrument->sequences().parseSongChain(c.chain);
+        p.instrument->sequences().setRunRequested(true);
 
         p.play(c.barsPlayed * 96000 + 100);
-        EXPECT_EQ(p.instrument->currentStep(), 0);
+        EXPECT_EQ(p.instrument->sequences().currentStep(), 0);
         EXPECT_EQ(p.soundingOn(4), 4);
         ASSERT_EQ(p.soundingOn(6), -1);
         ASSERT_EQ(p.soundingOn(7), -1);
 
-        p.instrument->parseSongChain(c.replacement);
+        p.instrument->sequences().parseSongChain(c.replacement);
         p.play(7000); // step 1 lies at 0.29 beat
-        EXPECT_EQ(p.instrument->currentStep(), 1);
+        EXPECT_EQ(p.instrument->sequences().currentStep(), 1);
         EXPECT_EQ(p.soundingOn(6), 6);  // the new chain's first entry
         EXPECT_EQ(p.soundingOn(5), -1); // not the entry that was playing, going on
         EXPECT_EQ(p.soundingOn(7), -1); // nor the new chain's second entry

@@ -63,7 +63,7 @@ SixteenBitFile readSixteenBit(const juce::File& file)
 void fillDistinctKitAlone(Quarnel& processor)
 {
     for (int slot = 0; slot < kSlotCount; ++slot)
-        processor.instrument().deleteSample(slot);
+        processor.instrument().kit().deleteSample(slot);
     StateTestKit::fillDistinctKit(processor);
 }
 
@@ -85,19 +85,19 @@ TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
     Quarnel processor;
     fillDistinctKitAlone(processor);
     const auto before = StateTestKit::stateOf(processor);
-    const auto edits = processor.instrument().undoableEdits();
+    const auto edits = processor.instrument().edits().undoableEdits();
 
-    const auto outcome = processor.instrument().exportKitAsSfz(scratch.file("My Kit"));
+    const auto outcome = processor.instrument().exports().exportKitAsSfz(scratch.file("My Kit"));
     ASSERT_EQ(outcome.kind, KitExport::Kind::exported) << outcome.message();
     EXPECT_EQ(outcome.message(), "Exported 5 pads as SFZ to My Kit.");
     EXPECT_EQ(StateTestKit::stateOf(processor), before) << "the kit changed";
-    EXPECT_EQ(processor.instrument().undoableEdits(), edits) << "an export is no edit";
+    EXPECT_EQ(processor.instrument().edits().undoableEdits(), edits) << "an export is no edit";
 
     // The samples as the saved state carries them, read back by another instrument.
     Quarnel reader;
     ASSERT_TRUE(StateTestKit::restore(reader, before));
     // The reserved characters of the first name become "_"; its last word is kept as it is.
-    const auto lastWord = reader.instrument().copySlot(0).name.fromLastOccurrenceOf(" ", false, false);
+    const auto lastWord = reader.instrument().kit().copySlot(0).name.fromLastOccurrenceOf(" ", false, false);
     const juce::StringArray expected{"A1 Kick _A_ & _B_ " + lastWord + ".wav",
                                      "A4 " + juce::String::repeatedString("n", 117) + ".wav",
                                      "B2 one.wav",
@@ -116,7 +116,7 @@ TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
         EXPECT_EQ(wav.rate, 26040.0);
         EXPECT_EQ(wav.bits, 16u);
         EXPECT_EQ(wav.channels, 1);
-        const auto samples = reader.instrument().copySlot(slot).samples;
+        const auto samples = reader.instrument().kit().copySlot(slot).samples;
         ASSERT_EQ(wav.values.size(), samples.size());
         for (size_t i = 0; i < samples.size(); ++i)
             if (wav.values[i] != samples[i] * 16)
@@ -228,7 +228,7 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
     {
         SCOPED_TRACE(row.what);
         int writes = 0;
-        const auto outcome = processor.instrument().exportKitAsSfz(
+        const auto outcome = processor.instrument().exports().exportKitAsSfz(
             row.target,
             [&](const juce::File& file, const juce::MemoryBlock& data)
             {
@@ -249,7 +249,7 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
     EXPECT_FALSE(juce::File("/proc/ostravel-kit").exists());
 
     EXPECT_EQ(writeSfzFolder({}, scratch.file("kit"), {}), KitExport::Kind::emptyKit);
-    EXPECT_EQ(processor.instrument().exportKitAsSfz(scratch.file("taken")).message(),
+    EXPECT_EQ(processor.instrument().exports().exportKitAsSfz(scratch.file("taken")).message(),
               "taken exists already: choose a new folder name.");
 }
 
@@ -266,7 +266,7 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
     ASSERT_TRUE(debianKit.isDirectory()) << "hydrogen-drumkits is installed by scripts/install-packages.sh";
     ProcessorRig original;
     original.prepare();
-    ASSERT_TRUE(original.processor.instrument().openForeignKit(debianKit).opened());
+    ASSERT_TRUE(original.processor.instrument().kit().openForeignKit(debianKit).opened());
 
     using Member = ParameterIds::PadMember;
     struct Row
@@ -300,7 +300,7 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
     std::array<bool, kSlotCount> filled{};
     for (const auto& row : rows)
     {
-        ASSERT_FALSE(original.processor.instrument().copySlot(row.slot).isEmpty()) << row.slot;
+        ASSERT_FALSE(original.processor.instrument().kit().copySlot(row.slot).isEmpty()) << row.slot;
         filled[static_cast<size_t>(row.slot)] = true;
         const std::pair<Member, float> values[] = {{Member::level, row.level},
                                                    {Member::tune, row.tune},
@@ -310,31 +310,33 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
                                                    {Member::reverse, row.reverse ? 1.0f : 0.0f},
                                                    {Member::out, static_cast<float>(row.output)}};
         for (const auto& [member, value] : values)
-            original.processor.instrument().setParameterWithGesture(padParameterId(row.slot, member), value);
+            original.processor.instrument().parameters().setWithGesture(padParameterId(row.slot, member),
+                                                                        value);
     }
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (!filled[static_cast<size_t>(slot)])
-            original.processor.instrument().deleteSample(slot);
+            original.processor.instrument().kit().deleteSample(slot);
 
     AudioFileFixtures::ScratchFolder scratch;
     const auto folder = scratch.file("Round Trip");
-    ASSERT_TRUE(original.processor.instrument().exportKitAsSfz(folder).written());
+    ASSERT_TRUE(original.processor.instrument().exports().exportKitAsSfz(folder).written());
 
     ProcessorRig reopened;
     reopened.prepare();
-    const auto report = reopened.processor.instrument().openForeignKit(folder.getChildFile("Round Trip.sfz"));
+    const auto report =
+        reopened.processor.instrument().kit().openForeignKit(folder.getChildFile("Round Trip.sfz"));
     ASSERT_TRUE(report.opened()) << describeKitOpen(report);
     EXPECT_EQ(describeKitOpen(report), "Opened Round Trip (SFZ): 7 pads.") << "nothing left out or cut";
 
     const auto value = [](ProcessorRig& rig, int slot, Member member)
-    { return rig.processor.instrument().getParameterValue(padParameterId(slot, member)); };
+    { return rig.processor.instrument().parameters().value(padParameterId(slot, member)); };
     int worst = 0;
     juce::StringArray differences; // each pad's worst
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         SCOPED_TRACE(padName(slot));
-        const auto before = original.processor.instrument().copySlot(slot);
-        const auto after = reopened.processor.instrument().copySlot(slot);
+        const auto before = original.processor.instrument().kit().copySlot(slot);
+        const auto after = reopened.processor.instrument().kit().copySlot(slot);
         if (before.isEmpty())
         {
             EXPECT_TRUE(after.isEmpty());

@@ -67,14 +67,14 @@ TEST(SongChain, CanonicalTextJoinsWithCommaAndBlank)
 TEST(SongChain, TheInstrumentReplacesTheChainAsTyped)
 {
     StandaloneInstrument s;
-    EXPECT_EQ(s->songChainText(), "0");
+    EXPECT_EQ(s->sequences().songChainText(), "0");
 
-    s->parseSongChain("1, 2;3 4");
-    EXPECT_EQ(s->copySongChain(), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(s->songChainText(), "1, 2, 3, 4");
+    s->sequences().parseSongChain("1, 2;3 4");
+    EXPECT_EQ(s->sequences().copySongChain(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(s->sequences().songChainText(), "1, 2, 3, 4");
 
-    s->parseSongChain("nothing valid here");
-    EXPECT_EQ(s->copySongChain(), std::vector<int>{0});
-    EXPECT_EQ(s->songChainText(), "0");
+    s->sequences().parseSongChain("nothing valid here");
+    EXPECT_EQ(s->sequences().copySongChain(), std::vector<int>{0});
+    EXPECT_EQ(s->sequences().songChainText(), "0");
 }
 } // namespace ostravel

@@ -18,12 +18,12 @@ juce::MemoryBlock straightforwardState(Quarnel& processor)
     const juce::ScopedLock lock(processor.getCallbackLock());
     auto xml = processor.parameterState().copyState().createXml();
     xml->setAttribute("schema", 1);
-    xml->setAttribute("bank", processor.instrument().currentBank());
-    xml->setAttribute("selected", processor.instrument().selectedPad());
-    xml->setAttribute("chain", processor.instrument().songChainText());
+    xml->setAttribute("bank", processor.instrument().panel().currentBank());
+    xml->setAttribute("selected", processor.instrument().panel().selectedPad());
+    xml->setAttribute("chain", processor.instrument().sequences().songChainText());
     for (int slot = 0; slot < 32; ++slot)
     {
-        const auto& source = processor.instrument().copySlot(slot);
+        const auto& source = processor.instrument().kit().copySlot(slot);
         auto* element = xml->createNewChildElement("SAMPLE");
         element->setAttribute("slot", slot);
         element->setAttribute("name", source.name);
@@ -38,7 +38,7 @@ juce::MemoryBlock straightforwardState(Quarnel& processor)
     }
     for (int index = 0; index < 100; ++index)
     {
-        const auto& segment = processor.instrument().copySegment(index);
+        const auto& segment = processor.instrument().sequences().copySegment(index);
         auto* element = xml->createNewChildElement("PATTERN");
         element->setAttribute("index", index);
         element->setAttribute("bars", segment.bars);
@@ -69,15 +69,15 @@ void expectZonesWithinBudget(Quarnel& processor)
 {
     const juce::ScopedLock lock(processor.getCallbackLock());
     for (int zone = 0; zone < 4; ++zone)
-        ASSERT_LE(processor.instrument().zoneUsage(zone), 65100) << "zone " << zone;
+        ASSERT_LE(processor.instrument().kit().zoneUsage(zone), 65100) << "zone " << zone;
 }
 } // namespace
 
 TEST(StateDocument, WrapsOneLineOfXmlInTheFrameworkFormat)
 {
     Quarnel processor;
-    processor.instrument().selectBank(2);
-    processor.instrument().selectPad(13);
+    processor.instrument().panel().selectBank(2);
+    processor.instrument().panel().selectPad(13);
     const auto block = stateOf(processor);
     const auto* bytes = static_cast<const uint8_t*>(block.getData());
 
@@ -163,13 +163,14 @@ TEST(StateRoundTrip, AFreshInstanceGetsBackEverything)
 
     expectSameSlots(slotsOf(copy.instrument()), slotsOf(original.instrument()));
     expectSameSegments(segmentsOf(copy.instrument()), segmentsOf(original.instrument()));
-    EXPECT_EQ(copy.instrument().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
-    EXPECT_EQ(copy.instrument().songChainText(), "7, 3, 3, 99, 0");
-    EXPECT_EQ(copy.instrument().currentBank(), 2);
-    EXPECT_EQ(copy.instrument().selectedPad(), 21);
+    EXPECT_EQ(copy.instrument().sequences().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_EQ(copy.instrument().sequences().songChainText(), "7, 3, 3, 99, 0");
+    EXPECT_EQ(copy.instrument().panel().currentBank(), 2);
+    EXPECT_EQ(copy.instrument().panel().selectedPad(), 21);
     EXPECT_EQ(parameterValues(copy), parameterValues(original));
     ASSERT_EQ(copy.getParameters().size(), 271);
-    EXPECT_EQ(copy.instrument().statusText(), "Kit and sequences restored; all samples are embedded.");
+    EXPECT_EQ(copy.instrument().panel().statusText(),
+              "Kit and sequences restored; all samples are embedded.");
 
     // The restored instance writes the very same block.
     EXPECT_EQ(stateOf(copy), block);
@@ -190,9 +191,9 @@ TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
     for (int index = 0; index < kSegmentCount; ++index)
         changed.segment(index) = Segment{};
     changed.restoreInto(processor.instrument());
-    processor.instrument().parseSongChain("1");
-    processor.instrument().selectBank(0);
-    processor.instrument().selectPad(0);
+    processor.instrument().sequences().parseSongChain("1");
+    processor.instrument().panel().selectBank(0);
+    processor.instrument().panel().selectPad(0);
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost(parameter->getDefaultValue());
     ASSERT_NE(stateOf(processor), block);
@@ -200,9 +201,9 @@ TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
     ASSERT_TRUE(restore(processor, block));
     expectSameSlots(slotsOf(processor.instrument()), savedSlots);
     expectSameSegments(segmentsOf(processor.instrument()), savedSegments);
-    EXPECT_EQ(processor.instrument().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
-    EXPECT_EQ(processor.instrument().currentBank(), 2);
-    EXPECT_EQ(processor.instrument().selectedPad(), 21);
+    EXPECT_EQ(processor.instrument().sequences().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_EQ(processor.instrument().panel().currentBank(), 2);
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 21);
     EXPECT_EQ(parameterValues(processor), savedParameters);
     EXPECT_EQ(stateOf(processor), block);
 }
@@ -219,10 +220,10 @@ TEST(StateRoundTrip, NamesKeepTheirFirst128Characters)
     xml->getChildByAttribute("slot", "3")->removeAttribute("name");
 
     ASSERT_TRUE(restore(processor, wrap(*xml)));
-    EXPECT_EQ(processor.instrument().copySlot(0).name, long200.substring(0, 128));
-    EXPECT_EQ(processor.instrument().copySlot(1).name, long200.substring(0, 128));
-    EXPECT_EQ(processor.instrument().copySlot(2).name.length(), 128); // characters, not bytes
-    EXPECT_EQ(processor.instrument().copySlot(3).name, "");
+    EXPECT_EQ(processor.instrument().kit().copySlot(0).name, long200.substring(0, 128));
+    EXPECT_EQ(processor.instrument().kit().copySlot(1).name, long200.substring(0, 128));
+    EXPECT_EQ(processor.instrument().kit().copySlot(2).name.length(), 128); // characters, not bytes
+    EXPECT_EQ(processor.instrument().kit().copySlot(3).name, "");
 }
 
 TEST(StateRoundTrip, ADocumentOfTheRootAloneEmptiesTheKit)
@@ -246,9 +247,9 @@ TEST(StateRoundTrip, ADocumentOfTheRootAloneEmptiesTheKit)
         EXPECT_EQ(segment.bars, 1);
         EXPECT_TRUE(segment.cells == Segment{}.cells);
     }
-    EXPECT_EQ(processor.instrument().copySongChain(), std::vector<int>{0});
-    EXPECT_EQ(processor.instrument().currentBank(), 0);
-    EXPECT_EQ(processor.instrument().selectedPad(), 0);
+    EXPECT_EQ(processor.instrument().sequences().copySongChain(), std::vector<int>{0});
+    EXPECT_EQ(processor.instrument().panel().currentBank(), 0);
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 0);
 
     // Reverse is off on every pad; every other parameter keeps its value.
     const auto after = parameterValues(processor);
@@ -268,8 +269,8 @@ TEST(StateRoundTrip, OnlyMissingReverseEntriesTurnReverseOff)
 {
     Quarnel processor;
     for (int slot = 0; slot < 32; ++slot)
-        processor.instrument().setParameterWithGesture(padParameterId(slot, ParameterIds::PadMember::reverse),
-                                                       1.0f);
+        processor.instrument().parameters().setWithGesture(
+            padParameterId(slot, ParameterIds::PadMember::reverse), 1.0f);
     auto xml = documentOf(processor);
 
     // Pads 0..15 lose their entry, pad 16 keeps one without a value (its default, off), the
@@ -282,7 +283,7 @@ TEST(StateRoundTrip, OnlyMissingReverseEntriesTurnReverseOff)
 
     ASSERT_TRUE(restore(processor, wrap(*xml)));
     for (int slot = 0; slot < 32; ++slot)
-        EXPECT_EQ(processor.instrument().readPadSettings(slot).reverse, slot > 16) << slot;
+        EXPECT_EQ(processor.instrument().parameters().padSettings(slot).reverse, slot > 16) << slot;
 }
 
 TEST(StateRoundTrip, RestoreStopsPlaybackRecordingCaptureAndVoices)
@@ -292,17 +293,19 @@ TEST(StateRoundTrip, RestoreStopsPlaybackRecordingCaptureAndVoices)
     const auto block = stateOf(processor);
     mixOfNote(processor, 3, 256);
     setLiveSwitches(processor);
-    ASSERT_TRUE(processor.instrument().copyVoices()[3].active) << "pad A4 plays on output 4";
-    processor.instrument().setStatusText("something else");
+    ASSERT_TRUE(processor.instrument().audio().copyVoices()[3].active) << "pad A4 plays on output 4";
+    processor.instrument().panel().setStatusText("something else");
 
     ASSERT_TRUE(restore(processor, block));
-    EXPECT_FALSE(processor.instrument().runRequested());
-    EXPECT_FALSE(processor.instrument().stepRecordOn());
-    EXPECT_EQ(static_cast<int>(processor.instrument().captureState()), static_cast<int>(CaptureState::Idle));
-    EXPECT_EQ(static_cast<int>(processor.instrument().padMode()), 0);
-    for (const auto& voice : processor.instrument().copyVoices())
+    EXPECT_FALSE(processor.instrument().sequences().runRequested());
+    EXPECT_FALSE(processor.instrument().sequences().stepRecordOn());
+    EXPECT_EQ(static_cast<int>(processor.instrument().capture().captureState()),
+              static_cast<int>(CaptureState::Idle));
+    EXPECT_EQ(static_cast<int>(processor.instrument().panel().padMode()), 0);
+    for (const auto& voice : processor.instrument().audio().copyVoices())
         EXPECT_FALSE(voice.active);
-    EXPECT_EQ(processor.instrument().statusText(), "Kit and sequences restored; all samples are embedded.");
+    EXPECT_EQ(processor.instrument().panel().statusText(),
+              "Kit and sequences restored; all samples are embedded.");
 
     // The restored kit plays at the host's rate: a note sounds exactly as on an instance that
     // was prepared for 44100 Hz and never restored.
@@ -323,8 +326,8 @@ TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
     xml->setAttribute("selected", -4); // clamped
 
     ASSERT_TRUE(restore(processor, wrap(*xml)));
-    EXPECT_EQ(processor.instrument().currentBank(), 3);
-    EXPECT_EQ(processor.instrument().selectedPad(), 0);
+    EXPECT_EQ(processor.instrument().panel().currentBank(), 3);
+    EXPECT_EQ(processor.instrument().panel().selectedPad(), 0);
 
     const auto saved = documentOf(processor);
     EXPECT_EQ(saved->getStringAttribute("comment"), comment);
@@ -352,8 +355,8 @@ TEST(StateRoundTrip, TheChainIsReadLikeTypedTextAndRestartsAtItsFirstEntry)
         for (int step = 0; step < kStepsPerBar; ++step)
             kit.segment(index).cell(index, step) = 127;
     kit.restoreInto(*instrument);
-    instrument->setParameterWithGesture("tempo", 240.0f);
-    instrument->setParameterWithGesture("song", 1.0f);
+    instrument->parameters().setWithGesture("tempo", 240.0f);
+    instrument->parameters().setWithGesture("song", 1.0f);
     auto xml = documentOf(*instrument);
     const auto play = [&instrument](int frames)
     {
@@ -363,28 +366,28 @@ TEST(StateRoundTrip, TheChainIsReadLikeTypedTextAndRestartsAtItsFirstEntry)
     };
     const auto voiceOfPadSounds = [&instrument](int slot)
     {
-        const auto voice = instrument->copyVoices()[static_cast<size_t>(slot)];
+        const auto voice = instrument->audio().copyVoices()[static_cast<size_t>(slot)];
         return voice.active && voice.pad == slot;
     };
 
     // Three bars into the chain "1, 2, 3, 4", its fourth entry plays.
-    instrument->parseSongChain("1, 2, 3, 4");
-    instrument->setRunRequested(true);
+    instrument->sequences().parseSongChain("1, 2, 3, 4");
+    instrument->sequences().setRunRequested(true);
     play(3 * 48000 + 512);
     ASSERT_TRUE(voiceOfPadSounds(4));
 
     xml->setAttribute("chain", "1, 2;3 4,,-1, 2.5, abc, 120");
     ASSERT_TRUE(restore(*instrument, wrap(*xml)));
-    EXPECT_EQ(instrument->copySongChain(), (std::vector<int>{1, 2, 3, 4, 99}));
+    EXPECT_EQ(instrument->sequences().copySongChain(), (std::vector<int>{1, 2, 3, 4, 99}));
     // RUN again before the clock has seen it off: it plays on, from the restored chain's first
     // entry, and its next step (a sixteenth is 3000 samples) plays that entry's pad.
-    instrument->setRunRequested(true);
+    instrument->sequences().setRunRequested(true);
     play(6000);
     EXPECT_TRUE(voiceOfPadSounds(1)) << "the restored chain starts at its first entry";
     EXPECT_FALSE(voiceOfPadSounds(4));
 
     xml->removeAttribute("chain");
     ASSERT_TRUE(restore(*instrument, wrap(*xml)));
-    EXPECT_EQ(instrument->copySongChain(), std::vector<int>{0});
+    EXPECT_EQ(instrument->sequences().copySongChain(), std::vector<int>{0});
 }
 } // namespace ostravel

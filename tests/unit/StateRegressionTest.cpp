@@ -79,17 +79,17 @@ TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
 
     Quarnel first;
     fillDistinctKit(first);
-    const auto kept = first.instrument().getParameterValue("tempo");
+    const auto kept = first.instrument().parameters().value("tempo");
     ASSERT_TRUE(restore(first, block));
-    EXPECT_FLOAT_EQ(first.instrument().getParameterValue("p10_loop"), 0.647f);
-    EXPECT_FLOAT_EQ(first.instrument().getParameterValue("master"), 5.0f);
-    EXPECT_FLOAT_EQ(first.instrument().getParameterValue("p17_reverse"), 1.0f);
-    EXPECT_FLOAT_EQ(first.instrument().getParameterValue("p0_reverse"), 0.0f)
+    EXPECT_FLOAT_EQ(first.instrument().parameters().value("p10_loop"), 0.647f);
+    EXPECT_FLOAT_EQ(first.instrument().parameters().value("master"), 5.0f);
+    EXPECT_FLOAT_EQ(first.instrument().parameters().value("p17_reverse"), 1.0f);
+    EXPECT_FLOAT_EQ(first.instrument().parameters().value("p0_reverse"), 0.0f)
         << "its entry names no parameter";
-    EXPECT_FLOAT_EQ(first.instrument().getParameterValue("tempo"), kept) << "no entry: the value stays";
-    EXPECT_EQ(first.instrument().currentBank(), 2);
-    EXPECT_EQ(first.instrument().selectedPad(), 21);
-    EXPECT_EQ(first.instrument().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_FLOAT_EQ(first.instrument().parameters().value("tempo"), kept) << "no entry: the value stays";
+    EXPECT_EQ(first.instrument().panel().currentBank(), 2);
+    EXPECT_EQ(first.instrument().panel().selectedPad(), 21);
+    EXPECT_EQ(first.instrument().sequences().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
 
     const auto saved = stateOf(first);
     const std::string text(static_cast<const char*>(saved.getData()), saved.getSize());
@@ -100,7 +100,8 @@ TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
     ASSERT_TRUE(restore(second, saved));
     expectSameSlots(slotsOf(second.instrument()), slotsOf(first.instrument()));
     expectSameSegments(segmentsOf(second.instrument()), segmentsOf(first.instrument()));
-    EXPECT_EQ(second.instrument().copySongChain(), first.instrument().copySongChain());
+    EXPECT_EQ(second.instrument().sequences().copySongChain(),
+              first.instrument().sequences().copySongChain());
     EXPECT_EQ(parameterValues(second), parameterValues(first));
     EXPECT_EQ(stateOf(second), saved);
 }
@@ -113,10 +114,10 @@ TEST(StateRegression, AValueOutsideItsRangeSavesAsTheValueTheParameterHoldsWhate
     // off, and switched off and on again; each saved once since, as a host saves a project.
     Quarnel fresh;
     Quarnel switchedOff;
-    switchedOff.instrument().setParameterWithGesture("dynamics", 0.0f);
+    switchedOff.instrument().parameters().setWithGesture("dynamics", 0.0f);
     Quarnel switchedBack;
-    switchedBack.instrument().setParameterWithGesture("dynamics", 0.0f);
-    switchedBack.instrument().setParameterWithGesture("dynamics", 1.0f);
+    switchedBack.instrument().parameters().setWithGesture("dynamics", 0.0f);
+    switchedBack.instrument().parameters().setWithGesture("dynamics", 1.0f);
     for (auto* processor : {&fresh, &switchedOff, &switchedBack})
         stateOf(*processor);
 
@@ -127,7 +128,7 @@ TEST(StateRegression, AValueOutsideItsRangeSavesAsTheValueTheParameterHoldsWhate
                      : processor == &switchedOff ? "switched off"
                                                  : "switched back");
         ASSERT_TRUE(restore(*processor, input));
-        EXPECT_EQ(processor->instrument().getParameterValue("dynamics"), 1.0f);
+        EXPECT_EQ(processor->instrument().parameters().value("dynamics"), 1.0f);
         const auto saved = stateOf(*processor);
         if (first.isEmpty())
             first = saved;
@@ -149,12 +150,12 @@ TEST(StateRegression, AnEntryWithoutValueSavesTheDefaultItGaveTheParameter)
             entry->removeAttribute("value");
 
     Quarnel moved;
-    moved.instrument().setParameterWithGesture("p3_tune", 5.0f);
+    moved.instrument().parameters().setWithGesture("p3_tune", 5.0f);
     Quarnel untouched;
     for (auto* processor : {&moved, &untouched})
     {
         ASSERT_TRUE(restore(*processor, wrap(*document)));
-        EXPECT_EQ(processor->instrument().getParameterValue("p3_tune"), 0.0f);
+        EXPECT_EQ(processor->instrument().parameters().value("p3_tune"), 0.0f);
     }
     EXPECT_EQ(stateOf(moved), stateOf(untouched));
 }

@@ -242,8 +242,8 @@ const std::vector<AcceptedCase>& acceptedCases()
          },
          [](Quarnel& q)
          {
-             EXPECT_FLOAT_EQ(q.instrument().getParameterValue("p3_level"), 0.25f);
-             EXPECT_FLOAT_EQ(q.instrument().getParameterValue("p4_level"), 0.5f);
+             EXPECT_FLOAT_EQ(q.instrument().parameters().value("p3_level"), 0.25f);
+             EXPECT_FLOAT_EQ(q.instrument().parameters().value("p4_level"), 0.5f);
          }},
         {"unknown element with a non-numeric value",
          [](auto& r) { r.createNewChildElement("NOTE")->setAttribute("value", "hi"); }},
@@ -265,12 +265,12 @@ const std::vector<AcceptedCase>& acceptedCases()
          },
          [](Quarnel& q)
          {
-             EXPECT_FLOAT_EQ(q.instrument().getParameterValue("master"), -8.0f);
-             EXPECT_FLOAT_EQ(q.instrument().getParameterValue("tempo"), 94.0f);
+             EXPECT_FLOAT_EQ(q.instrument().parameters().value("master"), -8.0f);
+             EXPECT_FLOAT_EQ(q.instrument().parameters().value("tempo"), 94.0f);
          }},
         {"an entry given twice (the later one counts)",
          [](auto& r) { parameterEntry(r, "master")->setAttribute("value", "-3"); },
-         [](Quarnel& q) { EXPECT_FLOAT_EQ(q.instrument().getParameterValue("master"), -3.0f); }},
+         [](Quarnel& q) { EXPECT_FLOAT_EQ(q.instrument().parameters().value("master"), -3.0f); }},
         {"an entry with attributes besides id and value",
          [](auto& r) { r.getChildByAttribute("id", "p0_level")->setAttribute("va", "\"1.0"); }},
         {"most parameter entries missing (the kit's own values stay)",
@@ -299,11 +299,11 @@ struct ValidationFixture : ::testing::Test
         fillDistinctKit(processor);
         // The document to edit differs from the live kit, so a wrongly committed restore shows.
         Quarnel other;
-        other.instrument().selectBank(1);
+        other.instrument().panel().selectBank(1);
         valid = documentOf(other);
         validBlock = wrap(*valid);
         setLiveSwitches(processor);
-        processor.instrument().setStatusText("before");
+        processor.instrument().panel().setStatusText("before");
     }
 
     void expectIgnored(const void* data, int size, const std::string& what)
@@ -314,7 +314,8 @@ struct ValidationFixture : ::testing::Test
         EXPECT_TRUE(observe(processor) == before) << what;
         if (size > 0)
         {
-            EXPECT_FALSE(processor.instrument().restoreState(data, static_cast<size_t>(size))) << what;
+            EXPECT_FALSE(processor.instrument().files().restoreState(data, static_cast<size_t>(size)))
+                << what;
         }
         EXPECT_TRUE(observe(processor) == before) << what;
     }
@@ -377,8 +378,8 @@ TEST_F(ValidationFixture, TheUneditedDocumentCommits)
 {
     // The control: without an edit the same document does replace the kit.
     EXPECT_TRUE(restore(processor, validBlock));
-    EXPECT_EQ(processor.instrument().currentBank(), 1);
-    EXPECT_FALSE(processor.instrument().runRequested());
+    EXPECT_EQ(processor.instrument().panel().currentBank(), 1);
+    EXPECT_FALSE(processor.instrument().sequences().runRequested());
 }
 
 TEST_F(ValidationFixture, EveryFailedCheckChangesNothing)

@@ -21,10 +21,10 @@ TEST(ThreadRoles, ACommandCalledOnTheAudioThreadStopsTheProgram)
         void (*command)(Instrument&);
     };
     const Case cases[] = {
-        {"clearSegment", [](Instrument& i) { i.clearSegment(0); }},
-        {"setSegmentBars", [](Instrument& i) { i.setSegmentBars(0, 2); }},
-        {"undoEdit", [](Instrument& i) { i.undoEdit(); }},
-        {"setStatusText", [](Instrument& i) { i.setStatusText("from the audio thread"); }},
+        {"clearSegment", [](Instrument& i) { i.sequences().clearSegment(0); }},
+        {"setSegmentBars", [](Instrument& i) { i.sequences().setSegmentBars(0, 2); }},
+        {"undoEdit", [](Instrument& i) { i.edits().undoEdit(); }},
+        {"setStatusText", [](Instrument& i) { i.panel().setStatusText("from the audio thread"); }},
     };
     for (const auto& c : cases)
     {
@@ -51,7 +51,7 @@ TEST(ThreadRoles, TheAudioCallbackMarksItsThreadOnlyWhileItRuns)
         {
             processor.processBlock(buffer, midi);
             EXPECT_FALSE(ThreadRole::onAudioThread());
-            processor.instrument().clearSegment(0);
+            processor.instrument().sequences().clearSegment(0);
         });
     host.join();
     EXPECT_FALSE(ThreadRole::onAudioThread());
@@ -64,7 +64,7 @@ TEST(ThreadRoles, TimerWorkOffTheMessageThreadStopsTheProgram)
     Quarnel processor;
     EXPECT_DEATH(
         {
-            std::thread other([&] { processor.instrument().settleFinishedWork(); });
+            std::thread other([&] { processor.instrument().capture().settleFinishedWork(); });
             other.join();
         },
         "Thread role broken");

@@ -27,12 +27,12 @@ void selectSequence(Quarnel& processor, const SequencePlan& sequence)
         case SequencePlan::Source::kitSelection:
             break;
         case SequencePlan::Source::segment:
-            processor.instrument().setParameterWithGesture(ParameterIds::pattern,
-                                                           static_cast<float>(sequence.segment));
-            processor.instrument().setParameterWithGesture(ParameterIds::song, 0.0f);
+            processor.instrument().parameters().setWithGesture(ParameterIds::pattern,
+                                                               static_cast<float>(sequence.segment));
+            processor.instrument().parameters().setWithGesture(ParameterIds::song, 0.0f);
             break;
         case SequencePlan::Source::song:
-            processor.instrument().setParameterWithGesture(ParameterIds::song, 1.0f);
+            processor.instrument().parameters().setWithGesture(ParameterIds::song, 1.0f);
             break;
     }
 }
@@ -43,19 +43,19 @@ int barsOfOnePass(const Quarnel& processor, SequencePlan::Source source, int seg
 {
     const bool song = source == SequencePlan::Source::song ||
                       (source == SequencePlan::Source::kitSelection &&
-                       processor.instrument().getParameterValue(ParameterIds::song) > 0.5f);
+                       processor.instrument().parameters().value(ParameterIds::song) > 0.5f);
     if (song)
     {
         int bars = 0;
-        for (const int entry : processor.instrument().copySongChain())
-            bars += barsOf(processor.instrument().copySegment(entry));
+        for (const int entry : processor.instrument().sequences().copySongChain())
+            bars += barsOf(processor.instrument().sequences().copySegment(entry));
         return bars;
     }
 
     if (source == SequencePlan::Source::kitSelection)
-        segment = std::clamp(roundHalfEven(processor.instrument().getParameterValue(ParameterIds::pattern)),
+        segment = std::clamp(roundHalfEven(processor.instrument().parameters().value(ParameterIds::pattern)),
                              0, kHighestSegment);
-    return barsOf(processor.instrument().copySegment(segment));
+    return barsOf(processor.instrument().sequences().copySegment(segment));
 }
 
 int64_t sequenceEnd(const RenderPlan& plan)

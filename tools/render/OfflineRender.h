@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "MidiSchedule.h"
-#include "processor/OfflinePlay.h"
 #include "processor/Quarnel.h"
+#include "processor/exports/OfflinePlay.h"
 
 namespace ostravel
 {

@@ -146,12 +146,12 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         if (isForeignKit(*options.kit))
         {
             // Another instrument's kit, opened as OPEN KIT opens it.
-            const auto report = instrument.openForeignKit(*options.kit);
+            const auto report = instrument.kit().openForeignKit(*options.kit);
             if (!report.opened())
                 return fail(console, describeKitOpen(report));
             console.out << describeKitOpen(report) << std::endl;
         }
-        else if (!instrument.openKit(*options.kit).succeeded())
+        else if (!instrument.files().openKit(*options.kit).succeeded())
         {
             return fail(console, options.kit->getFullPathName() + ": not a valid kit file");
         }
@@ -159,7 +159,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     for (const auto& request : options.imports)
     {
-        const auto outcome = instrument.importAudioFile(request.slot, request.file);
+        const auto outcome = instrument.kit().importAudioFile(request.slot, request.file);
         const auto line = "slot " + juce::String(request.slot) + ": " + outcome.message();
         if (!outcome.stored())
             return fail(console, line);
@@ -168,7 +168,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     for (const auto& request : options.chops)
     {
-        const auto report = instrument.chopIntoBank(request.bank, request.file, options.equalSlices);
+        const auto report = instrument.kit().chopIntoBank(request.bank, request.file, options.equalSlices);
         const auto line = "bank " + bankName(request.bank) + ": " + report.message();
         if (!report.stored())
             return fail(console, line);
@@ -177,7 +177,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     for (const auto& request : options.grooveImports)
     {
-        const auto report = instrument.importGrooveMidi(request.segment, request.file);
+        const auto report = instrument.sequences().importGrooveMidi(request.segment, request.file);
         if (!report.imported())
             return fail(console, report.message());
         console.out << report.message() << std::endl;
@@ -212,13 +212,13 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         }
     }
 
-    if (options.saveKit.has_value() && !instrument.saveKit(*options.saveKit).succeeded())
+    if (options.saveKit.has_value() && !instrument.files().saveKit(*options.saveKit).succeeded())
         return fail(console, "cannot write the kit " + options.saveKit->getFullPathName());
 
     if (options.exportMidi.has_value())
     {
         const auto groove =
-            instrument.grooveAsMidi(options.song ? std::nullopt : options.segment, options.tempo);
+            instrument.exports().grooveAsMidi(options.song ? std::nullopt : options.segment, options.tempo);
         if (!writeFileReplacing(*options.exportMidi, groove))
             return fail(console, "cannot write the MIDI file " + options.exportMidi->getFullPathName());
         console.out << "Exported "
@@ -229,8 +229,8 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     if (options.bouncePad.has_value())
     {
-        const auto outcome =
-            instrument.bouncePad(options.bouncePad->slot, options.bouncePad->file, options.sampleRate);
+        const auto outcome = instrument.exports().bouncePad(options.bouncePad->slot, options.bouncePad->file,
+                                                            options.sampleRate);
         if (!outcome.written())
             return fail(console, outcome.message());
         console.out << outcome.message() << std::endl;
@@ -238,7 +238,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     if (options.exportSfz.has_value())
     {
-        const auto outcome = instrument.exportKitAsSfz(*options.exportSfz);
+        const auto outcome = instrument.exports().exportKitAsSfz(*options.exportSfz);
         if (!outcome.written())
             return fail(console, outcome.message());
         console.out << outcome.message() << std::endl;
@@ -264,7 +264,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
                                                       : SequencePlan::Source::kitSelection;
         sequence.segment = options.segment.value_or(0);
         sequence.bpm =
-            options.tempo.value_or(static_cast<double>(instrument.getParameterValue(ParameterIds::tempo)));
+            options.tempo.value_or(static_cast<double>(instrument.parameters().value(ParameterIds::tempo)));
         sequence.bars = options.bars.value_or(barsOfOnePass(processor, sequence.source, sequence.segment));
         plan.sequence = sequence;
     }

@@ -4,57 +4,20 @@
 
 #include "processor/history/EditHistory.h"
 
+#include "memory/SampleKit.h"
 #include "memory/WrittenRoom.h"
-#include "processor/Instrument.h"
-#include "processor/parameters/ParameterLayout.h"
+#include "processor/InstrumentLocks.h"
+#include "processor/LockOrder.h"
+#include "processor/parameters/ParameterStore.h"
 #include "sequencer/SongChain.h"
 
 namespace ostravel
 {
 namespace
 {
-// The parameters an edit of a pad's sample moves with it, in the order PadSide keeps them.
-constexpr std::array<ParameterIds::PadMember, 3> playRegionMembers{
-    ParameterIds::PadMember::start, ParameterIds::PadMember::end, ParameterIds::PadMember::loop};
-
-// A parameter that differs moves back to `normalised` as a gesture of its own, as the edit
-// moved it.
-void moveBack(juce::RangedAudioParameter* parameter, float normalised)
-{
-    if (parameter == nullptr || parameter->getValue() == normalised)
-        return;
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost(normalised);
-    parameter->endChangeGesture();
-}
-
 bool isSlot(int slot)
 {
     return slot >= 0 && slot < kSlotCount;
-}
-
-// A plain copy into room made before it (no allocation, no first touch), with `stateOrder` held
-// so that no other thread changes the slot meanwhile.
-void copySlotInto(const SampleSlot& source, SampleSlot& target)
-{
-    target.samples.assign(source.samples.begin(), source.samples.end());
-    target.name = source.name;
-    target.zone = source.zone;
-}
-// The pad's start, end and loop as normalised values, and putting them back.
-std::array<float, 3> playRegionOf(const juce::AudioProcessorValueTreeState& parameters, int slot)
-{
-    std::array<float, 3> normalised{};
-    for (size_t k = 0; k < playRegionMembers.size(); ++k)
-        normalised[k] = parameters.getParameter(padParameterId(slot, playRegionMembers[k]))->getValue();
-    return normalised;
-}
-
-void restorePlayRegion(juce::AudioProcessorValueTreeState& parameters, int slot,
-                       const std::array<float, 3>& normalised)
-{
-    for (size_t k = 0; k < playRegionMembers.size(); ++k)
-        moveBack(parameters.getParameter(padParameterId(slot, playRegionMembers[k])), normalised[k]);
 }
 } // namespace
 
@@ -63,12 +26,12 @@ EditHistory::EditHistory(size_t stepLimit, size_t byteLimit)
 {
 }
 
-bool EditHistory::edit(Instrument& instrument, const juce::String& label, const EditParts& parts,
+bool EditHistory::edit(EditTarget& target, const juce::String& label, const EditParts& parts,
                        const std::function<bool()>& commit, const std::function<void()>& announce)
 {
-    auto& parameters = instrument.parameters;
-    auto& kit = instrument.kit;
-    auto& sequencer = instrument.sequencer;
+    auto& pads = target.pads;
+    auto& sequences = target.sequences;
+    auto& parameters = target.parameters;
     const OrderedLock order(editOrder, LockRank::editOrder);
 
     // Room for every part's before and after, and for a running REC pass, made before the lock.
@@ -83,7 +46,7 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
         pad.slot = slot;
         pad.before.slot.samples = roomForOneSample();
         pad.after.slot.samples = roomForOneSample();
-        pad.before.playRegion = playRegionOf(parameters, slot);
+        pad.before.playRegion = pads.playRegion(slot);
         step.pads.push_back(std::move(pad));
     }
     for (const int segment : parts.segments)
@@ -95,41 +58,41 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
         step.chain->after = writtenRoom<int>(SongChain::maxEntries);
     }
     for (const auto& id : parts.parameters)
-        if (auto* parameter = parameters.getParameter(id))
-            step.parameters.push_back({id, parameter->getValue(), 0.0f});
+        if (const auto normalised = parameters.normalisedValue(id))
+            step.parameters.push_back({id, *normalised, 0.0f});
     if (parts.kitName)
         step.kitName.emplace();
 
     // A save taken at any moment sees the kit and the parameters that go with it: before this
     // edit, or after it and its announcement, never between.
-    const OrderedLock state(instrument.stateOrder, LockRank::stateOrder);
+    const OrderedLock state(target.locks.stateOrder, LockRank::stateOrder);
     // The slots change only under `stateOrder` (and the callback lock), and the audio thread
     // only reads them, so the pads' samples are copied here and after the lock, not in it.
     for (auto& pad : step.pads)
-        copySlotInto(kit.slot(pad.slot), pad.before.slot);
+        pads.copySlotInto(pad.slot, pad.before.slot);
     AudioHoldOff::Scope holdOff;
     bool changed = false;
     {
-        const OrderedLock lock(instrument.callbackLock, LockRank::callback);
+        const OrderedLock lock(target.locks.callback, LockRank::callback);
         // Whatever a pass of REC recorded before this edit comes first in the history.
-        takeRecordedPassLocked(instrument, pass, false);
+        takeRecordedPassLocked(target, pass, false);
         for (auto& segment : step.segments)
-            segment.before = sequencer.segment(segment.index);
+            segment.before = sequences.segmentAsIs(segment.index);
         if (step.chain)
-            step.chain->before.assign(sequencer.songChain().begin(), sequencer.songChain().end());
+            step.chain->before.assign(sequences.songChainAsIs().begin(), sequences.songChainAsIs().end());
         if (step.kitName)
-            step.kitName->before = kit.name(); // shares the text: a reference count, no copy
+            step.kitName->before = pads.kitNameAsIs(); // shares the text: a reference count, no copy
 
         changed = commit();
         if (changed)
         {
             for (auto& segment : step.segments)
-                segment.after = sequencer.segment(segment.index);
+                segment.after = sequences.segmentAsIs(segment.index);
             if (step.chain)
-                step.chain->after.assign(sequencer.songChain().begin(), sequencer.songChain().end());
+                step.chain->after.assign(sequences.songChainAsIs().begin(), sequences.songChainAsIs().end());
             if (step.kitName)
-                step.kitName->after = kit.name();
-            holdOff = AudioHoldOff::Scope(instrument.audioHoldOff);
+                step.kitName->after = pads.kitNameAsIs();
+            holdOff = AudioHoldOff::Scope(target.locks.audioHoldOff);
         }
     }
     recordPass(std::move(pass));
@@ -142,12 +105,12 @@ bool EditHistory::edit(Instrument& instrument, const juce::String& label, const 
     // The slots as the commit left them, copied once the audio callback plays again: nothing
     // else changes them while `stateOrder` is held.
     for (auto& pad : step.pads)
-        copySlotInto(kit.slot(pad.slot), pad.after.slot);
+        pads.copySlotInto(pad.slot, pad.after.slot);
 
     for (auto& pad : step.pads)
-        pad.after.playRegion = playRegionOf(parameters, pad.slot);
+        pad.after.playRegion = pads.playRegion(pad.slot);
     for (auto& parameter : step.parameters)
-        parameter.after = parameters.getParameter(parameter.id)->getValue();
+        parameter.after = parameters.normalisedValue(parameter.id).value_or(parameter.before);
     keepChangedParts(step);
     if (!step.pads.empty() || !step.segments.empty() || step.chain || !step.parameters.empty() ||
         step.kitName)
@@ -190,17 +153,12 @@ EditStep EditHistory::roomForRecordedPass()
     return pass;
 }
 
-void EditHistory::takeRecordedPassLocked(Instrument& instrument, EditStep& pass, bool onlyIfEnded)
+void EditHistory::takeRecordedPassLocked(EditTarget& target, EditStep& pass, bool onlyIfEnded)
 {
-    auto& sequencer = instrument.sequencer;
-    if (!sequencer.recordedPassPending() || (onlyIfEnded && sequencer.recordPassOpen()))
+    auto& sequences = target.sequences;
+    if (!sequences.recordedPassPending() || (onlyIfEnded && sequences.recordPassOpen()))
         return;
-    sequencer.takeRecordedPass(
-        [&pass](int index, const Segment& before, const Segment& now)
-        {
-            if (before != now)
-                pass.segments.push_back({index, before, now});
-        });
+    sequences.takeRecordedPass(pass.segments);
 }
 
 void EditHistory::recordPass(EditStep pass)
@@ -211,37 +169,37 @@ void EditHistory::recordPass(EditStep pass)
     stacks.record(std::move(pass));
 }
 
-void EditHistory::takeRecordedPass(Instrument& instrument, bool onlyIfEnded)
+void EditHistory::takeRecordedPass(EditTarget& target, bool onlyIfEnded)
 {
-    if (!instrument.sequencer.recordedPassPending())
+    if (!target.sequences.recordedPassPending())
         return;
     auto pass = roomForRecordedPass();
     {
-        const OrderedLock lock(instrument.callbackLock, LockRank::callback);
-        takeRecordedPassLocked(instrument, pass, onlyIfEnded);
+        const OrderedLock lock(target.locks.callback, LockRank::callback);
+        takeRecordedPassLocked(target, pass, onlyIfEnded);
     }
     recordPass(std::move(pass));
 }
 
-void EditHistory::closeEndedRecordPass(Instrument& instrument)
+void EditHistory::closeEndedRecordPass(EditTarget& target)
 {
-    if (!instrument.sequencer.recordedPassPending())
+    if (!target.sequences.recordedPassPending())
         return;
     const OrderedLock order(editOrder, LockRank::editOrder);
-    takeRecordedPass(instrument, true);
+    takeRecordedPass(target, true);
 }
 
-EditHistory::StepApplied EditHistory::applyStep(Instrument& instrument, const EditStep& step, bool undo,
+EditHistory::StepApplied EditHistory::applyStep(EditTarget& target, const EditStep& step, bool undo,
                                                 EditStep& arrivedPass)
 {
-    auto& parameters = instrument.parameters;
-    auto& kit = instrument.kit;
-    auto& sequencer = instrument.sequencer;
+    auto& pads = target.pads;
+    auto& sequences = target.sequences;
+    auto& parameters = target.parameters;
     if (step.kit)
     {
         const auto& document = undo ? step.kit->before : step.kit->after;
-        return instrument.installState(document.getData(), document.getSize()) ? StepApplied::applied
-                                                                               : StepApplied::kitDiffers;
+        return target.state.installState(document.getData(), document.getSize()) ? StepApplied::applied
+                                                                                 : StepApplied::kitDiffers;
     }
 
     // Copies made before the lock; whatever the parts held comes back in them and is released
@@ -258,68 +216,68 @@ EditHistory::StepApplied EditHistory::applyStep(Instrument& instrument, const Ed
     if (step.kitName)
         kitName = undo ? step.kitName->before : step.kitName->after;
 
-    const OrderedLock state(instrument.stateOrder, LockRank::stateOrder);
+    const OrderedLock state(target.locks.stateOrder, LockRank::stateOrder);
     // The slots change only under `stateOrder` and the audio thread only reads them, so the
     // pads are compared here rather than in the lock; what is found is acted on in it, in the
     // same order as every other check.
-    const bool padsDiffer = std::any_of(step.pads.begin(), step.pads.end(),
-                                        [&](const EditStep::PadEdit& pad) {
-                                            return kit.slot(pad.slot) != (undo ? pad.after : pad.before).slot;
-                                        });
+    const bool padsDiffer =
+        std::any_of(step.pads.begin(), step.pads.end(),
+                    [&](const EditStep::PadEdit& pad)
+                    { return !pads.slotHolds(pad.slot, (undo ? pad.after : pad.before).slot); });
     AudioHoldOff::Scope holdOff;
     {
         // Every part is checked, then every part applied, in one critical section: the audio
         // thread cannot record a hit between the check and the change.
-        const OrderedLock lock(instrument.callbackLock, LockRank::callback);
+        const OrderedLock lock(target.locks.callback, LockRank::callback);
         // Hits recorded since the history was brought up to date make the newest edit: an undo
         // takes that one back instead, here and now (its segments as they were before it), so
         // a REC pass that keeps recording can never hold an undo off.
-        takeRecordedPassLocked(instrument, arrivedPass, false);
+        takeRecordedPassLocked(target, arrivedPass, false);
         if (!arrivedPass.segments.empty())
         {
             if (undo)
                 for (const auto& edit : arrivedPass.segments)
-                    sequencer.replaceSegment(edit.index, edit.before);
+                    sequences.putSegment(edit.index, edit.before);
             return StepApplied::passArrived;
         }
         if (padsDiffer)
             return StepApplied::kitDiffers;
         for (const auto& edit : step.segments)
-            if (sequencer.segment(edit.index) != (undo ? edit.after : edit.before))
+            if (sequences.segmentAsIs(edit.index) != (undo ? edit.after : edit.before))
                 return StepApplied::kitDiffers;
-        if (step.chain && sequencer.songChain() != (undo ? step.chain->after : step.chain->before))
+        if (step.chain && sequences.songChainAsIs() != (undo ? step.chain->after : step.chain->before))
             return StepApplied::kitDiffers;
-        if (step.kitName && kit.name() != (undo ? step.kitName->after : step.kitName->before))
+        if (step.kitName && pads.kitNameAsIs() != (undo ? step.kitName->after : step.kitName->before))
             return StepApplied::kitDiffers;
 
         // Every slot is emptied first, so that each one put back finds the room it had.
         for (size_t k = 0; k < step.pads.size(); ++k)
-            emptied[k] = kit.clear(step.pads[k].slot);
+            emptied[k] = pads.emptySlot(step.pads[k].slot);
         for (size_t k = 0; k < step.pads.size(); ++k)
         {
             const auto& wanted = (undo ? step.pads[k].before : step.pads[k].after).slot;
-            kit.install(step.pads[k].slot, samples[k], wanted.name, wanted.zone);
+            pads.installSlot(step.pads[k].slot, samples[k], wanted.name, wanted.zone);
         }
         for (const auto& edit : step.segments)
-            sequencer.replaceSegment(edit.index, undo ? edit.before : edit.after);
+            sequences.putSegment(edit.index, undo ? edit.before : edit.after);
         if (step.chain)
-            sequencer.swapSongChain(chain);
+            sequences.putSongChain(chain);
         if (step.kitName)
-            kit.swapName(kitName);
-        holdOff = AudioHoldOff::Scope(instrument.audioHoldOff);
+            pads.swapKitName(kitName);
+        holdOff = AudioHoldOff::Scope(target.locks.audioHoldOff);
     }
 
     for (const auto& pad : step.pads)
-        restorePlayRegion(parameters, pad.slot, (undo ? pad.before : pad.after).playRegion);
+        pads.restorePlayRegion(pad.slot, (undo ? pad.before : pad.after).playRegion);
     for (const auto& edit : step.parameters)
-        moveBack(parameters.getParameter(edit.id), undo ? edit.before : edit.after);
+        parameters.moveToNormalised(edit.id, undo ? edit.before : edit.after);
     return StepApplied::applied;
 }
 
-UndoOutcome EditHistory::takeBack(Instrument& instrument, bool undo)
+UndoOutcome EditHistory::takeBack(EditTarget& target, bool undo)
 {
     const OrderedLock order(editOrder, LockRank::editOrder);
-    takeRecordedPass(instrument, false);
+    takeRecordedPass(target, false);
 
     UndoOutcome outcome;
     auto step = undo ? stacks.takeUndo() : stacks.takeRedo();
@@ -330,7 +288,7 @@ UndoOutcome EditHistory::takeBack(Instrument& instrument, bool undo)
     }
 
     auto arrivedPass = roomForRecordedPass();
-    const auto applied = applyStep(instrument, *step, undo, arrivedPass);
+    const auto applied = applyStep(target, *step, undo, arrivedPass);
     if (applied == StepApplied::kitDiffers)
     {
         // Something changed the kit outside the history: its steps no longer fit what is there.
@@ -365,14 +323,14 @@ UndoOutcome EditHistory::takeBack(Instrument& instrument, bool undo)
     return outcome;
 }
 
-UndoOutcome EditHistory::undo(Instrument& instrument)
+UndoOutcome EditHistory::undo(EditTarget& target)
 {
-    return takeBack(instrument, true);
+    return takeBack(target, true);
 }
 
-UndoOutcome EditHistory::redo(Instrument& instrument)
+UndoOutcome EditHistory::redo(EditTarget& target)
 {
-    return takeBack(instrument, false);
+    return takeBack(target, false);
 }
 
 size_t EditHistory::undoCount() const
@@ -387,26 +345,26 @@ size_t EditHistory::redoCount() const
     return stacks.redoCount();
 }
 
-bool EditHistory::restore(Instrument& instrument, const void* data, size_t sizeInBytes)
+bool EditHistory::restore(EditTarget& target, const void* data, size_t sizeInBytes)
 {
     // The host's restore replaces everything the history's edits were made on.
     const OrderedLock order(editOrder, LockRank::editOrder);
-    if (!instrument.installState(data, sizeInBytes))
+    if (!target.state.installState(data, sizeInBytes))
         return false;
     stacks.clear();
     return true;
 }
 
-bool EditHistory::openKit(Instrument& instrument, juce::MemoryBlock document)
+bool EditHistory::openKit(EditTarget& target, juce::MemoryBlock document)
 {
     // The whole kit is one edit: the state before it as saved, and the file itself, which
     // installs the same state again on redo (a parameter the file leaves out keeps the value it
     // had before, then as now).
     const OrderedLock order(editOrder, LockRank::editOrder);
-    takeRecordedPass(instrument, false);
+    takeRecordedPass(target, false);
     EditStep::KitEdit edit;
-    instrument.saveState(edit.before);
-    if (!instrument.installState(document.getData(), document.getSize()))
+    target.state.saveState(edit.before);
+    if (!target.state.installState(document.getData(), document.getSize()))
         return false;
     edit.after = std::move(document);
     EditStep step;

@@ -8,15 +8,15 @@
 #include "processor/history/EditParts.h"
 #include "processor/history/EditStacks.h"
 #include "processor/history/EditStep.h"
+#include "processor/history/EditTarget.h"
 #include "processor/history/UndoOutcome.h"
 
 namespace ostravel
 {
-class Instrument;
-
 // The instrument's undo history: the bounded stacks of edits (EditStacks), the lock that puts
 // every recorded edit, undo, redo and restore in one order (`editOrder`), and the transaction
-// through which every edit changes the instrument.
+// through which every edit changes an instrument (EditTarget: what its parts offer the
+// history).
 //
 // Threads: any thread but the audio thread; every member takes `editOrder` for its whole run,
 // so the steps' buffers are made and released on those threads only. `editOrder` comes before
@@ -32,23 +32,23 @@ public:
     // says whether it changed anything) and copies the parts again; then, with the audio
     // callback held off, `announce` sends the parameter values that go with the change. The
     // parts that changed become one step, named `label`. Returns what `commit` returned.
-    bool edit(Instrument& instrument, const juce::String& label, const EditParts& parts,
+    bool edit(EditTarget& target, const juce::String& label, const EditParts& parts,
               const std::function<bool()>& commit, const std::function<void()>& announce);
 
     // Puts the "before" (undo) or the "after" (redo) of the newest step back.
-    UndoOutcome undo(Instrument& instrument);
-    UndoOutcome redo(Instrument& instrument);
+    UndoOutcome undo(EditTarget& target);
+    UndoOutcome redo(EditTarget& target);
     size_t undoCount() const;
     size_t redoCount() const;
 
     // The host's restore of a whole state: installed, then the history is emptied (it described
     // edits of what is gone). False when the document was refused and nothing changed.
-    bool restore(Instrument& instrument, const void* data, size_t sizeInBytes);
+    bool restore(EditTarget& target, const void* data, size_t sizeInBytes);
     // OPEN KIT of one of the instrument's own files (`document`, already checked): installed as
     // one step that holds the state before it as saved and the file itself.
-    bool openKit(Instrument& instrument, juce::MemoryBlock document);
+    bool openKit(EditTarget& target, juce::MemoryBlock document);
     // Takes the hits of a REC pass that has ended into the history as one edit.
-    void closeEndedRecordPass(Instrument& instrument);
+    void closeEndedRecordPass(EditTarget& target);
 
 private:
     enum class StepApplied
@@ -60,19 +60,19 @@ private:
         passArrived,
     };
 
-    UndoOutcome takeBack(Instrument& instrument, bool undo);
+    UndoOutcome takeBack(EditTarget& target, bool undo);
     // Puts the "before" (undo) or the "after" (redo) of every part back, checking every part
     // before changing any, in one critical section.
-    StepApplied applyStep(Instrument& instrument, const EditStep& step, bool undo, EditStep& arrivedPass);
+    StepApplied applyStep(EditTarget& target, const EditStep& step, bool undo, EditStep& arrivedPass);
     // Drops from a step every part its edit left as it was.
     static void keepChangedParts(EditStep& step);
     // A REC pass's segments, into room made before the callback lock (`Locked`: lock held);
     // with `onlyIfEnded`, only once the pass is over. `recordPass` adds a non-empty one to the
     // stacks; `takeRecordedPass` does all three (editOrder held).
     static EditStep roomForRecordedPass();
-    static void takeRecordedPassLocked(Instrument& instrument, EditStep& pass, bool onlyIfEnded);
+    static void takeRecordedPassLocked(EditTarget& target, EditStep& pass, bool onlyIfEnded);
     void recordPass(EditStep pass);
-    void takeRecordedPass(Instrument& instrument, bool onlyIfEnded);
+    void takeRecordedPass(EditTarget& target, bool onlyIfEnded);
 
     juce::CriticalSection editOrder;
     EditStacks stacks;

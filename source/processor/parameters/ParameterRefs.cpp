@@ -6,16 +6,16 @@ namespace ostravel
 {
 namespace
 {
-std::atomic<float>* resolve(juce::AudioProcessorValueTreeState& state, const juce::String& id)
+std::atomic<float>* resolve(const ParameterRefs::Resolver& state, const juce::String& id)
 {
-    auto* value = state.getRawParameterValue(id);
+    auto* value = state(id);
     // Every ID used here comes from the same table as the layout; a miss is a programming error.
     jassert(value != nullptr);
     return value;
 }
 } // namespace
 
-ParameterRefs::ParameterRefs(juce::AudioProcessorValueTreeState& state)
+ParameterRefs::ParameterRefs(const Resolver& state)
     : master(resolve(state, ParameterIds::master))
     , input(resolve(state, ParameterIds::input))
     , tempo(resolve(state, ParameterIds::tempo))

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include "processor/parameters/ParameterIds.h"
 
@@ -15,7 +16,7 @@ inline bool isOn(const std::atomic<float>* raw) noexcept
     return raw->load() > 0.5f;
 }
 
-// Every parameter's raw value, resolved once when the processor is built. The audio thread
+// Every parameter's raw value, resolved once when the parameters are made. The audio thread
 // reads through these pointers only: it never builds an ID string or searches the tree.
 struct ParameterRefs
 {
@@ -31,23 +32,27 @@ struct ParameterRefs
         std::atomic<float>* reverse = nullptr;
     };
 
-    explicit ParameterRefs(juce::AudioProcessorValueTreeState& state);
+    // The raw value of the parameter with an ID.
+    using Resolver = std::function<std::atomic<float>*(const juce::String& id)>;
 
-    std::atomic<float>* master;
-    std::atomic<float>* input;
-    std::atomic<float>* tempo;
-    std::atomic<float>* pattern;
-    std::atomic<float>* swing;
-    std::atomic<float>* sync;
-    std::atomic<float>* song;
-    std::atomic<float>* dynamics;
-    std::atomic<float>* filters;
-    std::atomic<float>* directRaw;
-    std::atomic<float>* allocate;
-    std::atomic<float>* cutoff;
-    std::atomic<float>* resonance;
-    std::atomic<float>* fdecay;
-    std::atomic<float>* speed;
+    ParameterRefs() = default;
+    explicit ParameterRefs(const Resolver& resolve);
+
+    std::atomic<float>* master = nullptr;
+    std::atomic<float>* input = nullptr;
+    std::atomic<float>* tempo = nullptr;
+    std::atomic<float>* pattern = nullptr;
+    std::atomic<float>* swing = nullptr;
+    std::atomic<float>* sync = nullptr;
+    std::atomic<float>* song = nullptr;
+    std::atomic<float>* dynamics = nullptr;
+    std::atomic<float>* filters = nullptr;
+    std::atomic<float>* directRaw = nullptr;
+    std::atomic<float>* allocate = nullptr;
+    std::atomic<float>* cutoff = nullptr;
+    std::atomic<float>* resonance = nullptr;
+    std::atomic<float>* fdecay = nullptr;
+    std::atomic<float>* speed = nullptr;
 
     std::array<Pad, kSlotCount> pads;
 };

@@ -1,4 +1,4 @@
-#include "processor/OfflinePlay.h"
+#include "processor/exports/OfflinePlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ RenderResult playOffline(Quarnel& processor, const OfflinePass& pass, juce::Audi
 
     // In host sync the sequencer follows the transport, and without a sequence the stopped
     // transport keeps it still whatever the kit's RUN state.
-    processor.instrument().setParameterWithGesture(ParameterIds::sync, 1.0f);
+    processor.instrument().parameters().setWithGesture(ParameterIds::sync, 1.0f);
 
     const int64_t sequenceStop = pass.sequenceStop;
     const int64_t midiEnd = pass.midi.empty() ? 0 : pass.midi.back().sample + 1;
@@ -80,7 +80,7 @@ RenderResult playOffline(Quarnel& processor, const OfflinePass& pass, juce::Audi
 
     while (position < renderLimit)
     {
-        if (position >= result.eventsEnd && !processor.instrument().anyVoiceSounds() &&
+        if (position >= result.eventsEnd && !processor.instrument().audio().anyVoiceSounds() &&
             position - (lastAudible + 1) >= silentRun)
             break;
 

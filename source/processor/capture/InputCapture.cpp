@@ -1,30 +1,47 @@
 #include <algorithm>
 #include <vector>
 
+#include "processor/capture/InputCapture.h"
+
 #include "engine/PadName.h"
-#include "processor/Instrument.h"
+#include "processor/InstrumentLocks.h"
+#include "processor/LockOrder.h"
 #include "processor/ThreadRole.h"
+#include "processor/history/Edits.h"
+#include "processor/kit/Kit.h"
+#include "processor/panel/PanelState.h"
+#include "processor/parameters/PlayRegionGestures.h"
 
 namespace ostravel
 {
-void Instrument::beginCapture(int slot, bool recordNow)
+InputCapture::InputCapture(ParameterStore& parameterStore, InstrumentLocks& instrumentLocks,
+                           Edits& instrumentEdits, Kit& instrumentKit, PanelState& instrumentPanel)
+    : parameters(parameterStore)
+    , locks(instrumentLocks)
+    , edits(instrumentEdits)
+    , kit(instrumentKit)
+    , panel(instrumentPanel)
 {
-    const OrderedLock lock(callbackLock, LockRank::callback);
+}
+
+void InputCapture::beginCapture(int slot, bool recordNow)
+{
+    const OrderedLock lock(locks.callback, LockRank::callback);
     capture.start(slot, recordNow);
 }
 
-bool Instrument::cancelInputArm() noexcept
+bool InputCapture::cancelInputArm() noexcept
 {
     return capture.cancelArm();
 }
 
-bool Instrument::stopInputRecording() noexcept
+bool InputCapture::stopInputRecording() noexcept
 {
     // The audio thread stops storing at its next sample; finishCapture stores what it has.
     return capture.stopRecording();
 }
 
-CaptureOutcome Instrument::finishCapture()
+CaptureOutcome InputCapture::finishCapture()
 {
     // The capture is copied under the lock into room made before it.
     auto samples = roomForOneSample();
@@ -32,10 +49,10 @@ CaptureOutcome Instrument::finishCapture()
     int slot = 0;
     {
         // Only the message thread starts a capture, so the pad cannot change before the edit.
-        const OrderedLock lock(callbackLock, LockRank::callback);
+        const OrderedLock lock(locks.callback, LockRank::callback);
         slot = capture.targetSlot();
     }
-    const bool placed = edit(
+    const bool placed = edits.edit(
         "capture " + padName(juce::jlimit(0, kSlotCount - 1, slot)), EditParts::pad(slot),
         [&]
         {
@@ -44,9 +61,9 @@ CaptureOutcome Instrument::finishCapture()
                 return false;
             const auto& values = capture.values();
             samples.assign(values.begin(), values.begin() + count);
-            return kit.store(slot, samples, "Recorded input");
+            return kit.sampleKit().store(slot, samples, "Recorded input");
         },
-        [&] { resetPlayRegion(slot); });
+        [&] { resetPlayRegion(parameters, slot); });
     // `samples` now holds the slot's previous buffer (or the refused capture); it is released
     // on return, after the audio callback may run again.
     CaptureOutcome outcome;
@@ -58,13 +75,13 @@ CaptureOutcome Instrument::finishCapture()
     return outcome;
 }
 
-void Instrument::settleFinishedWork()
+void InputCapture::settleFinishedWork()
 {
     ThreadRole::expectMessageThread(__func__);
     // A capture that has finished recording is stored, and its message shown.
     if (capture.state() == CaptureState::Done)
-        statusLine.set(finishCapture().message());
+        panel.setStatusText(finishCapture().message());
     // A pass of REC that has ended becomes one edit in the undo history.
-    closeEndedRecordPass();
+    edits.closeEndedRecordPass();
 }
 } // namespace ostravel

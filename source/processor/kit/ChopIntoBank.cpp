@@ -5,9 +5,13 @@
 #include "memory/AudioFileExcerpt.h"
 #include "memory/ChopOnsets.h"
 #include "memory/MemoryFormat.h"
-#include "processor/Instrument.h"
+#include "memory/MemoryLayout.h"
+#include "processor/kit/Kit.h"
 #include "processor/parameters/ParameterIds.h"
 #include "processor/parameters/ParameterLayout.h"
+#include "processor/parameters/ParameterStore.h"
+#include "processor/parameters/PlayRegionGestures.h"
+#include "processor/sequences/Sequences.h"
 
 namespace ostravel
 {
@@ -45,7 +49,7 @@ bool isSilent(const std::vector<float>& mono)
 }
 } // namespace
 
-ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal)
+ChopReport Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
 {
     ChopReport report;
     report.fileName = file.getFileName();
@@ -56,7 +60,7 @@ ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal
 
     // Reading, finding the onsets and converting run while the audio thread keeps playing. The
     // whole memory's worth of time is read: more could never be stored.
-    const auto speed = static_cast<double>(parameterRefs().speed->load());
+    const auto speed = static_cast<double>(parameters.refs().speed->load());
     const auto excerpt = readAudioFileExcerpt(file, speed, kZoneCount);
     if (excerpt.outcome == AudioFileExcerpt::Outcome::unreadable)
     {
@@ -85,7 +89,7 @@ ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal
     report.sliceStarts = plan.starts;
     report.fileRate = excerpt.sampleRate;
 
-    const float gain = juce::Decibels::decibelsToGain(parameterRefs().input->load());
+    const float gain = juce::Decibels::decibelsToGain(parameters.refs().input->load());
     const auto name = file.getFileNameWithoutExtension();
     std::vector<int> slots;
     std::vector<std::vector<int16_t>> slices;
@@ -105,7 +109,7 @@ ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal
     // against the recording's length.
     const double lengthPlayed = static_cast<double>(length) / (excerpt.sampleRate * speed);
     // Its steps are placed with the swing choice nearest the hits' own, which the kit then plays.
-    report.swingBefore = swingFraction(refs.swing->load());
+    report.swingBefore = swingFraction(parameters.refs().swing->load());
     report.pattern =
         planChopFromHits(startsPlayed, lengthPlayed,
                          std::vector<double>(swingTable.begin(), swingTable.end()), report.swingBefore);
@@ -118,6 +122,7 @@ ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal
     parts.segments.push_back(segment);
     parts.parameters.push_back(ParameterIds::tempo);
     parts.parameters.push_back(ParameterIds::swing);
+    auto& sequencer = sequences.sequencer();
     const bool stored = edit(
         "chop " + file.getFileName(), parts,
         [&]
@@ -141,12 +146,13 @@ ChopReport Instrument::chopIntoBank(int bank, const juce::File& file, bool equal
         [&]
         {
             for (const int slot : slots)
-                resetPlayRegion(slot);
+                resetPlayRegion(parameters, slot);
             if (report.pattern)
             {
-                setParameterWithGesture(ParameterIds::tempo, static_cast<float>(report.pattern->tempo));
+                parameters.setWithGesture(ParameterIds::tempo, static_cast<float>(report.pattern->tempo));
                 const auto choice = std::find(swingTable.begin(), swingTable.end(), report.pattern->swing);
-                setParameterWithGesture(ParameterIds::swing, static_cast<float>(choice - swingTable.begin()));
+                parameters.setWithGesture(ParameterIds::swing,
+                                          static_cast<float>(choice - swingTable.begin()));
             }
         });
     // `slices` now hold the slots' previous buffers; they are released on return.

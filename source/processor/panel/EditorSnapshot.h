@@ -69,7 +69,7 @@ struct EditorSnapshot
         bool armInputLit = false; // the capture waits for the threshold
         bool recInputLit = false; // the capture is recording
         PadPlayMode padMode = PadPlayMode::normal;
-        std::uint32_t songChainVersion = 0; // see Instrument::songChainVersion
+        std::uint32_t songChainVersion = 0; // see Sequences::songChainVersion
     };
 
     Panel panel;

@@ -7,9 +7,12 @@
 #include "engine/PadName.h"
 #include "persistence/SafeFileName.h"
 #include "persistence/WholeFile.h"
-#include "processor/Instrument.h"
-#include "processor/OfflinePlay.h"
 #include "processor/Quarnel.h"
+#include "processor/exports/Exports.h"
+#include "processor/exports/OfflinePlay.h"
+#include "processor/files/StateFiles.h"
+#include "processor/kit/Kit.h"
+#include "processor/parameters/ParameterStore.h"
 
 namespace ostravel
 {
@@ -61,43 +64,37 @@ bool wavFileOf(const juce::AudioBuffer<float>& audio, int length, double sampleR
 }
 } // namespace
 
-juce::String Instrument::padTitle(int slot) const
+Exports::Exports(const ParameterStore& parameterStore, const InstrumentLocks& instrumentLocks,
+                 const Kit& instrumentKit, const Sequences& instrumentSequences, const StateFiles& stateFiles)
+    : parameters(parameterStore)
+    , locks(instrumentLocks)
+    , kit(instrumentKit)
+    , sequences(instrumentSequences)
+    , files(stateFiles)
 {
-    juce::String name;
-    {
-        const OrderedLock lock(callbackLock, LockRank::callback);
-        if (!kit.slot(slot).isEmpty())
-            name = kit.slot(slot).name;
-    }
-    return name.isEmpty() ? padName(slot) : padName(slot) + " " + name;
 }
 
-juce::String Instrument::padBounceFileName(int slot) const
+juce::String Exports::padBounceFileName(int slot) const
 {
-    return safeFileName(padTitle(slot), padName(slot)) + ".wav";
+    return safeFileName(kit.padTitle(slot), padName(slot)) + ".wav";
 }
 
-PadBounce Instrument::bouncePad(int slot, const juce::File& target, double rate) const
+PadBounce Exports::bouncePad(int slot, const juce::File& target, double rate) const
 {
     PadBounce outcome;
-    outcome.pad = padTitle(slot);
+    outcome.pad = kit.padTitle(slot);
     outcome.file = target;
     outcome.sampleRate = rate;
-    bool empty = true;
-    {
-        const OrderedLock lock(callbackLock, LockRank::callback);
-        empty = kit.slot(slot).isEmpty();
-    }
-    if (empty)
+    if (kit.copySlot(slot).isEmpty())
         return outcome;
 
     // The hit is played by an instrument of its own, restored from this one's state, so that
     // this one's voices, filters and clock are left alone and no lock is held while it plays.
     // The renderer plays a one-note MIDI file through exactly the same loop.
     juce::MemoryBlock state;
-    saveState(state);
+    files.saveState(state);
     auto offline = std::make_unique<Quarnel>();
-    const bool restored = offline->instrument().restoreState(state.getData(), state.getSize());
+    const bool restored = offline->instrument().files().restoreState(state.getData(), state.getSize());
     jassert(restored); // a state this instrument saved is always accepted
     juce::ignoreUnused(restored);
 

@@ -1,4 +1,7 @@
-#include "processor/Instrument.h"
+#include "memory/SampleKit.h"
+#include "processor/InstrumentLocks.h"
+#include "processor/LockOrder.h"
+#include "processor/audio/BlockRenderer.h"
 
 namespace ostravel
 {
@@ -6,16 +9,7 @@ namespace ostravel
 // callback plays it at its next block and records it like a MIDI note; a multi-mode hit starts
 // its voice at once and is never recorded.
 
-void Instrument::postPadHit(int slot) noexcept
-{
-    if (slot < 0 || slot >= kSlotCount)
-        return;
-
-    selection.selectPad(slot);
-    queuePadHit(slot, 1.0f);
-}
-
-void Instrument::queuePadHit(int slot, float velocity) noexcept
+void BlockRenderer::queuePadHit(int slot, float velocity) noexcept
 {
     if (slot >= 0 && slot < kSlotCount)
     {
@@ -25,22 +19,19 @@ void Instrument::queuePadHit(int slot, float velocity) noexcept
     }
 }
 
-float Instrument::queuedPadHit(int slot) const noexcept
+float BlockRenderer::queuedPadHit(int slot) const noexcept
 {
     if (slot < 0 || slot >= kSlotCount)
         return 0.0f;
     return padTriggerQueue[static_cast<size_t>(slot)].load();
 }
 
-void Instrument::playSelectedPadAs(int padIndex, PadPlayMode mode)
+void BlockRenderer::playNow(int slot, const PadSettings& settings)
 {
-    const int slot = selection.pad();
     if (slot < 0 || slot >= kSlotCount)
         return;
-
     // An empty slot starts no voice.
-    const auto settings = multiModeSettings(readPadSettings(slot), mode, padIndex);
-    const OrderedLock lock(callbackLock, LockRank::callback);
+    const OrderedLock lock(locks.callback, LockRank::callback);
     kit.engine().startVoice(slot, settings, 1.0f);
 }
 } // namespace ostravel

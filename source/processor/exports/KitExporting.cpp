@@ -6,16 +6,20 @@
 #include "kits/SfzKitFolder.h"
 #include "memory/MemoryLayout.h"
 #include "persistence/WholeFile.h"
-#include "processor/Instrument.h"
+#include "processor/InstrumentLocks.h"
+#include "processor/LockOrder.h"
+#include "processor/exports/Exports.h"
+#include "processor/kit/Kit.h"
+#include "processor/parameters/ParameterStore.h"
 
 namespace ostravel
 {
-KitExport Instrument::exportKitAsSfz(const juce::File& folder) const
+KitExport Exports::exportKitAsSfz(const juce::File& folder) const
 {
     return exportKitAsSfz(folder, writeFileReplacing);
 }
 
-KitExport Instrument::exportKitAsSfz(
+KitExport Exports::exportKitAsSfz(
     const juce::File& folder,
     const std::function<bool(const juce::File&, const juce::MemoryBlock&)>& writeFile) const
 {
@@ -26,17 +30,17 @@ KitExport Instrument::exportKitAsSfz(
     std::array<juce::String, kSlotCount> names;
     bool fits = true;
     {
-        const OrderedLock lock(callbackLock, LockRank::callback);
+        const OrderedLock lock(locks.callback, LockRank::callback);
         size_t used = 0;
         for (int slot = 0; slot < kSlotCount && fits; ++slot)
         {
-            const auto& samples = kit.slot(slot).samples;
+            const auto& samples = kit.sampleKit().slot(slot).samples;
             fits = used + samples.size() <= room.size();
             if (!fits)
                 break;
             std::copy(samples.begin(), samples.end(), room.begin() + static_cast<std::ptrdiff_t>(used));
             lengths[static_cast<size_t>(slot)] = samples.size();
-            names[static_cast<size_t>(slot)] = kit.slot(slot).name;
+            names[static_cast<size_t>(slot)] = kit.sampleKit().slot(slot).name;
             used += samples.size();
         }
     }
@@ -56,7 +60,7 @@ KitExport Instrument::exportKitAsSfz(
         pad.name = names[static_cast<size_t>(slot)];
         pad.samples.assign(room.begin() + static_cast<std::ptrdiff_t>(offset),
                            room.begin() + static_cast<std::ptrdiff_t>(offset + length));
-        pad.settings = readPadSettings(slot);
+        pad.settings = parameters.padSettings(slot);
         pads.push_back(std::move(pad));
         offset += length;
     }

@@ -1,8 +1,9 @@
 #include <array>
 
 #include "kits/ForeignKitLoad.h"
-#include "processor/Instrument.h"
+#include "processor/kit/Kit.h"
 #include "processor/parameters/ParameterLayout.h"
+#include "processor/parameters/ParameterStore.h"
 
 namespace ostravel
 {
@@ -43,13 +44,13 @@ float plainValueOf(const PadSettings& pad, Member member)
 }
 } // namespace
 
-KitOpenReport Instrument::openForeignKit(const juce::File& fileOrFolder)
+KitOpenReport Kit::openForeignKit(const juce::File& fileOrFolder)
 {
     // Reading, decoding and fitting run while the audio thread keeps playing, with the import's
     // own conversion settings, read as an import reads them.
     ImportConversion conversion;
-    conversion.speed = static_cast<double>(refs.speed->load());
-    conversion.gain = static_cast<double>(juce::Decibels::decibelsToGain(refs.input->load()));
+    conversion.speed = static_cast<double>(parameters.refs().speed->load());
+    conversion.gain = static_cast<double>(juce::Decibels::decibelsToGain(parameters.refs().input->load()));
     auto load = ostravel::openForeignKit(fileOrFolder, conversion);
     if (!load.report.opened())
         return load.report;
@@ -79,8 +80,8 @@ KitOpenReport Instrument::openForeignKit(const juce::File& fileOrFolder)
         {
             for (int slot = 0; slot < kSlotCount; ++slot)
                 for (const auto member : setMembers)
-                    setParameterWithGesture(padParameterId(slot, member),
-                                            plainValueOf(load.pads[static_cast<size_t>(slot)], member));
+                    parameters.setWithGesture(padParameterId(slot, member),
+                                              plainValueOf(load.pads[static_cast<size_t>(slot)], member));
         });
     // `load.slots` now holds the previous kit's slots; they are released on return.
     if (!installed)

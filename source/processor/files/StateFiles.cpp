@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -10,80 +8,21 @@
 #include "persistence/StateLimits.h"
 #include "persistence/StateReader.h"
 #include "persistence/WholeFile.h"
-#include "processor/Instrument.h"
-#include "processor/StateCapture.h"
-#include "processor/history/EditHistory.h"
-#include "processor/parameters/ParameterLayout.h"
+#include "processor/InstrumentLocks.h"
+#include "processor/LockOrder.h"
+#include "processor/audio/BlockRenderer.h"
+#include "processor/capture/InputCapture.h"
+#include "processor/files/StateCapture.h"
+#include "processor/files/StateFiles.h"
+#include "processor/history/Edits.h"
+#include "processor/kit/Kit.h"
+#include "processor/panel/PanelState.h"
+#include "processor/parameters/ParameterStore.h"
+#include "processor/sequences/Sequences.h"
 #include "sequencer/SongChain.h"
 
 namespace ostravel
 {
-namespace
-{
-ParameterCatalogue catalogueOf(const juce::AudioProcessorValueTreeState& parameters)
-{
-    ParameterCatalogue catalogue;
-    catalogue.isParameter = [&parameters](const juce::String& id)
-    { return parameters.getParameter(id) != nullptr; };
-    // The framework stores a value through its normalised form and reads it back the same way;
-    // the value a parameter settles on is where that round trip stops moving (one or two
-    // trips for every range here).
-    catalogue.settledValue = [&parameters](const juce::String& id, float value)
-    {
-        const auto* parameter = parameters.getParameter(id);
-        for (int trip = 0; trip < 4; ++trip)
-        {
-            const float next = parameter->convertFrom0to1(parameter->convertTo0to1(value));
-            if (next == value)
-                break;
-            value = next;
-        }
-        return value;
-    };
-    catalogue.defaultValue = [&parameters](const juce::String& id)
-    {
-        const auto* parameter = parameters.getParameter(id);
-        return parameter->convertFrom0to1(parameter->getDefaultValue());
-    };
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        catalogue.reverseIds[static_cast<size_t>(slot)] =
-            padParameterId(slot, ParameterIds::PadMember::reverse);
-    return catalogue;
-}
-
-// The framework's replaceState resets a parameter that has no entry in the new tree to its
-// default. A restore keeps such a parameter's current value instead: it gets an entry here,
-// whose value is filled in just before the tree is installed.
-struct KeptParameter
-{
-    juce::ValueTree entry;
-    std::atomic<float>* value;
-};
-
-std::vector<KeptParameter> addEntriesForMissingParameters(juce::AudioProcessorValueTreeState& parameters,
-                                                          juce::ValueTree& tree)
-{
-    std::set<juce::String> present;
-    for (const auto& child : tree)
-        if (child.hasProperty("id"))
-            present.insert(child.getProperty("id").toString());
-
-    std::vector<KeptParameter> kept;
-    for (auto* parameter : parameters.processor.getParameters())
-    {
-        const auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter);
-        if (withId == nullptr || present.count(withId->paramID) != 0)
-            continue;
-
-        juce::ValueTree entry("PARAM");
-        entry.setProperty("id", withId->paramID, nullptr);
-        tree.appendChild(entry, nullptr);
-        kept.push_back({entry, parameters.getRawParameterValue(withId->paramID)});
-    }
-    return kept;
-}
-} // namespace
-
 StateCapture::StateCapture()
     : snapshot(std::make_unique<StateSnapshot>())
     , samples(static_cast<size_t>(kZoneCount) * static_cast<size_t>(kZoneCapacity))
@@ -156,7 +95,22 @@ std::unique_ptr<StateSnapshot> StateCapture::take()
     return std::move(snapshot);
 }
 
-void Instrument::saveState(juce::MemoryBlock& destination) const
+StateFiles::StateFiles(ParameterStore& parameterStore, InstrumentLocks& instrumentLocks,
+                       Edits& instrumentEdits, Kit& instrumentKit, Sequences& instrumentSequences,
+                       InputCapture& instrumentCapture, PanelState& instrumentPanel,
+                       const BlockRenderer& blockRenderer)
+    : parameters(parameterStore)
+    , locks(instrumentLocks)
+    , edits(instrumentEdits)
+    , kit(instrumentKit)
+    , sequences(instrumentSequences)
+    , capture(instrumentCapture)
+    , panel(instrumentPanel)
+    , renderer(blockRenderer)
+{
+}
+
+void StateFiles::saveState(juce::MemoryBlock& destination) const
 {
     // Only the copy of the sequences holds the audio callback off, and it goes into room made
     // before the lock (StateCapture): under it, nothing is allocated, freed or touched for the
@@ -168,15 +122,15 @@ void Instrument::saveState(juce::MemoryBlock& destination) const
     StateCapture stateCopy;
     juce::ValueTree parameterCopy;
     {
-        const OrderedLock order(stateOrder, LockRank::stateOrder);
+        const OrderedLock order(locks.stateOrder, LockRank::stateOrder);
         parameterCopy = parameters.copyState();
-        while (!stateCopy.copySlots(kit))
+        while (!stateCopy.copySlots(kit.sampleKit()))
             stateCopy.makeRoom();
         for (;;)
         {
             {
-                const OrderedLock lock(callbackLock, LockRank::callback);
-                if (stateCopy.copySequences(sequencer, selection.bank(), selection.pad()))
+                const OrderedLock lock(locks.callback, LockRank::callback);
+                if (stateCopy.copySequences(sequences.sequencer(), panel.currentBank(), panel.selectedPad()))
                     break;
             }
             stateCopy.makeRoom();
@@ -187,60 +141,61 @@ void Instrument::saveState(juce::MemoryBlock& destination) const
     juce::AudioProcessor::copyXmlToBinary(*buildStateDocument(*snapshot), destination);
 }
 
-bool Instrument::restoreState(const void* data, size_t sizeInBytes)
+bool StateFiles::restoreState(const void* data, size_t sizeInBytes)
 {
-    return history.restore(*this, data, sizeInBytes);
+    return edits.restore(data, sizeInBytes);
 }
 
-bool Instrument::installState(const void* data, size_t sizeInBytes)
+bool StateFiles::installState(const void* data, size_t sizeInBytes)
 {
     if (data == nullptr || sizeInBytes == 0)
         return false;
 
     // Parsing and every check run without the lock, on temporaries only.
-    auto restored = readStateBlock(data, sizeInBytes, catalogueOf(parameters));
+    auto restored = readStateBlock(data, sizeInBytes, parameters.catalogue());
     if (restored == nullptr)
         return false;
 
-    auto kept = addEntriesForMissingParameters(parameters, restored->parameters);
     // The segments go in by exchanging two pointers under the lock: they are copied to the heap
     // here, and the previous ones leave with this store after the lock.
     auto segments = std::make_unique<SegmentStore>(restored->segments);
     // Another save or restore may be under way on another thread: the whole installation, the
     // kit and then the parameter tree, happens before the next one starts.
-    const OrderedLock order(stateOrder, LockRank::stateOrder);
-    changeKit(
-        [&]
-        {
-            sequencer.stopTransport();
-            capture.abandon();
+    const OrderedLock order(locks.stateOrder, LockRank::stateOrder);
+    // The one way to change the kit outside the history. The new kit is installed under the
+    // callback lock; after the lock is released the parameter values that go with it are sent
+    // to the host and the editor, with the audio callback held off (silent, as when the lock is
+    // busy) until that is done, so no block plays the new kit with old pad settings and the
+    // audio thread never waits for a listener. The old buffers leave with `restored` and
+    // `segments` after this returns.
+    AudioHoldOff::Scope holdOff;
+    {
+        const OrderedLock lock(locks.callback, LockRank::callback);
+        auto& sequencer = sequences.sequencer();
+        sequencer.stopTransport();
+        capture.recorder().abandon();
 
-            // The new slots come in with a freshly reset engine, so every voice stops; the old
-            // sample buffers leave with the temporary and are released after the lock.
-            kit.exchange(restored->engine, sampleRate.load());
-            kit.swapName(restored->kitName);
-            sequencer.swapSegments(segments);
-            // What parseSongChain does, with the text already parsed before the lock.
-            sequencer.swapSongChain(restored->songChain);
+        // The new slots come in with a freshly reset engine, so every voice stops; the old
+        // sample buffers leave with the temporary and are released after the lock.
+        kit.sampleKit().exchange(restored->engine, renderer.currentSampleRate());
+        kit.sampleKit().swapName(restored->kitName);
+        sequencer.swapSegments(segments);
+        // What parseSongChain does, with the text already parsed before the lock.
+        sequencer.swapSongChain(restored->songChain);
 
-            selection.selectBank(restored->bank);
-            selection.selectPad(restored->selected);
-            selection.selectMode(PadPlayMode::normal);
-            return true;
-        },
-        [&]
-        {
-            // Installing the parameter tree notifies every parameter's listeners: the host's
-            // and the editor's.
-            for (auto& parameter : kept)
-                parameter.entry.setProperty("value", parameter.value->load(), nullptr);
-            parameters.replaceState(restored->parameters);
-            statusLine.set("Kit and sequences restored; all samples are embedded.");
-        });
+        panel.selectBank(restored->bank);
+        panel.selectPad(restored->selected);
+        panel.selectPadMode(static_cast<int>(PadPlayMode::normal));
+        holdOff = AudioHoldOff::Scope(locks.audioHoldOff);
+    }
+    // Installing the parameters notifies every parameter's listeners: the host's and the
+    // editor's.
+    parameters.replaceState(restored->parameters);
+    panel.setStatusText("Kit and sequences restored; all samples are embedded.");
     return true;
 }
 
-KitFileOutcome Instrument::saveKit(const juce::File& target) const
+KitFileOutcome StateFiles::saveKit(const juce::File& target) const
 {
     juce::MemoryBlock block;
     saveState(block);
@@ -251,7 +206,7 @@ KitFileOutcome Instrument::saveKit(const juce::File& target) const
     return outcome;
 }
 
-KitFileOutcome Instrument::openKit(const juce::File& source)
+KitFileOutcome StateFiles::openKit(const juce::File& source)
 {
     KitFileOutcome outcome;
     outcome.file = source;
@@ -260,7 +215,7 @@ KitFileOutcome Instrument::openKit(const juce::File& source)
         return outcome;
     if (unwrapStateBlock(block.getData(), block.getSize()) == nullptr)
         return outcome;
-    if (history.openKit(*this, std::move(block)))
+    if (edits.openKit(std::move(block)))
         outcome.kind = KitFileOutcome::Kind::opened;
     return outcome;
 }

@@ -1,4 +1,4 @@
-#include "processor/EditorSnapshot.h"
+#include "processor/panel/EditorSnapshot.h"
 
 #include <algorithm>
 

@@ -3,13 +3,15 @@
 
 #include "memory/DemoKit.h"
 #include "memory/MemoryFormat.h"
-#include "processor/Instrument.h"
+#include "processor/InstrumentLocks.h"
+#include "processor/LockOrder.h"
+#include "processor/kit/Kit.h"
 
 namespace ostravel
 {
-// A new instrument is never silent: the eight synthesized sounds go into bank A and the demo
-// rhythm into segment 0.
-void Instrument::buildDemoKit()
+// A new instrument is never silent: the eight synthesized sounds go into bank A (and the demo
+// rhythm into segment 0, Sequences).
+void Kit::loadDemoSounds()
 {
     // Synthesis and conversion run before the lock; whatever the slots held is released after it.
     const auto sounds = synthesizeDemoSounds();
@@ -19,14 +21,12 @@ void Instrument::buildDemoKit()
 
     std::array<std::vector<int16_t>, kSlotCount> released;
     {
-        const OrderedLock lock(callbackLock, LockRank::callback);
+        const OrderedLock lock(locks.callback, LockRank::callback);
         for (int slot = 0; slot < kSlotCount; ++slot)
             released[static_cast<size_t>(slot)] = kit.clear(slot);
         for (size_t sound = 0; sound < converted.size(); ++sound)
             // A refused placement drops the sound; the rest of the kit still loads.
             kit.store(static_cast<int>(sound), converted[sound], kDemoSounds[sound].name);
-        sequencer.resetWithDemo();
     }
-    statusLine.set("Original synthesized demo kit. Banks B-D are ready for your samples.");
 }
 } // namespace ostravel

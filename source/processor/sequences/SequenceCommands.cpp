@@ -1,0 +1,187 @@
+#include "processor/sequences/Sequences.h"
+
+#include "engine/PadName.h"
+#include "memory/SampleKit.h"
+#include "memory/WrittenRoom.h"
+#include "processor/InstrumentLocks.h"
+#include "processor/LockOrder.h"
+#include "processor/history/Edits.h"
+#include "processor/parameters/ChosenSegment.h"
+#include "processor/parameters/ParameterStore.h"
+#include "sequencer/SongChain.h"
+
+namespace ostravel
+{
+Sequences::Sequences(ParameterStore& parameterStore, InstrumentLocks& instrumentLocks, Edits& instrumentEdits,
+                     SampleKit& sampleKit)
+    : parameters(parameterStore)
+    , locks(instrumentLocks)
+    , edits(instrumentEdits)
+    , kit(sampleKit)
+{
+    // A new instrument plays the demo rhythm in segment 0.
+    const OrderedLock lock(locks.callback, LockRank::callback);
+    owned.resetWithDemo();
+}
+
+bool Sequences::edit(const juce::String& label, const EditParts& parts, const std::function<bool()>& commit,
+                     const std::function<void()>& announce)
+{
+    return edits.edit(label, parts, commit, announce);
+}
+
+int Sequences::segmentChosenForEditing() const noexcept
+{
+    return chosenSegment(parameters.refs());
+}
+
+void Sequences::toggleStep(int slot, int step)
+{
+    toggleStep(segmentChosenForEditing(), slot, step);
+}
+
+void Sequences::clearSegment()
+{
+    clearSegment(segmentChosenForEditing());
+}
+
+void Sequences::setSegmentBars(int bars)
+{
+    setSegmentBars(segmentChosenForEditing(), bars);
+}
+
+void Sequences::toggleStep(int segment, int slot, int step)
+{
+    edit(
+        "step " + padName(juce::jlimit(0, kSlotCount - 1, slot)), EditParts::segment(segment),
+        [&]
+        {
+            owned.toggleStep(segment, slot, step);
+            return true;
+        },
+        [] {});
+}
+
+void Sequences::clearSegment(int segment)
+{
+    edit(
+        "clear segment " + juce::String(juce::jlimit(0, kHighestSegment, segment)),
+        EditParts::segment(segment),
+        [&]
+        {
+            owned.clearSegment(segment);
+            return true;
+        },
+        [] {});
+}
+
+void Sequences::setSegmentBars(int segment, int bars)
+{
+    edit(
+        "bars of segment " + juce::String(juce::jlimit(0, kHighestSegment, segment)),
+        EditParts::segment(segment),
+        [&]
+        {
+            owned.setSegmentBars(segment, bars);
+            return true;
+        },
+        [] {});
+}
+
+void Sequences::allStop()
+{
+    const OrderedLock lock(locks.callback, LockRank::callback);
+    kit.engine().stopAllVoices();
+    owned.stopTransport();
+}
+
+void Sequences::parseSongChain(const juce::String& text)
+{
+    // Parsed without the lock; the audio thread only ever sees a complete list.
+    auto chain = SongChain::parse(text);
+    edit(
+        "song chain", EditParts::chain(),
+        [&]
+        {
+            owned.swapSongChain(chain);
+            return true;
+        },
+        [] {});
+    // `chain` now holds the previous list and is freed here, after the lock is released.
+}
+
+std::vector<int> Sequences::copySongChain() const
+{
+    // A restore on another thread may replace the chain: copy it under the lock into room made
+    // before it.
+    auto chain = writtenRoom<int>(SongChain::maxEntries);
+    const OrderedLock lock(locks.callback, LockRank::callback);
+    const auto& current = owned.songChain();
+    chain.assign(current.begin(), current.end());
+    return chain;
+}
+
+juce::String Sequences::songChainText() const
+{
+    return SongChain::format(copySongChain());
+}
+
+Segment Sequences::copySegment(int segment) const
+{
+    const OrderedLock lock(locks.callback, LockRank::callback);
+    return owned.segment(segment);
+}
+std::vector<Segment> Sequences::copyGroove(std::optional<int> segment) const
+{
+    // Copies into room made before the lock: a restore on another thread may replace them.
+    auto segments =
+        writtenRoom<Segment>(segment.has_value() ? 1 : static_cast<size_t>(SongChain::maxEntries));
+    const OrderedLock lock(locks.callback, LockRank::callback);
+    if (segment.has_value())
+        segments.push_back(owned.segment(juce::jlimit(0, kHighestSegment, *segment)));
+    else
+        for (const int entry : owned.songChain())
+            segments.push_back(owned.segment(entry));
+    return segments;
+}
+
+const Segment& Sequences::segmentAsIs(int index) const noexcept
+{
+    return owned.segment(index);
+}
+
+const std::vector<int>& Sequences::songChainAsIs() const noexcept
+{
+    return owned.songChain();
+}
+
+void Sequences::putSegment(int index, const Segment& contents) noexcept
+{
+    owned.replaceSegment(index, contents);
+}
+
+void Sequences::putSongChain(std::vector<int>& chain) noexcept
+{
+    owned.swapSongChain(chain);
+}
+
+bool Sequences::recordedPassPending() const noexcept
+{
+    return owned.recordedPassPending();
+}
+
+bool Sequences::recordPassOpen() const noexcept
+{
+    return owned.recordPassOpen();
+}
+
+void Sequences::takeRecordedPass(std::vector<SegmentChange>& changes) noexcept
+{
+    owned.takeRecordedPass(
+        [&changes](int index, const Segment& before, const Segment& now)
+        {
+            if (before != now)
+                changes.push_back({index, before, now});
+        });
+}
+} // namespace ostravel

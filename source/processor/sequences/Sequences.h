@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "processor/GrooveImportReport.h"
+#include "processor/history/EditParts.h"
+#include "processor/history/EditTarget.h"
+#include "sequencer/Segment.h"
+#include "sequencer/Sequencer.h"
+
+namespace ostravel
+{
+class Edits;
+class ParameterStore;
+class SampleKit;
+struct InstrumentLocks;
+
+// The sequences: the sequencer (segments, song chain, step clock, transport switches) with the
+// commands that edit it: steps, CLEAR SEG, bars, the song chain, a MIDI file read into a
+// segment. Each edit is one edit of the history. A new instrument has the demo rhythm in
+// segment 0.
+//
+// It offers the edit history its segments, chain and REC passes (EditableSequences).
+//
+// Threads: the commands and copies on any thread but the audio thread; the switches and the
+// step lock-free on any thread; `sequencer` is the audio renderer's and the chop's access, with
+// the callback lock held.
+class Sequences final : public EditableSequences
+{
+public:
+    Sequences(ParameterStore& parameters, InstrumentLocks& locks, Edits& edits, SampleKit& kit);
+
+    // Each edits the segment the "pattern" parameter names right now.
+    void toggleStep(int slot, int step);
+    void clearSegment();
+    void setSegmentBars(int bars);
+    // The same edits of a segment named by the caller: the one a view showed when it was clicked.
+    void toggleStep(int segment, int slot, int step);
+    void clearSegment(int segment);
+    void setSegmentBars(int segment, int bars);
+    // Every voice and the transport stopped.
+    void allStop();
+    void parseSongChain(const juce::String& text);
+    juce::String songChainText() const;
+    // Changes whenever the song chain is replaced (typed, restored, opened with a kit).
+    std::uint32_t songChainVersion() const noexcept { return owned.songChainVersion(); }
+    Segment copySegment(int segment) const;
+    std::vector<int> copySongChain() const;
+    // One segment, or (none) the song chain's segments end to end.
+    std::vector<Segment> copyGroove(std::optional<int> segment) const;
+    // The segment the "pattern" parameter names right now.
+    int segmentChosenForEditing() const noexcept;
+    // What the panel hands out as a groove: the song chain while SONG is on (none), else the
+    // segment chosen for editing.
+    std::optional<int> grooveChosenForExport() const noexcept;
+    // Reads a MIDI file (type 0 or 1) into `segment`: its cells and bar count become the file's
+    // groove, with the current swing undone. One edit; a refused file changes nothing.
+    GrooveImportReport importGrooveMidi(int segment, const juce::File& file);
+
+    void toggleRun() noexcept { owned.toggleRun(); }
+    void toggleStepRecord() noexcept { owned.toggleStepRecord(); }
+    void setRunRequested(bool on) noexcept { owned.setRunRequested(on); }
+    void setStepRecord(bool on) noexcept { owned.setStepRecord(on); }
+    bool runRequested() const noexcept { return owned.runRequested(); }
+    bool stepRecordOn() const noexcept { return owned.stepRecordOn(); }
+    int currentStep() const noexcept { return owned.currentStep(); }
+
+    Sequencer& sequencer() noexcept { return owned; }
+    const Sequencer& sequencer() const noexcept { return owned; }
+
+private:
+    // EditableSequences
+    const Segment& segmentAsIs(int index) const noexcept override;
+    const std::vector<int>& songChainAsIs() const noexcept override;
+    void putSegment(int index, const Segment& contents) noexcept override;
+    void putSongChain(std::vector<int>& chain) noexcept override;
+    bool recordedPassPending() const noexcept override;
+    bool recordPassOpen() const noexcept override;
+    void takeRecordedPass(std::vector<SegmentChange>& changes) noexcept override;
+
+    bool edit(const juce::String& label, const EditParts& parts, const std::function<bool()>& commit,
+              const std::function<void()>& announce);
+
+    ParameterStore& parameters;
+    InstrumentLocks& locks;
+    Edits& edits;
+    SampleKit& kit;
+    Sequencer owned;
+};
+} // namespace ostravel
