@@ -6,11 +6,14 @@
 #
 #     standalone -> editor -> processor -> kits -> persistence -> sequencer, memory -> engine
 #
-#   and the processor's own folders are held to the same rule inside it (the table below).
+#   and the processor's own folders are held to the same rule inside it (the table below). A
+#   part's folder never includes the composition root, processor/Instrument.h: a part is handed
+#   the others it works with.
 # - Every folder of source/ has its row in that table, so a new folder is given its place.
 # - A class's members are defined in the folder of the header that declares the class, or in a
 #   folder holding it within its layer (the commands' words, made in one file of the layer): so
 #   every `Quarnel::`, `Instrument::` and `EditHistory::` definition is in processor/.
+# - No class has a friend: the parts and the history meet through public surfaces only.
 #
 # Usage: check-include-layers.sh SOURCE_DIR
 set -euo pipefail
@@ -84,6 +87,13 @@ report "$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/' --inc
                 sub(/\/[^\/]*$/, "", dir)
             return (dir in allowed) ? dir : (index(path, "/") ? path : "")
         }' <(echo "$rules") -)"
+
+# The composition root, included from inside a part's folder.
+report "$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"processor/Instrument\.h"' \
+    --include='*.h' --include='*.cpp' processor/*/ | sed -E 's#^([^:]+:[0-9]+):.*#\1: a part may not include processor/Instrument.h#' || true)"
+
+# A friend declaration anywhere.
+report "$(grep -rnE '^[[:space:]]*friend[[:space:]]' --include='*.h' --include='*.cpp' . | sed -E 's#^\./##; s#^([^:]+:[0-9]+):.*#\1: no class has a friend#' || true)"
 
 # The classes declared at namespace level in a header, as "Class header".
 classes="$(grep -rnE '^(class|struct) [A-Z][A-Za-z0-9_]*( final)?( *:.*)?$' --include='*.h' . |
