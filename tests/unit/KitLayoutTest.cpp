@@ -271,8 +271,10 @@ TEST(KitLayout, EveryKitKeepsItsDrumsApartAndBankAByRole)
         const std::pair<int, DrumRole> bankA[] = {{0, DrumRole::kick},      {1, DrumRole::snare},
                                                   {2, DrumRole::closedHat}, {3, DrumRole::openHat},
                                                   {4, DrumRole::clap},      {6, DrumRole::rim}};
-        for (const auto& [slot, role] : bankA)
+        for (const auto& wanted : bankA)
         {
+            const auto slot = wanted.first;
+            const auto role = wanted.second;
             const auto has =
                 std::any_of(laid.read.pads.begin(), laid.read.pads.end(),
                             [&](const auto& pad) { return pad.has_value() && pad->role == role; });
