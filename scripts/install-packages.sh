@@ -16,6 +16,7 @@ packages=(
     xvfb xauth fonts-dejavu-core libxtst-dev
     libjack-jackd2-dev
     dpkg-dev lintian desktop-file-utils appstream shared-mime-info help2man librsvg2-bin file
+    x11-utils
 )
 
 missing=()

@@ -1,7 +1,8 @@
 // The standalone application: the framework's standalone window around the instrument, as the
-// framework's own application makes it, and two things more. It opens the kit it is started
-// with (a desktop opens a .qrnkit file this way), and its status line says when there is no
-// audio device to play through, which the framework's window leaves unsaid.
+// framework's own application makes it, and three things more. It opens the kit it is started
+// with (a desktop opens a .qrnkit file this way), its status line says when there is no audio
+// device to play through, which the framework's window leaves unsaid, and it keeps its state
+// when stopped with Ctrl+C as well.
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
@@ -50,10 +51,15 @@ public:
         showAudioDevice();
     }
 
+    // The state is kept however the application ends: by its window's close button, by the
+    // desktop, or by Ctrl+C in a terminal (the framework's window saves it for the first two).
     void shutdown() override
     {
         if (window != nullptr)
+        {
             devices().removeChangeListener(this);
+            window->pluginHolder->savePluginState();
+        }
         window = nullptr;
         settings.saveIfNeeded();
     }

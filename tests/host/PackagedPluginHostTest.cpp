@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "host/HostState.h"
 #include "host/HostedOstravel.h"
 #include "support/AudioFileFixtures.h"
 
@@ -9,9 +10,11 @@ namespace ostravel
 {
 
 // The plug-ins as the Debian package installs them (scripts/build-deb.sh), loaded through the
-// framework's own hosting from a copy extracted from the package. The package test
-// (tests/package/) builds the package, extracts it, points OSTRAVEL_PACKAGED_ROOT at the copy and
-// runs these alone; the host test run leaves them out, having no package.
+// framework's own hosting from a copy extracted from the package, and what the packaged
+// standalone kept of a kit it was started with. The package test (tests/package/) builds the
+// package, extracts it, runs the standalone, points OSTRAVEL_PACKAGED_ROOT at the copy (and
+// OSTRAVEL_STANDALONE_SETTINGS, OSTRAVEL_STANDALONE_KIT at what the standalone saved and was
+// given) and runs these alone; the host test run leaves them out, having no package.
 
 namespace
 {
@@ -107,5 +110,61 @@ TEST(PackagedPlugins, TheLV2FromThePackageLoadsAndPlaysAsTheBuiltVST3)
     auto packaged = format.createInstanceFromDescription(*descriptions[0], 48000.0, 512, error);
     ASSERT_NE(packaged, nullptr) << error;
     expectTheBuiltInstrument(*packaged);
+}
+// The standalone, started with a kit file and stopped with Ctrl+C, saved its state: that state
+// is the kit's, so it plays as the kit does and not as the demo kit.
+TEST(PackagedPlugins, TheStandaloneStartedWithAKitKeepsThatKit)
+{
+    const char* settingsPath = std::getenv("OSTRAVEL_STANDALONE_SETTINGS");
+    const char* kitPath = std::getenv("OSTRAVEL_STANDALONE_KIT");
+    if (settingsPath == nullptr || kitPath == nullptr)
+        GTEST_SKIP()
+            << "OSTRAVEL_STANDALONE_SETTINGS and OSTRAVEL_STANDALONE_KIT are not set: the package test "
+               "runs this";
+
+    // The framework's standalone window keeps the processor's state in the settings file.
+    const auto settings = juce::parseXML(juce::File(settingsPath));
+    ASSERT_NE(settings, nullptr) << settingsPath;
+    juce::String saved;
+    for (const auto* value : settings->getChildWithTagNameIterator("VALUE"))
+        if (value->getStringAttribute("name") == "filterState")
+            saved = value->getStringAttribute("val");
+    juce::MemoryBlock state;
+    ASSERT_TRUE(state.fromBase64Encoding(saved)) << "no saved state in " << settingsPath;
+    juce::MemoryBlock kit;
+    ASSERT_TRUE(juce::File(kitPath).loadFileAsData(kit)) << kitPath;
+
+    auto fromStandalone = HostedOstravel::create(48000.0, 512);
+    auto fromKit = HostedOstravel::create(48000.0, 512);
+    auto demo = HostedOstravel::create(48000.0, 512);
+    ASSERT_TRUE(fromStandalone != nullptr && fromKit != nullptr && demo != nullptr);
+    // Each state block goes to the hosted plug-in inside the host's own state, as a host that
+    // opens a project restores it.
+    const auto restore = [](juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
+    {
+        const auto project = HostState(hostStateOf(plugin)).withKitBytes(block);
+        plugin.setStateInformation(project.getData(), static_cast<int>(project.getSize()));
+    };
+    restore(*fromStandalone, state);
+    restore(*fromKit, kit);
+
+    bool unlikeTheDemo = false;
+    // Every pad, since a kit may leave some as the demo kit has them.
+    for (int note = 36; note < 68; ++note)
+    {
+        const auto played = HostedOstravel::renderNote(*fromStandalone, note);
+        const auto wanted = HostedOstravel::renderNote(*fromKit, note);
+        const auto demoPlayed = HostedOstravel::renderNote(*demo, note);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < wanted.getNumSamples(); ++i)
+            {
+                ASSERT_EQ(played.getSample(channel, i), wanted.getSample(channel, i))
+                    << "note " << note << ", channel " << channel << ", sample " << i;
+                unlikeTheDemo =
+                    unlikeTheDemo || wanted.getSample(channel, i) != demoPlayed.getSample(channel, i);
+            }
+    }
+    EXPECT_TRUE(unlikeTheDemo)
+        << "the kit plays as the demo kit does: it cannot tell an opened kit from none";
 }
 } // namespace ostravel

@@ -3,9 +3,9 @@
 # Builds the Debian package with the README's command (scripts/build-deb.sh) from a release tree
 # into a scratch folder, and checks it as a user's machine would have it: the files it installs
 # and their modes, lintian, the desktop entry, MIME type and AppStream metainfo as desktops read
-# them, the manual page against the renderer's --help, the plug-ins of an extracted copy loaded
-# through the framework's hosting and read by lv2info, and the per-user install into a scratch
-# home.
+# them, the manual page against the renderer's --help, the standalone started with a kit, the
+# plug-ins of an extracted copy loaded through the framework's hosting and read by lv2info, and
+# the per-user install into a scratch home.
 #
 #   check-package.sh SOURCE_DIR RELEASE_BUILD_DIR SCRATCH_DIR HOST_TESTS LV2_URI XVFB_RUN
 set -euo pipefail
@@ -131,10 +131,35 @@ while IFS= read -r option; do
 done <"$scratch/help-options"
 check "the manual page is section 1 of ostravel-render" grep -q '^\.TH OSTRAVEL-RENDER "1"' "$scratch/man.txt"
 
+# --- The packaged standalone, started with a kit in a scratch home and stopped with Ctrl+C ----
+# (SIGINT) once its window is up; what it saved is checked below with the plug-ins.
+app_home="$scratch/app-home"
+mkdir -p "$app_home"
+cp "$source_dir/tests/fixtures/frozen-kit.qrnkit" "$app_home/mine.qrnkit"
+# xvfb-run is a POSIX shell script, which passes on no shell function: the steps go in a file.
+cat >"$scratch/run-standalone.sh" <<EOF
+cd "$app_home"
+HOME="$app_home" "$installed/usr/bin/ostravel" mine.qrnkit &
+app=\$!
+tries=0
+until xwininfo -root -tree 2>/dev/null | grep -q '"Ostravel"'; do
+    kill -0 \$app 2>/dev/null || exit 1
+    tries=\$((tries + 1))
+    if [ \$tries -gt 600 ]; then kill \$app; exit 1; fi
+    sleep 0.1
+done
+kill -INT \$app
+wait \$app
+EOF
+check "the packaged standalone starts with a kit and ends on Ctrl+C" \
+    quietly "$scratch/standalone.log" "$xvfb_run" -a bash "$scratch/run-standalone.sh"
+check "... saving its state" grep -q 'name="filterState"' "$app_home/.config/Ostravel.settings"
+
 # --- The packaged plug-ins through the framework's hosting, and as lv2info shows them. --------
-if OSTRAVEL_PACKAGED_ROOT="$installed" "$xvfb_run" -a "$host_tests" --gtest_filter='PackagedPlugins.*' \
-    >"$scratch/hosted.log" 2>&1; then
-    pass "the packaged VST3 and LV2 load and play through the framework's hosting"
+if OSTRAVEL_PACKAGED_ROOT="$installed" OSTRAVEL_STANDALONE_SETTINGS="$app_home/.config/Ostravel.settings" \
+    OSTRAVEL_STANDALONE_KIT="$app_home/mine.qrnkit" \
+    "$xvfb_run" -a "$host_tests" --gtest_filter='PackagedPlugins.*' >"$scratch/hosted.log" 2>&1; then
+    pass "the packaged VST3 and LV2 load and play through the framework's hosting, and the standalone kept its kit"
     grep -E '^\[ +(OK|SKIPPED) +\]' "$scratch/hosted.log" || true
 else
     cat "$scratch/hosted.log" >&2
