@@ -50,7 +50,7 @@ void QuarnelEditor::openKitFile(const juce::File& kitFile)
     {
         const auto report = instrument.kit().openForeignKit(kitFile);
         opened = report.opened();
-        instrument.panel().setStatusText(describeKitOpen(report));
+        instrument.panel().setStatusText(report.message());
     }
     else
     {

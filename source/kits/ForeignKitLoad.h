@@ -7,7 +7,7 @@
 #include "engine/PadSettings.h"
 #include "engine/SampleSlot.h"
 #include "kits/ForeignKitRead.h"
-#include "kits/KitOpenReport.h"
+#include "kits/KitOpenOutcome.h"
 
 namespace ostravel
 {
@@ -26,7 +26,7 @@ struct ImportConversion
 
 struct ForeignKitLoad
 {
-    KitOpenReport report;                     // opened() false: install nothing, show the message
+    KitOpenOutcome report;                    // opened() false: install nothing, show the message
     std::array<SampleSlot, kSlotCount> slots; // empty (named "EMPTY", zone -1) where the kit gives no sound
     // For every pad: level, tune, output, reverse and loop from the kit (outputs: the kit's, else
     // the slot's default, or the one its choke group shares); start, end and decay at their

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "kits/ForeignKit.h"
-#include "kits/KitOpenReport.h"
+#include "kits/KitOpenOutcome.h"
 
 namespace ostravel
 {
@@ -11,7 +11,7 @@ namespace ostravel
 // counts), the kit what it gives each pad.
 struct ForeignKitRead
 {
-    KitOpenReport report;
+    KitOpenOutcome report;
     ForeignKit kit;
 };
 

@@ -160,24 +160,24 @@ juce::MemoryBlock memoryWavOf(const std::vector<int16_t>& samples)
     return written ? file : juce::MemoryBlock();
 }
 
-KitExport::Kind writeSfzFolder(const std::vector<SfzPad>& pads, const juce::File& target,
-                               const WholeFileWriter& write)
+KitExportOutcome::Kind writeSfzFolder(const std::vector<SfzPad>& pads, const juce::File& target,
+                                      const WholeFileWriter& write)
 {
     if (pads.empty())
-        return KitExport::Kind::emptyKit;
+        return KitExportOutcome::Kind::emptyKit;
     if (!isFolderName(target.getFileName()))
-        return KitExport::Kind::badName;
+        return KitExportOutcome::Kind::badName;
     if (target.exists())
-        return KitExport::Kind::folderExists;
+        return KitExportOutcome::Kind::folderExists;
     if (!target.getParentDirectory().isDirectory())
-        return KitExport::Kind::unwritable;
+        return KitExportOutcome::Kind::unwritable;
 
     // Hidden beside the target, so that the last step is one rename on the same file system.
     const auto partial =
         target.getSiblingFile("." + target.getFileName().substring(0, 200) + ".partial-" +
                               juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
     if (!partial.createDirectory().wasOk())
-        return KitExport::Kind::unwritable;
+        return KitExportOutcome::Kind::unwritable;
 
     bool ok = true;
     for (const auto& pad : pads)
@@ -191,9 +191,9 @@ KitExport::Kind writeSfzFolder(const std::vector<SfzPad>& pads, const juce::File
                      juce::MemoryBlock(text.data(), text.size()));
 
     if (ok && renameUnlessTaken(partial, target))
-        return KitExport::Kind::exported;
+        return KitExportOutcome::Kind::exported;
     const bool taken = ok && target.exists();
     partial.deleteRecursively();
-    return taken ? KitExport::Kind::folderExists : KitExport::Kind::unwritable;
+    return taken ? KitExportOutcome::Kind::folderExists : KitExportOutcome::Kind::unwritable;
 }
 } // namespace ostravel

@@ -7,7 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/PadSettings.h"
-#include "kits/KitExport.h"
+#include "kits/KitExportOutcome.h"
 
 namespace ostravel
 {
@@ -39,6 +39,6 @@ juce::MemoryBlock memoryWavOf(const std::vector<int16_t>& samples);
 // Writes the folder `target` (its .sfz named after it) all or nothing: every file goes into a
 // hidden folder beside it, which is renamed to `target` only when complete, and never over
 // anything that is there already.
-KitExport::Kind writeSfzFolder(const std::vector<SfzPad>& pads, const juce::File& target,
-                               const WholeFileWriter& write);
+KitExportOutcome::Kind writeSfzFolder(const std::vector<SfzPad>& pads, const juce::File& target,
+                                      const WholeFileWriter& write);
 } // namespace ostravel

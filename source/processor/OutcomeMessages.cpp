@@ -4,11 +4,11 @@
 #include "kits/CountedNoun.h"
 #include "processor/AudioDeviceStatus.h"
 #include "processor/CaptureOutcome.h"
-#include "processor/ChopReport.h"
-#include "processor/GrooveImportReport.h"
+#include "processor/ChopOutcome.h"
+#include "processor/GrooveImportOutcome.h"
 #include "processor/ImportOutcome.h"
 #include "processor/KitFileOutcome.h"
-#include "processor/PadBounce.h"
+#include "processor/PadBounceOutcome.h"
 #include "processor/history/UndoOutcome.h"
 
 namespace ostravel
@@ -95,7 +95,7 @@ juce::String CaptureOutcome::message() const
     return {};
 }
 
-juce::String PadBounce::message() const
+juce::String PadBounceOutcome::message() const
 {
     switch (kind)
     {
@@ -110,7 +110,7 @@ juce::String PadBounce::message() const
     return {};
 }
 
-juce::String ChopReport::message() const
+juce::String ChopOutcome::message() const
 {
     const auto count = static_cast<int>(sliceStarts.size());
     switch (kind)
@@ -158,7 +158,7 @@ juce::String ChopReport::message() const
     return {};
 }
 
-juce::String GrooveImportReport::message() const
+juce::String GrooveImportOutcome::message() const
 {
     switch (kind)
     {

@@ -53,7 +53,7 @@ inline const juce::File& foreignKitFolder()
 inline void openAndCheck(const juce::File& kitFile)
 {
     auto load = openForeignKit(kitFile, {});
-    (void)describeKitOpen(load.report);
+    (void)load.report.message();
     int filled = 0;
     for (const auto& slot : load.slots)
         filled += slot.isEmpty() ? 0 : 1;

@@ -29,7 +29,7 @@ juce::File debianKit(const char* name)
 void openKit(Quarnel& processor, const juce::File& kit)
 {
     const auto report = processor.instrument().kit().openForeignKit(kit);
-    ASSERT_TRUE(report.opened()) << describeKitOpen(report);
+    ASSERT_TRUE(report.opened()) << report.message();
 }
 
 int outputOf(Quarnel& processor, int slot)

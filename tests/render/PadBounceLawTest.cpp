@@ -155,7 +155,7 @@ TEST(PadBounceLaw, AnEmptyPadWritesNothingAndSaysSo)
     AudioFileFixtures::ScratchFolder scratch;
     Quarnel processor;
     const auto outcome = processor.instrument().exports().bouncePad(20, scratch.file("empty.wav"), 48000.0);
-    EXPECT_EQ(outcome.kind, PadBounce::Kind::emptyPad);
+    EXPECT_EQ(outcome.kind, PadBounceOutcome::Kind::emptyPad);
     EXPECT_EQ(outcome.message(), "C5 holds no sample: nothing to bounce.");
     EXPECT_FALSE(scratch.file("empty.wav").exists());
     EXPECT_EQ(processor.instrument().edits().undoableEdits(), 0u) << "a bounce is no edit";

@@ -4,7 +4,7 @@
 
 #include "RenderRig.h"
 #include "kits/InstalledKits.h"
-#include "kits/KitOpenReport.h"
+#include "kits/KitOpenOutcome.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
 
@@ -345,7 +345,7 @@ TEST(RenderTool, OpensOtherInstrumentsKitsAndListsTheInstalledOnes)
     const auto run =
         RenderRig::runTool({"--kit", rock.getFullPathName(), "--save-kit", "rock.qrnkit"}, scratch.folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(run.out.startsWith(describeKitOpen(report) + "\n")) << run.out;
+    EXPECT_TRUE(run.out.startsWith(report.message() + "\n")) << run.out;
     EXPECT_EQ(bytesOf(scratch.file("rock.qrnkit")), StateTestKit::stateOf(reference));
 
     const auto damaged = scratch.file("damaged.sfz");
@@ -355,7 +355,7 @@ TEST(RenderTool, OpensOtherInstrumentsKitsAndListsTheInstalledOnes)
     const auto failed =
         RenderRig::runTool({"--kit", "damaged.sfz", "--save-kit", "x.qrnkit"}, scratch.folder);
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.errLines(), juce::StringArray("ostravel-render: " + describeKitOpen(refused)));
+    EXPECT_EQ(failed.errLines(), juce::StringArray("ostravel-render: " + refused.message()));
     EXPECT_FALSE(scratch.file("x.qrnkit").exists());
 }
 

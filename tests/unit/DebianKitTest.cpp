@@ -49,7 +49,7 @@ TEST(DebianKits, EveryKitOpensAndFitsTheMemory)
     {
         SCOPED_TRACE(folder.getFileName());
         auto load = openForeignKit(folder, {});
-        ASSERT_TRUE(load.report.opened()) << describeKitOpen(load.report);
+        ASSERT_TRUE(load.report.opened()) << load.report.message();
 
         const auto document = documentOf(folder);
         const auto instruments = static_cast<int>(document.instruments.size());
@@ -87,7 +87,7 @@ TEST(DebianKits, EveryKitOpensAndFitsTheMemory)
 
         std::cout << folder.getFileName() << " | " << generationOf(folder) << " | " << instruments << " | "
                   << load.report.padsFilled << " | " << load.report.padsShortened << " | "
-                  << load.report.instrumentsBeyondSlots << " | " << describeKitOpen(load.report) << "\n";
+                  << load.report.instrumentsBeyondSlots << " | " << load.report.message() << "\n";
         for (int slot = 0; slot < kSlotCount; ++slot)
             if (!kit.slot(slot).isEmpty())
                 std::cout << "    " << slot << " " << kit.slot(slot).name << " ("

@@ -49,9 +49,8 @@ TEST(ForeignKitOpening, AHydrogenKitReplacesEveryPadAsOneEdit)
     const auto before = stateOf(rig.processor);
 
     const auto report = rig.processor.instrument().kit().openForeignKit(kit);
-    ASSERT_TRUE(report.opened()) << describeKitOpen(report);
-    EXPECT_TRUE(describeKitOpen(report).startsWith("Opened GMRockKit (Hydrogen): "))
-        << describeKitOpen(report);
+    ASSERT_TRUE(report.opened()) << report.message();
+    EXPECT_TRUE(report.message().startsWith("Opened GMRockKit (Hydrogen): ")) << report.message();
 
     ImportConversion conversion;
     conversion.speed = static_cast<double>(rig.processor.instrument().parameters().value("speed"));
@@ -113,7 +112,7 @@ TEST(ForeignKitOpening, ARefusedKitChangesNothing)
     {
         const auto report = rig.processor.instrument().kit().openForeignKit(file);
         EXPECT_FALSE(report.opened()) << file.getFileName();
-        EXPECT_TRUE(describeKitOpen(report).startsWith("Cannot open ")) << describeKitOpen(report);
+        EXPECT_TRUE(report.message().startsWith("Cannot open ")) << report.message();
         EXPECT_EQ(stateOf(rig.processor), before) << file.getFileName();
         EXPECT_EQ(rig.processor.instrument().edits().undoableEdits(), edits);
     }

@@ -107,7 +107,7 @@ TEST_F(HydrogenKitTest, ReadsEveryGenerationOfTheFileAlike)
             xml.replaceWithText(text);
         }
         const auto read = readHydrogenKit(xml);
-        ASSERT_TRUE(read.report.opened()) << describeKitOpen(read.report);
+        ASSERT_TRUE(read.report.opened()) << read.report.message();
         EXPECT_EQ(read.kit.name, "Hand Kit");
         ASSERT_TRUE(read.kit.pads[0].has_value());
         EXPECT_EQ(read.kit.pads[0]->name, "Kick");
@@ -201,7 +201,7 @@ TEST_F(HydrogenKitTest, PutsInstrumentKOnSlotKAndCountsThoseBeyond32)
     }
     EXPECT_EQ(load.report.padsFilled, 31);
     EXPECT_EQ(load.report.instrumentsBeyondSlots, 3);
-    EXPECT_EQ(describeKitOpen(load.report),
+    EXPECT_EQ(load.report.message(),
               "Opened Hand Kit (Hydrogen): 31 pads; 3 instruments beyond 32 left out.");
 }
 
@@ -213,8 +213,8 @@ TEST_F(HydrogenKitTest, AnArchiveOpensAsItsFolderDoes)
 
     const auto fromFolder = openForeignKit(folder, {});
     const auto fromArchive = openForeignKit(archive, {});
-    ASSERT_TRUE(fromArchive.report.opened()) << describeKitOpen(fromArchive.report);
-    EXPECT_EQ(describeKitOpen(fromArchive.report), describeKitOpen(fromFolder.report));
+    ASSERT_TRUE(fromArchive.report.opened()) << fromArchive.report.message();
+    EXPECT_EQ(fromArchive.report.message(), fromFolder.report.message());
     EXPECT_EQ(fromArchive.slots, fromFolder.slots);
     for (int slot = 0; slot < kSlotCount; ++slot)
         EXPECT_EQ(fromArchive.pads[static_cast<size_t>(slot)].output,
@@ -343,10 +343,10 @@ TEST_F(HydrogenKitTest, RefusesBadInputAndSaysWhy)
     {
         SCOPED_TRACE(test.name);
         const auto load = openForeignKit(test.make(), {});
-        EXPECT_EQ(load.report.problem, test.problem) << describeKitOpen(load.report);
+        EXPECT_EQ(load.report.problem, test.problem) << load.report.message();
         if (test.message != nullptr)
         {
-            EXPECT_EQ(describeKitOpen(load.report), test.message);
+            EXPECT_EQ(load.report.message(), test.message);
         }
         for (const auto& slot : load.slots)
             EXPECT_TRUE(slot.isEmpty());
@@ -364,7 +364,7 @@ TEST_F(HydrogenKitTest, AMissingOrUnreadableFileLeavesItsPadEmptyAndNamesItself)
     EXPECT_FALSE(load.slots[0].isEmpty());
     EXPECT_TRUE(load.slots[1].isEmpty());
     EXPECT_TRUE(load.slots[2].isEmpty());
-    EXPECT_EQ(describeKitOpen(load.report),
+    EXPECT_EQ(load.report.message(),
               "Opened Hand Kit (Hydrogen): 1 pad; missing: gone.wav; unreadable: noise.wav.");
 }
 

@@ -251,12 +251,11 @@ TEST(KitLayout, EveryKitKeepsItsDrumsApartAndBankAByRole)
     {
         SCOPED_TRACE(file.getFileName());
         const auto laid = layOut(file);
-        ASSERT_TRUE(laid.load.report.opened()) << describeKitOpen(laid.load.report);
+        ASSERT_TRUE(laid.load.report.opened()) << laid.load.report.message();
         EXPECT_TRUE(laid.load.report.layout.byRole);
 
         std::cout << "\n"
-                  << laid.kit << ": " << describeKitOpen(laid.load.report)
-                  << "\npad | name | role | output\n";
+                  << laid.kit << ": " << laid.load.report.message() << "\npad | name | role | output\n";
         for (int slot = 0; slot < kSlotCount; ++slot)
             if (!laid.load.slots[static_cast<size_t>(slot)].isEmpty())
                 std::cout << padName(slot) << " | " << laid.load.slots[static_cast<size_t>(slot)].name
@@ -323,7 +322,7 @@ TEST(KitLayout, AKitThatRoutesEverySoundItselfKeepsItsPads)
         }
     }
     const auto load = openForeignKit(sfz, {});
-    EXPECT_EQ(describeKitOpen(load.report), "Opened Hand Kit (SFZ): 13 pads.");
+    EXPECT_EQ(load.report.message(), "Opened Hand Kit (SFZ): 13 pads.");
 }
 
 // Opening a kit onto the pads is one edit: undo gives back the document's very bytes, redo the
@@ -344,7 +343,7 @@ TEST(KitLayout, OpeningIsOneEditThatUndoTakesBack)
         rig.prepare();
         const auto before = StateTestKit::stateOf(rig.processor);
         const auto report = rig.processor.instrument().kit().openForeignKit(file);
-        EXPECT_EQ(describeKitOpen(report), message);
+        EXPECT_EQ(report.message(), message);
         const auto opened = StateTestKit::stateOf(rig.processor);
         ASSERT_NE(opened, before);
         ASSERT_TRUE(rig.processor.instrument().edits().undoEdit().applied());

@@ -88,7 +88,7 @@ TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
     const auto edits = processor.instrument().edits().undoableEdits();
 
     const auto outcome = processor.instrument().exports().exportKitAsSfz(scratch.file("My Kit"));
-    ASSERT_EQ(outcome.kind, KitExport::Kind::exported) << outcome.message();
+    ASSERT_EQ(outcome.kind, KitExportOutcome::Kind::exported) << outcome.message();
     EXPECT_EQ(outcome.message(), "Exported 5 pads as SFZ to My Kit.");
     EXPECT_EQ(StateTestKit::stateOf(processor), before) << "the kit changed";
     EXPECT_EQ(processor.instrument().edits().undoableEdits(), edits) << "an export is no edit";
@@ -211,18 +211,19 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
     {
         const char* what;
         juce::File target;
-        KitExport::Kind kind;
+        KitExportOutcome::Kind kind;
         int failingWrite; // the write that finds the disk full; -1 for none
     };
     const Row rows[] = {
-        {"an existing folder", scratch.file("taken"), KitExport::Kind::folderExists, -1},
-        {"an existing file", scratch.file("a-file"), KitExport::Kind::folderExists, -1},
-        {"under a file", scratch.file("a-file/kit"), KitExport::Kind::unwritable, -1},
-        {"where nothing may be made", juce::File("/proc/ostravel-kit"), KitExport::Kind::unwritable, -1},
-        {"a name too long", scratch.file(juce::String::repeatedString("k", 256)), KitExport::Kind::badName,
+        {"an existing folder", scratch.file("taken"), KitExportOutcome::Kind::folderExists, -1},
+        {"an existing file", scratch.file("a-file"), KitExportOutcome::Kind::folderExists, -1},
+        {"under a file", scratch.file("a-file/kit"), KitExportOutcome::Kind::unwritable, -1},
+        {"where nothing may be made", juce::File("/proc/ostravel-kit"), KitExportOutcome::Kind::unwritable,
          -1},
-        {"a full disk at the first file", scratch.file("kit"), KitExport::Kind::unwritable, 0},
-        {"a full disk at the .sfz", scratch.file("kit"), KitExport::Kind::unwritable, 5},
+        {"a name too long", scratch.file(juce::String::repeatedString("k", 256)),
+         KitExportOutcome::Kind::badName, -1},
+        {"a full disk at the first file", scratch.file("kit"), KitExportOutcome::Kind::unwritable, 0},
+        {"a full disk at the .sfz", scratch.file("kit"), KitExportOutcome::Kind::unwritable, 5},
     };
     for (const auto& row : rows)
     {
@@ -248,7 +249,7 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
     }
     EXPECT_FALSE(juce::File("/proc/ostravel-kit").exists());
 
-    EXPECT_EQ(writeSfzFolder({}, scratch.file("kit"), {}), KitExport::Kind::emptyKit);
+    EXPECT_EQ(writeSfzFolder({}, scratch.file("kit"), {}), KitExportOutcome::Kind::emptyKit);
     EXPECT_EQ(processor.instrument().exports().exportKitAsSfz(scratch.file("taken")).message(),
               "taken exists already: choose a new folder name.");
 }
@@ -325,8 +326,8 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
     reopened.prepare();
     const auto report =
         reopened.processor.instrument().kit().openForeignKit(folder.getChildFile("Round Trip.sfz"));
-    ASSERT_TRUE(report.opened()) << describeKitOpen(report);
-    EXPECT_EQ(describeKitOpen(report), "Opened Round Trip (SFZ): 7 pads.") << "nothing left out or cut";
+    ASSERT_TRUE(report.opened()) << report.message();
+    EXPECT_EQ(report.message(), "Opened Round Trip (SFZ): 7 pads.") << "nothing left out or cut";
 
     const auto value = [](ProcessorRig& rig, int slot, Member member)
     { return rig.processor.instrument().parameters().value(padParameterId(slot, member)); };

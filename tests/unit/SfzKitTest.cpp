@@ -65,7 +65,7 @@ TEST_F(SfzKitTest, PutsKeyNOnSlotNMinus36ByNumberOrName)
 {
     const auto kit = read("<region> sample=kick.wav key=36\n<region> sample=snare.wav key=d2\n"
                           "<region>sample=hat.wav key=F#2 // a comment\n<region> sample=open.wav key=c4\n");
-    ASSERT_TRUE(kit.report.opened()) << describeKitOpen(kit.report);
+    ASSERT_TRUE(kit.report.opened()) << kit.report.message();
     EXPECT_EQ(fileOf(kit, 0), "kick.wav");
     EXPECT_EQ(fileOf(kit, 2), "snare.wav");
     EXPECT_EQ(fileOf(kit, 6), "hat.wav");
@@ -199,7 +199,7 @@ TEST_F(SfzKitTest, OutputDirectionAndARunningLoopBecomeThePadsOwn)
     // A choke group takes its first pad's output.
     text << "<region> sample=hat.wav key=46 group=1 output=7\n<region> sample=open.wav key=47 off_by=1\n";
     const auto load = fitForeignKit(read(text), {});
-    ASSERT_TRUE(load.report.opened()) << describeKitOpen(load.report);
+    ASSERT_TRUE(load.report.opened()) << load.report.message();
     EXPECT_EQ(load.report.unknownOpcodes, 0);
 
     for (size_t i = 0; i < std::size(rows); ++i)
@@ -228,7 +228,7 @@ TEST_F(SfzKitTest, OutputDirectionAndARunningLoopBecomeThePadsOwn)
 TEST_F(SfzKitTest, FindsSamplesThroughDefaultPathAndEitherSeparator)
 {
     const auto kit = read("<control> default_path=sub\\\n<region> sample=tom.wav key=36\n", "kit.sfz");
-    ASSERT_TRUE(kit.report.opened()) << describeKitOpen(kit.report);
+    ASSERT_TRUE(kit.report.opened()) << kit.report.message();
     EXPECT_EQ(kit.kit.pads[0]->sample.file, scratch.file("sub/tom.wav"));
     const auto slash = read("<region> sample=sub\\tom.wav key=36\n<region> sample=./sub/tom.wav key=37\n");
     EXPECT_EQ(slash.kit.pads[0]->sample.file, scratch.file("sub/tom.wav"));
@@ -266,7 +266,7 @@ TEST_F(SfzKitTest, ExpandsDefinesAndIncludes)
     const auto kit = read("#define $KICK 36\n#define $HAT 42\n#define $KICKFILE kick\n"
                           "<region> sample=$KICKFILE.wav key=$KICK\n#include \"parts/hats.sfz\"\n"
                           "/* a block\n comment */ <region> sample=snare.wav key=38\n");
-    ASSERT_TRUE(kit.report.opened()) << describeKitOpen(kit.report);
+    ASSERT_TRUE(kit.report.opened()) << kit.report.message();
     EXPECT_EQ(fileOf(kit, 0), "kick.wav");
     EXPECT_EQ(fileOf(kit, 6), "hat.wav");
     EXPECT_EQ(fileOf(kit, 2), "snare.wav");
@@ -282,8 +282,8 @@ TEST_F(SfzKitTest, CountsWhatItLeavesOut)
     ASSERT_TRUE(load.report.opened());
     EXPECT_EQ(load.report.keysOutsideSlots, 3);
     EXPECT_EQ(load.report.unknownOpcodes, 3);
-    EXPECT_EQ(describeKitOpen(load.report), "Opened kit (SFZ): 1 pad; 3 keys outside 36..67 left out; 3 "
-                                            "unknown opcodes ignored; missing: gone.wav.");
+    EXPECT_EQ(load.report.message(), "Opened kit (SFZ): 1 pad; 3 keys outside 36..67 left out; 3 "
+                                     "unknown opcodes ignored; missing: gone.wav.");
 }
 
 TEST_F(SfzKitTest, RefusesBadInputAndSaysWhy)
@@ -315,10 +315,10 @@ TEST_F(SfzKitTest, RefusesBadInputAndSaysWhy)
     {
         SCOPED_TRACE(test.text);
         const auto load = fitForeignKit(read(test.text), {});
-        EXPECT_EQ(load.report.problem, test.problem) << describeKitOpen(load.report);
+        EXPECT_EQ(load.report.problem, test.problem) << load.report.message();
         if (test.message != nullptr)
         {
-            EXPECT_EQ(describeKitOpen(load.report), test.message);
+            EXPECT_EQ(load.report.message(), test.message);
         }
         for (const auto& slot : load.slots)
             EXPECT_TRUE(slot.isEmpty());

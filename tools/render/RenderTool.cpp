@@ -148,8 +148,8 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
             // Another instrument's kit, opened as OPEN KIT opens it.
             const auto report = instrument.kit().openForeignKit(*options.kit);
             if (!report.opened())
-                return fail(console, describeKitOpen(report));
-            console.out << describeKitOpen(report) << std::endl;
+                return fail(console, report.message());
+            console.out << report.message() << std::endl;
         }
         else if (!instrument.files().openKit(*options.kit).succeeded())
         {

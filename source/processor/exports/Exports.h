@@ -5,8 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include "kits/KitExport.h"
-#include "processor/PadBounce.h"
+#include "kits/KitExportOutcome.h"
+#include "processor/PadBounceOutcome.h"
 
 namespace ostravel
 {
@@ -32,12 +32,12 @@ public:
     // as it is now (the pad's parameters, its output and that output's filter, the master
     // level) played by an offline copy of the instrument through the renderer's loop, from the
     // note to the end of its tail.
-    PadBounce bouncePad(int slot, const juce::File& target, double rate) const;
+    PadBounceOutcome bouncePad(int slot, const juce::File& target, double rate) const;
     // Writes the kit as an SFZ folder (formats/SfzKitFolder.h): the memory's own values of every
     // pad that holds a sample, and their mapping. All or nothing, never over an existing folder.
     // `writeFile` is the tests' seam for a full disk.
-    KitExport exportKitAsSfz(const juce::File& folder) const;
-    KitExport
+    KitExportOutcome exportKitAsSfz(const juce::File& folder) const;
+    KitExportOutcome
     exportKitAsSfz(const juce::File& folder,
                    const std::function<bool(const juce::File&, const juce::MemoryBlock&)>& writeFile) const;
     // A Standard MIDI File of one segment, or (none) of the song chain's segments end to end, with

@@ -14,12 +14,12 @@
 
 namespace ostravel
 {
-KitExport Exports::exportKitAsSfz(const juce::File& folder) const
+KitExportOutcome Exports::exportKitAsSfz(const juce::File& folder) const
 {
     return exportKitAsSfz(folder, writeFileReplacing);
 }
 
-KitExport Exports::exportKitAsSfz(
+KitExportOutcome Exports::exportKitAsSfz(
     const juce::File& folder,
     const std::function<bool(const juce::File&, const juce::MemoryBlock&)>& writeFile) const
 {
@@ -65,7 +65,7 @@ KitExport Exports::exportKitAsSfz(
         offset += length;
     }
 
-    KitExport outcome;
+    KitExportOutcome outcome;
     outcome.folder = folder;
     outcome.kind = writeSfzFolder(pads, folder, writeFile);
     outcome.pads = outcome.written() ? static_cast<int>(pads.size()) : 0;

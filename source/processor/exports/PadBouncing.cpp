@@ -79,9 +79,9 @@ juce::String Exports::padBounceFileName(int slot) const
     return safeFileName(kit.padTitle(slot), padName(slot)) + ".wav";
 }
 
-PadBounce Exports::bouncePad(int slot, const juce::File& target, double rate) const
+PadBounceOutcome Exports::bouncePad(int slot, const juce::File& target, double rate) const
 {
-    PadBounce outcome;
+    PadBounceOutcome outcome;
     outcome.pad = kit.padTitle(slot);
     outcome.file = target;
     outcome.sampleRate = rate;
@@ -110,10 +110,10 @@ PadBounce Exports::bouncePad(int slot, const juce::File& target, double rate) co
     if (!result.written || !wavFileOf(collector.mix, collector.length, rate, file) ||
         !writeFileReplacing(target, file))
     {
-        outcome.kind = PadBounce::Kind::unwritable;
+        outcome.kind = PadBounceOutcome::Kind::unwritable;
         return outcome;
     }
-    outcome.kind = PadBounce::Kind::bounced;
+    outcome.kind = PadBounceOutcome::Kind::bounced;
     outcome.seconds = static_cast<double>(collector.length) / rate;
     return outcome;
 }

@@ -49,9 +49,9 @@ bool isSilent(const std::vector<float>& mono)
 }
 } // namespace
 
-ChopReport Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
+ChopOutcome Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
 {
-    ChopReport report;
+    ChopOutcome report;
     report.fileName = file.getFileName();
     if (bank < 0 || bank >= kBankCount)
     {
@@ -64,17 +64,17 @@ ChopReport Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
     const auto excerpt = readAudioFileExcerpt(file, speed, kZoneCount);
     if (excerpt.outcome == AudioFileExcerpt::Outcome::unreadable)
     {
-        report.kind = ChopReport::Kind::unreadable;
+        report.kind = ChopOutcome::Kind::unreadable;
         return report;
     }
     if (excerpt.outcome == AudioFileExcerpt::Outcome::empty)
     {
-        report.kind = ChopReport::Kind::empty;
+        report.kind = ChopOutcome::Kind::empty;
         return report;
     }
     if (isSilent(excerpt.mono))
     {
-        report.kind = ChopReport::Kind::silent;
+        report.kind = ChopOutcome::Kind::silent;
         return report;
     }
 
@@ -83,7 +83,7 @@ ChopReport Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
         equal ? equalSlices(length) : onsetSlices(findOnsets(excerpt.mono, excerpt.sampleRate), length);
     if (plan.starts.empty())
     {
-        report.kind = ChopReport::Kind::noOnset;
+        report.kind = ChopOutcome::Kind::noOnset;
         return report;
     }
     report.sliceStarts = plan.starts;
@@ -156,7 +156,7 @@ ChopReport Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
             }
         });
     // `slices` now hold the slots' previous buffers; they are released on return.
-    report.kind = stored ? ChopReport::Kind::chopped : ChopReport::Kind::noRoom;
+    report.kind = stored ? ChopOutcome::Kind::chopped : ChopOutcome::Kind::noRoom;
     return report;
 }
 } // namespace ostravel

@@ -44,7 +44,7 @@ float plainValueOf(const PadSettings& pad, Member member)
 }
 } // namespace
 
-KitOpenReport Kit::openForeignKit(const juce::File& fileOrFolder)
+KitOpenOutcome Kit::openForeignKit(const juce::File& fileOrFolder)
 {
     // Reading, decoding and fitting run while the audio thread keeps playing, with the import's
     // own conversion settings, read as an import reads them.

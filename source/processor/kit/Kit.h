@@ -8,9 +8,9 @@
 
 #include "engine/RenderingForm.h"
 #include "engine/SampleSlot.h"
-#include "kits/KitOpenReport.h"
+#include "kits/KitOpenOutcome.h"
 #include "memory/SampleKit.h"
-#include "processor/ChopReport.h"
+#include "processor/ChopOutcome.h"
 #include "processor/ImportOutcome.h"
 #include "processor/history/EditParts.h"
 #include "processor/history/EditTarget.h"
@@ -52,12 +52,12 @@ public:
     // named after the file and its number; all or nothing. The segment chosen for editing gets
     // a hit per slice on the step nearest its start, at full velocity, 1, 2 or 4 bars, and
     // "tempo" the tempo that plays the recording back in time. One edit.
-    ChopReport chopIntoBank(int bank, const juce::File& file, bool equalSlices);
+    ChopOutcome chopIntoBank(int bank, const juce::File& file, bool equalSlices);
     // Opens another instrument's kit (a Hydrogen drumkit folder, drumkit.xml or .h2drumkit, or
     // an .sfz file) onto the 32 pads: every pad, its name and its parameters replaced at once,
     // pads the kit does not fill emptied; the segments, chain and other parameters stay. One
     // edit; a refused kit changes nothing.
-    KitOpenReport openForeignKit(const juce::File& fileOrFolder);
+    KitOpenOutcome openForeignKit(const juce::File& fileOrFolder);
 
     // A copy of one slot (samples, name, zone), and the samples charged to a zone.
     SampleSlot copySlot(int slot) const;

@@ -15,9 +15,9 @@ std::optional<int> Sequences::grooveChosenForExport() const noexcept
     return segmentChosenForEditing();
 }
 
-GrooveImportReport Sequences::importGrooveMidi(int segment, const juce::File& file)
+GrooveImportOutcome Sequences::importGrooveMidi(int segment, const juce::File& file)
 {
-    GrooveImportReport report;
+    GrooveImportOutcome report;
     report.fileName = file.getFileName();
     const int index = juce::jlimit(0, kHighestSegment, segment);
     report.segment = index;
@@ -39,7 +39,7 @@ GrooveImportReport Sequences::importGrooveMidi(int segment, const juce::File& fi
     report.dropped = groove.dropped;
     if (groove.outcome != GrooveMidi::Groove::Outcome::read)
     {
-        report.kind = GrooveImportReport::Kind::refused;
+        report.kind = GrooveImportOutcome::Kind::refused;
         report.refusal = groove.outcome;
         return report;
     }
@@ -52,7 +52,7 @@ GrooveImportReport Sequences::importGrooveMidi(int segment, const juce::File& fi
             return true;
         },
         [] {});
-    report.kind = GrooveImportReport::Kind::imported;
+    report.kind = GrooveImportOutcome::Kind::imported;
     report.bars = groove.segment.bars;
     report.notes = groove.notes;
     report.ignored = groove.ignored;

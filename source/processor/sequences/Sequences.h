@@ -6,7 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/GrooveImportReport.h"
+#include "processor/GrooveImportOutcome.h"
 #include "processor/history/EditParts.h"
 #include "processor/history/EditTarget.h"
 #include "sequencer/Segment.h"
@@ -59,7 +59,7 @@ public:
     std::optional<int> grooveChosenForExport() const noexcept;
     // Reads a MIDI file (type 0 or 1) into `segment`: its cells and bar count become the file's
     // groove, with the current swing undone. One edit; a refused file changes nothing.
-    GrooveImportReport importGrooveMidi(int segment, const juce::File& file);
+    GrooveImportOutcome importGrooveMidi(int segment, const juce::File& file);
 
     void toggleRun() noexcept { owned.toggleRun(); }
     void toggleStepRecord() noexcept { owned.toggleStepRecord(); }

@@ -13,7 +13,7 @@ namespace ostravel
 // What a chop did: where each slice begins in the file (frames at the file's rate), and the
 // pattern written to the segment if any. Only `chopped` changed the kit. The words are made in
 // OutcomeMessages.cpp.
-struct ChopReport
+struct ChopOutcome
 {
     enum class Kind
     {

@@ -6,7 +6,7 @@ namespace ostravel
 {
 // What exporting the kit as an SFZ folder did. Only `exported` left a folder; every other kind
 // left nothing behind, and the kit is never changed.
-struct KitExport
+struct KitExportOutcome
 {
     enum class Kind
     {

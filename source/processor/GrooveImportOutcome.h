@@ -8,7 +8,7 @@ namespace ostravel
 {
 // What reading a MIDI file into a segment did. Only `imported` changed the segment; a refused
 // file keeps the reader's reason. The words are made in OutcomeMessages.cpp.
-struct GrooveImportReport
+struct GrooveImportOutcome
 {
     enum class Kind
     {

@@ -5,7 +5,7 @@
 namespace ostravel
 {
 // What writing one pad's hit as an audio file did. Only `bounced` wrote the file.
-struct PadBounce
+struct PadBounceOutcome
 {
     enum class Kind
     {

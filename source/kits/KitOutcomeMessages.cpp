@@ -1,4 +1,7 @@
-#include "kits/KitOpenReport.h"
+// The words of the kits layer's typed outcomes: every status line about opening another
+// instrument's kit or exporting the kit as SFZ is made here, and nowhere else.
+#include "kits/KitExportOutcome.h"
+#include "kits/KitOpenOutcome.h"
 
 #include "engine/MachineConstants.h"
 #include "engine/MidiNoteMap.h"
@@ -74,7 +77,7 @@ juce::String layoutWords(const KitLayoutSummary& layout)
     return parts.joinIntoString(", ");
 }
 
-juce::String refusal(const KitOpenReport& report)
+juce::String refusal(const KitOpenOutcome& report)
 {
     const auto prefix = "Cannot open " + report.source + ": ";
     switch (report.problem)
@@ -110,8 +113,28 @@ juce::String refusal(const KitOpenReport& report)
 }
 } // namespace
 
-juce::String describeKitOpen(const KitOpenReport& report)
+juce::String KitExportOutcome::message() const
 {
+    switch (kind)
+    {
+        case Kind::exported:
+            return "Exported " + countedNoun(pads, "pad", "pads") + " as SFZ to " + folder.getFileName() +
+                   ".";
+        case Kind::emptyKit:
+            return "No pad holds a sample: nothing to export.";
+        case Kind::folderExists:
+            return folder.getFileName() + " exists already: choose a new folder name.";
+        case Kind::badName:
+            return "\"" + folder.getFileName() + "\" cannot be a folder name.";
+        case Kind::unwritable:
+            return "Cannot write " + folder.getFullPathName() + ": nothing was exported.";
+    }
+    return {};
+}
+
+juce::String KitOpenOutcome::message() const
+{
+    const auto& report = *this;
     if (!report.opened())
         return refusal(report);
 

@@ -8,8 +8,8 @@
 namespace ostravel
 {
 // What opening a foreign kit came to: a problem that refused the whole kit (nothing changes),
-// or the counts of a kit that is ready to install. Words are made from it in one place only,
-// describeKitOpen().
+// or the counts of a kit that is ready to install. Its words are made in one place only, with
+// the kits layer's other outcomes (KitOutcomeMessages.cpp).
 enum class KitOpenProblem
 {
     none,              // ready: the counts below say what the kit gave
@@ -26,7 +26,7 @@ enum class KitOpenProblem
     doesNotFit         // the memory refused the fitted kit as a whole (nothing changed)
 };
 
-struct KitOpenReport
+struct KitOpenOutcome
 {
     KitOpenProblem problem = KitOpenProblem::none;
     juce::String source; // the file or folder opened, as its name
@@ -46,11 +46,11 @@ struct KitOpenReport
     KitLayoutSummary layout; // where the kit's drums went
 
     bool opened() const noexcept { return problem == KitOpenProblem::none; }
+    // The one status line for it, e.g. "Opened GMRockKit (Hydrogen): 18 pads; kick 1, snares 3,
+    // toms 5-6, hats 7, cymbals 8; 3 shortened to fit the memory; 2 instruments beyond 32 left
+    // out."
+    juce::String message() const;
 };
-
-// The one status line for the report, e.g. "Opened GMRockKit (Hydrogen): 18 pads; kick 1, snares 3,
-// toms 5-6, hats 7, cymbals 8; 3 shortened to fit the memory; 2 instruments beyond 32 left out."
-juce::String describeKitOpen(const KitOpenReport& report);
 
 // A role's name as the kit's table of roles shows it, e.g. "closed hat".
 juce::String describeDrumRole(DrumRole role);
