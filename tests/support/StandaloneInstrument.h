@@ -1,21 +1,18 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include "engine/RenderingForm.h"
 #include "processor/Instrument.h"
 #include "processor/history/EditHistory.h"
-#include "processor/parameters/ParameterLayout.h"
-#include "processor/parameters/TreeParameterStore.h"
+#include "processor/parameters/PlainParameterStore.h"
 
 namespace ostravel
 {
-// The instrument with nothing around it but what it is handed: a parameter tree, a lock that
-// stands for the framework's callback lock, and an edit history (its own, or one the test shares
-// between two instruments). The framework's tree cannot exist without a processor to attach to,
-// so an empty processor graph of the framework's (no nodes, no buses) owns it here; nothing of
-// the plug-in's shell takes part. The audio thread's part is `render`, which
-// holds the lock around the block as the framework does.
+// The instrument with nothing around it but what it is handed: a plain parameter store, a lock
+// that stands for the framework's callback lock, and an edit history (its own, or one the test
+// shares between two instruments). No framework processor takes part. The audio thread's part
+// is `render`, which holds the lock around the block as the framework does.
 class StandaloneInstrument
 {
 public:
@@ -36,7 +33,6 @@ public:
     Instrument* operator->() noexcept { return &instrument; }
     const Instrument* operator->() const noexcept { return &instrument; }
 
-    juce::AudioProcessorValueTreeState& parameterTree() noexcept { return tree; }
     const juce::CriticalSection& lock() const noexcept { return callbackLock; }
 
     // One block of `frames` samples into a stereo Mix, with `midi` at its sample positions.
@@ -54,9 +50,7 @@ public:
     }
 
 private:
-    juce::AudioProcessorGraph treeOwner;
-    juce::AudioProcessorValueTreeState tree{treeOwner, nullptr, "QuarnelState", createParameterLayout()};
-    TreeParameterStore store{tree};
+    PlainParameterStore store;
     juce::CriticalSection callbackLock;
     EditHistory ownHistory;
     Instrument instrument;

@@ -64,28 +64,29 @@ const juce::StringArray& swingChoiceNames()
     return names;
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+std::vector<std::unique_ptr<juce::RangedAudioParameter>> createParameters()
 {
     namespace ids = ParameterIds;
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> layout;
 
-    layout.add(makeFloat(ids::master, "Master", -36.0f, 6.0f, 0.1f, -8.0f));
-    layout.add(makeFloat(ids::input, "Input gain", -24.0f, 24.0f, 0.1f, 0.0f));
-    layout.add(makeFloat(ids::tempo, "Tempo", static_cast<float>(kSlowestTempo),
-                         static_cast<float>(kFastestTempo), 0.1f, 94.0f));
-    layout.add(makeFloat(ids::pattern, "Segment", 0.0f, static_cast<float>(kHighestSegment), 1.0f, 0.0f));
-    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{ids::swing, 1}, "Swing",
-                                                            swingChoiceNames(), 2));
-    layout.add(makeBool(ids::sync, "Host sync", false));
-    layout.add(makeBool(ids::song, "Song chain", false));
-    layout.add(makeBool(ids::dynamics, "Dynamics", true));
-    layout.add(makeBool(ids::filters, "Output filters", true));
-    layout.add(makeBool(ids::directRaw, "Direct outputs unfiltered", false));
-    layout.add(makeBool(ids::allocate, "Paired dynamic allocation", false));
-    layout.add(makeFloat(ids::cutoff, "Dynamic filter initial Hz", 800.0f, 12000.0f, 1.0f, 9000.0f));
-    layout.add(makeFloat(ids::resonance, "Dynamic filter resonance", 0.0f, 0.9f, 0.001f, 0.08f));
-    layout.add(makeFloat(ids::fdecay, "Dynamic filter decay", 0.02f, 2.0f, 0.001f, 0.22f));
-    layout.add(makeFloat(ids::speed, "Capture speed", 0.5f, 2.0f, 0.001f, 1.0f));
+    layout.push_back(makeFloat(ids::master, "Master", -36.0f, 6.0f, 0.1f, -8.0f));
+    layout.push_back(makeFloat(ids::input, "Input gain", -24.0f, 24.0f, 0.1f, 0.0f));
+    layout.push_back(makeFloat(ids::tempo, "Tempo", static_cast<float>(kSlowestTempo),
+                               static_cast<float>(kFastestTempo), 0.1f, 94.0f));
+    layout.push_back(
+        makeFloat(ids::pattern, "Segment", 0.0f, static_cast<float>(kHighestSegment), 1.0f, 0.0f));
+    layout.push_back(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{ids::swing, 1}, "Swing",
+                                                                  swingChoiceNames(), 2));
+    layout.push_back(makeBool(ids::sync, "Host sync", false));
+    layout.push_back(makeBool(ids::song, "Song chain", false));
+    layout.push_back(makeBool(ids::dynamics, "Dynamics", true));
+    layout.push_back(makeBool(ids::filters, "Output filters", true));
+    layout.push_back(makeBool(ids::directRaw, "Direct outputs unfiltered", false));
+    layout.push_back(makeBool(ids::allocate, "Paired dynamic allocation", false));
+    layout.push_back(makeFloat(ids::cutoff, "Dynamic filter initial Hz", 800.0f, 12000.0f, 1.0f, 9000.0f));
+    layout.push_back(makeFloat(ids::resonance, "Dynamic filter resonance", 0.0f, 0.9f, 0.001f, 0.08f));
+    layout.push_back(makeFloat(ids::fdecay, "Dynamic filter decay", 0.02f, 2.0f, 0.001f, 0.22f));
+    layout.push_back(makeFloat(ids::speed, "Capture speed", 0.5f, 2.0f, 0.001f, 1.0f));
 
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
@@ -95,15 +96,24 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
             const float defaultValue = entry.member == PadMember::out
                                            ? static_cast<float>(slot % kPadsPerBank + 1)
                                            : entry.defaultValue;
-            layout.add(makeFloat(padParameterId(slot, entry.member), padParameterName(slot, entry.member),
-                                 entry.minimum, entry.maximum, entry.interval, defaultValue));
+            layout.push_back(makeFloat(padParameterId(slot, entry.member),
+                                       padParameterName(slot, entry.member), entry.minimum, entry.maximum,
+                                       entry.interval, defaultValue));
         }
     }
 
     for (int slot = 0; slot < kSlotCount; ++slot)
-        layout.add(makeBool(padParameterId(slot, PadMember::reverse),
-                            padParameterName(slot, PadMember::reverse), false));
+        layout.push_back(makeBool(padParameterId(slot, PadMember::reverse),
+                                  padParameterName(slot, PadMember::reverse), false));
 
+    return layout;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    for (auto& parameter : createParameters())
+        layout.add(std::move(parameter));
     return layout;
 }
 } // namespace ostravel

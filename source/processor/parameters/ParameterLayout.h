@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,6 +14,8 @@ namespace ostravel
 {
 // Builds the 271 parameters in the order hosts see them: the 15 globals, then the seven
 // float members of every pad slot, then the 32 reverse switches.
+std::vector<std::unique_ptr<juce::RangedAudioParameter>> createParameters();
+// The same parameters as the framework's parameter tree takes them.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 // "p" + slot + "_" + suffix, for example "p13_out".
