@@ -1,6 +1,7 @@
 #include "editor/QuarnelEditor.h"
 
 #include "editor/FittedText.h"
+#include "editor/PanelPalette.h"
 #include "editor/PanelZoom.h"
 #include "processor/Instrument.h"
 #include "processor/ThreadRole.h"
@@ -16,6 +17,9 @@ namespace
 // Pads 1..8 of the current bank, in this order.
 const juce::String padKeys{"asdfghjk"};
 
+// Beside a segment that holds hits in the segment box's list.
+const juce::String segmentWithHitsMark{"NOTES"};
+
 const juce::String songChainUpdated{"Song chain updated (segments 0-" + juce::String(kHighestSegment) + ")."};
 } // namespace
 
@@ -27,10 +31,44 @@ void QuarnelEditor::timerCallback()
     instrument.capture().settleFinishedWork();
 
     refreshPadControls();
+    refreshLights();
+}
 
+void QuarnelEditor::refreshLights()
+{
     const int bank = instrument.panel().currentBank();
     instrument.panel().fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
+    // A segment made shorter (here, by an undo, a restore) leaves no page past its end: the grid
+    // shows its last bar, whose steps play, and the painted marks follow the page.
+    if (offerBarPages(snapshot.lights.segmentBars))
+    {
+        instrument.panel().fillLightsSnapshot(snapshot.lights, bank, barPageBox.getSelectedId());
+        refreshPanel();
+    }
     showLights();
+}
+
+bool QuarnelEditor::offerBarPages(int bars)
+{
+    for (int page = 1; page <= kMaxBars; ++page)
+        barPageBox.setItemEnabled(page, page <= bars);
+    if (barPageBox.getSelectedId() <= bars)
+        return false;
+    barPageBox.setSelectedId(bars, juce::dontSendNotification);
+    return true;
+}
+
+void QuarnelEditor::markSegmentsWithHits()
+{
+    ThreadRole::expectMessageThread(__func__);
+    const auto mark = PanelPalette::colour(PanelPalette::accent);
+    for (juce::PopupMenu::MenuItemIterator items(*segmentBox.getRootMenu()); items.next();)
+    {
+        auto& item = items.getItem();
+        const bool hits = item.itemID > 0 && instrument.sequences().copySegment(item.itemID - 1).holdsHits();
+        item.shortcutKeyDescription = hits ? segmentWithHitsMark : juce::String();
+        item.colour = hits ? mark : juce::Colour();
+    }
 }
 
 void QuarnelEditor::showLights()
@@ -105,11 +143,10 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
         return true;
     }
 
-    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; Ctrl + plus (also on the = key, where plus
-    // needs Shift) and Ctrl + minus zoom.
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
+    const auto code = key.getKeyCode();
     if (key.getModifiers().isCommandDown())
     {
-        const auto code = key.getKeyCode();
         const bool undoKey = code == 'Z' || code == 'z';
         const bool redoKey = (undoKey && key.getModifiers().isShiftDown()) || code == 'Y' || code == 'y';
         if (undoKey || redoKey)
@@ -117,15 +154,19 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
             takeBackEdit(!redoKey);
             return true;
         }
+    }
 
-        const int direction = code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd ? 1
-                              : code == '-' || code == juce::KeyPress::numberPadSubtract         ? -1
-                                                                                                 : 0;
-        if (direction != 0)
-        {
-            setZoom(PanelZoom::stepFrom(zoom, direction));
-            return true;
-        }
+    // The keypad's plus and minus zoom with Ctrl or without it (the framework hands them over on
+    // some systems as the main keys' plus and minus, which then zoom alone too); Ctrl + plus also
+    // on the = key, where plus needs Shift.
+    const bool ctrl = key.getModifiers().isCommandDown();
+    const int direction = code == juce::KeyPress::numberPadAdd || code == '+' || (ctrl && code == '=') ? 1
+                          : code == juce::KeyPress::numberPadSubtract || code == '-'                   ? -1
+                                                                                                       : 0;
+    if (direction != 0)
+    {
+        setZoom(PanelZoom::stepFrom(zoom, direction));
+        return true;
     }
 
     return false;

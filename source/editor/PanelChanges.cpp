@@ -28,7 +28,8 @@ void addLcdChanges(const Panel& shown, const Panel& next, juce::RectangleList<in
         areas.add(Geometry::textArea(Geometry::lcdFormatBox));
     if (LcdText::zoneLine(shown.slot, shown.zone) != LcdText::zoneLine(next.slot, next.zone))
         areas.add(Geometry::textArea(Geometry::lcdZoneBox));
-    if (shown.kitName != next.kitName)
+    if (LcdText::lastLineEnd(shown.kitName, shown.songEntry, shown.songLength, shown.playingSegment) !=
+        LcdText::lastLineEnd(next.kitName, next.songEntry, next.songLength, next.playingSegment))
         areas.add(Geometry::textArea(Geometry::lcdKitNameBox));
 }
 
@@ -81,6 +82,13 @@ void addStepMarkChanges(const PanelView& shown, const PanelView& next, juce::Rec
     }
 }
 
+void addPadLightChanges(const PanelView& shown, const PanelView& next, juce::RectangleList<int>& areas)
+{
+    for (int k = 0; k < kPadsPerBank; ++k)
+        if (shown.padsLit[static_cast<size_t>(k)] != next.padsLit[static_cast<size_t>(k)])
+            areas.add(Geometry::padLight(k));
+}
+
 void addMeterChanges(const Panel& shown, const Panel& next, juce::RectangleList<int>& areas)
 {
     const int before = Geometry::meterFillWidth(shown.mixPeak);
@@ -99,6 +107,7 @@ juce::RectangleList<int> changedPanelAreas(const PanelView& shown, const PanelVi
     addWaveformChanges(shown.panel, next.panel, areas);
     addMemoryChanges(shown.panel, next.panel, areas);
     addStepMarkChanges(shown, next, areas);
+    addPadLightChanges(shown, next, areas);
     addMeterChanges(shown.panel, next.panel, areas);
     if (shown.panel.statusText != next.panel.statusText)
         areas.add(Geometry::textArea(Geometry::statusBox));

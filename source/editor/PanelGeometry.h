@@ -27,7 +27,8 @@ inline juce::Rectangle<int> textArea(juce::Rectangle<int> box)
 }
 
 // The LCD's three lines, each drawn left-aligned and vertically centred in its box, and the
-// opened kit's name at the right end of the last one, right-aligned.
+// opened kit's name at the right end of the last one, right-aligned (while the song plays, its
+// place there instead).
 inline const juce::Rectangle<int> lcdTitleBox{47, 109, 318, 25};
 inline const juce::Rectangle<int> lcdFormatBox{47, 140, 320, 20};
 inline const juce::Rectangle<int> lcdZoneBox{47, 163, 150, 17};
@@ -78,6 +79,14 @@ int zoneFillWidth(int usage);
 // The playing-step mark for `currentStep` with the step grid on `barPage` (1..4); empty when the
 // clock is stopped or the step lies on another page.
 juce::Rectangle<int> playingStepMark(int currentStep, int barPage);
+
+// The light of pad k (0..7) of the bank shown while it sounds: a bar in the gap between its name
+// and its button.
+inline juce::Rectangle<int> padLight(int k)
+{
+    const auto button = PanelLayout::padButton(k);
+    return {button.getX(), button.getY() - 5, button.getWidth(), 3};
+}
 
 // The mix meter: its bar, how far `peak` fills it, and whether it shows as over full scale.
 inline const juce::Rectangle<int> meterBar{1105, 397, 44, 20};

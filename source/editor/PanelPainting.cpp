@@ -139,9 +139,11 @@ void paintLcdText(juce::Graphics& g, const EditorSnapshot::Panel& panel)
         drawLeft(g, LcdText::formatLine(panel.length), Geometry::lcdFormatBox);
     if (g.clipRegionIntersects(textArea(Geometry::lcdZoneBox)))
         drawLeft(g, LcdText::zoneLine(panel.slot, panel.zone), Geometry::lcdZoneBox);
-    if (panel.kitName.isNotEmpty() && g.clipRegionIntersects(textArea(Geometry::lcdKitNameBox)))
-        g.drawText(fittedText(panel.kitName, font, Geometry::lcdKitNameBox.getWidth()),
-                   Geometry::lcdKitNameBox, juce::Justification::centredRight, false);
+    const auto lastLineEnd =
+        LcdText::lastLineEnd(panel.kitName, panel.songEntry, panel.songLength, panel.playingSegment);
+    if (lastLineEnd.isNotEmpty() && g.clipRegionIntersects(textArea(Geometry::lcdKitNameBox)))
+        g.drawText(fittedText(lastLineEnd, font, Geometry::lcdKitNameBox.getWidth()), Geometry::lcdKitNameBox,
+                   juce::Justification::centredRight, false);
 }
 
 float waveY(int value)
@@ -209,6 +211,14 @@ void paintPlayingStep(juce::Graphics& g, const PixelGrid& grid, int currentStep,
     }
 }
 
+void paintPadLights(juce::Graphics& g, const PixelGrid& grid, const PadLights& lit)
+{
+    g.setColour(colour(PanelPalette::accent));
+    for (int k = 0; k < kPadsPerBank; ++k)
+        if (lit[static_cast<size_t>(k)])
+            grid.fill(g, Geometry::padLight(k));
+}
+
 void paintMeter(juce::Graphics& g, const PixelGrid& grid, float peak)
 {
     g.setColour(Geometry::meterIsOver(peak) ? juce::Colours::orangered : colour(PanelPalette::meter));
@@ -246,6 +256,7 @@ void paintPanelContent(juce::Graphics& g, const PanelView& view)
     paintWaveform(g, grid, panel);
     paintZoneFills(g, grid, panel);
     paintPlayingStep(g, grid, panel.currentStep, view.barPage);
+    paintPadLights(g, grid, view.padsLit);
     paintMeter(g, grid, panel.mixPeak);
     paintStatus(g, panel.statusText);
 }
@@ -266,6 +277,7 @@ void paintPanel(juce::Graphics& g, const PanelView& view, int width)
     paintLowerCaptions(g);
     paintSeparator(g, grid);
     paintPlayingStep(g, grid, panel.currentStep, view.barPage);
+    paintPadLights(g, grid, view.padsLit);
     paintMeter(g, grid, panel.mixPeak);
     paintStatus(g, panel.statusText);
 }

@@ -13,7 +13,8 @@ inline constexpr const char* kLcdTypeface = "DejaVu Sans Mono";
 // Everything of the panel that is not a widget, in two layers that never overlap: the static
 // layer (header, screws, captions, the LCD's glass, the empty waveform and memory views, the
 // separator), which depends only on the window's width and the device scale, and the live layer
-// over it (LCD text, waveform with its play range, memory fills, playing-step mark, meter,
+// over it (LCD text, waveform with its play range, memory fills, playing-step mark, pad lights,
+// meter,
 // status line), drawn from a view only. Both draw on the device's pixels (PixelGrid); the live
 // layer skips the elements that lie outside the clip.
 void paintPanelBackground(juce::Graphics& g, int width);

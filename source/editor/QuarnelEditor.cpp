@@ -4,6 +4,7 @@
 #include "editor/PanelLayout.h"
 #include "editor/PanelPainting.h"
 #include "editor/PanelZoom.h"
+#include "editor/SegmentName.h"
 #include "editor/WidgetIds.h"
 #include "engine/PadName.h"
 #include "engine/Rounding.h"
@@ -269,7 +270,8 @@ void QuarnelEditor::setUpPadControls()
 
 void QuarnelEditor::setUpSelectors()
 {
-    for (auto* box : {&faderModeBox, &padModeBox, &outputBox, &segmentBox, &barsBox, &swingBox, &barPageBox})
+    for (juce::ComboBox* box : std::initializer_list<juce::ComboBox*>{
+             &faderModeBox, &padModeBox, &outputBox, &segmentBox, &barsBox, &swingBox, &barPageBox})
         addAndMakeVisible(*box);
 
     faderModeBox.addItemList({"MIX", "TUNE", "DECAY"}, 1);
@@ -285,7 +287,7 @@ void QuarnelEditor::setUpSelectors()
         outputBox.addItem("Output " + juce::String(output), output);
 
     for (int segment = 0; segment < kSegmentCount; ++segment)
-        segmentBox.addItem("SEG " + juce::String(segment).paddedLeft('0', 2), segment + 1);
+        segmentBox.addItem(segmentName(segment), segment + 1);
 
     barsBox.addItemList({"1 BAR", "2 BARS", "3 BARS", "4 BARS"}, 1);
     // Shown from the segment at every refresh; only a choice of the user writes a bar count.
@@ -317,7 +319,13 @@ void QuarnelEditor::setUpActions()
             static_cast<float>(outputBox.getSelectedId()));
     };
     barsBox.onChange = [this]
-    { instrument.sequences().setSegmentBars(shownSegment, barsBox.getSelectedId()); };
+    {
+        instrument.sequences().setSegmentBars(shownSegment, barsBox.getSelectedId());
+        // The grid leaves a bar that no longer plays at once; the rest follows at the refresh.
+        if (offerBarPages(barsBox.getSelectedId()))
+            refreshPanel();
+    };
+    segmentBox.beforeList = [this] { markSegmentsWithHits(); };
 
     runStopButton.onClick = [this] { instrument.sequences().toggleRun(); };
     recButton.onClick = [this] { instrument.sequences().toggleStepRecord(); };
@@ -429,6 +437,7 @@ void QuarnelEditor::refreshPanel()
     // The only lock taken for painting: the copy. Everything after it runs without it.
     instrument.panel().fillPanelSnapshot(takenPanel.panel);
     takenPanel.barPage = barPageBox.getSelectedId();
+    takenPanel.padsLit = padsSounding(shownPanel.panel, takenPanel.panel);
     for (const auto& area : changedPanelAreas(shownPanel, takenPanel))
         repaint(area);
     std::swap(shownPanel, takenPanel);

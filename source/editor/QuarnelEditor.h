@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/FreshListComboBox.h"
 #include "editor/MenuTextButton.h"
 #include "editor/MidiDragHandle.h"
 #include "editor/PadDragOut.h"
@@ -57,8 +58,8 @@ public:
     void resized() override;
 
     // The pad keys "asdfghjk" play pads 1 to 8 of the current bank, in either case; space works
-    // RUN / STOP; Ctrl + plus and Ctrl + minus zoom the panel in and out. Every other key is
-    // passed on.
+    // RUN / STOP; Ctrl + plus and Ctrl + minus, and the keypad's plus and minus alone, zoom the
+    // panel in and out. Every other key is passed on.
     bool keyPressed(const juce::KeyPress& key) override;
 
     // The panel drawn larger or smaller as one, at one of PanelZoom::steps: the layout stays in
@@ -154,7 +155,15 @@ private:
     void setUpCommands();
     // Gives every widget its component ID (WidgetIds).
     void nameWidgets();
+    // Takes the lights snapshot and shows it (showLights), first bringing the bar page within the
+    // segment's bars.
+    void refreshLights();
     void showLights();
+    // Offers in the BAR box only the bars of a segment of `bars` bars, and moves a page past them
+    // to the last one; true when the page moved.
+    bool offerBarPages(int bars);
+    // Marks in the segment box's list the segments that hold hits.
+    void markSegmentsWithHits();
     // Takes the processor's panel snapshot and repaints the areas where its painting differs
     // from what the panel shows; paint() draws only what the last refresh took.
     void refreshPanel();
@@ -187,7 +196,9 @@ private:
     std::array<juce::Slider, 6> padSliders;
     std::array<juce::Label, 6> padSliderLabels;
     juce::Slider masterSlider, tempoSlider, inputSlider, cutoffSlider, resonanceSlider, speedSlider;
-    juce::ComboBox faderModeBox, padModeBox, outputBox, segmentBox, barsBox, swingBox, barPageBox;
+    juce::ComboBox faderModeBox, padModeBox, outputBox, barsBox, swingBox, barPageBox;
+    // Its list marks the segments that hold hits, looked up each time it opens.
+    FreshListComboBox segmentBox;
     juce::TextButton runStopButton{"RUN / STOP"};
     juce::TextButton recButton{"REC"};
     MenuTextButton loadSampleButton{"LOAD SAMPLE"};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace ostravel
 {
 // One of the eight playback voices; voice v always feeds output v + 1.
@@ -16,5 +18,8 @@ struct Voice
     int loopLength = 0;    // samples at the end of the range that repeat; 0 = one-shot
     bool active = false;
     bool reverse = false;
+    // How many hits the voice has started, so that a view that looks now and then can tell a new
+    // hit from the one it saw, however short the sound (it wraps, which is harmless).
+    std::uint32_t starts = 0;
 };
 } // namespace ostravel

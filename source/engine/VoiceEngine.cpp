@@ -55,6 +55,7 @@ void SoundEngine::startVoice(int slot, const PadSettings& settings, float amplit
     voice.loopLength = range.loopLength;
     voice.reverse = settings.reverse;
     voice.active = true;
+    ++voice.starts;
 }
 
 void SoundEngine::tickVoices() noexcept

@@ -294,8 +294,7 @@ std::optional<ChopPattern> planChopFromHits(const std::vector<double>& hits, dou
     {
         const double barsLong = length * tempo / 60.0 / kBeatsPerBar;
         return std::any_of(std::begin(kBarCounts), std::end(kBarCounts),
-                           [&](int bars)
-                           {
+                           [&](int bars) {
                                return std::abs(barsLong - bars) <= kWholeBarsTolerance &&
                                       inRange(60.0 * bars * kBeatsPerBar / length);
                            });

@@ -39,6 +39,16 @@ struct Segment
     // stays within it: reading past it would play another pad's steps or leave the array.
     int stepCount() const noexcept { return std::clamp(bars, 1, kMaxBars) * kStepsPerBar; }
 
+    // Whether a step that plays holds a hit of any pad.
+    bool holdsHits() const noexcept
+    {
+        for (int pad = 0; pad < kSlotCount; ++pad)
+            for (int step = 0; step < stepCount(); ++step)
+                if (cell(pad, step) != 0)
+                    return true;
+        return false;
+    }
+
     bool operator==(const Segment&) const = default;
 };
 

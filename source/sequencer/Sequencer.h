@@ -32,6 +32,8 @@ public:
     // The block's parameter snapshot: host sync, song mode, the selected segment, the swing.
     void beginBlock(bool sync, bool song, int selectedSegment, double swing) noexcept;
     bool followsHost() const noexcept { return block.sync; }
+    // Whether the block plays the song chain (SONG on) rather than the selected segment.
+    bool followsSong() const noexcept { return block.song; }
 
     // One output sample of the clock; the last step played is published when it changes.
     void advance(double position, double bps, bool playing, StepClockOutput& output) noexcept;

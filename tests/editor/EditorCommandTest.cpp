@@ -151,7 +151,7 @@ TEST_F(EditorCommands, RecInputWhileRecordingIsStoredByTheNextRefresh)
     EXPECT_FALSE(PanelWidgets::armInputButton(*editor).getToggleState());
 
     processor.instrument().panel().selectPad(9); // the capture stays with the pad selected at its start
-    render(48000, 0.25f);                // one second of host time
+    render(48000, 0.25f);                        // one second of host time
 
     click(rec);
     EXPECT_EQ(capture(), CaptureState::Done);

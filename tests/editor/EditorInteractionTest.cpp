@@ -234,11 +234,13 @@ TEST_F(EditorInteraction, StepButtonsToggleTheShownBarOfTheSelectedPad)
     click(step(9));
     EXPECT_EQ(segment().cell(4, 9), 110);
 
-    // Bar 3's first step is step 32; the segment's length does not limit the page.
+    // Bar 3's first step is step 32, once the segment has a third bar to show.
     ASSERT_EQ(segment().bars, 1);
+    choose(PanelWidgets::barsBox(*editor), 3);
     choose(PanelWidgets::barPageBox(*editor), 3);
     click(step(0));
     auto expected = before;
+    expected.bars = 3;
     expected.cell(4, 9) = 110;
     expected.cell(4, 32) = 110;
     EXPECT_EQ(segment().cells, expected.cells);

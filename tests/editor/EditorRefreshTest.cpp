@@ -166,6 +166,8 @@ TEST_F(EditorRefresh, TheLiveElementsLieClearOfEveryWidget)
         areas.emplace_back("zone " + juce::String(zone + 1), Geometry::zoneBar(zone));
     for (int step = 0; step < 16; ++step)
         areas.emplace_back("step mark " + juce::String(step + 1), Geometry::playingStepMark(step, 1));
+    for (int k = 0; k < 8; ++k)
+        areas.emplace_back("pad light " + juce::String(k + 1), Geometry::padLight(k));
 
     ASSERT_GT(editor->getNumChildComponents(), 80);
     for (auto* widget : editor->getChildren())
@@ -183,9 +185,9 @@ TEST_F(EditorRefresh, ARefreshWithNothingChangedRepaintsNothing)
     EXPECT_TRUE(store.dirty.isEmpty()) << store.dirty.getBounds().toString();
 }
 
-// With the sequencer running the demo segment, the refreshes repaint the meter and the
-// playing-step mark, and nothing else.
-TEST_F(EditorRefresh, WhileTheSequencerPlaysOnlyTheMeterAndTheStepMarkAreRepainted)
+// With the sequencer running the demo segment, the refreshes repaint the meter, the
+// playing-step mark and the lights of the pads it plays, and nothing else.
+TEST_F(EditorRefresh, WhileTheSequencerPlaysOnlyTheMeterTheStepMarkAndPadLightsAreRepainted)
 {
     processor.instrument().sequences().toggleRun();
     render(512);
@@ -201,10 +203,18 @@ TEST_F(EditorRefresh, WhileTheSequencerPlaysOnlyTheMeterAndTheStepMarkAreRepaint
 
     const auto meter = PanelGeometry::meterBar;
     const juce::Rectangle<int> stepMarks{StepGrid::left, 748, StepGrid::pitch * 16, 3};
+    juce::RectangleList<int> padLights;
+    for (int k = 0; k < 8; ++k)
+        padLights.add(PanelGeometry::padLight(k));
     for (const auto& area : store.dirty)
-        EXPECT_TRUE(meter.contains(area) || stepMarks.contains(area)) << area.toString();
+        EXPECT_TRUE(meter.contains(area) || stepMarks.contains(area) || padLights.containsRectangle(area))
+            << area.toString();
     EXPECT_TRUE(store.dirty.intersects(meter));
     EXPECT_TRUE(store.dirty.intersects(stepMarks));
+    // The demo beat's kick, snare and closed hat light their pads; pads 5 to 8 play nothing.
+    for (int k = 0; k < 8; ++k)
+        EXPECT_TRUE(k == 3 || store.dirty.intersects(PanelGeometry::padLight(k)) == (k < 3))
+            << "pad " << k + 1;
 }
 
 // Clicks, pad plays, an import, a play range, the sequencer, a deletion and every zoom: after

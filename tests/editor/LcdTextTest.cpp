@@ -73,4 +73,16 @@ TEST(LcdText, ZoneLineShowsZoneAndMidiNote)
     EXPECT_EQ(LcdText::zoneLine(20, -1), "ZONE 0 / 4   MIDI 56");
     EXPECT_EQ(LcdText::zoneLine(31, 3), "ZONE 4 / 4   MIDI 67");
 }
+
+TEST(LcdText, SongLineNamesTheEntryOfTheChainAndItsSegment)
+{
+    EXPECT_EQ(LcdText::songLine(2, 8, 2), "SONG 3/8  SEG 02");
+    EXPECT_EQ(LcdText::songLine(0, 1, 0), "SONG 1/1  SEG 00");
+    EXPECT_EQ(LcdText::songLine(63, 64, 99), "SONG 64/64  SEG 99");
+    EXPECT_EQ(LcdText::songLine(-1, 8, 2), "") << "no song playing";
+
+    // It takes the kit name's place at the end of the last line while the song plays.
+    EXPECT_EQ(LcdText::lastLineEnd("GMRockKit", 2, 8, 2), "SONG 3/8  SEG 02");
+    EXPECT_EQ(LcdText::lastLineEnd("GMRockKit", -1, 8, 2), "GMRockKit");
+}
 } // namespace ostravel

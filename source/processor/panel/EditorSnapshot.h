@@ -49,6 +49,22 @@ struct EditorSnapshot
         bool reverse = false;
         std::array<int, kZoneCount> zoneUsage{};
         int currentStep = -1;
+        // The voices as they stand, for the pads' lights: the pad each plays, whether it sounds,
+        // the seconds since its hit and how many hits it has started.
+        struct VoiceGlance
+        {
+            int pad = -1;
+            bool active = false;
+            double time = 0.0;
+            std::uint32_t starts = 0;
+        };
+        std::array<VoiceGlance, kVoiceCount> voices{};
+        int bank = 0; // the bank the pads show
+        // With SONG on and the clock running: the chain entry playing (from 0) of `songLength`,
+        // and the segment it plays; -1 otherwise.
+        int songEntry = -1;
+        int songLength = 0;
+        int playingSegment = 0;
         float mixPeak = 0.0f;
         juce::String statusText;
     };

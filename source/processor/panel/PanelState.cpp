@@ -56,6 +56,19 @@ void PanelState::fillPanelSnapshot(EditorSnapshot::Panel& panel) const
 
         for (int zone = 0; zone < kZoneCount; ++zone)
             panel.zoneUsage[static_cast<size_t>(zone)] = kit.sampleKit().zoneUsage(zone);
+
+        const auto& voices = kit.sampleKit().engine().voices;
+        for (size_t v = 0; v < voices.size(); ++v)
+            panel.voices[v] = {voices[v].pad, voices[v].active, voices[v].time, voices[v].starts};
+        panel.bank = selection.bank();
+
+        const auto& sequencer = sequences.sequencer();
+        const auto& clock = sequencer.clockState();
+        const auto& chain = sequencer.songChain();
+        const bool songPlays = sequencer.followsSong() && clock.running && !chain.empty();
+        panel.songEntry = songPlays ? clock.chainIndex % static_cast<int>(chain.size()) : -1;
+        panel.songLength = static_cast<int>(chain.size());
+        panel.playingSegment = clock.playingSegment;
     }
     if (order.isLocked() && panel.length > 0)
         computeWaveformColumns(selected->samples.data(), panel.length, panel.columnLowest,
