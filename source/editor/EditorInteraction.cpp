@@ -103,6 +103,7 @@ void QuarnelEditor::showLights()
 
     for (size_t j = 0; j < stepButtons.size(); ++j)
         stepButtons[j].setToggleState(lights.stepsLit[j], juce::dontSendNotification);
+    showBankGrid();
 
     runStopButton.setToggleState(lights.runLit, juce::dontSendNotification);
     recButton.setToggleState(lights.recordLit, juce::dontSendNotification);
@@ -191,6 +192,31 @@ void QuarnelEditor::toggleStep(int stepButton)
                                       (page - 1) * kStepsPerBar + stepButton);
     // The button's light follows at the next refresh.
     refreshPanel();
+}
+
+void QuarnelEditor::toggleBankCell(int row, int step)
+{
+    ThreadRole::expectMessageThread(__func__);
+    const int page = barPageBox.getSelectedId();
+    instrument.sequences().toggleStep(shownSegment, snapshot.lights.bank * kPadsPerBank + row,
+                                      (page - 1) * kStepsPerBar + step);
+    // The grid shows the cell's new state at once.
+    refreshPanel();
+    refreshLights();
+}
+
+void QuarnelEditor::showBankGrid()
+{
+    const auto& lights = snapshot.lights;
+    BankStepGrid::View view;
+    view.cells = lights.bankCells;
+    view.names = lights.padNames;
+    const int selectedRow = lights.selectedPad - lights.bank * kPadsPerBank;
+    view.selectedRow = selectedRow >= 0 && selectedRow < kPadsPerBank ? selectedRow : -1;
+    const int playing = shownPanel.panel.currentStep;
+    view.playingColumn =
+        playing >= 0 && playing / kStepsPerBar == shownPanel.barPage - 1 ? playing % kStepsPerBar : -1;
+    bankGrid.show(view);
 }
 
 void QuarnelEditor::updateSongChain()

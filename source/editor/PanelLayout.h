@@ -86,6 +86,9 @@ inline juce::Rectangle<int> padButton(int k)
     return {padColumnLeft + padColumnPitch * k, 637, 132, 47};
 }
 
+// The bank's step grid, shown in the faders' place with the fader mode STEPS: a row per pad.
+inline const juce::Rectangle<int> bankStepGrid{padColumnLeft, 458, 1120, 144};
+
 inline const juce::Rectangle<int> segmentBox{30, 711, 100, 28};
 inline const juce::Rectangle<int> barsBox{140, 711, 92, 28};
 inline const juce::Rectangle<int> swingBox{242, 711, 92, 28};

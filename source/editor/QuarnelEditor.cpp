@@ -18,6 +18,9 @@ namespace
 {
 using PadMember = ParameterIds::PadMember;
 
+// The fader mode box's entry that shows the bank's step grid instead of the faders.
+constexpr int faderModeSteps = 4;
+
 // The selected pad's sliders, in index order: their parameter and their caption.
 constexpr std::array<PadMember, 6> padSliderMembers{PadMember::start, PadMember::end,  PadMember::loop,
                                                     PadMember::decay, PadMember::tune, PadMember::level};
@@ -135,6 +138,7 @@ void QuarnelEditor::nameWidgets()
         {&songToggle, id::song},
         {&songChainEditor, id::songChain},
         {&midiHandle, id::midiHandle},
+        {&bankGrid, id::bankStepGrid},
         {&masterSlider, id::master},
         {&tempoSlider, id::tempo},
         {&inputSlider, id::input},
@@ -274,7 +278,7 @@ void QuarnelEditor::setUpSelectors()
              &faderModeBox, &padModeBox, &outputBox, &segmentBox, &barsBox, &swingBox, &barPageBox})
         addAndMakeVisible(*box);
 
-    faderModeBox.addItemList({"MIX", "TUNE", "DECAY"}, 1);
+    faderModeBox.addItemList({"MIX", "TUNE", "DECAY", "STEPS"}, 1);
     faderModeBox.setSelectedId(1, juce::sendNotificationAsync);
 
     padModeBox.addItemList({"NORMAL", "MULTI PITCH", "MULTI LEVEL"}, 1);
@@ -333,6 +337,8 @@ void QuarnelEditor::setUpActions()
     clearSegButton.onClick = [this] { instrument.sequences().clearSegment(shownSegment); };
     setUpCommands();
 
+    addChildComponent(bankGrid);
+    bankGrid.onToggle = [this](int row, int step) { toggleBankCell(row, step); };
     addAndMakeVisible(midiHandle);
     midiHandle.prepareFile = [this] { return writeGrooveForDrag(); };
     midiHandle.onClick = [this] { showGrooveMenu(); };
@@ -391,6 +397,7 @@ void QuarnelEditor::resized()
     runStopButton.setBounds(at::runStopButton);
     songChainEditor.setBounds(at::songChainEditor);
     midiHandle.setBounds(at::midiHandle);
+    bankGrid.setBounds(at::bankStepGrid);
 
     for (int k = 0; k < static_cast<int>(stepButtons.size()); ++k)
         stepButtons[static_cast<size_t>(k)].setBounds(at::stepButton(k));
@@ -412,6 +419,11 @@ void QuarnelEditor::refreshPadControls()
                 padFaders[static_cast<size_t>(k)]));
         shownBank = bank;
         shownFaderMode = mode;
+        // STEPS puts the bank's grid in the faders' place; the faders keep their levels.
+        const bool steps = mode == faderModeSteps;
+        for (auto& fader : padFaders)
+            fader.setVisible(!steps);
+        bankGrid.setVisible(steps);
     }
 
     if (pad != shownPad)

@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/BankStepGrid.h"
 #include "editor/FreshListComboBox.h"
 #include "editor/MenuTextButton.h"
 #include "editor/MidiDragHandle.h"
@@ -171,6 +172,11 @@ private:
     // Undoes (or redoes) the last edit and shows what was taken back.
     void takeBackEdit(bool undo);
     void toggleStep(int stepButton);
+    // A click on the bank grid's cell of pad `row` + 1 of the bank it shows, at `step` of the bar
+    // shown: the same toggle as the step grid's.
+    void toggleBankCell(int row, int step);
+    // Shows the bank grid the lights snapshot and the panel's playing step.
+    void showBankGrid();
     void updateSongChain();
     void deleteSelectedSample();
     void commitSelectedTrim();
@@ -217,6 +223,8 @@ private:
     juce::ToggleButton songToggle{"SONG"};
     juce::TextEditor songChainEditor;
     MidiDragHandle midiHandle;
+    // In the faders' place while the fader mode is STEPS.
+    BankStepGrid bankGrid;
     PadDragOut padDragOut{*this}; // after the pad buttons it watches, so it goes first
 
     std::vector<std::unique_ptr<SliderAttachment>> mainAttachments;

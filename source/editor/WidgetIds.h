@@ -28,6 +28,7 @@ inline constexpr const char* pairAlloc = "pairAlloc";
 inline constexpr const char* song = "song";
 inline constexpr const char* songChain = "songChain";
 inline constexpr const char* midiHandle = "midiHandle";
+inline constexpr const char* bankStepGrid = "bankStepGrid";
 
 inline constexpr const char* master = "master";
 inline constexpr const char* tempo = "tempo";

@@ -147,12 +147,22 @@ TEST_F(EditorLayout, EveryWidgetHasItsTextAndBounds)
     for (const auto& p : placed)
         EXPECT_FALSE(p.bounds.intersects(handle.getBounds())) << p.what;
 
-    // The table covers every child: the panel has exactly these 86 widgets, the handle, and the
-    // window that shows their hints, hidden until a hint is due.
-    EXPECT_EQ(editor->getNumChildComponents(), 88);
+    // The bank's step grid lies exactly where the faders are, hidden until the fader mode STEPS
+    // shows it in their place.
+    auto& grid = PanelWidgets::bankStepGrid(*editor);
+    EXPECT_FALSE(grid.isVisible());
+    EXPECT_EQ(grid.getBounds(), juce::Rectangle<int>(30, 458, 1120, 144));
+    for (int k = 0; k < 8; ++k)
+        EXPECT_TRUE(grid.getBounds().contains(
+            PanelWidgets::padFaders(*editor)[static_cast<size_t>(k)].getBounds().withHeight(144)))
+            << "fader " << k + 1;
+
+    // The table covers every child: the panel has exactly these 86 widgets, the handle, the
+    // hidden grid, and the window that shows their hints, hidden until a hint is due.
+    EXPECT_EQ(editor->getNumChildComponents(), 89);
     for (auto* child : editor->getChildren())
     {
-        if (dynamic_cast<juce::TooltipWindow*>(child) != nullptr)
+        if (dynamic_cast<juce::TooltipWindow*>(child) != nullptr || child == &grid)
         {
             EXPECT_FALSE(child->isVisible());
         }
@@ -253,7 +263,7 @@ TEST_F(EditorLayout, ComboBoxesHoldTheirItemsInOrder)
     };
 
     auto& e = *editor;
-    EXPECT_EQ(itemsOf(PanelWidgets::faderModeBox(e)), numbered({"MIX", "TUNE", "DECAY"}));
+    EXPECT_EQ(itemsOf(PanelWidgets::faderModeBox(e)), numbered({"MIX", "TUNE", "DECAY", "STEPS"}));
     EXPECT_EQ(itemsOf(PanelWidgets::padModeBox(e)), numbered({"NORMAL", "MULTI PITCH", "MULTI LEVEL"}));
     EXPECT_EQ(itemsOf(PanelWidgets::outputBox(e)),
               numbered({"Output 1", "Output 2", "Output 3", "Output 4", "Output 5", "Output 6", "Output 7",

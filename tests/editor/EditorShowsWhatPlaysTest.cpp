@@ -1,9 +1,7 @@
 #include "editor/PanelGeometry.h"
 #include "editor/PanelPalette.h"
 #include "processor/parameters/ParameterIds.h"
-#include "support/DesktopPanel.h"
-#include "support/EditorRig.h"
-#include "support/QuietXErrors.h"
+#include "support/DesktopEditorRig.h"
 
 namespace ostravel
 {
@@ -25,40 +23,12 @@ juce::Image pixelsOver(juce::Component& editor, juce::Rectangle<int> area)
 {
     return editor.createComponentSnapshot(area, true, 1.0f);
 }
-
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 // The panel on the desktop, the processor running at 48 kHz: what a user sees while it plays.
-class EditorShowsWhatPlays : public EditorRig
+class EditorShowsWhatPlays : public DesktopEditorRig
 {
 protected:
-    void SetUp() override
-    {
-        // A window on the display: its errors are a host's to handle, not the program's end.
-        ASSERT_TRUE(handleXErrorsAsAHostDoes());
-        EditorRig::SetUp();
-        prepareWithSampleInput();
-        desktop = std::make_unique<DesktopPanel>(*editor);
-        editor->grabKeyboardFocus();
-        editor->timerCallback();
-    }
-
-    void TearDown() override
-    {
-        desktop.reset();
-        EditorRig::TearDown();
-    }
-
     // One block with a MIDI note at its first sample.
     void renderNote(int note)
     {
@@ -79,8 +49,6 @@ protected:
                 lit.push_back(k);
         return lit;
     }
-
-    std::unique_ptr<DesktopPanel> desktop;
 };
 
 // A pad's light comes on when it sounds, whichever way it was played, and goes out a moment

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/BankStepGrid.h"
 #include "editor/MenuTextButton.h"
 #include "editor/MidiDragHandle.h"
 #include "editor/WidgetIds.h"
@@ -218,6 +219,11 @@ inline Toggle& songToggle(juce::Component& e)
 inline juce::TextEditor& songChainEditor(juce::Component& e)
 {
     return withId<juce::TextEditor>(e, id::songChain);
+}
+
+inline BankStepGrid& bankStepGrid(juce::Component& e)
+{
+    return withId<BankStepGrid>(e, id::bankStepGrid);
 }
 
 // The window that shows the widgets' hints: the editor's own child.

@@ -80,6 +80,8 @@ struct EditorSnapshot
         int segmentBars = 1; // of the selected segment
         // The selected pad's cells on the shown bar page of the selected segment, not 0.
         std::array<bool, kStepsPerBar> stepsLit{};
+        // Every pad of `bank` on the shown bar page of the selected segment: its cell values.
+        std::array<std::array<uint8_t, kStepsPerBar>, kPadsPerBank> bankCells{};
         bool runLit = false;
         bool recordLit = false;
         bool armInputLit = false; // the capture waits for the threshold

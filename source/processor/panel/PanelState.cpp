@@ -100,6 +100,10 @@ void PanelState::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, in
     for (int j = 0; j < kStepsPerBar; ++j)
         lights.stepsLit[static_cast<size_t>(j)] =
             segment.cell(lights.selectedPad, (barPage - 1) * kStepsPerBar + j) != 0;
+    for (int i = 0; i < kPadsPerBank; ++i)
+        for (int j = 0; j < kStepsPerBar; ++j)
+            lights.bankCells[static_cast<size_t>(i)][static_cast<size_t>(j)] =
+                segment.cell(bank * kPadsPerBank + i, (barPage - 1) * kStepsPerBar + j);
 
     lights.runLit = sequences.runRequested() || sequences.currentStep() >= 0;
     lights.recordLit = sequences.stepRecordOn();

@@ -1,0 +1,74 @@
+#include "editor/BankStepGrid.h"
+
+#include "editor/PanelPalette.h"
+
+namespace ostravel
+{
+namespace
+{
+using PanelPalette::colour;
+} // namespace
+
+juce::Rectangle<int> BankStepGrid::cellBounds(int row, int step)
+{
+    return {namesWidth + columnPitch * step, rowPitch * row + 1, columnPitch - 4, rowPitch - 3};
+}
+
+void BankStepGrid::show(const View& view)
+{
+    if (view == current)
+        return;
+    current = view;
+    repaint();
+}
+
+void BankStepGrid::paint(juce::Graphics& g)
+{
+    g.setFont(juce::Font(12.0f));
+    for (int row = 0; row < kPadsPerBank; ++row)
+    {
+        const auto r = static_cast<size_t>(row);
+        const bool selected = row == current.selectedRow;
+        g.setColour(colour(selected ? PanelPalette::accent : PanelPalette::lightText)
+                        .withAlpha(selected ? 1.0f : 0.8f));
+        g.drawText(current.names[r].substring(0, 15), 0, rowPitch * row, namesWidth - 8, rowPitch,
+                   juce::Justification::centredLeft, true);
+
+        for (int step = 0; step < kStepsPerBar; ++step)
+        {
+            const auto cell = cellBounds(row, step).toFloat();
+            // Each beat's first step a shade lighter, so the bar reads in fours.
+            g.setColour(colour(step % 4 == 0 ? PanelPalette::buttonFace : PanelPalette::faderSlot));
+            g.fillRoundedRectangle(cell, 2.0f);
+            if (const auto value = current.cells[r][static_cast<size_t>(step)]; value != 0)
+            {
+                g.setColour(colour(PanelPalette::accent)
+                                .withAlpha(0.25f + 0.75f * static_cast<float>(value) / 127.0f));
+                g.fillRoundedRectangle(cell, 2.0f);
+            }
+        }
+    }
+
+    if (current.playingColumn >= 0)
+    {
+        const auto top = cellBounds(0, current.playingColumn);
+        const auto bottom = cellBounds(kPadsPerBank - 1, current.playingColumn);
+        g.setColour(colour(PanelPalette::accent));
+        g.drawRoundedRectangle(top.getUnion(bottom).toFloat().expanded(1.5f), 2.0f, 1.0f);
+    }
+}
+
+void BankStepGrid::mouseDown(const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu() || !onToggle)
+        return;
+    const auto at = event.getPosition();
+    for (int row = 0; row < kPadsPerBank; ++row)
+        for (int step = 0; step < kStepsPerBar; ++step)
+            if (cellBounds(row, step).contains(at))
+            {
+                onToggle(row, step);
+                return;
+            }
+}
+} // namespace ostravel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "support/DesktopPanel.h"
+#include "support/EditorRig.h"
+#include "support/QuietXErrors.h"
+
+namespace ostravel
+{
+// The panel on the desktop with the keyboard focus, the processor running at 48 kHz: a user's
+// pointer and keys reach it through `desktop`.
+class DesktopEditorRig : public EditorRig
+{
+protected:
+    void SetUp() override
+    {
+        // A window on the display: its errors are a host's to handle, not the program's end.
+        ASSERT_TRUE(handleXErrorsAsAHostDoes());
+        EditorRig::SetUp();
+        prepareWithSampleInput();
+        desktop = std::make_unique<DesktopPanel>(*editor);
+        editor->grabKeyboardFocus();
+        editor->timerCallback();
+    }
+
+    void TearDown() override
+    {
+        desktop.reset();
+        EditorRig::TearDown();
+    }
+
+    // Whether two pictures of the panel are the same pixel for pixel.
+    static bool samePixels(const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                    return false;
+        return true;
+    }
+
+    std::unique_ptr<DesktopPanel> desktop;
+};
+} // namespace ostravel
