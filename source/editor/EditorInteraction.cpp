@@ -144,7 +144,7 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
         return true;
     }
 
-    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; Ctrl+C and Ctrl+V copy and paste segments.
     const auto code = key.getKeyCode();
     if (key.getModifiers().isCommandDown())
     {
@@ -153,6 +153,17 @@ bool QuarnelEditor::keyPressed(const juce::KeyPress& key)
         if (undoKey || redoKey)
         {
             takeBackEdit(!redoKey);
+            return true;
+        }
+        // Ctrl+C and Ctrl+V copy and paste the segment shown.
+        if (code == 'C' || code == 'c')
+        {
+            copyShownSegment();
+            return true;
+        }
+        if (code == 'V' || code == 'v')
+        {
+            pasteShownSegment();
             return true;
         }
     }

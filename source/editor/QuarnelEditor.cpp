@@ -330,6 +330,13 @@ void QuarnelEditor::setUpActions()
             refreshPanel();
     };
     segmentBox.beforeList = [this] { markSegmentsWithHits(); };
+    segmentBox.onMenu = [this]
+    { segmentMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&segmentBox)); };
+    barPageBox.onMenu = [this]
+    { barMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&barPageBox)); };
+    for (auto& step : stepButtons)
+        step.onMenu = [this, &step]
+        { rowMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&step)); };
 
     runStopButton.onClick = [this] { instrument.sequences().toggleRun(); };
     recButton.onClick = [this] { instrument.sequences().toggleStepRecord(); };

@@ -15,6 +15,8 @@
 #include "editor/PanelBackground.h"
 #include "editor/PanelView.h"
 #include "processor/panel/EditorSnapshot.h"
+#include "sequencer/BarCopy.h"
+#include "sequencer/Segment.h"
 
 namespace ostravel
 {
@@ -126,6 +128,17 @@ public:
     // pad's output and brings the painted panel up to date (refreshPanel).
     void refreshPadControls();
 
+    // The pattern tools' menus, each acting on the segment the panel shows: the segment box's
+    // (copy, paste, duplicate to the next empty segment), the BAR box's (copy and paste the bar
+    // shown, double the segment) and the step grid's (the selected pad's row: clear, shift a
+    // step earlier or later, fill with a Euclidean rhythm). Each command is one edit.
+    juce::PopupMenu segmentMenu();
+    juce::PopupMenu barMenu();
+    juce::PopupMenu rowMenu();
+    // Ctrl+C and Ctrl+V: the segment shown copied, and the copy pasted into the segment shown.
+    void copyShownSegment();
+    void pasteShownSegment();
+
     // Whether one of the panel's file dialogs is open.
     bool hasOpenDialog() const noexcept { return chooser != nullptr; }
 
@@ -196,14 +209,18 @@ private:
 
     std::array<juce::TextButton, 8> padButtons;
     std::array<juce::TextButton, 4> bankButtons;
-    std::array<juce::TextButton, 16> stepButtons;
+    // A right-click offers the selected pad's row tools (rowMenu).
+    std::array<MenuTextButton, 16> stepButtons;
     std::array<juce::Slider, 8> padFaders;
     std::array<juce::Label, 8> padNameLabels;
     std::array<juce::Slider, 6> padSliders;
     std::array<juce::Label, 6> padSliderLabels;
     juce::Slider masterSlider, tempoSlider, inputSlider, cutoffSlider, resonanceSlider, speedSlider;
-    juce::ComboBox faderModeBox, padModeBox, outputBox, barsBox, swingBox, barPageBox;
-    // Its list marks the segments that hold hits, looked up each time it opens.
+    juce::ComboBox faderModeBox, padModeBox, outputBox, barsBox, swingBox;
+    // A right-click offers the bar tools (barMenu).
+    FreshListComboBox barPageBox;
+    // Its list marks the segments that hold hits, looked up each time it opens; a right-click
+    // offers the segment tools (segmentMenu).
     FreshListComboBox segmentBox;
     juce::TextButton runStopButton{"RUN / STOP"};
     juce::TextButton recButton{"REC"};
@@ -233,6 +250,10 @@ private:
     std::vector<std::unique_ptr<ButtonAttachment>> toggleAttachments;
     std::unique_ptr<ButtonAttachment> reverseAttachment;
     std::vector<std::unique_ptr<ComboBoxAttachment>> comboAttachments;
+
+    // What the pattern tools copied last, for their pastes: a whole segment, one bar.
+    std::optional<Segment> copiedSegment;
+    std::optional<BarCopy> copiedBar;
 
     // The file dialog that is open, at most one: a new one replaces it.
     std::unique_ptr<juce::FileChooser> chooser;

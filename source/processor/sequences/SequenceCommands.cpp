@@ -8,6 +8,9 @@
 #include "processor/history/Edits.h"
 #include "processor/parameters/ChosenSegment.h"
 #include "processor/parameters/ParameterStore.h"
+#include "sequencer/EuclideanRhythm.h"
+#include "sequencer/PadRowEdits.h"
+#include "sequencer/SegmentDoubling.h"
 #include "sequencer/SongChain.h"
 
 namespace ostravel
@@ -86,6 +89,132 @@ void Sequences::setSegmentBars(int segment, int bars)
             return true;
         },
         [] {});
+}
+
+bool Sequences::editSegment(const juce::String& label, int segment,
+                            const std::function<bool(Segment&)>& change)
+{
+    segment = juce::jlimit(0, kHighestSegment, segment);
+    return edit(
+        label, EditParts::segment(segment),
+        [&]
+        {
+            // On the stack: the lock is held, nothing is allocated.
+            Segment contents = owned.segment(segment);
+            if (!change(contents))
+                return false;
+            owned.replaceSegment(segment, contents);
+            return true;
+        },
+        [] {});
+}
+
+namespace
+{
+juce::String segmentWords(int segment)
+{
+    return "segment " + juce::String(juce::jlimit(0, kHighestSegment, segment));
+}
+
+juce::String rowWords(int segment, int slot)
+{
+    return "row " + padName(juce::jlimit(0, kSlotCount - 1, slot)) + " of " + segmentWords(segment);
+}
+
+bool validSlot(int slot)
+{
+    return slot >= 0 && slot < kSlotCount;
+}
+} // namespace
+
+void Sequences::pasteSegment(int segment, const Segment& contents)
+{
+    editSegment("paste into " + segmentWords(segment), segment,
+                [&](Segment& target)
+                {
+                    target = contents;
+                    target.bars = juce::jlimit(1, kMaxBars, target.bars);
+                    return true;
+                });
+}
+
+std::optional<int> Sequences::duplicateSegment(int segment)
+{
+    segment = juce::jlimit(0, kHighestSegment, segment);
+    const auto contents = copySegment(segment);
+    std::optional<int> target;
+    for (int index = segment + 1; index < kSegmentCount && !target.has_value(); ++index)
+        if (copySegment(index) == Segment{})
+            target = index;
+    if (!target.has_value())
+        return std::nullopt;
+    const int into = *target;
+    const bool done = editSegment("duplicate " + segmentWords(segment) + " to " + juce::String(into), into,
+                                  [&](Segment& empty)
+                                  {
+                                      // Another thread may have filled it meanwhile: then nothing.
+                                      if (!(empty == Segment{}))
+                                          return false;
+                                      empty = contents;
+                                      return true;
+                                  });
+    return done ? target : std::nullopt;
+}
+
+bool Sequences::doubleSegment(int segment)
+{
+    return editSegment("double " + segmentWords(segment), segment,
+                       [](Segment& contents) { return ostravel::doubleSegment(contents); });
+}
+
+void Sequences::pasteBar(int segment, int bar, const BarCopy& copy)
+{
+    editSegment("paste bar " + juce::String(juce::jlimit(0, kMaxBars - 1, bar) + 1) + " of " +
+                    segmentWords(segment),
+                segment,
+                [&](Segment& contents)
+                {
+                    ostravel::pasteBar(contents, bar, copy);
+                    return true;
+                });
+}
+
+void Sequences::clearRow(int segment, int slot)
+{
+    if (!validSlot(slot))
+        return;
+    editSegment("clear " + rowWords(segment, slot), segment,
+                [&](Segment& contents)
+                {
+                    PadRowEdits::clear(contents, slot);
+                    return true;
+                });
+}
+
+void Sequences::shiftRow(int segment, int slot, int direction)
+{
+    if (!validSlot(slot) || direction == 0)
+        return;
+    editSegment("shift " + rowWords(segment, slot), segment,
+                [&](Segment& contents)
+                {
+                    PadRowEdits::shift(contents, slot, direction);
+                    return true;
+                });
+}
+
+void Sequences::fillRowEuclidean(int segment, int slot, int hits, int steps, int rotation)
+{
+    if (!validSlot(slot) || steps < 1)
+        return;
+    // Made before the edit: the lock is held only while the row is written.
+    const auto rhythm = euclideanRhythm(hits, steps, rotation);
+    editSegment("fill " + rowWords(segment, slot), segment,
+                [&](Segment& contents)
+                {
+                    PadRowEdits::fill(contents, slot, rhythm);
+                    return true;
+                });
 }
 
 void Sequences::allStop()

@@ -9,6 +9,7 @@
 #include "processor/GrooveImportOutcome.h"
 #include "processor/history/EditParts.h"
 #include "processor/history/EditTarget.h"
+#include "sequencer/BarCopy.h"
 #include "sequencer/Segment.h"
 #include "sequencer/Sequencer.h"
 
@@ -20,8 +21,8 @@ class SampleKit;
 struct InstrumentLocks;
 
 // The sequences: the sequencer (segments, song chain, step clock, transport switches) with the
-// commands that edit it: steps, CLEAR SEG, bars, the song chain, a MIDI file read into a
-// segment. Each edit is one edit of the history. A new instrument has the demo rhythm in
+// commands that edit it: steps, CLEAR SEG, bars, the pattern tools, the song chain, a MIDI file
+// read into a segment. Each edit is one edit of the history. A new instrument has the demo rhythm in
 // segment 0.
 //
 // It offers the edit history its segments, chain and REC passes (EditableSequences).
@@ -42,6 +43,22 @@ public:
     void toggleStep(int segment, int slot, int step);
     void clearSegment(int segment);
     void setSegmentBars(int segment, int bars);
+    // The pattern tools, each one edit of `segment` (PadRowEdits, SegmentDoubling, BarCopy):
+    // `contents` (a copied segment, every cell and the bar count) put in its place;
+    void pasteSegment(int segment, const Segment& contents);
+    // the segment copied into the first empty segment after it, which it returns (none when no
+    // later segment is empty, and then nothing changes);
+    std::optional<int> duplicateSegment(int segment);
+    // made twice as long, its bars repeated (false for three or four bars: nothing changes);
+    bool doubleSegment(int segment);
+    // a copied bar put over bar `bar` (0..3);
+    void pasteBar(int segment, int bar, const BarCopy& copy);
+    // one pad's row over the steps that play: cleared, shifted a step (direction 1 later, -1
+    // earlier) with wrap-around, or filled with the Euclidean rhythm of `hits` over `steps`
+    // turned `rotation` steps later, repeated across the segment at the row's velocity.
+    void clearRow(int segment, int slot);
+    void shiftRow(int segment, int slot, int direction);
+    void fillRowEuclidean(int segment, int slot, int hits, int steps, int rotation);
     // Every voice and the transport stopped.
     void allStop();
     void parseSongChain(const juce::String& text);
@@ -82,6 +99,9 @@ private:
     bool recordPassOpen() const noexcept override;
     void takeRecordedPass(std::vector<SegmentChange>& changes) noexcept override;
 
+    // One edit of `segment`: `change` applied to a copy of it, under the lock, and the copy put in
+    // its place when `change` says it changed something.
+    bool editSegment(const juce::String& label, int segment, const std::function<bool(Segment&)>& change);
     bool edit(const juce::String& label, const EditParts& parts, const std::function<bool()>& commit,
               const std::function<void()>& announce);
 
