@@ -144,6 +144,19 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"--import-midi no-pads.mid --save-kit k.qrnkit", 2,
          "--import-midi needs SEGMENT=FILE with a SEGMENT from 0 to 99, not \"no-pads.mid\""},
         {"--import-midi 3=missing.mid -o out.wav", 1, "$/missing.mid: no such MIDI file"},
+        {"--copy-segment 0=100 --save-kit k.qrnkit", 2,
+         "--copy-segment needs FROM=TO, two segments from 0 to 99, not \"0=100\""},
+        {"--copy-segment 3 --save-kit k.qrnkit", 2,
+         "--copy-segment needs FROM=TO, two segments from 0 to 99, not \"3\""},
+        {"--euclid 2:3=17/16 --save-kit k.qrnkit", 2,
+         "--euclid needs SEG:SLOT=K/N or SEG:SLOT=K/N@R with a SEG from 0 to 99, a SLOT from 0 to 31, N from "
+         "1 to 64, K from 0 to N and R from 0 to 64, not \"2:3=17/16\""},
+        {"--euclid 2:32=5/16 --save-kit k.qrnkit", 2,
+         "--euclid needs SEG:SLOT=K/N or SEG:SLOT=K/N@R with a SEG from 0 to 99, a SLOT from 0 to 31, N from "
+         "1 to 64, K from 0 to N and R from 0 to 64, not \"2:32=5/16\""},
+        {"--euclid 2:3=5/16@x --save-kit k.qrnkit", 2,
+         "--euclid needs SEG:SLOT=K/N or SEG:SLOT=K/N@R with a SEG from 0 to 99, a SLOT from 0 to 31, N from "
+         "1 to 64, K from 0 to N and R from 0 to 64, not \"2:3=5/16@x\""},
         {"--import-midi 3=no-pads.mid --segment 3 --export-midi out.mid", 1,
          "no-pads.mid has no note from 36 to 67 (pads A1 to D8)."},
         {"--import-midi 3=text.wav --save-kit k.qrnkit", 1, "text.wav is not a MIDI file."},
@@ -404,5 +417,39 @@ TEST(RenderTool, MidiImportsAndExportsAreThoseOfTheInstrument)
     EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference));
     EXPECT_EQ(bytesOf(scratch.file("song.mid")),
               reference.instrument().exports().grooveAsMidi(std::nullopt, 87.5));
+}
+
+// --copy-segment and --euclid edit the segments as the panel's paste and row fill do: the kit
+// saved is the instrument's after the same commands, and the rows read as the rhythms do.
+TEST(RenderTool, CopiesSegmentsAndFillsRowsWithEuclideanRhythms)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto run =
+        RenderRig::runTool({"--copy-segment", "0=5", "--euclid", "5:2=5/16", "--euclid", "6:0=3/8@1",
+                            "--segment", "5", "--export-midi", "groove.mid", "--save-kit", "out.qrnkit"},
+                           scratch.folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    Quarnel reference;
+    auto& sequences = reference.instrument().sequences();
+    sequences.pasteSegment(5, sequences.copySegment(0));
+    sequences.fillRowEuclidean(5, 2, 5, 16, 0);
+    sequences.fillRowEuclidean(6, 0, 3, 8, 1);
+    EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference));
+    EXPECT_EQ(bytesOf(scratch.file("groove.mid")), reference.instrument().exports().grooveAsMidi(5));
+
+    const auto row = [&](int segment, int slot)
+    {
+        std::string text;
+        const auto contents = sequences.copySegment(segment);
+        for (int step = 0; step < contents.stepCount(); ++step)
+            text += contents.cell(slot, step) != 0 ? 'x' : '.';
+        return text;
+    };
+    EXPECT_EQ(row(5, 2), "x..x..x..x..x...") << "at the closed hat's own velocity";
+    EXPECT_EQ(sequences.copySegment(5).cell(2, 3), 100);
+    EXPECT_EQ(row(6, 0), ".x..x..x.x..x..x") << "at 110 on an empty row";
+    EXPECT_EQ(sequences.copySegment(6).cell(0, 1), 110);
+    EXPECT_EQ(row(5, 0), row(0, 0)) << "the rest of segment 0 copied";
 }
 } // namespace ostravel

@@ -5,6 +5,7 @@
 
 #include "engine/MidiNoteMap.h"
 #include "engine/PadName.h"
+#include "sequencer/Segment.h"
 
 namespace ostravel
 {
@@ -295,6 +296,72 @@ const OptionRow optionTable[] = {
          }
          return "--import-midi needs SEGMENT=FILE with a SEGMENT from 0 to " +
                 juce::String(RenderLimits::highestSegment) + ", not " + quoted(v.first);
+     }},
+    {"--copy-segment", nullptr, "FROM=TO", 1, true, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "copy segment FROM into segment TO (0 to " + juce::String(RenderLimits::highestSegment) +
+                "), every\n"
+                "cell and the bar count, as the segment box's paste does;\n"
+                "may be repeated, after the MIDI files";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         const auto from = v.first.upToFirstOccurrenceOf("=", false, false);
+         const auto to = v.first.fromFirstOccurrenceOf("=", false, false);
+         const auto inRange = [](const juce::String& text)
+         {
+             return isWholeNumber(text) && text.getIntValue() >= 0 &&
+                    text.getIntValue() <= RenderLimits::highestSegment;
+         };
+         if (v.first.containsChar('=') && inRange(from) && inRange(to))
+         {
+             o.segmentCopies.push_back({from.getIntValue(), to.getIntValue()});
+             return juce::String();
+         }
+         return "--copy-segment needs FROM=TO, two segments from 0 to " +
+                juce::String(RenderLimits::highestSegment) + ", not " + quoted(v.first);
+     }},
+    {"--euclid", nullptr, "SEG:SLOT=K/N[@R]", 1, true, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "fill pad SLOT's row of segment SEG with K hits spread over N steps\n"
+                "(1 to " +
+                juce::String(Segment::maxSteps) +
+                ") from the first, turned R steps later, repeated across the segment\n"
+                "at the row's velocity or 110, as the step grid's menu does; 5/16 gives\n"
+                "x..x..x..x..x...; may be repeated, after the copies";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         const auto text = v.first;
+         const auto segment = text.upToFirstOccurrenceOf(":", false, false);
+         const auto slot =
+             text.fromFirstOccurrenceOf(":", false, false).upToFirstOccurrenceOf("=", false, false);
+         const auto rhythm = text.fromFirstOccurrenceOf("=", false, false);
+         const auto hits = rhythm.upToFirstOccurrenceOf("/", false, false);
+         const auto stepsAndTurn = rhythm.fromFirstOccurrenceOf("/", false, false);
+         const auto steps = stepsAndTurn.upToFirstOccurrenceOf("@", false, false);
+         const auto rotation = stepsAndTurn.containsChar('@')
+                                   ? stepsAndTurn.fromFirstOccurrenceOf("@", false, false)
+                                   : juce::String("0");
+         const auto within = [](const juce::String& number, int lowest, int highest) {
+             return isWholeNumber(number) && number.getIntValue() >= lowest &&
+                    number.getIntValue() <= highest;
+         };
+         if (text.containsChar(':') && text.containsChar('=') && rhythm.containsChar('/') &&
+             within(segment, 0, RenderLimits::highestSegment) && within(slot, 0, kSlotCount - 1) &&
+             within(steps, 1, Segment::maxSteps) && within(hits, 0, steps.getIntValue()) &&
+             within(rotation, 0, Segment::maxSteps))
+         {
+             o.euclids.push_back({segment.getIntValue(), slot.getIntValue(), hits.getIntValue(),
+                                  steps.getIntValue(), rotation.getIntValue()});
+             return juce::String();
+         }
+         return "--euclid needs SEG:SLOT=K/N or SEG:SLOT=K/N@R with a SEG from 0 to " +
+                juce::String(RenderLimits::highestSegment) + ", a SLOT from 0 to " + highestSlotText() +
+                ", N from 1 to " + juce::String(Segment::maxSteps) + ", K from 0 to N and R from 0 to " +
+                juce::String(Segment::maxSteps) + ", not " + quoted(text);
      }},
     {"--save-kit", nullptr, "FILE.qrnkit", 1, false, HelpSection::buildingAKit,
      []() -> juce::String

@@ -36,6 +36,24 @@ struct GrooveImportRequest
     juce::File file;
 };
 
+// One --copy-segment FROM=TO.
+struct SegmentCopyRequest
+{
+    int from = 0;
+    int to = 0;
+};
+
+// One --euclid SEG:SLOT=K/N[@R]: pad SLOT's row of segment SEG filled with K hits over N steps,
+// turned R steps later.
+struct EuclidRequest
+{
+    int segment = 0;
+    int slot = 0;
+    int hits = 0;
+    int steps = 1;
+    int rotation = 0;
+};
+
 // --bounce-pad SLOT FILE.wav.
 struct PadBounceRequest
 {
@@ -62,6 +80,8 @@ struct RenderOptions
     std::optional<double> tempo;                    // --tempo 40..240: else the kit's "tempo"
     std::optional<juce::File> midi;                 // --midi: with --tempo placed by beats
     std::vector<GrooveImportRequest> grooveImports; // --import-midi, in the order given, after the chops
+    std::vector<SegmentCopyRequest> segmentCopies;  // --copy-segment, in the order given, after those
+    std::vector<EuclidRequest> euclids;             // --euclid, in the order given, after the copies
     std::optional<juce::File> exportMidi;           // --export-midi: --segment or --song as a MIDI file
     std::vector<ImportRequest> imports;             // --import, in the order given
     std::vector<ChopRequest> chops;                 // --chop, in the order given, after the imports

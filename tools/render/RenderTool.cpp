@@ -182,6 +182,11 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
             return fail(console, report.message());
         console.out << report.message() << std::endl;
     }
+    for (const auto& request : options.segmentCopies)
+        instrument.sequences().pasteSegment(request.to, instrument.sequences().copySegment(request.from));
+    for (const auto& request : options.euclids)
+        instrument.sequences().fillRowEuclidean(request.segment, request.slot, request.hits, request.steps,
+                                                request.rotation);
 
     // The outputs are opened next, as temporary files beside their targets, so that an
     // unwritable place is found before the render starts. The kit and the imports come first:
