@@ -31,7 +31,7 @@ void RenderDemoSong(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        Quarnel processor;
+        OfflineInstrument processor;
         SequencePlan song;
         song.source = SequencePlan::Source::song;
         song.bpm = static_cast<double>(processor.instrument().parameters().value("tempo"));

@@ -2,6 +2,7 @@
 
 #include "processor/BusLayout.h"
 #include "processor/EditorFactory.h"
+#include "processor/OfflinePlay.h"
 #include "processor/ThreadRole.h"
 #include "processor/parameters/ParameterLayout.h"
 
@@ -81,7 +82,7 @@ void Quarnel::releaseResources() {}
 
 double Quarnel::getTailLengthSeconds() const
 {
-    return 5.0;
+    return RenderTiming::tailLimitSeconds;
 }
 
 bool Quarnel::acceptsMidi() const

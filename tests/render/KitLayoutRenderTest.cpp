@@ -8,7 +8,7 @@
 
 #include "RenderRig.h"
 #include "engine/MidiNoteMap.h"
-#include "processor/Quarnel.h"
+#include "processor/OfflineInstrument.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "sequencer/StepClock.h"
 #include "support/KitFixtures.h"
@@ -26,13 +26,13 @@ juce::File debianKit(const char* name)
     return KitFixtures::debianKitRoot().getChildFile(name);
 }
 
-void openKit(Quarnel& processor, const juce::File& kit)
+void openKit(OfflineInstrument& processor, const juce::File& kit)
 {
     const auto report = processor.instrument().kit().openForeignKit(kit);
     ASSERT_TRUE(report.opened()) << report.message();
 }
 
-int outputOf(Quarnel& processor, int slot)
+int outputOf(OfflineInstrument& processor, int slot)
 {
     return static_cast<int>(processor.instrument().parameters().value(
                padParameterId(slot, ParameterIds::PadMember::out))) -
@@ -54,7 +54,7 @@ struct DemoBeat
     Segment segment;
     std::vector<int64_t> stepStarts; // every step of kBars bars, in samples
 
-    explicit DemoBeat(Quarnel& processor)
+    explicit DemoBeat(OfflineInstrument& processor)
         : segment(processor.instrument().sequences().copySegment(0))
     {
         const double bpm = processor.instrument().parameters().value(ParameterIds::tempo);
@@ -84,11 +84,11 @@ RenderRig::MemorySink renderDemo(const juce::File& kit, int silent = -1)
     sequence.source = SequencePlan::Source::segment;
     sequence.segment = 0;
     sequence.bars = kBars;
-    Quarnel tempo;
+    OfflineInstrument tempo;
     sequence.bpm = tempo.instrument().parameters().value(ParameterIds::tempo);
     plan.sequence = sequence;
     return RenderRig::render(plan,
-                             [&](Quarnel& processor)
+                             [&](OfflineInstrument& processor)
                              {
                                  openKit(processor, kit);
                                  if (silent >= 0)
@@ -112,7 +112,7 @@ RenderRig::MemorySink renderHits(const juce::File& kit, const std::vector<Hit>& 
     for (const auto& hit : hits)
         plan.midi.push_back({hit.at, juce::MidiMessage::noteOn(kDrumChannel, kFirstPadNote + hit.slot,
                                                                static_cast<juce::uint8>(hit.velocity))});
-    return RenderRig::render(plan, [&](Quarnel& processor) { openKit(processor, kit); });
+    return RenderRig::render(plan, [&](OfflineInstrument& processor) { openKit(processor, kit); });
 }
 
 // A sound that starts at `at`: the 10 ms after it louder than the 10 ms before.
@@ -131,7 +131,7 @@ TEST(KitLayoutRender, TheDemoBeatPlaysOnThePadsNamedForItsDrums)
 {
     const auto kit = debianKit("GMRockKit");
     ASSERT_TRUE(kit.isDirectory()) << "install hydrogen-drumkits (scripts/install-packages.sh)";
-    Quarnel processor;
+    OfflineInstrument processor;
     openKit(processor, kit);
     const DemoBeat beat(processor);
     struct Row
@@ -196,7 +196,7 @@ TEST(KitLayoutRender, AClosedHatCutsTheOpenOne)
     for (const auto* name : {"GMRockKit", "TR808EmulationKit"})
     {
         SCOPED_TRACE(name);
-        Quarnel processor;
+        OfflineInstrument processor;
         openKit(processor, debianKit(name));
         const int closed = 2;
         const int open = 3;
@@ -237,7 +237,7 @@ TEST(KitLayoutRender, TheKickIsHeardUnderTheHatsAndTheHatsAreOpen)
     {
         SCOPED_TRACE(name);
         const auto kit = debianKit(name);
-        Quarnel processor;
+        OfflineInstrument processor;
         openKit(processor, kit);
         const DemoBeat beat(processor);
         const auto sink = renderDemo(kit);
@@ -275,7 +275,7 @@ TEST(KitLayoutRender, TheKickIsHeardUnderTheHatsAndTheHatsAreOpen)
             {0, juce::MidiMessage::noteOn(kDrumChannel, kFirstPadNote + 2,
                                           static_cast<juce::uint8>(beat.segment.cell(2, 0)))});
         const auto swept = RenderRig::render(plan,
-                                             [&](Quarnel& behind)
+                                             [&](OfflineInstrument& behind)
                                              {
                                                  openKit(behind, kit);
                                                  behind.instrument().parameters().setWithGesture(

@@ -68,7 +68,7 @@ TEST(MidiRender, TheScheduleFollowsTheFilesTempoMap)
 }
 
 // Four pads with a steady sound, each on its own direct output; the demo segment stays in the kit.
-void fourSteadyPads(Quarnel& processor)
+void fourSteadyPads(OfflineInstrument& processor)
 {
     for (int slot = 0; slot < 4; ++slot)
         StateTestKit::placeSample(processor, slot, std::vector<int16_t>(3000, 1000), "Steady", 0);
@@ -80,7 +80,7 @@ TEST(MidiRender, TheToolPlaysTheNotesOfAMidiFileAtTheirSamples)
     AudioFileFixtures::ScratchFolder scratch;
     writeMidiFile(scratch.file("tempo.mid"));
     {
-        Quarnel processor;
+        OfflineInstrument processor;
         fourSteadyPads(processor);
         ASSERT_TRUE(processor.instrument().files().saveKit(scratch.file("steady.qrnkit")).succeeded());
     }

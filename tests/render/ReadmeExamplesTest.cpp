@@ -5,7 +5,7 @@
 #include <set>
 
 #include "RenderRig.h"
-#include "processor/Quarnel.h"
+#include "processor/OfflineInstrument.h"
 #include "support/AudioFileFixtures.h"
 #include "support/KitFixtures.h"
 
@@ -256,7 +256,7 @@ void expectWritten(const juce::File& output, Written kind)
         }
         case Written::kit:
         {
-            Quarnel processor;
+            OfflineInstrument processor;
             EXPECT_TRUE(processor.instrument().files().openKit(output).succeeded());
             break;
         }

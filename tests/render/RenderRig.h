@@ -64,9 +64,9 @@ struct MemorySink final : RenderSink
 };
 
 // A fresh instrument (the demo kit unless `setUp` changes it) rendering `plan`.
-inline MemorySink render(const RenderPlan& plan, const std::function<void(Quarnel&)>& setUp = {})
+inline MemorySink render(const RenderPlan& plan, const std::function<void(OfflineInstrument&)>& setUp = {})
 {
-    Quarnel processor;
+    OfflineInstrument processor;
     if (setUp)
         setUp(processor);
     MemorySink sink;

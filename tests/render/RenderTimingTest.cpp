@@ -30,7 +30,7 @@ RenderPlan demoPlan(double rate, int blockSize, int bars, double bpm = 120.0)
     return plan;
 }
 
-void directOutputsUnfiltered(Quarnel& processor)
+void directOutputsUnfiltered(OfflineInstrument& processor)
 {
     processor.instrument().parameters().setWithGesture(ParameterIds::directRaw, 1.0f);
 }
@@ -73,7 +73,7 @@ TEST(RenderTiming, DemoKickPlaysOnChannelOneAtTheStepClocksSamples)
     {
         SCOPED_TRACE(timing.rate);
         constexpr int bars = 2;
-        Quarnel reference;
+        OfflineInstrument reference;
         const auto expected =
             kickSamples(reference.instrument().sequences().copySegment(0), bars, timing.rate, timing.bpm);
         ASSERT_EQ(expected.size(), 8u) << "the demo kick plays four steps a bar";
@@ -116,7 +116,7 @@ TEST(RenderTiming, RendersAreBitIdenticalAgainAndForEveryBlockSize)
 }
 
 // A kit of two pads: a short burst on "Channel 1" and a sound that never ends on "Channel 2".
-void burstAndDrone(Quarnel& processor)
+void burstAndDrone(OfflineInstrument& processor)
 {
     KitDocument kit(processor.instrument());
     kit.emptyAll()

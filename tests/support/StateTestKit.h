@@ -74,8 +74,9 @@ inline std::vector<int16_t> ramp(int length, int seed)
 
 // Puts samples into a slot, in the zone given (the caller keeps the zones in budget), through a
 // restored document.
-inline void placeSample(Quarnel& processor, int slot, std::vector<int16_t> samples, const juce::String& name,
-                        int zone)
+// `Host`: the processor or an offline instrument, anything with an `instrument()`.
+template <typename Host>
+void placeSample(Host& processor, int slot, std::vector<int16_t> samples, const juce::String& name, int zone)
 {
     KitDocument(processor.instrument())
         .place(slot, std::move(samples), name, zone)

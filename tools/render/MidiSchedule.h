@@ -6,7 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "processor/exports/OfflinePlay.h"
+#include "processor/OfflinePlay.h"
 
 namespace ostravel
 {

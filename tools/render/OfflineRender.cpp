@@ -20,42 +20,42 @@ int barsOf(const Segment& segment)
     return segment.stepCount() / kStepsPerBar;
 }
 
-void selectSequence(Quarnel& processor, const SequencePlan& sequence)
+void selectSequence(OfflineInstrument& offline, const SequencePlan& sequence)
 {
     switch (sequence.source)
     {
         case SequencePlan::Source::kitSelection:
             break;
         case SequencePlan::Source::segment:
-            processor.instrument().parameters().setWithGesture(ParameterIds::pattern,
-                                                               static_cast<float>(sequence.segment));
-            processor.instrument().parameters().setWithGesture(ParameterIds::song, 0.0f);
+            offline.instrument().parameters().setWithGesture(ParameterIds::pattern,
+                                                             static_cast<float>(sequence.segment));
+            offline.instrument().parameters().setWithGesture(ParameterIds::song, 0.0f);
             break;
         case SequencePlan::Source::song:
-            processor.instrument().parameters().setWithGesture(ParameterIds::song, 1.0f);
+            offline.instrument().parameters().setWithGesture(ParameterIds::song, 1.0f);
             break;
     }
 }
 
 } // namespace
 
-int barsOfOnePass(const Quarnel& processor, SequencePlan::Source source, int segment)
+int barsOfOnePass(const OfflineInstrument& offline, SequencePlan::Source source, int segment)
 {
     const bool song = source == SequencePlan::Source::song ||
                       (source == SequencePlan::Source::kitSelection &&
-                       processor.instrument().parameters().value(ParameterIds::song) > 0.5f);
+                       offline.instrument().parameters().value(ParameterIds::song) > 0.5f);
     if (song)
     {
         int bars = 0;
-        for (const int entry : processor.instrument().sequences().copySongChain())
-            bars += barsOf(processor.instrument().sequences().copySegment(entry));
+        for (const int entry : offline.instrument().sequences().copySongChain())
+            bars += barsOf(offline.instrument().sequences().copySegment(entry));
         return bars;
     }
 
     if (source == SequencePlan::Source::kitSelection)
-        segment = std::clamp(roundHalfEven(processor.instrument().parameters().value(ParameterIds::pattern)),
-                             0, kHighestSegment);
-    return barsOf(processor.instrument().sequences().copySegment(segment));
+        segment = std::clamp(roundHalfEven(offline.instrument().parameters().value(ParameterIds::pattern)), 0,
+                             kHighestSegment);
+    return barsOf(offline.instrument().sequences().copySegment(segment));
 }
 
 int64_t sequenceEnd(const RenderPlan& plan)
@@ -66,11 +66,11 @@ int64_t sequenceEnd(const RenderPlan& plan)
     return RenderTransport::firstSampleAt(beats, plan.sampleRate, plan.sequence->bpm);
 }
 
-RenderResult renderOffline(Quarnel& processor, const RenderPlan& plan, RenderSink& sink,
+RenderResult renderOffline(OfflineInstrument& offline, const RenderPlan& plan, RenderSink& sink,
                            const std::function<void(double)>& progress)
 {
     if (plan.sequence.has_value())
-        selectSequence(processor, *plan.sequence);
+        selectSequence(offline, *plan.sequence);
 
     OfflinePass pass;
     pass.sampleRate = plan.sampleRate;
@@ -82,7 +82,7 @@ RenderResult renderOffline(Quarnel& processor, const RenderPlan& plan, RenderSin
                                     ? RenderTransport(plan.sampleRate, plan.sequence->bpm, pass.sequenceStop)
                                     : RenderTransport();
     return playOffline(
-        processor, pass, transport,
+        offline, pass, transport,
         [&transport](int64_t start, int numSamples) { transport.beginBlock(start, numSamples); }, sink,
         progress);
 }

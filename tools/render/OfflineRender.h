@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "MidiSchedule.h"
-#include "processor/Quarnel.h"
-#include "processor/exports/OfflinePlay.h"
+#include "processor/OfflineInstrument.h"
+#include "processor/OfflinePlay.h"
 
 namespace ostravel
 {
@@ -40,13 +40,13 @@ struct RenderPlan
 };
 
 // How many bars one pass of the sequence lasts: the segment, or the whole chain with SONG on.
-int barsOfOnePass(const Quarnel& processor, SequencePlan::Source source, int segment);
+int barsOfOnePass(const OfflineInstrument& offline, SequencePlan::Source source, int segment);
 
 // The first sample after the sequence of `plan`, or 0 without one.
 int64_t sequenceEnd(const RenderPlan& plan);
 
-// Renders `plan` with a processor that has not been prepared yet (its kit loaded), calling
+// Renders `plan` with a offline that has not been prepared yet (its kit loaded), calling
 // `progress` with the part of the events done (0..1) after each block.
-RenderResult renderOffline(Quarnel& processor, const RenderPlan& plan, RenderSink& sink,
+RenderResult renderOffline(OfflineInstrument& offline, const RenderPlan& plan, RenderSink& sink,
                            const std::function<void(double)>& progress = {});
 } // namespace ostravel

@@ -6,7 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "processor/BusLayout.h"
-#include "processor/exports/OfflinePlay.h"
+#include "processor/OfflinePlay.h"
 #include "sequencer/Segment.h"
 #include "sequencer/TempoRange.h"
 

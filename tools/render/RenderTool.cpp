@@ -12,7 +12,7 @@
 #include "kits/ForeignKitRead.h"
 #include "kits/InstalledKits.h"
 #include "persistence/WholeFile.h"
-#include "processor/Quarnel.h"
+#include "processor/OfflineInstrument.h"
 #include "processor/parameters/ParameterIds.h"
 
 namespace ostravel
@@ -139,8 +139,8 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
             return fail(console, midi.error);
     }
 
-    Quarnel processor;
-    auto& instrument = processor.instrument();
+    OfflineInstrument offline;
+    auto& instrument = offline.instrument();
     if (options.kit.has_value())
     {
         if (isForeignKit(*options.kit))
@@ -270,12 +270,12 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         sequence.segment = options.segment.value_or(0);
         sequence.bpm =
             options.tempo.value_or(static_cast<double>(instrument.parameters().value(ParameterIds::tempo)));
-        sequence.bars = options.bars.value_or(barsOfOnePass(processor, sequence.source, sequence.segment));
+        sequence.bars = options.bars.value_or(barsOfOnePass(offline, sequence.source, sequence.segment));
         plan.sequence = sequence;
     }
 
     ProgressBar bar(console.err);
-    const auto result = renderOffline(processor, plan, sink,
+    const auto result = renderOffline(offline, plan, sink,
                                       [&](double fraction)
                                       {
                                           if (console.showProgress)

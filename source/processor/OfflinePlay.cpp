@@ -1,10 +1,11 @@
-#include "processor/exports/OfflinePlay.h"
+#include "processor/OfflinePlay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
-#include "processor/BusLayout.h"
-#include "processor/Quarnel.h"
+#include "engine/MachineConstants.h"
+#include "processor/OfflineInstrument.h"
 #include "processor/parameters/ParameterIds.h"
 
 namespace ostravel
@@ -12,17 +13,6 @@ namespace ostravel
 namespace
 {
 constexpr int kMixChannels = 2;
-
-// Every direct output on as a mono bus with the stems, else off; the side input off.
-bool setOutputBuses(Quarnel& processor, bool stems)
-{
-    auto layout = processor.getBusesLayout();
-    layout.inputBuses.getReference(0) = juce::AudioChannelSet::disabled();
-    for (int k = 1; k <= kDirectOutputCount; ++k)
-        layout.outputBuses.getReference(k) =
-            stems ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::disabled();
-    return processor.setBusesLayout(layout);
-}
 
 float peakOfMix(const juce::AudioBuffer<float>& audio, int numSamples)
 {
@@ -33,44 +23,34 @@ float peakOfMix(const juce::AudioBuffer<float>& audio, int numSamples)
 }
 } // namespace
 
-RenderResult playOffline(Quarnel& processor, const OfflinePass& pass, juce::AudioPlayHead& transport,
+RenderResult playOffline(OfflineInstrument& offline, const OfflinePass& pass, juce::AudioPlayHead& transport,
                          const BlockStart& beginBlock, RenderSink& sink,
                          const std::function<void(double)>& progress)
 {
     RenderResult result;
-    if (!setOutputBuses(processor, pass.stems))
-    {
-        jassertfalse; // the instrument accepts mono direct outputs
-        result.written = false;
-        return result;
-    }
+    auto& instrument = offline.instrument();
+    // "Channel 1".."Channel 8" after the Mix with the stems, else none.
+    const int outputChannels = kMixChannels + (pass.stems ? kVoiceCount : 0);
+    std::array<int, kVoiceCount> directChannels{};
+    for (int k = 0; k < kVoiceCount; ++k)
+        directChannels[static_cast<size_t>(k)] = pass.stems ? kMixChannels + k : -1;
 
     // In host sync the sequencer follows the transport, and without a sequence the stopped
     // transport keeps it still whatever the kit's RUN state.
-    processor.instrument().parameters().setWithGesture(ParameterIds::sync, 1.0f);
+    instrument.parameters().setWithGesture(ParameterIds::sync, 1.0f);
 
     const int64_t sequenceStop = pass.sequenceStop;
     const int64_t midiEnd = pass.midi.empty() ? 0 : pass.midi.back().sample + 1;
     result.eventsEnd = std::max(sequenceStop, midiEnd);
     const auto tailLimit =
-        static_cast<int64_t>(std::llround(processor.getTailLengthSeconds() * pass.sampleRate));
+        static_cast<int64_t>(std::llround(RenderTiming::tailLimitSeconds * pass.sampleRate));
     const auto silentRun =
         static_cast<int64_t>(std::llround(RenderTiming::silentRunSeconds * pass.sampleRate));
     const int64_t renderLimit = result.eventsEnd + tailLimit;
 
-    processor.setPlayHead(&transport);
-    processor.setNonRealtime(true);
-    processor.setRateAndBufferSizeDetails(pass.sampleRate, pass.blockSize);
-    processor.prepareToPlay(pass.sampleRate, pass.blockSize);
+    instrument.audio().prepare(pass.sampleRate);
+    instrument.audio().setDirectOutputChannels(directChannels);
 
-    const int outputChannels = kMixChannels + (pass.stems ? kDirectOutputCount : 0);
-    std::vector<int> sourceChannel{0, 1};
-    for (int k = 1; pass.stems && k <= kDirectOutputCount; ++k)
-        sourceChannel.push_back(processor.getChannelIndexInProcessBlockBuffer(false, k, 0));
-
-    const int bufferChannels =
-        std::max(processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer(bufferChannels, pass.blockSize);
     juce::AudioBuffer<float> block(outputChannels, pass.blockSize);
     juce::AudioBuffer<float> tail;
     juce::MidiBuffer midi;
@@ -80,7 +60,7 @@ RenderResult playOffline(Quarnel& processor, const OfflinePass& pass, juce::Audi
 
     while (position < renderLimit)
     {
-        if (position >= result.eventsEnd && !processor.instrument().audio().anyVoiceSounds() &&
+        if (position >= result.eventsEnd && !instrument.audio().anyVoiceSounds() &&
             position - (lastAudible + 1) >= silentRun)
             break;
 
@@ -99,17 +79,9 @@ RenderResult playOffline(Quarnel& processor, const OfflinePass& pass, juce::Audi
             midi.addEvent(pass.midi[nextEvent].message,
                           static_cast<int>(pass.midi[nextEvent].sample - position));
 
-        buffer.setSize(bufferChannels, n, false, false, true);
-        buffer.clear();
-        {
-            // As a plug-in client does around every callback.
-            const juce::ScopedLock lock(processor.getCallbackLock());
-            processor.processBlock(buffer, midi);
-        }
-
         block.setSize(outputChannels, n, false, false, true);
-        for (int channel = 0; channel < outputChannels; ++channel)
-            block.copyFrom(channel, 0, buffer, sourceChannel[static_cast<size_t>(channel)], 0, n);
+        block.clear();
+        offline.renderBlock(block, midi, &transport);
         for (int i = n; --i >= 0;)
         {
             bool audible = false;
@@ -147,9 +119,6 @@ RenderResult playOffline(Quarnel& processor, const OfflinePass& pass, juce::Audi
                                                               static_cast<double>(result.eventsEnd))
                                           : 1.0);
     }
-
-    processor.releaseResources();
-    processor.setPlayHead(nullptr);
 
     // The tail lasts until the last audible sample.
     if (result.written && lastAudible >= result.eventsEnd)

@@ -4,14 +4,14 @@
 #include <functional>
 #include <vector>
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace ostravel
 {
-class Quarnel;
+class OfflineInstrument;
 
-// The instrument played offline as a host plays it: block by block through `processBlock`
-// under the callback lock, MIDI at its samples, then a tail until the sound has died away.
+// The instrument played offline as a host plays it: block by block under the callback lock,
+// MIDI at its samples, then a tail until the sound has died away.
 // The renderer's whole render and the one hit a pad dragged out of the panel hands over both
 // run through this one loop, so that the two give the same samples.
 
@@ -41,6 +41,9 @@ inline constexpr float silence = 1.0f / 16777216.0f;
 inline constexpr double silentRunSeconds = 0.1;
 // The block size of an offline render unless it asks for another.
 inline constexpr int defaultBlockSize = 512;
+// The longest the sound can ring on after the last event: what the plug-in tells its host
+// (Quarnel::getTailLengthSeconds) and where an offline render's tail stops at the latest.
+inline constexpr double tailLimitSeconds = 5.0;
 } // namespace RenderTiming
 
 struct OfflinePass
@@ -64,10 +67,11 @@ struct RenderResult
 // where the block lies.
 using BlockStart = std::function<void(int64_t start, int numSamples)>;
 
-// Plays `pass` on a processor that has not been prepared yet (its kit loaded), in host sync with
+// Plays `pass` on an instrument that has not been prepared yet (its kit loaded), in host sync with
 // `transport` as its play head, calling `progress` with the part of the events done (0..1)
-// after each block. Direct outputs are on as mono buses only with stems, the side input off.
-RenderResult playOffline(Quarnel& processor, const OfflinePass& pass, juce::AudioPlayHead& transport,
+// after each block. The direct outputs are on, as mono channels after the Mix, only with stems;
+// the input is off.
+RenderResult playOffline(OfflineInstrument& offline, const OfflinePass& pass, juce::AudioPlayHead& transport,
                          const BlockStart& beginBlock, RenderSink& sink,
                          const std::function<void(double)>& progress = {});
 } // namespace ostravel
