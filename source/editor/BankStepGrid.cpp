@@ -1,5 +1,7 @@
 #include "editor/BankStepGrid.h"
 
+#include <cstdlib>
+
 #include "editor/PanelPalette.h"
 
 namespace ostravel
@@ -58,17 +60,56 @@ void BankStepGrid::paint(juce::Graphics& g)
     }
 }
 
+int BankStepGrid::draggedVelocity(int startValue, int rise)
+{
+    return juce::jlimit(1, 127, startValue + rise);
+}
+
 void BankStepGrid::mouseDown(const juce::MouseEvent& event)
 {
-    if (event.mods.isPopupMenu() || !onToggle)
+    press = {};
+    if (event.mods.isPopupMenu())
         return;
     const auto at = event.getPosition();
     for (int row = 0; row < kPadsPerBank; ++row)
         for (int step = 0; step < kStepsPerBar; ++step)
             if (cellBounds(row, step).contains(at))
             {
-                onToggle(row, step);
+                const int value = current.cells[static_cast<size_t>(row)][static_cast<size_t>(step)];
+                press = {row, step, value != 0 ? value : emptyCellVelocity, false};
                 return;
             }
+}
+
+void BankStepGrid::mouseDrag(const juce::MouseEvent& event)
+{
+    if (press.row < 0)
+        return;
+    const int rise = -event.getDistanceFromDragStartY();
+    if (!press.dragging && std::abs(rise) < dragThreshold)
+        return;
+    press.dragging = true;
+    // Shown as it moves; the edit is made once, at the release.
+    auto& cell = current.cells[static_cast<size_t>(press.row)][static_cast<size_t>(press.step)];
+    cell = static_cast<uint8_t>(draggedVelocity(press.startValue, rise));
+    repaint();
+}
+
+void BankStepGrid::mouseUp(const juce::MouseEvent& event)
+{
+    const auto released = press;
+    press = {};
+    if (released.row < 0)
+        return;
+    if (!released.dragging)
+    {
+        if (onToggle)
+            onToggle(released.row, released.step);
+    }
+    else if (onVelocity)
+    {
+        onVelocity(released.row, released.step,
+                   draggedVelocity(released.startValue, -event.getDistanceFromDragStartY()));
+    }
 }
 } // namespace ostravel

@@ -216,6 +216,16 @@ void QuarnelEditor::toggleBankCell(int row, int step)
     refreshLights();
 }
 
+void QuarnelEditor::setBankCellVelocity(int row, int step, int velocity)
+{
+    ThreadRole::expectMessageThread(__func__);
+    const int page = barPageBox.getSelectedId();
+    instrument.sequences().setStepVelocity(shownSegment, snapshot.lights.bank * kPadsPerBank + row,
+                                           (page - 1) * kStepsPerBar + step, velocity);
+    refreshPanel();
+    refreshLights();
+}
+
 void QuarnelEditor::showBankGrid()
 {
     const auto& lights = snapshot.lights;

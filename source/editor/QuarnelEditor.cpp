@@ -346,6 +346,8 @@ void QuarnelEditor::setUpActions()
 
     addChildComponent(bankGrid);
     bankGrid.onToggle = [this](int row, int step) { toggleBankCell(row, step); };
+    bankGrid.onVelocity = [this](int row, int step, int velocity)
+    { setBankCellVelocity(row, step, velocity); };
     addAndMakeVisible(midiHandle);
     midiHandle.prepareFile = [this] { return writeGrooveForDrag(); };
     midiHandle.onClick = [this] { showGrooveMenu(); };

@@ -188,6 +188,8 @@ private:
     // A click on the bank grid's cell of pad `row` + 1 of the bank it shows, at `step` of the bar
     // shown: the same toggle as the step grid's.
     void toggleBankCell(int row, int step);
+    // A drag on the bank grid's cell: its hit at `velocity` (1..127), one edit.
+    void setBankCellVelocity(int row, int step, int velocity);
     // Shows the bank grid the lights snapshot and the panel's playing step.
     void showBankGrid();
     void updateSongChain();

@@ -132,4 +132,47 @@ TEST_F(EditorBankGrid, TheStepPlayingIsMarked)
     editor->timerCallback();
     EXPECT_TRUE(samePixels(grid().createComponentSnapshot(grid().getLocalBounds()), stopped));
 }
+
+// A vertical drag from a cell sets its hit's velocity, up louder, as one edit at the release;
+// from an empty cell it adds a hit at the velocity reached. The grid shows it as it moves.
+TEST_F(EditorBankGrid, AVerticalDragSetsTheVelocity)
+{
+    choose(PanelWidgets::faderModeBox(*editor), kStepsMode);
+    editor->timerCallback();
+    const auto state = StateTestKit::stateOf(processor);
+    const auto undo = [this]
+    { return desktop->press(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 'z')); };
+
+    const struct
+    {
+        int row, step;
+        float rise; // design units up
+        int velocity;
+    } drags[] = {
+        {2, 0, 20.0f, 120}, // the closed hat's 100
+        {2, 2, -50.0f, 25}, // its 75
+        {0, 0, 60.0f, 127}, // the kick's 120, as loud as it gets
+        {5, 3, -30.0f, 80}, // an empty cell: 110 less 30
+        {2, 4, -200.0f, 1}, // never below 1: a drag keeps the hit
+    };
+    for (const auto& d : drags)
+    {
+        SCOPED_TRACE(juce::String(d.row) + ":" + juce::String(d.step));
+        const auto before = StateTestKit::stateOf(processor);
+        const auto from = cellCentre(d.row, d.step);
+        desktop->drag(from, from - juce::Point<float>(0.0f, d.rise));
+        EXPECT_EQ(segment(0).cell(d.row, d.step), d.velocity);
+        EXPECT_TRUE(undo());
+        EXPECT_EQ(StateTestKit::stateOf(processor), before) << "one edit";
+        EXPECT_TRUE(desktop->press(
+            juce::KeyPress('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'Z')));
+        EXPECT_EQ(segment(0).cell(d.row, d.step), d.velocity) << "redone";
+    }
+    // Louder cells paint brighter.
+    EXPECT_GT(brightness(2, 0), brightness(2, 2));
+
+    for (size_t i = 0; i < std::size(drags); ++i)
+        EXPECT_TRUE(undo());
+    EXPECT_EQ(StateTestKit::stateOf(processor), state);
+}
 } // namespace ostravel

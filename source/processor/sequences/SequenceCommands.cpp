@@ -203,6 +203,23 @@ void Sequences::shiftRow(int segment, int slot, int direction)
                 });
 }
 
+void Sequences::setStepVelocity(int segment, int slot, int step, int value)
+{
+    if (!validSlot(slot) || step < 0 || step >= Segment::maxSteps)
+        return;
+    const auto velocity = static_cast<uint8_t>(juce::jlimit(1, 127, value));
+    editSegment("velocity of step " + padName(slot) + " " + juce::String(step + 1) + " of " +
+                    segmentWords(segment),
+                segment,
+                [&](Segment& contents)
+                {
+                    if (contents.cell(slot, step) == velocity)
+                        return false;
+                    contents.cell(slot, step) = velocity;
+                    return true;
+                });
+}
+
 void Sequences::fillRowEuclidean(int segment, int slot, int hits, int steps, int rotation)
 {
     if (!validSlot(slot) || steps < 1)

@@ -59,6 +59,9 @@ public:
     void clearRow(int segment, int slot);
     void shiftRow(int segment, int slot, int direction);
     void fillRowEuclidean(int segment, int slot, int hits, int steps, int rotation);
+    // The hit of `slot` on `step` of `segment` given the velocity `value` (1..127), whether or not
+    // the cell held one: one edit.
+    void setStepVelocity(int segment, int slot, int step, int value);
     // Every voice and the transport stopped.
     void allStop();
     void parseSongChain(const juce::String& text);
