@@ -3,7 +3,6 @@
 #include "processor/BusLayout.h"
 #include "processor/EditorFactory.h"
 #include "processor/OfflinePlay.h"
-#include "processor/ThreadRole.h"
 #include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
@@ -57,7 +56,6 @@ void Quarnel::locateDirectOutputs()
 
 void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const AudioThreadMark audioThread;
     const juce::ScopedNoDenormals noDenormals;
 
     // The framework holds this lock around every callback already, so this only fails when

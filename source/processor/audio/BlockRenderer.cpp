@@ -9,6 +9,7 @@
 #include "memory/SampleKit.h"
 #include "processor/InstrumentLocks.h"
 #include "processor/LockOrder.h"
+#include "processor/ThreadRole.h"
 #include "processor/parameters/ChosenSegment.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "processor/parameters/ParameterStore.h"
@@ -135,6 +136,9 @@ void BlockRenderer::setDirectOutputChannels(const std::array<int, kVoiceCount>& 
 
 void BlockRenderer::renderBlock(AudioBlock& block) noexcept
 {
+    // The audio callback, whether a host's or an offline render's: no command may run on this
+    // thread until it returns.
+    const AudioThreadMark audioThread;
     if (locks.audioHoldOff.isActive())
     {
         // A command is between changing the kit and announcing its new parameter values
