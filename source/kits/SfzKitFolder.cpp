@@ -160,40 +160,48 @@ juce::MemoryBlock memoryWavOf(const std::vector<int16_t>& samples)
     return written ? file : juce::MemoryBlock();
 }
 
+SfzFolder sfzFolderFiles(const std::vector<SfzPad>& pads, const juce::String& folderName)
+{
+    SfzFolder folder;
+    if (pads.empty())
+        folder.refusal = KitExportOutcome::Kind::emptyKit;
+    else if (!isFolderName(folderName))
+        folder.refusal = KitExportOutcome::Kind::badName;
+    if (folder.refusal != KitExportOutcome::Kind::exported)
+        return folder;
+
+    for (const auto& pad : pads)
+    {
+        auto wav = memoryWavOf(pad.samples);
+        if (wav.getSize() == 0)
+        {
+            folder.refusal = KitExportOutcome::Kind::unwritable;
+            folder.files.clear();
+            return folder;
+        }
+        folder.files.push_back({sfzSampleFileName(pad.slot, pad.name), std::move(wav)});
+    }
+    const auto text = sfzText(pads).toStdString();
+    folder.files.push_back(
+        {safeFileName(folderName, "kit") + ".sfz", juce::MemoryBlock(text.data(), text.size())});
+    return folder;
+}
+
 KitExportOutcome::Kind writeSfzFolder(const std::vector<SfzPad>& pads, const juce::File& target,
                                       const WholeFileWriter& write)
 {
-    if (pads.empty())
-        return KitExportOutcome::Kind::emptyKit;
-    if (!isFolderName(target.getFileName()))
-        return KitExportOutcome::Kind::badName;
-    if (target.exists())
-        return KitExportOutcome::Kind::folderExists;
-    if (!target.getParentDirectory().isDirectory())
-        return KitExportOutcome::Kind::unwritable;
-
-    // Hidden beside the target, so that the last step is one rename on the same file system.
-    const auto partial =
-        target.getSiblingFile("." + target.getFileName().substring(0, 200) + ".partial-" +
-                              juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
-    if (!partial.createDirectory().wasOk())
-        return KitExportOutcome::Kind::unwritable;
-
-    bool ok = true;
-    for (const auto& pad : pads)
+    const auto folder = sfzFolderFiles(pads, target.getFileName());
+    if (folder.refusal != KitExportOutcome::Kind::exported)
+        return folder.refusal;
+    switch (writeNewFolder(target, folder.files, write))
     {
-        const auto wav = memoryWavOf(pad.samples);
-        ok = ok && wav.getSize() > 0 &&
-             write(partial.getChildFile(sfzSampleFileName(pad.slot, pad.name)), wav);
+        case NewFolderWrite::written:
+            return KitExportOutcome::Kind::exported;
+        case NewFolderWrite::exists:
+            return KitExportOutcome::Kind::folderExists;
+        case NewFolderWrite::unwritable:
+            return KitExportOutcome::Kind::unwritable;
     }
-    const auto text = sfzText(pads).toStdString();
-    ok = ok && write(partial.getChildFile(safeFileName(target.getFileName(), "kit") + ".sfz"),
-                     juce::MemoryBlock(text.data(), text.size()));
-
-    if (ok && renameUnlessTaken(partial, target))
-        return KitExportOutcome::Kind::exported;
-    const bool taken = ok && target.exists();
-    partial.deleteRecursively();
-    return taken ? KitExportOutcome::Kind::folderExists : KitExportOutcome::Kind::unwritable;
+    return KitExportOutcome::Kind::unwritable;
 }
 } // namespace ostravel

@@ -8,6 +8,7 @@
 
 #include "engine/PadSettings.h"
 #include "kits/KitExportOutcome.h"
+#include "persistence/WholeFile.h"
 
 namespace ostravel
 {
@@ -26,9 +27,6 @@ struct SfzPad
     PadSettings settings;
 };
 
-// Writes one whole file; false when any byte did not reach it. A seam for the tests' full disk.
-using WholeFileWriter = std::function<bool(const juce::File&, const juce::MemoryBlock&)>;
-
 // "A1 Low Kick.wav", made safe for every file system.
 juce::String sfzSampleFileName(int slot, const juce::String& name);
 // The .sfz file's text for `pads`.
@@ -36,9 +34,18 @@ juce::String sfzText(const std::vector<SfzPad>& pads);
 // The WAV file of one pad's memory values.
 juce::MemoryBlock memoryWavOf(const std::vector<int16_t>& samples);
 
-// Writes the folder `target` (its .sfz named after it) all or nothing: every file goes into a
-// hidden folder beside it, which is renamed to `target` only when complete, and never over
-// anything that is there already.
+// The files of the folder named `folderName` (its .sfz named after it): one WAV file per pad
+// and the .sfz, made from the pads alone. Or why there is no such folder: no pad, a name no
+// folder can have, a WAV file that could not be made.
+struct SfzFolder
+{
+    KitExportOutcome::Kind refusal = KitExportOutcome::Kind::exported; // `exported`: not refused
+    std::vector<FolderFile> files;
+};
+SfzFolder sfzFolderFiles(const std::vector<SfzPad>& pads, const juce::String& folderName);
+
+// The folder `target` made from `pads` (sfzFolderFiles) and written by the one folder writer
+// (writeNewFolder): all or nothing, never over anything that is there already.
 KitExportOutcome::Kind writeSfzFolder(const std::vector<SfzPad>& pads, const juce::File& target,
                                       const WholeFileWriter& write);
 } // namespace ostravel

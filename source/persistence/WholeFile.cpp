@@ -56,4 +56,30 @@ bool renameUnlessTaken(const juce::File& from, const juce::File& to)
     return !to.exists() && from.moveFileTo(to);
 #endif
 }
+
+NewFolderWrite writeNewFolder(const juce::File& target, const std::vector<FolderFile>& files,
+                              const WholeFileWriter& write)
+{
+    if (target.exists())
+        return NewFolderWrite::exists;
+    if (!target.getParentDirectory().isDirectory())
+        return NewFolderWrite::unwritable;
+
+    // Hidden beside the target, so that the last step is one rename on the same file system.
+    const auto partial =
+        target.getSiblingFile("." + target.getFileName().substring(0, 200) + ".partial-" +
+                              juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+    if (!partial.createDirectory().wasOk())
+        return NewFolderWrite::unwritable;
+
+    bool ok = true;
+    for (const auto& file : files)
+        ok = ok && write(partial.getChildFile(file.name), file.bytes);
+
+    if (ok && renameUnlessTaken(partial, target))
+        return NewFolderWrite::written;
+    const bool taken = ok && target.exists();
+    partial.deleteRecursively();
+    return taken ? NewFolderWrite::exists : NewFolderWrite::unwritable;
+}
 } // namespace ostravel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -25,4 +27,27 @@ bool readFileUpTo(const juce::File& source, size_t maxBytes, juce::MemoryBlock& 
 // can say so. A folder written in full under a hidden name is put in place this way, so that
 // it never replaces anything.
 bool renameUnlessTaken(const juce::File& from, const juce::File& to);
+
+// One file of a folder an export makes: its name in the folder and its bytes.
+struct FolderFile
+{
+    juce::String name;
+    juce::MemoryBlock bytes;
+};
+
+// Writes one whole file; false when any byte did not reach it. A seam for the tests' full disk.
+using WholeFileWriter = std::function<bool(const juce::File&, const juce::MemoryBlock&)>;
+
+enum class NewFolderWrite
+{
+    written,
+    exists,     // something of that name is there already: nothing was written
+    unwritable, // nothing is left behind
+};
+
+// Writes the folder `target` all or nothing: every file goes through `write` into a hidden
+// folder beside it, which is renamed to `target` only when complete, and never over anything
+// that is there already.
+NewFolderWrite writeNewFolder(const juce::File& target, const std::vector<FolderFile>& files,
+                              const WholeFileWriter& write);
 } // namespace ostravel

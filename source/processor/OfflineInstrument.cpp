@@ -1,7 +1,5 @@
 #include "processor/OfflineInstrument.h"
 
-#include "processor/ThreadRole.h"
-
 namespace ostravel
 {
 namespace
@@ -17,7 +15,6 @@ OfflineInstrument::OfflineInstrument(RenderingForm form)
 void OfflineInstrument::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                                     juce::AudioPlayHead* playHead)
 {
-    const AudioThreadMark audioThread;
     const juce::ScopedNoDenormals noDenormals;
     const juce::ScopedLock lock(callbackLock);
     AudioBlock block{

@@ -23,7 +23,7 @@ public:
 
     // One block as a host's audio callback hands it over: `buffer` holds the Mix in channels 0
     // and 1 and then whatever direct outputs are on (audio().setDirectOutputChannels), no input;
-    // the lock is held, the thread is marked as the audio thread and denormals are off.
+    // the lock is held and denormals are off, as a plug-in client calls the callback.
     void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
 
 private:

@@ -67,6 +67,8 @@ KitExportOutcome Exports::exportKitAsSfz(
 
     KitExportOutcome outcome;
     outcome.folder = folder;
+    // Every export has one shape: its snapshot (the pads just copied), a pure function that makes
+    // the files from it (sfzFolderFiles) and the one writer that writes them (writeNewFolder).
     outcome.kind = writeSfzFolder(pads, folder, writeFile);
     outcome.pads = outcome.written() ? static_cast<int>(pads.size()) : 0;
     return outcome;
