@@ -61,10 +61,11 @@ double residentMiB()
 
 struct Cost
 {
-    double microseconds = 0.0; // median thread CPU time of one making
-    long allocations = 0;      // of the first making
-    double heap = 0.0;         // MiB held while the made thing lives
-    double resident = 0.0;     // MiB of resident memory it added
+    double microseconds = 0.0;      // median thread CPU time of one making
+    double firstMicroseconds = 0.0; // of the first one
+    long allocations = 0;           // of the first making
+    double heap = 0.0;              // MiB held while the made thing lives
+    double resident = 0.0;          // MiB of resident memory it added
 };
 
 // `make` builds the owner and hands back something holding it; the first one is kept while its
@@ -88,6 +89,7 @@ Cost costOf(Make make)
         auto again = make();
         times.push_back(threadCpuSeconds() - start);
     }
+    cost.firstMicroseconds = 1e6 * times.front();
     std::sort(times.begin(), times.end());
     cost.microseconds = 1e6 * times[times.size() / 2];
     return cost;
@@ -148,7 +150,11 @@ int main()
     print("capture buffer (the recorder)", costOf([] { return std::make_unique<CaptureRecorder>(); }));
     print("engine (slots, voices, filters, tables)", costOf([] { return std::make_unique<SoundEngine>(); }));
     const auto whole = costOf([] { return std::make_unique<Quarnel>(); });
-    print("the whole processor", whole);
+    // The first instance of a process works the demo sounds out; later ones copy them.
+    auto first = whole;
+    first.microseconds = whole.firstMicroseconds;
+    print("the whole processor, the first in the process", first);
+    print("the whole processor, each later one (time)", whole);
 
     std::printf("\n%-44s %10s %8s %10s %10s\n", "blocks of 64 samples at 48 kHz", "cpu us", "allocs", "",
                 "rss MiB");

@@ -8,8 +8,9 @@
 
 using namespace ostravel;
 
-// Hosts construct every plug-in while they scan, and a new instance synthesizes and converts
-// its demo kit (2.95 s of 48 kHz audio). Reported as audio seconds built per CPU second.
+// Hosts construct every plug-in while they scan, and a new instance sets up its demo kit (2.95 s
+// of 48 kHz audio, synthesized and converted once per process, copied by every later instance).
+// Reported as audio seconds set up per CPU second.
 static void ConstructProcessor(benchmark::State& state)
 {
     for (auto _ : state)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "memory/DemoKit.h"
+#include "memory/MemoryFormat.h"
 #include "processor/Quarnel.h"
 
 namespace ostravel
@@ -56,6 +57,22 @@ TEST(DemoKit, EveryInstanceHoldsIdenticalSamples)
         for (auto v : first.instrument().kit().copySlot(static_cast<int>(slot)).samples)
             peak = std::max(peak, std::abs(static_cast<int>(v)));
         EXPECT_GT(peak, 400) << slot;
+    }
+}
+
+// A process works the converted sounds out once and every later instance copies them: each
+// instance, the first and the later ones, holds exactly what the synthesis and the conversion
+// make, value for value.
+TEST(DemoKit, EveryInstanceHoldsTheSynthesisConverted)
+{
+    const auto sounds = synthesizeDemoSounds();
+    for (int instance = 0; instance < 3; ++instance)
+    {
+        Quarnel processor;
+        for (size_t sound = 0; sound < sounds.size(); ++sound)
+            EXPECT_EQ(processor.instrument().kit().copySlot(static_cast<int>(sound)).samples,
+                      convertToMemory(sounds[sound], kDemoSourceRate, 1.0, 1.0))
+                << "instance " << instance << ", sound " << sound;
     }
 }
 

@@ -1,8 +1,7 @@
 #include <array>
 #include <vector>
 
-#include "memory/DemoKit.h"
-#include "memory/MemoryFormat.h"
+#include "memory/DemoKitInMemory.h"
 #include "processor/InstrumentLocks.h"
 #include "processor/LockOrder.h"
 #include "processor/kit/Kit.h"
@@ -13,11 +12,8 @@ namespace ostravel
 // rhythm into segment 0, Sequences).
 void Kit::loadDemoSounds()
 {
-    // Synthesis and conversion run before the lock; whatever the slots held is released after it.
-    const auto sounds = synthesizeDemoSounds();
-    std::array<std::vector<int16_t>, kDemoSounds.size()> converted;
-    for (size_t sound = 0; sound < sounds.size(); ++sound)
-        converted[sound] = convertToMemory(sounds[sound], kDemoSourceRate, 1.0, 1.0);
+    // The sounds are copied before the lock; whatever the slots held is released after it.
+    auto converted = demoSoundsInMemory();
 
     std::array<std::vector<int16_t>, kSlotCount> released;
     {
