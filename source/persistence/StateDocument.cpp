@@ -2,6 +2,7 @@
 
 #include "persistence/BlockText.h"
 #include "persistence/StateLimits.h"
+#include "persistence/StepDetailText.h"
 
 namespace ostravel
 {
@@ -36,6 +37,11 @@ std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapsh
     // Written only for a kit that has a name, so that a document without one keeps its bytes.
     if (snapshot.kitName.isNotEmpty())
         root->setAttribute("kit", snapshot.kitName);
+    // The same for each segment's detail: only a segment that has some writes its attribute.
+    for (int index = 0; index < kSegmentCount; ++index)
+        if (const auto detail = StepDetailText::write(snapshot.segments[static_cast<size_t>(index)]);
+            detail.isNotEmpty())
+            root->setAttribute(StepDetailText::attributeName(index), detail);
 
     // Whatever else the parameter tree carries (properties and children restored from an
     // earlier document) is written back as the framework would write the tree itself.

@@ -10,8 +10,9 @@
 namespace ostravel
 {
 // The kit document. Its root is tagged with the parameter tree's type and carries the
-// attributes "schema", "bank", "selected" and "chain" (in that order, followed by any other
-// properties of the parameter tree); its children are the parameter tree's entries, then one
+// attributes "schema", "bank", "selected" and "chain" (in that order; then "kit" for a kit with a
+// name and "detail" + index for each segment with step detail, StepDetailText; followed by any
+// other properties of the parameter tree); its children are the parameter tree's entries, then one
 // SAMPLE element per slot ("slot", "name", "zone", the samples as block text), then one
 // PATTERN element per segment ("index", "bars", the 2048 step cells as block text).
 namespace StateDocument

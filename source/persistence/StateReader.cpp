@@ -11,6 +11,7 @@
 #include "persistence/StateBlock.h"
 #include "persistence/StateDocument.h"
 #include "persistence/StateLimits.h"
+#include "persistence/StepDetailText.h"
 #include "sequencer/SongChain.h"
 
 namespace ostravel
@@ -228,7 +229,8 @@ private:
 
     static bool isKitAttribute(const juce::String& name)
     {
-        return std::any_of(StateDocument::rootAttributes.begin(), StateDocument::rootAttributes.end(),
+        return StepDetailText::segmentOfAttribute(name).has_value() ||
+               std::any_of(StateDocument::rootAttributes.begin(), StateDocument::rootAttributes.end(),
                            [&name](const char* own) { return name == own; });
     }
 
@@ -255,6 +257,12 @@ std::unique_ptr<RestoredState> readStateDocument(const juce::XmlElement& documen
     state->songChain = SongChain::parse(document.getStringAttribute("chain", "0"));
     state->kitName = document.getStringAttribute("kit").substring(0, StateLimits::maxNameLength);
     state->engine.resetEngine();
+
+    for (int i = 0; i < document.getNumAttributes(); ++i)
+        if (const auto index = StepDetailText::segmentOfAttribute(document.getAttributeName(i)))
+            if (!StepDetailText::read(document.getAttributeValue(i),
+                                      state->segments[static_cast<size_t>(*index)]))
+                return {};
 
     ParameterTreeBuilder parameters(document, catalogue);
     std::array<bool, kSlotCount> slotSeen{};

@@ -73,11 +73,17 @@ void Sequencer::toggleStep(int segmentIndex, int slot, int step) noexcept
     auto& cell =
         (*segments)[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].cell(slot, step);
     cell = cell == 0 ? uint8_t{110} : uint8_t{0};
+    // A step turned off loses its detail with its hit.
+    if (cell == 0)
+        (*segments)[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].detail(slot,
+                                                                                              step) = {};
 }
 
 void Sequencer::clearSegment(int segmentIndex) noexcept
 {
-    (*segments)[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].cells.fill(0);
+    auto& segment = (*segments)[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))];
+    segment.cells.fill(0);
+    segment.details.fill({});
 }
 
 void Sequencer::setSegmentBars(int segmentIndex, int bars) noexcept

@@ -43,6 +43,8 @@ public:
     const StepClock::State& clockState() const noexcept { return clock.state(); }
     // Back to the stopped state at beat 0, as for a new sample rate.
     void resetClock() noexcept { clock.reset(); }
+    // The rate the clock runs at, which turns a segment's humanize from milliseconds into beats.
+    void setSampleRate(double rate) noexcept { block.sampleRate = rate; }
 
     // --- Callback lock held (any thread but the audio thread for the commands) -------------------
     const Segment& segment(int index) const noexcept;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Rounding.h"
+#include "sequencer/StepChoice.h"
 
 namespace ostravel
 {
@@ -14,6 +15,27 @@ constexpr double beatsPerStep = 0.25;
 double lengthInBeats(const Segment& segment) noexcept
 {
     return segment.stepCount() * beatsPerStep;
+}
+
+// How often `segment` stands in the chain, and how often before entry `index`.
+struct ChainOccurrences
+{
+    int64_t total = 0;
+    int64_t before = 0;
+};
+
+ChainOccurrences occurrencesOf(const std::vector<int>& chain, int index) noexcept
+{
+    ChainOccurrences count;
+    const int segment = chain[static_cast<size_t>(index)];
+    for (size_t j = 0; j < chain.size(); ++j)
+        if (chain[j] == segment)
+        {
+            ++count.total;
+            if (static_cast<int>(j) < index)
+                ++count.before;
+        }
+    return count;
 }
 } // namespace
 
@@ -30,6 +52,7 @@ void StepClock::reset() noexcept
     s.lastBeat = -1.0;
     s.beatPosition = 0.0;
     s.running = false;
+    s.lap = 0;
 }
 
 void StepClock::advance(const StepClockBlock& block, double position, double bps, bool playing,
@@ -47,6 +70,7 @@ void StepClock::advance(const StepClockBlock& block, double position, double bps
         s.chainIndex = 0;
         s.playingSegment = block.selectedSegment;
         s.lastBeat = position - positionTolerance;
+        s.lap = 0;
     }
     s.running = true;
 
@@ -58,6 +82,7 @@ void StepClock::advance(const StepClockBlock& block, double position, double bps
     // passStart: the beat, in the coordinates of `position`, at which that pass began.
     double segmentPosition = position;
     double passStart = 0.0;
+    int64_t pass = 0;
     const bool chainFollowsHost = block.sync && block.song;
     if (chainFollowsHost)
     {
@@ -69,6 +94,7 @@ void StepClock::advance(const StepClockBlock& block, double position, double bps
         s.playingSegment = chain[static_cast<size_t>(place.index)];
         segmentPosition = place.offset;
         passStart = place.entryStart;
+        pass = place.pass;
     }
 
     const Segment& segment = (*block.segments)[static_cast<size_t>(s.playingSegment)];
@@ -82,13 +108,25 @@ void StepClock::advance(const StepClockBlock& block, double position, double bps
 
     // The segment repeats every `length` beats counted from beat 0.
     if (!chainFollowsHost)
-        passStart = std::floor(position / length) * length;
+    {
+        const double passes = std::floor(position / length);
+        passStart = passes * length;
+        pass = block.sync ? static_cast<int64_t>(passes) : internalPass(block);
+    }
 
+    // A hit lies at most this far from its step's span: the largest nudge and the humanize.
+    const double reach = static_cast<double>(StepDetail::largestNudge) / StepDetail::ticksPerBeat +
+                         segment.humanize.milliseconds * 0.001 * bps * block.sampleRate;
+    const PassPlace place{passStart, passStart + length, pass};
     for (int k = 0; k < steps; ++k)
     {
         const double t = passStart + k / stepsPerBeat + swingOffset(k, block.swing);
         if (s.lastBeat < t && t <= position)
-            fireStep(segment, k, output);
+            s.currentStep = k;
+        const double nextT =
+            k + 1 < steps ? passStart + (k + 1) / stepsPerBeat + swingOffset(k + 1, block.swing) : place.end;
+        if (t - reach <= position && nextT + reach > s.lastBeat)
+            playStep(block, segment, k, t, nextT, place, position, bps, output);
     }
 
     s.lastBeat = position;
@@ -101,8 +139,25 @@ void StepClock::advance(const StepClockBlock& block, double position, double bps
         s.beatPosition = std::fmod(s.beatPosition, length);
         s.lastBeat = -positionTolerance;
         if (block.song)
+        {
             s.chainIndex = (s.chainIndex + 1) % chainLength;
+            if (s.chainIndex == 0)
+                ++s.lap;
+        }
+        else
+        {
+            ++s.lap;
+        }
     }
+}
+
+int64_t StepClock::internalPass(const StepClockBlock& block) const noexcept
+{
+    if (!block.song)
+        return s.lap;
+    const auto& chain = *block.songChain;
+    const auto count = occurrencesOf(chain, s.chainIndex % static_cast<int>(chain.size()));
+    return s.lap * count.total + count.before;
 }
 
 StepClock::ChainPlace StepClock::locateInChain(const StepClockBlock& block, double hostPosition) noexcept
@@ -118,6 +173,7 @@ StepClock::ChainPlace StepClock::locateInChain(const StepClockBlock& block, doub
     const double songPosition = std::max(hostPosition, 0.0);
     double offset = std::fmod(songPosition, total);
     double entryStart = songPosition - offset;
+    const auto lap = static_cast<int64_t>(std::floor(songPosition / total));
 
     const int last = static_cast<int>(chain.size()) - 1;
     for (int j = 0;; ++j)
@@ -125,19 +181,67 @@ StepClock::ChainPlace StepClock::locateInChain(const StepClockBlock& block, doub
         const double entryLength =
             lengthInBeats(segments[static_cast<size_t>(chain[static_cast<size_t>(j)])]);
         if (entryLength > offset || j == last)
-            return {j, offset, entryStart};
+        {
+            const auto count = occurrencesOf(chain, j);
+            return {j, offset, entryStart, lap * count.total + count.before};
+        }
         offset -= entryLength;
         entryStart += entryLength;
     }
 }
 
-void StepClock::fireStep(const Segment& segment, int step, StepClockOutput& output) noexcept
+void StepClock::playStep(const StepClockBlock& block, const Segment& segment, int step, double t,
+                         double nextT, const PassPlace& place, double position, double bps,
+                         StepClockOutput& output) const noexcept
 {
-    s.currentStep = step;
+    const auto& humanize = segment.humanize;
+    const bool plainSegment = humanize.milliseconds == 0 && humanize.percent == 0;
+    const double humanizeBeats = humanize.milliseconds * 0.001 * bps * block.sampleRate;
 
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (const auto value = segment.cell(slot, step); value != 0)
-            output.playStepHit(slot, static_cast<float>(value) / 127.0f);
+    {
+        const auto value = segment.cell(slot, step);
+        if (value == 0)
+            continue;
+        const float velocity = static_cast<float>(value) / 127.0f;
+        const auto& detail = segment.detail(slot, step);
+
+        // A plain cell of a plain segment: one hit at the step's own time.
+        if (plainSegment && detail.isPlain())
+        {
+            if (s.lastBeat < t && t <= position)
+                output.playStepHit(slot, velocity);
+            continue;
+        }
+
+        if (!StepChoice::plays(detail.chance, humanize.seed, slot, step, place.pass))
+            continue;
+        const int repeats =
+            std::clamp(static_cast<int>(detail.repeats), StepDetail::fewestRepeats, StepDetail::mostRepeats);
+        const double nudge = static_cast<double>(detail.nudge) / StepDetail::ticksPerBeat;
+        for (int r = 0; r < repeats; ++r)
+        {
+            double time = t + (nextT - t) * r / repeats + nudge;
+            if (humanize.milliseconds > 0)
+                time += humanizeBeats * StepChoice::spread(humanize.seed, slot, step, place.pass, r,
+                                                           StepChoice::Purpose::time);
+            // Every hit stays inside its pass: an earlier one plays at the pass's start, a later
+            // one by its last sample.
+            time = std::clamp(time, place.start, place.end - bps);
+            if (!(s.lastBeat < time && time <= position))
+                continue;
+
+            float scaled = velocity;
+            if (humanize.percent > 0)
+            {
+                const double factor = 1.0 + humanize.percent * 0.01 *
+                                                StepChoice::spread(humanize.seed, slot, step, place.pass, r,
+                                                                   StepChoice::Purpose::velocity);
+                scaled = std::clamp(velocity * static_cast<float>(factor), 1.0f / 127.0f, 1.0f);
+            }
+            output.playStepHit(slot, scaled);
+        }
+    }
 }
 
 void StepClock::stop(StepClockOutput& output) noexcept
@@ -151,6 +255,7 @@ void StepClock::stop(StepClockOutput& output) noexcept
     s.beatPosition = 0.0;
     s.lastBeat = -1.0;
     s.chainIndex = 0;
+    s.lap = 0;
 }
 
 void StepClock::recordHit(const StepClockBlock& block, int slot, float velocity) noexcept

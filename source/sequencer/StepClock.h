@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "sequencer/Segment.h"
@@ -31,6 +32,7 @@ struct StepClockBlock
     double swing = 0.58;     // swing fraction of the block
     SegmentStore* segments = nullptr;
     const std::vector<int>* songChain = nullptr; // never empty
+    double sampleRate = 48000.0;                 // turns a segment's humanize from milliseconds into beats
 };
 
 // The per-sample step clock of the sequencer. It owns its clock state:
@@ -62,6 +64,9 @@ public:
         int playingSegment = 0;
         int chainIndex = 0;
         int currentStep = -1;
+        // At the internal tempo: the passes of the segment (or laps of the chain) since RUN,
+        // which number the random choices of the cells.
+        int64_t lap = 0;
     };
 
     const State& state() const noexcept { return s; }
@@ -94,11 +99,25 @@ private:
         int index;         // entry of the chain
         double offset;     // position inside that entry's segment, 0 <= offset < length
         double entryStart; // host beat at which this pass of the entry began
+        int64_t pass;      // which time the entry's segment plays, counted from the song's start
     };
     static ChainPlace locateInChain(const StepClockBlock& block, double hostPosition) noexcept;
 
     void stop(StepClockOutput& output) noexcept;
-    void fireStep(const Segment& segment, int step, StepClockOutput& output) noexcept;
+    // The hits of step `step` whose times lie in (lastBeat, position]: each pad's repeats, nudged
+    // and humanized, the ones its chance lets play in pass `pass`. A plain cell plays once, at the
+    // step's time `t`. `passStart` and `passEnd` bound the pass, which every hit stays within.
+    struct PassPlace
+    {
+        double start;
+        double end;
+        int64_t pass;
+    };
+    void playStep(const StepClockBlock& block, const Segment& segment, int step, double t, double nextT,
+                  const PassPlace& place, double position, double bps,
+                  StepClockOutput& output) const noexcept;
+    // Which time segment `segment` plays in the internal clock's current pass.
+    int64_t internalPass(const StepClockBlock& block) const noexcept;
 
     State s;
 };

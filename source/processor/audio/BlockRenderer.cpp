@@ -121,6 +121,7 @@ void BlockRenderer::prepare(double newSampleRate)
     kit.engine().prepareEngine(newSampleRate);
 
     sequencer.resetClock();
+    sequencer.setSampleRate(newSampleRate);
     capture.prepare(newSampleRate);
 
     masterGain.reset(newSampleRate, 0.02);

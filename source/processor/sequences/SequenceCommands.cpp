@@ -127,6 +127,53 @@ bool validSlot(int slot)
 }
 } // namespace
 
+void Sequences::setStep(int segment, int slot, int step, int velocity, const StepDetail& detail)
+{
+    if (!validSlot(slot) || step < 0 || step >= Segment::maxSteps)
+        return;
+    editSegment(
+        "step " + padName(slot) + " of " + segmentWords(segment), segment,
+        [&](Segment& target)
+        {
+            const int value = juce::jlimit(0, 127, velocity);
+            target.cell(slot, step) = static_cast<uint8_t>(value);
+            auto& cellDetail = target.detail(slot, step);
+            cellDetail = {};
+            if (value != 0)
+            {
+                cellDetail.chance = static_cast<uint8_t>(juce::jlimit(
+                    StepDetail::lowestChance, StepDetail::highestChance, static_cast<int>(detail.chance)));
+                cellDetail.repeats = static_cast<uint8_t>(juce::jlimit(
+                    StepDetail::fewestRepeats, StepDetail::mostRepeats, static_cast<int>(detail.repeats)));
+                cellDetail.nudge = static_cast<int8_t>(juce::jlimit(
+                    -StepDetail::largestNudge, StepDetail::largestNudge, static_cast<int>(detail.nudge)));
+            }
+            return true;
+        });
+}
+
+void Sequences::setHumanize(int segment, int milliseconds, int percent)
+{
+    editSegment("humanize of " + segmentWords(segment), segment,
+                [&](Segment& target)
+                {
+                    target.humanize.milliseconds =
+                        juce::jlimit(0, SegmentHumanize::mostMilliseconds, milliseconds);
+                    target.humanize.percent = juce::jlimit(0, SegmentHumanize::mostPercent, percent);
+                    return true;
+                });
+}
+
+void Sequences::setSeed(int segment, int seed)
+{
+    editSegment("seed of " + segmentWords(segment), segment,
+                [&](Segment& target)
+                {
+                    target.humanize.seed = juce::jlimit(0, SegmentHumanize::highestSeed, seed);
+                    return true;
+                });
+}
+
 void Sequences::pasteSegment(int segment, const Segment& contents)
 {
     editSegment("paste into " + segmentWords(segment), segment,

@@ -43,6 +43,12 @@ public:
     void toggleStep(int segment, int slot, int step);
     void clearSegment(int segment);
     void setSegmentBars(int segment, int bars);
+    // One cell set outright, each one edit: velocity 1..127 with its detail, or 0 to clear the
+    // cell and its detail. Values out of range are brought into it.
+    void setStep(int segment, int slot, int step, int velocity, const StepDetail& detail);
+    // The segment's humanize (milliseconds 0..20, percent 0..50) and its seed, each one edit.
+    void setHumanize(int segment, int milliseconds, int percent);
+    void setSeed(int segment, int seed);
     // The pattern tools, each one edit of `segment` (PadRowEdits, SegmentDoubling, BarCopy):
     // `contents` (a copied segment, every cell and the bar count) put in its place;
     void pasteSegment(int segment, const Segment& contents);
