@@ -5,6 +5,7 @@
 
 #include "engine/MidiNoteMap.h"
 #include "engine/PadName.h"
+#include "processor/parameters/ParameterLayout.h"
 #include "sequencer/Segment.h"
 
 namespace ostravel
@@ -170,6 +171,147 @@ juce::String readFile(const OptionValue& value, std::optional<juce::File>& targe
     juce::String error;
     target = value.file(what, error);
     return error;
+}
+
+juce::String segmentRangeText()
+{
+    return "0 to " + juce::String(RenderLimits::highestSegment);
+}
+
+juce::String swingValuesText()
+{
+    juce::StringArray values;
+    for (const int percent : swingPercents)
+        values.add(juce::String(percent));
+    return values.joinIntoString(", ");
+}
+
+// SEG=REST with a whole SEG from 0 to the highest segment: REST, or none.
+std::optional<juce::String> afterSegment(const juce::String& value, int& segment)
+{
+    const auto numberText = value.upToFirstOccurrenceOf("=", false, false);
+    if (!value.containsChar('=') || !isWholeNumber(numberText) || numberText.getIntValue() < 0 ||
+        numberText.getIntValue() > RenderLimits::highestSegment)
+        return std::nullopt;
+    segment = numberText.getIntValue();
+    return value.fromFirstOccurrenceOf("=", false, false);
+}
+
+juce::String readStep(const OptionValue& v, RenderOptions& o)
+{
+    const auto place = v.first.upToFirstOccurrenceOf("=", false, false);
+    const auto settings = v.first.fromFirstOccurrenceOf("=", false, false);
+    juce::StringArray where, words;
+    where.addTokens(place, ":", "");
+    words.addTokens(settings, ",", "");
+    StepRequest request;
+    const auto placeError = "--step needs SEG:SLOT:STEP=VEL with a SEG from " + segmentRangeText() +
+                            ", a SLOT from 0 to " + highestSlotText() + ", a STEP from 1 to " +
+                            juce::String(Segment::maxSteps) + " and a VEL from 0 to 127, not " +
+                            quoted(v.first);
+    if (!v.first.containsChar('=') || where.size() != 3 || words.isEmpty())
+        return placeError;
+    juce::String error;
+    const auto segment = wholeNumberIn(v.name, where[0], 0, RenderLimits::highestSegment, "", error);
+    const auto slot = wholeNumberIn(v.name, where[1], 0, kSlotCount - 1, "", error);
+    const auto step = wholeNumberIn(v.name, where[2], 1, Segment::maxSteps, "", error);
+    const auto velocity = wholeNumberIn(v.name, words[0], 0, 127, "", error);
+    if (!segment || !slot || !step || !velocity)
+        return placeError;
+    request.segment = *segment;
+    request.slot = *slot;
+    request.step = *step - 1;
+    request.velocity = *velocity;
+
+    for (int k = 1; k < words.size(); ++k)
+    {
+        const auto key = words[k].upToFirstOccurrenceOf("=", false, false);
+        const auto number = words[k].fromFirstOccurrenceOf("=", false, false);
+        if (key == "p")
+        {
+            const auto chance = wholeNumberIn("--step's p", number, StepDetail::lowestChance,
+                                              StepDetail::highestChance, " of percent", error);
+            if (!chance)
+                return error;
+            request.detail.chance = static_cast<uint8_t>(*chance);
+        }
+        else if (key == "r")
+        {
+            const auto repeats = wholeNumberIn("--step's r", number, StepDetail::fewestRepeats,
+                                               StepDetail::mostRepeats, " of repeats", error);
+            if (!repeats)
+                return error;
+            request.detail.repeats = static_cast<uint8_t>(*repeats);
+        }
+        else if (key == "n")
+        {
+            const auto nudge = wholeNumberIn("--step's n", number, -StepDetail::largestNudge,
+                                             StepDetail::largestNudge, " of ticks", error);
+            if (!nudge)
+                return error;
+            request.detail.nudge = static_cast<int8_t>(*nudge);
+        }
+        else
+        {
+            return "--step takes p=PERCENT, r=REPEATS and n=TICKS after VEL, not " + quoted(words[k]);
+        }
+    }
+    o.steps.push_back(request);
+    return {};
+}
+
+juce::String readHumanize(const OptionValue& v, RenderOptions& o)
+{
+    HumanizeRequest request;
+    const auto rangeError = "--humanize needs SEG=MS,PERCENT with a SEG from " + segmentRangeText() +
+                            ", MS from 0 to " + juce::String(SegmentHumanize::mostMilliseconds) +
+                            " and PERCENT from 0 to " + juce::String(SegmentHumanize::mostPercent) +
+                            ", not " + quoted(v.first);
+    const auto rest = afterSegment(v.first, request.segment);
+    juce::StringArray parts;
+    if (rest)
+        parts.addTokens(*rest, ",", "");
+    juce::String error;
+    if (parts.size() != 2)
+        return rangeError;
+    const auto milliseconds =
+        wholeNumberIn(v.name, parts[0], 0, SegmentHumanize::mostMilliseconds, "", error);
+    const auto percent = wholeNumberIn(v.name, parts[1], 0, SegmentHumanize::mostPercent, "", error);
+    if (!milliseconds || !percent)
+        return rangeError;
+    request.milliseconds = *milliseconds;
+    request.percent = *percent;
+    o.humanizes.push_back(request);
+    return {};
+}
+
+juce::String readSeed(const OptionValue& v, RenderOptions& o)
+{
+    SeedRequest request;
+    const auto rest = afterSegment(v.first, request.segment);
+    juce::String error;
+    const auto seed =
+        rest ? wholeNumberIn(v.name, *rest, 0, SegmentHumanize::highestSeed, "", error) : std::nullopt;
+    if (!seed)
+        return "--seed needs SEG=N with a SEG from " + segmentRangeText() + " and N from 0 to " +
+               juce::String(SegmentHumanize::highestSeed) + ", not " + quoted(v.first);
+    request.seed = *seed;
+    o.seeds.push_back(request);
+    return {};
+}
+
+juce::String readSwing(const OptionValue& v, RenderOptions& o)
+{
+    if (isWholeNumber(v.first))
+        for (const int percent : swingPercents)
+            if (v.first.getIntValue() == percent)
+            {
+                o.swingPercent = percent;
+                return {};
+            }
+    return "--swing must be one of the panel's swing values " + swingValuesText() + " (" +
+           juce::String(swingPercents.front()) + " to " + juce::String(swingPercents.back()) + "), not " +
+           quoted(v.first);
 }
 
 const OptionRow optionTable[] = {
@@ -363,11 +505,44 @@ const OptionRow optionTable[] = {
                 ", N from 1 to " + juce::String(Segment::maxSteps) + ", K from 0 to N and R from 0 to " +
                 juce::String(Segment::maxSteps) + ", not " + quoted(text);
      }},
+    {"--step", nullptr, "SEG:SLOT:STEP=VEL[,p=PERCENT][,r=REPEATS][,n=TICKS]", 1, true,
+     HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "set one cell of segment SEG: pad SLOT (0 to " + highestSlotText() + "), step STEP (1 to " +
+                juce::String(Segment::maxSteps) +
+                ") at velocity\n"
+                "VEL (1 to 127; 0 clears the cell), with its chance p (" +
+                juce::String(StepDetail::lowestChance) + " to " + juce::String(StepDetail::highestChance) +
+                " %), repeats r\n(" + juce::String(StepDetail::fewestRepeats) + " to " +
+                juce::String(StepDetail::mostRepeats) + ") and nudge n (" +
+                juce::String(-StepDetail::largestNudge) + " to " + juce::String(StepDetail::largestNudge) +
+                " ticks of 1/" + juce::String(StepDetail::ticksPerBeat) +
+                " beat; a negative one\nplays at the step's time when it would leave the segment); "
+                "may be repeated,\nafter the copies and fills";
+     },
+     readStep},
+    {"--humanize", nullptr, "SEG=MS,PERCENT", 1, true, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "move each hit of segment SEG at random within plus or minus MS\n(0 to " +
+                juce::String(SegmentHumanize::mostMilliseconds) +
+                ") milliseconds and scale its velocity within plus or minus\nPERCENT (0 to " +
+                juce::String(SegmentHumanize::mostPercent) +
+                "), the same at every pass of the song; may be repeated";
+     },
+     readHumanize},
+    {"--seed", nullptr, "SEG=N", 1, true, HelpSection::buildingAKit,
+     []() -> juce::String { return "the seed of segment SEG's random choices (default 0); may be repeated"; },
+     readSeed},
+    {"--swing", nullptr, "PERCENT", 1, false, HelpSection::buildingAKit,
+     []() -> juce::String { return "the kit's swing, one of the panel's values: " + swingValuesText(); },
+     readSwing},
     {"--save-kit", nullptr, "FILE.qrnkit", 1, false, HelpSection::buildingAKit,
      []() -> juce::String
      {
-         return "write the kit (after the imports, chops and MIDI imports) as SAVE KIT\n"
-                "does";
+         return "write the kit (after the imports, chops, MIDI imports and step edits) as\n"
+                "SAVE KIT does";
      },
      [](const OptionValue& v, RenderOptions& o)
      { return readFileEnding(v, o.saveKit, "a kit file name", "qrnkit"); }},

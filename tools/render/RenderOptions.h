@@ -54,6 +54,32 @@ struct EuclidRequest
     int rotation = 0;
 };
 
+// One --step SEG:SLOT:STEP=VEL[,p=PERCENT][,r=REPEATS][,n=TICKS]: step 0..63 (given 1..64),
+// velocity 0 (the cell cleared) to 127.
+struct StepRequest
+{
+    int segment = 0;
+    int slot = 0;
+    int step = 0;
+    int velocity = 0;
+    StepDetail detail;
+};
+
+// One --humanize SEG=MS,PERCENT.
+struct HumanizeRequest
+{
+    int segment = 0;
+    int milliseconds = 0;
+    int percent = 0;
+};
+
+// One --seed SEG=N.
+struct SeedRequest
+{
+    int segment = 0;
+    int seed = 0;
+};
+
 // --bounce-pad SLOT FILE.wav.
 struct PadBounceRequest
 {
@@ -86,6 +112,10 @@ struct RenderOptions
     std::vector<ImportRequest> imports;             // --import, in the order given
     std::vector<ChopRequest> chops;                 // --chop, in the order given, after the imports
     bool equalSlices = false;                       // --equal: chops cut eight equal slices
+    std::vector<StepRequest> steps;                 // --step, in the order given, after the Euclidean fills
+    std::vector<HumanizeRequest> humanizes;         // --humanize, in the order given
+    std::vector<SeedRequest> seeds;                 // --seed, in the order given
+    std::optional<int> swingPercent;                // --swing: one of the panel's swing values
     std::optional<juce::File> saveKit;              // --save-kit
     std::optional<PadBounceRequest> bouncePad;      // --bounce-pad: one hit of a pad as WAV
     std::optional<juce::File> exportSfz;            // --export-sfz: the kit as an SFZ folder

@@ -14,6 +14,7 @@
 #include "persistence/WholeFile.h"
 #include "processor/OfflineInstrument.h"
 #include "processor/parameters/ParameterIds.h"
+#include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
 {
@@ -187,6 +188,19 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     for (const auto& request : options.euclids)
         instrument.sequences().fillRowEuclidean(request.segment, request.slot, request.hits, request.steps,
                                                 request.rotation);
+
+    // Each cell, humanize and seed is one edit through the sequences' commands, as the panel's.
+    for (const auto& request : options.steps)
+        instrument.sequences().setStep(request.segment, request.slot, request.step, request.velocity,
+                                       request.detail);
+    for (const auto& request : options.humanizes)
+        instrument.sequences().setHumanize(request.segment, request.milliseconds, request.percent);
+    for (const auto& request : options.seeds)
+        instrument.sequences().setSeed(request.segment, request.seed);
+    if (options.swingPercent.has_value())
+        for (size_t choice = 0; choice < swingPercents.size(); ++choice)
+            if (swingPercents[choice] == *options.swingPercent)
+                instrument.parameters().setWithGesture(ParameterIds::swing, static_cast<float>(choice));
 
     // The outputs are opened next, as temporary files beside their targets, so that an
     // unwritable place is found before the render starts. The kit and the imports come first:
