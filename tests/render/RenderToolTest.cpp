@@ -157,6 +157,49 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"--euclid 2:3=5/16@x --save-kit k.qrnkit", 2,
          "--euclid needs SEG:SLOT=K/N or SEG:SLOT=K/N@R with a SEG from 0 to 99, a SLOT from 0 to 31, N from "
          "1 to 64, K from 0 to N and R from 0 to 64, not \"2:3=5/16@x\""},
+        {"--step 0:2:65=90 --save-kit k.qrnkit", 2,
+         "--step needs SEG:SLOT:STEP=VEL with a SEG from 0 to 99, a SLOT from 0 to 31, a STEP from 1 to 64 "
+         "and a VEL from 0 to 127, not \"0:2:65=90\""},
+        {"--step 0:2:0=90 --save-kit k.qrnkit", 2,
+         "--step needs SEG:SLOT:STEP=VEL with a SEG from 0 to 99, a SLOT from 0 to 31, a STEP from 1 to 64 "
+         "and a VEL from 0 to 127, not \"0:2:0=90\""},
+        {"--step 0:32:1=90 --save-kit k.qrnkit", 2,
+         "--step needs SEG:SLOT:STEP=VEL with a SEG from 0 to 99, a SLOT from 0 to 31, a STEP from 1 to 64 "
+         "and a VEL from 0 to 127, not \"0:32:1=90\""},
+        {"--step 100:2:1=90 --save-kit k.qrnkit", 2,
+         "--step needs SEG:SLOT:STEP=VEL with a SEG from 0 to 99, a SLOT from 0 to 31, a STEP from 1 to 64 "
+         "and a VEL from 0 to 127, not \"100:2:1=90\""},
+        {"--step 0:2:1=128 --save-kit k.qrnkit", 2,
+         "--step needs SEG:SLOT:STEP=VEL with a SEG from 0 to 99, a SLOT from 0 to 31, a STEP from 1 to 64 "
+         "and a VEL from 0 to 127, not \"0:2:1=128\""},
+        {"--step 0:2:1 --save-kit k.qrnkit", 2,
+         "--step needs SEG:SLOT:STEP=VEL with a SEG from 0 to 99, a SLOT from 0 to 31, a STEP from 1 to 64 "
+         "and a VEL from 0 to 127, not \"0:2:1\""},
+        {"--step 0:2:1=90,p=0 --save-kit k.qrnkit", 2,
+         "--step's p must be a whole number of percent from 1 to 100, not \"0\""},
+        {"--step 0:2:1=90,r=5 --save-kit k.qrnkit", 2,
+         "--step's r must be a whole number of repeats from 1 to 4, not \"5\""},
+        {"--step 0:2:1=90,n=-26 --save-kit k.qrnkit", 2,
+         "--step's n must be a whole number of ticks from -25 to 25, not \"-26\""},
+        {"--step 0:2:1=90,x=1 --save-kit k.qrnkit", 2,
+         "--step takes p=PERCENT, r=REPEATS and n=TICKS after VEL, not \"x=1\""},
+        {"--humanize 0=21,10 --save-kit k.qrnkit", 2,
+         "--humanize needs SEG=MS,PERCENT with a SEG from 0 to 99, MS from 0 to 20 and PERCENT from 0 to 50, "
+         "not \"0=21,10\""},
+        {"--humanize 0=5,51 --save-kit k.qrnkit", 2,
+         "--humanize needs SEG=MS,PERCENT with a SEG from 0 to 99, MS from 0 to 20 and PERCENT from 0 to 50, "
+         "not \"0=5,51\""},
+        {"--humanize 0=5 --save-kit k.qrnkit", 2,
+         "--humanize needs SEG=MS,PERCENT with a SEG from 0 to 99, MS from 0 to 20 and PERCENT from 0 to 50, "
+         "not \"0=5\""},
+        {"--seed 0=-1 --save-kit k.qrnkit", 2,
+         "--seed needs SEG=N with a SEG from 0 to 99 and N from 0 to 999999999, not \"0=-1\""},
+        {"--seed 100=1 --save-kit k.qrnkit", 2,
+         "--seed needs SEG=N with a SEG from 0 to 99 and N from 0 to 999999999, not \"100=1\""},
+        {"--swing 60 --save-kit k.qrnkit", 2,
+         "--swing must be one of the panel's swing values 50, 54, 58, 63, 67, 71 (50 to 71), not \"60\""},
+        {"--swing 72 --save-kit k.qrnkit", 2,
+         "--swing must be one of the panel's swing values 50, 54, 58, 63, 67, 71 (50 to 71), not \"72\""},
         {"--import-midi 3=no-pads.mid --segment 3 --export-midi out.mid", 1,
          "no-pads.mid has no note from 36 to 67 (pads A1 to D8)."},
         {"--import-midi 3=text.wav --save-kit k.qrnkit", 1, "text.wav is not a MIDI file."},
