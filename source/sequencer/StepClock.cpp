@@ -65,6 +65,9 @@ void StepClock::advance(const StepClockBlock& block, double position, double bps
     }
 
     const auto& chain = *block.songChain;
+    // Where the transport starts (or re-synchronises), a hit due before that pass's start plays
+    // at its start; otherwise the pass before has played it already, looking ahead.
+    bool starting = !s.running;
     if (!s.running)
     {
         s.chainIndex = 0;
@@ -98,13 +101,15 @@ void StepClock::advance(const StepClockBlock& block, double position, double bps
     }
 
     const Segment& segment = (*block.segments)[static_cast<size_t>(s.playingSegment)];
-    const int steps = segment.stepCount();
     const double length = lengthInBeats(segment);
 
     // A backward move (a host loop) or a leap of more than a beat re-synchronises: the steps in
     // between are skipped instead of being played as a burst.
     if (s.lastBeat > position || position - s.lastBeat > largestCatchUp)
+    {
         s.lastBeat = position - positionTolerance;
+        starting = true;
+    }
 
     // The segment repeats every `length` beats counted from beat 0.
     if (!chainFollowsHost)
@@ -114,19 +119,38 @@ void StepClock::advance(const StepClockBlock& block, double position, double bps
         pass = block.sync ? static_cast<int64_t>(passes) : internalPass(block);
     }
 
-    // A hit lies at most this far from its step's span: the largest nudge and the humanize.
-    const double reach = static_cast<double>(StepDetail::largestNudge) / StepDetail::ticksPerBeat +
-                         segment.humanize.milliseconds * 0.001 * bps * block.sampleRate;
     const PassPlace place{passStart, passStart + length, pass};
-    for (int k = 0; k < steps; ++k)
+    playPass(block, segment, place, position, bps, starting ? HitWindow::starting : HitWindow::continuing,
+             output);
+
+    // The hits of the next pass that a negative nudge or humanize puts before its start play in
+    // this pass's time: the next entry of the chain, or the segment again.
+    if (block.song || block.sync)
     {
-        const double t = passStart + k / stepsPerBeat + swingOffset(k, block.swing);
-        if (s.lastBeat < t && t <= position)
-            s.currentStep = k;
-        const double nextT =
-            k + 1 < steps ? passStart + (k + 1) / stepsPerBeat + swingOffset(k + 1, block.swing) : place.end;
-        if (t - reach <= position && nextT + reach > s.lastBeat)
-            playStep(block, segment, k, t, nextT, place, position, bps, output);
+        PassPlace next{place.end, place.end, pass + 1};
+        int nextSegment = s.playingSegment;
+        if (chainFollowsHost)
+        {
+            const auto after = locateInChain(block, place.end);
+            nextSegment = chain[static_cast<size_t>(after.index)];
+            next.start = after.entryStart;
+            next.pass = after.pass;
+        }
+        else if (block.song)
+        {
+            const int index = (s.chainIndex + 1) % chainLength;
+            nextSegment = chain[static_cast<size_t>(index)];
+            const auto count = occurrencesOf(chain, index);
+            next.pass = (index == 0 ? s.lap + 1 : s.lap) * count.total + count.before;
+        }
+        const Segment& following = (*block.segments)[static_cast<size_t>(nextSegment)];
+        next.end = next.start + lengthInBeats(following);
+        playPass(block, following, next, position, bps, HitWindow::lookingAhead, output);
+    }
+    else
+    {
+        playPass(block, segment, {place.end, place.end + length, s.lap + 1}, position, bps,
+                 HitWindow::lookingAhead, output);
     }
 
     s.lastBeat = position;
@@ -190,8 +214,36 @@ StepClock::ChainPlace StepClock::locateInChain(const StepClockBlock& block, doub
     }
 }
 
+void StepClock::playPass(const StepClockBlock& block, const Segment& segment, const PassPlace& place,
+                         double position, double bps, HitWindow window, StepClockOutput& output) noexcept
+{
+    // A hit lies at most this far from its step's span: the largest nudge and the humanize.
+    const double reach = static_cast<double>(StepDetail::largestNudge) / StepDetail::ticksPerBeat +
+                         segment.humanize.milliseconds * 0.001 * bps * block.sampleRate;
+    const int steps = segment.stepCount();
+    for (int k = 0; k < steps; ++k)
+    {
+        const double t = place.start + k / stepsPerBeat + swingOffset(k, block.swing);
+        if (window == HitWindow::lookingAhead)
+        {
+            // Only hits before the pass's start are played ahead of it.
+            if (t - reach >= place.start)
+                return;
+        }
+        else if (s.lastBeat < t && t <= position)
+        {
+            s.currentStep = k;
+        }
+        const double nextT = k + 1 < steps
+                                 ? place.start + (k + 1) / stepsPerBeat + swingOffset(k + 1, block.swing)
+                                 : place.end;
+        if (t - reach <= position && nextT + reach > s.lastBeat)
+            playStep(block, segment, k, t, nextT, place, position, bps, window, output);
+    }
+}
+
 void StepClock::playStep(const StepClockBlock& block, const Segment& segment, int step, double t,
-                         double nextT, const PassPlace& place, double position, double bps,
+                         double nextT, const PassPlace& place, double position, double bps, HitWindow window,
                          StepClockOutput& output) const noexcept
 {
     const auto& humanize = segment.humanize;
@@ -206,9 +258,11 @@ void StepClock::playStep(const StepClockBlock& block, const Segment& segment, in
         const float velocity = static_cast<float>(value) / 127.0f;
         const auto& detail = segment.detail(slot, step);
 
-        // A plain cell of a plain segment: one hit at the step's own time.
+        // A plain cell of a plain segment: one hit at the step's own time, never before its pass.
         if (plainSegment && detail.isPlain())
         {
+            if (window == HitWindow::lookingAhead)
+                continue;
             if (s.lastBeat < t && t <= position)
                 output.playStepHit(slot, velocity);
             continue;
@@ -225,9 +279,21 @@ void StepClock::playStep(const StepClockBlock& block, const Segment& segment, in
             if (humanize.milliseconds > 0)
                 time += humanizeBeats * StepChoice::spread(humanize.seed, slot, step, place.pass, r,
                                                            StepChoice::Purpose::time);
-            // Every hit stays inside its pass: an earlier one plays at the pass's start, a later
-            // one by its last sample.
-            time = std::clamp(time, place.start, place.end - bps);
+            // A hit before its pass's start is played by the pass before it, looking ahead, or
+            // at the start where the transport starts; a hit after the pass's end plays by its
+            // last sample.
+            if (time < place.start)
+            {
+                if (window == HitWindow::continuing)
+                    continue;
+                if (window == HitWindow::starting)
+                    time = place.start;
+            }
+            else if (window == HitWindow::lookingAhead)
+            {
+                continue;
+            }
+            time = std::min(time, place.end - bps);
             if (!(s.lastBeat < time && time <= position))
                 continue;
 

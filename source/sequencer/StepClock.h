@@ -104,17 +104,29 @@ private:
     static ChainPlace locateInChain(const StepClockBlock& block, double hostPosition) noexcept;
 
     void stop(StepClockOutput& output) noexcept;
-    // The hits of step `step` whose times lie in (lastBeat, position]: each pad's repeats, nudged
-    // and humanized, the ones its chance lets play in pass `pass`. A plain cell plays once, at the
-    // step's time `t`. `passStart` and `passEnd` bound the pass, which every hit stays within.
+    // One pass of a segment: the beats it begins and ends at, and which time the segment plays.
     struct PassPlace
     {
         double start;
         double end;
         int64_t pass;
     };
+    // Which hits a pass plays in this window: where the transport starts, those due before the
+    // pass's start too (at its start); while it runs, those from the pass's start on; looking
+    // ahead at the next pass, only those due before its start.
+    enum class HitWindow
+    {
+        starting,
+        continuing,
+        lookingAhead
+    };
+    // The hits of a pass whose times lie in (lastBeat, position]. Each step's hits are each pad's
+    // repeats, nudged and humanized, the ones its chance lets play in the pass; a plain cell
+    // plays once, at the step's time `t`. No hit plays after the pass's end.
+    void playPass(const StepClockBlock& block, const Segment& segment, const PassPlace& place,
+                  double position, double bps, HitWindow window, StepClockOutput& output) noexcept;
     void playStep(const StepClockBlock& block, const Segment& segment, int step, double t, double nextT,
-                  const PassPlace& place, double position, double bps,
+                  const PassPlace& place, double position, double bps, HitWindow window,
                   StepClockOutput& output) const noexcept;
     // Which time segment `segment` plays in the internal clock's current pass.
     int64_t internalPass(const StepClockBlock& block) const noexcept;

@@ -87,26 +87,43 @@ TEST(StepDetailRender, ARatchetOfThreeGivesThreeOnsetsWithinItsStep)
     }
 }
 
-// A nudge of +10 ticks of 1/200 beat moves the hit 10 * 12400 / 200 = 620 samples later, on
-// every kind of step of the swing.
+// A nudge of 10 ticks of 1/200 beat moves the hit 10 * 12400 / 200 = 620 samples later or
+// earlier, on every kind of step of the swing.
 TEST(StepDetailRender, ANudgeMovesTheHitByExactlyItsTicksInSamples)
 {
-    for (const int step : {0, 1, 2, 3, 4, 13})
-    {
-        SCOPED_TRACE(step);
-        const auto plain =
-            RenderRig::render(segmentPlan(1), burstKit([step](Sequences& sequences)
-                                                       { sequences.setStep(kSegment, 0, step, 100, {}); }));
-        const auto nudged = RenderRig::render(
-            segmentPlan(1),
-            burstKit([step](Sequences& sequences)
-                     { sequences.setStep(kSegment, 0, step, 100, stepDetailOf(100, 1, 10)); }));
-        const auto before = onsets(plain.channel(kChannel1));
-        const auto after = onsets(nudged.channel(kChannel1));
-        ASSERT_EQ(before.size(), 1u);
-        ASSERT_EQ(after.size(), 1u);
-        EXPECT_EQ(after[0] - before[0], 10 * kSamplesPerBeat / StepDetail::ticksPerBeat);
-    }
+    for (const int nudge : {10, -10})
+        for (const int step : {0, 1, 2, 3, 4, 13})
+        {
+            if (nudge < 0 && step == 0)
+                continue; // the transport starts there: below
+            SCOPED_TRACE(::testing::Message() << "step " << step << ", nudge " << nudge);
+            const auto plain = RenderRig::render(
+                segmentPlan(1),
+                burstKit([step](Sequences& sequences) { sequences.setStep(kSegment, 0, step, 100, {}); }));
+            const auto nudged = RenderRig::render(
+                segmentPlan(1),
+                burstKit([step, nudge](Sequences& sequences)
+                         { sequences.setStep(kSegment, 0, step, 100, stepDetailOf(100, 1, nudge)); }));
+            const auto before = onsets(plain.channel(kChannel1));
+            const auto after = onsets(nudged.channel(kChannel1));
+            ASSERT_EQ(before.size(), 1u);
+            ASSERT_EQ(after.size(), 1u);
+            EXPECT_EQ(after[0] - before[0], nudge * kSamplesPerBeat / StepDetail::ticksPerBeat);
+        }
+}
+
+// A segment's first step nudged earlier plays at the very start where the transport starts
+// there, and in the time of the pass before it (its last step's) on every later pass: the pass
+// after the last bar rendered too, whose early hit lies in that bar's time, as it would where
+// the host plays on.
+TEST(StepDetailRender, AnEarlierFirstStepPlaysAtTheStartThenBeforeEachLaterPass)
+{
+    const auto sink = RenderRig::render(
+        segmentPlan(3), burstKit([](Sequences& sequences)
+                                 { sequences.setStep(kSegment, 0, 0, 100, stepDetailOf(100, 1, -10)); }));
+    const int64_t bar = 4 * kSamplesPerBeat;
+    const int64_t early = 10 * kSamplesPerBeat / StepDetail::ticksPerBeat;
+    EXPECT_EQ(onsets(sink.channel(kChannel1)), (std::vector<int64_t>{0, bar - early, 2 * bar - early, 3 * bar - early}));
 }
 
 // Over 16 passes a step of 50 % plays in some and not in all, the same ones again in a second

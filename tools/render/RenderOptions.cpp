@@ -518,8 +518,9 @@ const OptionRow optionTable[] = {
                 juce::String(StepDetail::mostRepeats) + ") and nudge n (" +
                 juce::String(-StepDetail::largestNudge) + " to " + juce::String(StepDetail::largestNudge) +
                 " ticks of 1/" + juce::String(StepDetail::ticksPerBeat) +
-                " beat; a negative one\nplays at the step's time when it would leave the segment); "
-                "may be repeated,\nafter the copies and fills";
+                " beat; a negative one\nplays in the time of the step before, across a segment's end, and at "
+                "the\nstart where "
+                "the transport starts there); may be repeated, after the\ncopies and fills";
      },
      readStep},
     {"--humanize", nullptr, "SEG=MS,PERCENT", 1, true, HelpSection::buildingAKit,
