@@ -7,11 +7,12 @@
 
 namespace ostravel
 {
-// One bar of a segment as copied: every pad's sixteen cells, to be pasted into a bar of the same
-// or another segment.
+// One bar of a segment as copied: every pad's sixteen cells with their detail, to be pasted into
+// a bar of the same or another segment.
 struct BarCopy
 {
     std::array<uint8_t, kSlotCount * kStepsPerBar> cells{};
+    std::array<StepDetail, kSlotCount * kStepsPerBar> details{};
 
     static constexpr std::size_t index(int slot, int step) noexcept
     {

@@ -10,7 +10,10 @@ bool doubleSegment(Segment& segment) noexcept
     const int steps = segment.stepCount();
     for (int slot = 0; slot < kSlotCount; ++slot)
         for (int step = 0; step < steps; ++step)
+        {
             segment.cell(slot, steps + step) = segment.cell(slot, step);
+            segment.detail(slot, steps + step) = segment.detail(slot, step);
+        }
     segment.bars = bars * 2;
     return true;
 }
