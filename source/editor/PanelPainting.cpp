@@ -129,9 +129,10 @@ void paintLcdText(juce::Graphics& g, const EditorSnapshot::Panel& panel)
     {
         const juce::Font font(kLcdTypeface, 19.0f, juce::Font::bold);
         g.setFont(font);
-        drawLeft(
-            g, fittedText(LcdText::titleLine(panel.slot, panel.name), font, Geometry::lcdTitleBox.getWidth()),
-            Geometry::lcdTitleBox);
+        drawLeft(g,
+                 fittedText(LcdText::titleLine(panel.slot, panel.name), font,
+                            static_cast<float>(Geometry::lcdTitleBox.getWidth())),
+                 Geometry::lcdTitleBox);
     }
     const juce::Font font(kLcdTypeface, 13.0f, juce::Font::plain);
     g.setFont(font);
@@ -142,8 +143,8 @@ void paintLcdText(juce::Graphics& g, const EditorSnapshot::Panel& panel)
     const auto lastLineEnd =
         LcdText::lastLineEnd(panel.kitName, panel.songEntry, panel.songLength, panel.playingSegment);
     if (lastLineEnd.isNotEmpty() && g.clipRegionIntersects(textArea(Geometry::lcdKitNameBox)))
-        g.drawText(fittedText(lastLineEnd, font, Geometry::lcdKitNameBox.getWidth()), Geometry::lcdKitNameBox,
-                   juce::Justification::centredRight, false);
+        g.drawText(fittedText(lastLineEnd, font, static_cast<float>(Geometry::lcdKitNameBox.getWidth())),
+                   Geometry::lcdKitNameBox, juce::Justification::centredRight, false);
 }
 
 float waveY(int value)

@@ -271,7 +271,7 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
             worst = std::max(worst, std::abs(nearest) * 1000.0);
             EXPECT_LE(std::abs(nearest) * 1000.0, 4.0)
                 << describe(c.loop) << " slice " << k << " cut at "
-                << (report.sliceStarts[k] / loop.rate - loop.places[k]) * 1000.0
+                << (static_cast<double>(report.sliceStarts[k]) / loop.rate - loop.places[k]) * 1000.0
                 << " ms from its place, heard at " << nearest * 1000.0;
         }
         double shortest = 1e9;
