@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -28,10 +31,15 @@ inline Result run(const juce::File& program, const juce::StringArray& arguments,
                   const juce::File& workingDirectory)
 {
     Result result;
-    const auto scratch = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                             .getNonexistentChildFile("ostravel-tool-run", "", false);
-    if (!scratch.createDirectory())
+    // A folder of this run's own, made atomically: test binaries running side by side never
+    // pick the same one and delete each other's output.
+    auto folderTemplate = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getChildFile("ostravel-tool-run-XXXXXX")
+                              .getFullPathName()
+                              .toStdString();
+    if (mkdtemp(folderTemplate.data()) == nullptr)
         return result;
+    const juce::File scratch(folderTemplate);
     const auto outFile = scratch.getChildFile("stdout");
     const auto errFile = scratch.getChildFile("stderr");
 
@@ -47,7 +55,14 @@ inline Result run(const juce::File& program, const juce::StringArray& arguments,
     const auto outPath = outFile.getFullPathName().toStdString();
     const auto errPath = errFile.getFullPathName().toStdString();
 
-    const pid_t child = fork();
+    // A busy machine can refuse a fork for a moment (EAGAIN); that is not the program's failure.
+    pid_t child = fork();
+    for (int attempt = 0; child < 0 && errno == EAGAIN && attempt < 50; ++attempt)
+    {
+        usleep(100000);
+        child = fork();
+    }
+    const int forkError = errno;
     if (child == 0)
     {
         const int in = open("/dev/null", O_RDONLY);
@@ -61,10 +76,23 @@ inline Result run(const juce::File& program, const juce::StringArray& arguments,
     }
 
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+    pid_t waited = -1;
+    if (child > 0)
+        do
+            waited = waitpid(child, &status, 0);
+        while (waited < 0 && errno == EINTR);
+    const int waitError = errno;
+    if (waited == child && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     result.out = outFile.loadFileAsString();
     result.err = errFile.loadFileAsString();
+    // Why there is no exit code, for the failure message of the test that ran it.
+    if (child < 0)
+        result.err << "could not start the program (fork: " << strerror(forkError) << ")\n";
+    else if (waited != child)
+        result.err << "lost the program (waitpid: " << strerror(waitError) << ")\n";
+    else if (WIFSIGNALED(status))
+        result.err << "the program was stopped by signal " << WTERMSIG(status) << "\n";
     scratch.deleteRecursively();
     return result;
 }
