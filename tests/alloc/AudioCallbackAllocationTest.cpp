@@ -8,6 +8,7 @@
 #include "alloc/AllocationCounter.h"
 #include "support/KitDocument.h"
 #include "support/ProcessorRig.h"
+#include "support/StepDetailOf.h"
 
 namespace ostravel
 {
@@ -106,6 +107,17 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
             kit.segment(segment).cell(segment * 2, step) = 100;
     }
     kit.restoreInto(processor.instrument());
+    // Shaped steps take paths of their own: chance, repeats, nudges either way (an early one
+    // reaching back across a segment's end) and humanize, every choice made in the callback.
+    auto& sequences = processor.instrument().sequences();
+    for (int segment = 0; segment < 4; ++segment)
+    {
+        sequences.setStep(segment, segment * 2 + 1, 0, 90, stepDetailOf(50, 3, -25));
+        sequences.setStep(segment, segment * 2 + 1, 6, 120, stepDetailOf(100, 4, 25));
+        sequences.setStep(segment, segment * 2 + 1, 13, 70, stepDetailOf(25, 2, -10));
+        sequences.setHumanize(segment, 20, 50);
+        sequences.setSeed(segment, 17 + segment);
+    }
 
     // The parameters a user would move, resolved before any audio runs.
     juce::Array<juce::RangedAudioParameter*> moving;
