@@ -211,6 +211,7 @@ void QuarnelEditor::setUpGlobalControls()
         addAndMakeVisible(*slider);
         styleSlider(*slider, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 60, 22);
         mainAttachments.push_back(std::make_unique<SliderAttachment>(parameters, id, *slider));
+        gestures.watch(*slider, id);
     }
 
     const std::array<std::pair<juce::Button*, const char*>, 4> toggles{{
@@ -318,10 +319,14 @@ void QuarnelEditor::setUpActions()
     padModeBox.onChange = [this] { instrument.panel().selectPadMode(padModeBox.getSelectedId() - 1); };
     outputBox.onChange = [this]
     {
-        instrument.parameters().setWithGesture(
-            padParameterId(instrument.panel().selectedPad(), PadMember::out),
-            static_cast<float>(outputBox.getSelectedId()));
+        const auto id = padParameterId(instrument.panel().selectedPad(), PadMember::out);
+        gestures.around(
+            id, [this, &id]
+            { instrument.parameters().setWithGesture(id, static_cast<float>(outputBox.getSelectedId())); });
     };
+    // The attachment has flipped the parameter by the time the click reaches here.
+    reverseButton.onClick = [this]
+    { gestures.switchFlipped(padParameterId(instrument.panel().selectedPad(), PadMember::reverse)); };
     barsBox.onChange = [this]
     {
         instrument.sequences().setSegmentBars(shownSegment, barsBox.getSelectedId());
@@ -423,9 +428,12 @@ void QuarnelEditor::refreshPadControls()
         faderAttachments.clear();
         const auto member = mode == 2 ? PadMember::tune : mode == 3 ? PadMember::decay : PadMember::level;
         for (int k = 0; k < static_cast<int>(padFaders.size()); ++k)
-            faderAttachments.push_back(std::make_unique<SliderAttachment>(
-                parameters, padParameterId(bank * kPadsPerBank + k, member),
-                padFaders[static_cast<size_t>(k)]));
+        {
+            const auto id = padParameterId(bank * kPadsPerBank + k, member);
+            auto& fader = padFaders[static_cast<size_t>(k)];
+            faderAttachments.push_back(std::make_unique<SliderAttachment>(parameters, id, fader));
+            gestures.watch(fader, id);
+        }
         shownBank = bank;
         shownFaderMode = mode;
         // STEPS puts the bank's grid in the faders' place; the faders keep their levels.
@@ -439,8 +447,11 @@ void QuarnelEditor::refreshPadControls()
     {
         padSliderAttachments.clear();
         for (size_t i = 0; i < padSliders.size(); ++i)
-            padSliderAttachments.push_back(std::make_unique<SliderAttachment>(
-                parameters, padParameterId(pad, padSliderMembers[i]), padSliders[i]));
+        {
+            const auto id = padParameterId(pad, padSliderMembers[i]);
+            padSliderAttachments.push_back(std::make_unique<SliderAttachment>(parameters, id, padSliders[i]));
+            gestures.watch(padSliders[i], id);
+        }
         reverseAttachment.reset();
         reverseAttachment = std::make_unique<ButtonAttachment>(
             parameters, padParameterId(pad, PadMember::reverse), reverseButton);

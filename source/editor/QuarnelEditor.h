@@ -13,6 +13,7 @@
 #include "editor/MidiDragHandle.h"
 #include "editor/PadDragOut.h"
 #include "editor/PanelBackground.h"
+#include "editor/PanelGestures.h"
 #include "editor/PanelView.h"
 #include "processor/panel/EditorSnapshot.h"
 #include "sequencer/BarCopy.h"
@@ -208,6 +209,8 @@ private:
     // attached to: both the owning processor's.
     Instrument& instrument;
     juce::AudioProcessorValueTreeState& parameters;
+    // The panel's gestures on the parameters, each one edit of the history.
+    PanelGestures gestures{instrument, parameters};
 
     std::array<juce::TextButton, 8> padButtons;
     std::array<juce::TextButton, 4> bankButtons;

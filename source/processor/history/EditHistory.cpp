@@ -118,6 +118,31 @@ bool EditHistory::edit(EditTarget& target, const juce::String& label, const Edit
     return true;
 }
 
+void EditHistory::recordParameterGesture(EditTarget& target, const juce::String& label,
+                                         ParameterChange change, bool joinsNewest)
+{
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    // What a REC pass recorded during the gesture came before its end.
+    takeRecordedPass(target, false);
+    if (joinsNewest)
+        if (auto newest = stacks.takeUndo())
+        {
+            const bool same = newest->label == label && newest->pads.empty() && newest->segments.empty() &&
+                              !newest->chain && !newest->kitName && !newest->kit &&
+                              newest->parameters.size() == 1 && newest->parameters.front().id == change.id;
+            if (same)
+                change.before = newest->parameters.front().before;
+            else
+                stacks.putBack(std::move(*newest), true);
+        }
+    if (change.before == change.after)
+        return;
+    EditStep step;
+    step.label = label;
+    step.parameters.push_back(change);
+    stacks.record(std::move(step));
+}
+
 void EditHistory::keepChangedParts(EditStep& step)
 {
     std::erase_if(step.pads, [](const EditStep::PadEdit& pad) { return pad.before == pad.after; });

@@ -35,6 +35,14 @@ public:
     bool edit(EditTarget& target, const juce::String& label, const EditParts& parts,
               const std::function<bool()>& commit, const std::function<void()>& announce);
 
+    // A parameter the panel moved in one gesture (a drag from press to release, a reset, a
+    // click, a choice): already changed, so recorded as it is, one step named `label`, after
+    // whatever a running REC pass has recorded. With `joinsNewest` (the clicks of one double
+    // click), it joins the newest step when that is the same gesture's on the same parameter,
+    // so that the whole counts once. Nothing when the value came back to where it began.
+    void recordParameterGesture(EditTarget& target, const juce::String& label, ParameterChange change,
+                                bool joinsNewest);
+
     // Puts the "before" (undo) or the "after" (redo) of the newest step back.
     UndoOutcome undo(EditTarget& target);
     UndoOutcome redo(EditTarget& target);

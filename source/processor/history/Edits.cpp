@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "processor/parameters/ParameterLayout.h"
+
 namespace ostravel
 {
 Edits::Edits(EditHistory& editHistory, const EditTarget& editTarget) noexcept
@@ -24,6 +26,11 @@ UndoOutcome Edits::undoEdit()
 UndoOutcome Edits::redoEdit()
 {
     return history.redo(target);
+}
+
+void Edits::recordPanelGesture(const ParameterChange& change, bool joinsNewest)
+{
+    history.recordParameterGesture(target, parameterEditLabel(change.id), change, joinsNewest);
 }
 
 size_t Edits::undoableEdits() const

@@ -25,11 +25,16 @@ public:
               const std::function<void()>& announce);
 
     // The instrument's own edits (steps, REC passes, CLEAR SEG, bars, the song chain, imports,
-    // captures, DELETE, COMMIT TRIM, OPEN KIT, chops, MIDI files read into a segment) can be
-    // undone and redone. Parameters moved on their own are the host's to undo; a state restored
-    // by the host empties the history.
+    // captures, DELETE, COMMIT TRIM, OPEN KIT, chops, MIDI files read into a segment, and each
+    // gesture of the panel on a parameter) can be undone and redone. Parameters moved by the
+    // host (automation, its own controls) are the host's to undo; a state restored by the host
+    // empties the history.
     UndoOutcome undoEdit();
     UndoOutcome redoEdit();
+    // One gesture of the panel on parameter `change.id`, already made: one edit named after the
+    // parameter ("A3 tune"), nothing when it ended where it began; `joinsNewest` for the later
+    // clicks of a double click (EditHistory::recordParameterGesture).
+    void recordPanelGesture(const ParameterChange& change, bool joinsNewest = false);
     size_t undoableEdits() const;
     size_t redoableEdits() const;
     // Takes the hits of a REC pass that has ended (REC off or the clock stopped) into the

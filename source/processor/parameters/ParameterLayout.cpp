@@ -58,6 +58,18 @@ juce::String padParameterName(int slot, PadMember member)
     return padName(slot) + " " + ParameterIds::padNameSuffixes[static_cast<size_t>(member)];
 }
 
+juce::String parameterEditLabel(const juce::String& id)
+{
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        for (size_t m = 0; m < ParameterIds::padSuffixes.size(); ++m)
+        {
+            const auto member = static_cast<PadMember>(m);
+            if (id == padParameterId(slot, member))
+                return padName(slot) + " " + juce::String(ParameterIds::padNameSuffixes[m]).toLowerCase();
+        }
+    return id;
+}
+
 const juce::StringArray& swingChoiceNames()
 {
     static const juce::StringArray names{"50%", "54%", "58%", "63%", "67%", "71%"};

@@ -24,6 +24,10 @@ juce::String padParameterId(int slot, ParameterIds::PadMember member);
 // Bank letter, pad number, a blank and the member's name, for example "B6 Output".
 juce::String padParameterName(int slot, ParameterIds::PadMember member);
 
+// What the history names an edit of the parameter `id`: a pad's as "A3 tune", "B6 output", a
+// global's by its ID ("tempo").
+juce::String parameterEditLabel(const juce::String& id);
+
 // The six swing choices, the swing each stands for in hundredths, and as a fraction.
 const juce::StringArray& swingChoiceNames();
 inline constexpr std::array<int, 6> swingPercents{50, 54, 58, 63, 67, 71};

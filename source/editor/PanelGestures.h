@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "processor/history/EditStep.h"
+
+namespace ostravel
+{
+class Instrument;
+
+// What the panel's hand does to the parameters, as edits of the instrument's history: one drag
+// of a knob or fader from press to release, a double-click back to the default, a click of
+// REVERSE, a choice in the output box. Each becomes one edit, so that Ctrl+Z takes back the
+// panel's last move and not an older edit. Changes that do not come from the panel (the host's
+// automation and controls) are never seen here and stay the host's to undo.
+//
+// Threads: the message thread only.
+class PanelGestures
+{
+public:
+    PanelGestures(Instrument& instrument, juce::AudioProcessorValueTreeState& parameters) noexcept;
+
+    // `slider`, attached to parameter `id`, from now on: each drag (and each double-click, which
+    // puts the parameter's default back) is one edit.
+    void watch(juce::Slider& slider, const juce::String& id);
+    // A switch the panel flipped, already flipped (the value before was the other one).
+    void switchFlipped(const juce::String& id);
+    // `change` sets parameter `id` as one edit.
+    void around(const juce::String& id, const std::function<void()>& change);
+
+private:
+    void begin(const juce::String& id);
+    void end();
+
+    Instrument& instrument;
+    juce::AudioProcessorValueTreeState& parameters;
+    // The parameter a gesture is moving, as it was at the press, and whether the gesture is a
+    // later click of a double click on the parameter the last gesture moved.
+    std::optional<ParameterChange> open;
+    bool joinsLast = false;
+    juce::String lastId;
+};
+} // namespace ostravel
