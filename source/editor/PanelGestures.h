@@ -13,7 +13,7 @@ class Instrument;
 
 // What the panel's hand does to the parameters, as edits of the instrument's history: one drag
 // of a knob or fader from press to release, a double-click back to the default, a click of
-// REVERSE, a choice in the output box. Each becomes one edit, so that Ctrl+Z takes back the
+// REVERSE or of a switch, a choice in the output box. Each becomes one edit, so that Ctrl+Z takes back the
 // panel's last move and not an older edit. Changes that do not come from the panel (the host's
 // automation and controls) are never seen here and stay the host's to undo.
 //

@@ -221,7 +221,11 @@ void QuarnelEditor::setUpGlobalControls()
         {&songToggle, ParameterIds::song},
     }};
     for (const auto& [toggle, id] : toggles)
+    {
         toggleAttachments.push_back(std::make_unique<ButtonAttachment>(parameters, id, *toggle));
+        // The attachment has flipped the switch by the time the click reaches here.
+        toggle->onClick = [this, id = juce::String(id)] { gestures.switchFlipped(id); };
+    }
 }
 
 void QuarnelEditor::setUpPadControls()

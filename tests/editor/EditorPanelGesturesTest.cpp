@@ -99,7 +99,7 @@ TEST_F(EditorPanelGestures, ADoubleClickResetIsOneEditAndTheHostsChangesAreNotRe
     EXPECT_EQ(StateTestKit::stateOf(processor), bytesBefore);
 }
 
-TEST_F(EditorPanelGestures, ReverseAndTheOutputBoxAreEditsOfTheirOwn)
+TEST_F(EditorPanelGestures, ReverseTheSwitchesAndTheOutputBoxAreEditsOfTheirOwn)
 {
     const auto bytesBefore = StateTestKit::stateOf(processor);
     const size_t editsBefore = edits();
@@ -115,5 +115,32 @@ TEST_F(EditorPanelGestures, ReverseAndTheOutputBoxAreEditsOfTheirOwn)
     EXPECT_TRUE(undo());
     EXPECT_EQ(status(), "Undone: A1 reverse.");
     EXPECT_EQ(StateTestKit::stateOf(processor), bytesBefore);
+
+    // Each switch's click, by its own name.
+    struct Switch
+    {
+        juce::Button* button;
+        const char* id;
+        const char* said;
+    };
+    const std::array<Switch, 4> switches{{
+        {&PanelWidgets::hostToggle(*editor), ParameterIds::sync, "Undone: host sync switch."},
+        {&PanelWidgets::filtersToggle(*editor), ParameterIds::filters, "Undone: output filters switch."},
+        {&PanelWidgets::pairAllocToggle(*editor), ParameterIds::allocate,
+         "Undone: paired dynamic allocation switch."},
+        {&PanelWidgets::songToggle(*editor), ParameterIds::song, "Undone: song chain switch."},
+    }};
+    for (const auto& [button, id, said] : switches)
+    {
+        SCOPED_TRACE(id);
+        const float was = value(id);
+        const auto bytes = StateTestKit::stateOf(processor);
+        desktop->clickOn(*button);
+        EXPECT_NE(value(id), was);
+        EXPECT_TRUE(undo());
+        EXPECT_EQ(status(), said);
+        EXPECT_EQ(value(id), was);
+        EXPECT_EQ(StateTestKit::stateOf(processor), bytes);
+    }
 }
 } // namespace ostravel

@@ -1,5 +1,7 @@
 #include "processor/parameters/ParameterLayout.h"
 
+#include <map>
+
 #include "engine/PadName.h"
 #include "engine/PadSettings.h"
 
@@ -67,7 +69,21 @@ juce::String parameterEditLabel(const juce::String& id)
             if (id == padParameterId(slot, member))
                 return padName(slot) + " " + juce::String(ParameterIds::padNameSuffixes[m]).toLowerCase();
         }
-    return id;
+    // A global by its name as the host shows it, a switch as such ("song chain switch", not to be
+    // taken for an edit of the chain itself).
+    static const auto globalLabels = []
+    {
+        std::map<juce::String, juce::String> labels;
+        for (const auto& parameter : createParameters())
+        {
+            const auto name = parameter->getName(64).toLowerCase();
+            const bool isSwitch = dynamic_cast<SwitchParameter*>(parameter.get()) != nullptr;
+            labels[parameter->getParameterID()] = isSwitch ? name + " switch" : name;
+        }
+        return labels;
+    }();
+    const auto found = globalLabels.find(id);
+    return found != globalLabels.end() ? found->second : id;
 }
 
 const juce::StringArray& swingChoiceNames()

@@ -25,7 +25,7 @@ juce::String padParameterId(int slot, ParameterIds::PadMember member);
 juce::String padParameterName(int slot, ParameterIds::PadMember member);
 
 // What the history names an edit of the parameter `id`: a pad's as "A3 tune", "B6 output", a
-// global's by its ID ("tempo").
+// global's by its name ("tempo", "host sync switch").
 juce::String parameterEditLabel(const juce::String& id);
 
 // The six swing choices, the swing each stands for in hundredths, and as a fraction.
