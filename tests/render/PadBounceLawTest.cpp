@@ -14,6 +14,8 @@
 
 namespace ostravel
 {
+using RenderRig::bytesOf;
+
 namespace
 {
 using Member = ParameterIds::PadMember;
@@ -92,12 +94,6 @@ void writeOneNote(const juce::File& target, int note)
     ASSERT_TRUE(out.openedOk() && file.writeTo(out, 1));
 }
 
-juce::MemoryBlock bytesOf(const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData(data);
-    return data;
-}
 } // namespace
 
 // The law: one pad's bounce (dragged out of the panel or asked of the renderer) is byte for byte

@@ -74,6 +74,14 @@ inline MemorySink render(const RenderPlan& plan, const std::function<void(Offlin
     return sink;
 }
 
+// A file's bytes, empty when it cannot be read.
+inline juce::MemoryBlock bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
 // The first sample at which a channel is not silent, or -1.
 inline int64_t firstSound(const std::vector<float>& channel)
 {

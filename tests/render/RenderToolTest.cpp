@@ -10,6 +10,7 @@
 
 namespace ostravel
 {
+using RenderRig::bytesOf;
 
 using AudioFileFixtures::Kind;
 
@@ -23,13 +24,6 @@ std::set<juce::String> filesBelow(const juce::File& folder)
          juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFilesAndDirectories))
         names.insert(entry.getFile().getRelativePathFrom(folder));
     return names;
-}
-
-juce::MemoryBlock bytesOf(const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
-    return bytes;
 }
 
 struct BadInput
@@ -95,6 +89,10 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"--bars 0 -o out.wav", 2, "--bars must be a whole number from 1 to 1000, not \"0\""},
         {"--bars 1001 -o out.wav", 2, "--bars must be a whole number from 1 to 1000, not \"1001\""},
         {"--bars 2.5 -o out.wav", 2, "--bars must be a whole number from 1 to 1000, not \"2.5\""},
+        {"--from-bar 0 -o out.wav", 2, "--from-bar must be a whole number from 1 to 1000, not \"0\""},
+        {"--from-bar 1001 -o out.wav", 2, "--from-bar must be a whole number from 1 to 1000, not \"1001\""},
+        {"--from-bar x -o out.wav", 2, "--from-bar must be a whole number from 1 to 1000, not \"x\""},
+        {"--from-bar 3", 2, "nothing to write the render to: add -o FILE or --stems FOLDER"},
         {"--tempo 39.9 -o out.wav", 2,
          "--tempo must be a number of beats per minute from 40 to 240, not \"39.9\""},
         {"--tempo 240.01 -o out.wav", 2,

@@ -78,9 +78,11 @@ RenderResult renderOffline(OfflineInstrument& offline, const RenderPlan& plan, R
     pass.stems = plan.stems;
     pass.sequenceStop = sequenceEnd(plan);
     pass.midi = plan.midi;
-    RenderTransport transport = plan.sequence.has_value()
-                                    ? RenderTransport(plan.sampleRate, plan.sequence->bpm, pass.sequenceStop)
-                                    : RenderTransport();
+    RenderTransport transport =
+        plan.sequence.has_value()
+            ? RenderTransport(plan.sampleRate, plan.sequence->bpm, pass.sequenceStop,
+                              static_cast<double>(plan.sequence->firstBar - 1) * kBeatsPerBar)
+            : RenderTransport();
     return playOffline(
         offline, pass, transport,
         [&transport](int64_t start, int numSamples) { transport.beginBlock(start, numSamples); }, sink,

@@ -14,7 +14,7 @@ namespace ostravel
 // The render loop: the instrument driven as a host drives it, block by block, with a transport,
 // MIDI at its samples and a tail, into a sink that receives the audio in order.
 
-// The sequence a render plays in host sync from PPQ 0.
+// The sequence a render plays in host sync from the start of `firstBar` (PPQ 0 for bar 1).
 struct SequencePlan
 {
     enum class Source
@@ -27,7 +27,8 @@ struct SequencePlan
     Source source = Source::kitSelection;
     int segment = 0; // for Source::segment
     double bpm = 120.0;
-    int bars = 1;
+    int firstBar = 1; // where the host's transport starts, as a DAW playing from there
+    int bars = 1;     // counted from firstBar
 };
 
 struct RenderPlan

@@ -351,6 +351,19 @@ const OptionRow optionTable[] = {
          o.bars = wholeNumberIn(v.name, v.first, RenderLimits::fewestBars, RenderLimits::mostBars, "", error);
          return error;
      }},
+    {"--from-bar", nullptr, "N", 1, false, HelpSection::whatPlays,
+     []() -> juce::String
+     {
+         return "start the host's transport at bar N (" + juce::String(RenderLimits::fewestBars) + " to " +
+                juce::String(RenderLimits::mostBars) + "; default: 1), as a DAW playing from there";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         juce::String error;
+         o.fromBar =
+             wholeNumberIn(v.name, v.first, RenderLimits::fewestBars, RenderLimits::mostBars, "", error);
+         return error;
+     }},
     {"--tempo", nullptr, "BPM", 1, false, HelpSection::whatPlays,
      []() -> juce::String
      { return "tempo of the sequencer (" + tempoRangeText() + "; default: the kit's tempo)"; },
@@ -772,8 +785,8 @@ ParsedArguments parseRenderArguments(const juce::StringArray& arguments, const j
     const bool servesExport = options.exportMidi.has_value();
     const bool writesSounds = options.bouncePad.has_value() || options.exportSfz.has_value();
     const bool asksForRender = ((options.segment.has_value() || options.song) && !servesExport) ||
-                               options.bars.has_value() || (options.tempo.has_value() && !servesExport) ||
-                               options.midi.has_value();
+                               options.bars.has_value() || options.fromBar.has_value() ||
+                               (options.tempo.has_value() && !servesExport) || options.midi.has_value();
     if (!options.rendersAudio() && asksForRender)
         return fail("nothing to write the render to: add -o FILE or --stems FOLDER");
     if (options.listKits)

@@ -102,7 +102,8 @@ struct RenderOptions
     std::optional<juce::File> kit;                  // --kit: a kit file or another instrument's kit
     std::optional<int> segment;                     // --segment 0..99
     bool song = false;                              // --song
-    std::optional<int> bars;                        // --bars 1..1000
+    std::optional<int> bars;                        // --bars 1..1000, counted from --from-bar
+    std::optional<int> fromBar;                     // --from-bar 1..1000: where the transport starts
     std::optional<double> tempo;                    // --tempo 40..240: else the kit's "tempo"
     std::optional<juce::File> midi;                 // --midi: with --tempo placed by beats
     std::vector<GrooveImportRequest> grooveImports; // --import-midi, in the order given, after the chops
@@ -128,7 +129,7 @@ struct RenderOptions
     // when there is no MIDI file to play instead.
     bool playsSequence() const
     {
-        return segment.has_value() || song || bars.has_value() || !midi.has_value();
+        return segment.has_value() || song || bars.has_value() || fromBar.has_value() || !midi.has_value();
     }
     // Whether the notes of the MIDI file are placed by their beats at --tempo, as a DAW track
     // at that tempo plays them, rather than by the file's own tempo map.

@@ -284,6 +284,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         sequence.segment = options.segment.value_or(0);
         sequence.bpm =
             options.tempo.value_or(static_cast<double>(instrument.parameters().value(ParameterIds::tempo)));
+        sequence.firstBar = options.fromBar.value_or(1);
         sequence.bars = options.bars.value_or(barsOfOnePass(offline, sequence.source, sequence.segment));
         plan.sequence = sequence;
     }

@@ -4,16 +4,17 @@
 
 namespace ostravel
 {
-RenderTransport::RenderTransport(double rate, double beatsPerMinute, int64_t sequenceEnd)
+RenderTransport::RenderTransport(double rate, double beatsPerMinute, int64_t sequenceEnd, double firstBeat)
     : sampleRate(rate)
     , bpm(beatsPerMinute)
+    , startBeat(firstBeat)
     , end(sequenceEnd)
 {
 }
 
 double RenderTransport::positionOf(int64_t sample) const
 {
-    return lead + static_cast<double>(sample) * bpm / (60.0 * sampleRate);
+    return startBeat + lead + static_cast<double>(sample) * bpm / (60.0 * sampleRate);
 }
 
 int64_t RenderTransport::firstSampleAt(double beat, double rate, double beatsPerMinute)

@@ -6,7 +6,8 @@
 
 namespace ostravel
 {
-// The host transport the renderer shows the instrument: playing from PPQ 0 at a fixed tempo
+// The host transport the renderer shows the instrument: playing from a bar's start (PPQ 0 for
+// bar 1, as a DAW playing from the top; later bars as a DAW playing from there) at a fixed tempo
 // while the sequence runs, then holding still (still playing, so the last hits ring out, but
 // with its position frozen and a tempo of 0, so no further step comes due), or stopped
 // throughout when there is no sequence.
@@ -24,8 +25,8 @@ public:
 
     // A stopped transport.
     RenderTransport() = default;
-    // A transport that plays from PPQ 0 at `bpm` for the samples before `end`.
-    RenderTransport(double sampleRate, double bpm, int64_t end);
+    // A transport that plays from PPQ `startBeat` at `bpm` for the samples before `end`.
+    RenderTransport(double sampleRate, double bpm, int64_t end, double startBeat = 0.0);
 
     // The first sample whose position lies at or after `beat`.
     static int64_t firstSampleAt(double beat, double sampleRate, double bpm);
@@ -41,7 +42,8 @@ private:
 
     double sampleRate = 48000.0;
     double bpm = 120.0;
-    int64_t end = 0; // one past the last sample of the sequence; 0 without one
+    double startBeat = 0.0; // the position of sample 0
+    int64_t end = 0;        // one past the last sample of the sequence; 0 without one
 
     int64_t blockTime = 0; // the sample the current block starts at
     bool playing = false;
