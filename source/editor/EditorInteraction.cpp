@@ -102,7 +102,10 @@ void QuarnelEditor::showLights()
         showSongChain();
 
     for (size_t j = 0; j < stepButtons.size(); ++j)
+    {
         stepButtons[j].setToggleState(lights.stepsLit[j], juce::dontSendNotification);
+        stepButtons[j].show(lights.stepVelocities[j], lights.stepsWithDetail[j]);
+    }
     showBankGrid();
 
     runStopButton.setToggleState(lights.runLit, juce::dontSendNotification);
@@ -203,6 +206,20 @@ void QuarnelEditor::toggleStep(int stepButton)
                                       (page - 1) * kStepsPerBar + stepButton);
     // The button's light follows at the next refresh.
     refreshPanel();
+}
+
+int QuarnelEditor::stepOfButton(int stepButton) const
+{
+    return (barPageBox.getSelectedId() - 1) * kStepsPerBar + stepButton;
+}
+
+void QuarnelEditor::setStepButtonVelocity(int stepButton, int velocity)
+{
+    ThreadRole::expectMessageThread(__func__);
+    instrument.sequences().setStepVelocity(shownSegment, instrument.panel().selectedPad(),
+                                           stepOfButton(stepButton), velocity);
+    refreshPanel();
+    refreshLights();
 }
 
 void QuarnelEditor::toggleBankCell(int row, int step)

@@ -51,6 +51,8 @@ juce::PopupMenu QuarnelEditor::segmentMenu()
                              : "No empty segment after " + segmentName(segment) + ".");
                      refreshLights();
                  });
+    menu.addSeparator();
+    addHumanizeItems(menu, segment);
     return menu;
 }
 

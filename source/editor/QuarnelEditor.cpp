@@ -343,9 +343,13 @@ void QuarnelEditor::setUpActions()
     { segmentMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&segmentBox)); };
     barPageBox.onMenu = [this]
     { barMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&barPageBox)); };
-    for (auto& step : stepButtons)
-        step.onMenu = [this, &step]
-        { rowMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&step)); };
+    for (int k = 0; k < static_cast<int>(stepButtons.size()); ++k)
+    {
+        auto& step = stepButtons[static_cast<size_t>(k)];
+        step.onMenu = [this, &step, k]
+        { stepMenu(k).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&step)); };
+        step.onVelocity = [this, k](int velocity) { setStepButtonVelocity(k, velocity); };
+    }
 
     runStopButton.onClick = [this] { instrument.sequences().toggleRun(); };
     recButton.onClick = [this] { instrument.sequences().toggleStepRecord(); };

@@ -15,6 +15,7 @@
 #include "editor/PanelBackground.h"
 #include "editor/PanelGestures.h"
 #include "editor/PanelView.h"
+#include "editor/StepButton.h"
 #include "processor/panel/EditorSnapshot.h"
 #include "sequencer/BarCopy.h"
 #include "sequencer/Segment.h"
@@ -136,6 +137,11 @@ public:
     juce::PopupMenu segmentMenu();
     juce::PopupMenu barMenu();
     juce::PopupMenu rowMenu();
+    // A step button's menu: the hit's velocity and detail (chance, repeats, nudge, cleared) when
+    // the step is lit, then the row tools. Each command is one edit.
+    juce::PopupMenu stepMenu(int stepButton);
+    // The segment box's humanize presets and its reroll (a new seed) for `segment`, each one edit.
+    void addHumanizeItems(juce::PopupMenu& menu, int segment);
     // Ctrl+C and Ctrl+V: the segment shown copied, and the copy pasted into the segment shown.
     void copyShownSegment();
     void pasteShownSegment();
@@ -186,6 +192,10 @@ private:
     // Undoes (or redoes) the last edit and shows what was taken back.
     void takeBackEdit(bool undo);
     void toggleStep(int stepButton);
+    // The step of the segment shown that step button `stepButton` stands for on the bar shown.
+    int stepOfButton(int stepButton) const;
+    // A drag on a lit step button: its hit given `velocity`, one edit.
+    void setStepButtonVelocity(int stepButton, int velocity);
     // A click on the bank grid's cell of pad `row` + 1 of the bank it shows, at `step` of the bar
     // shown: the same toggle as the step grid's.
     void toggleBankCell(int row, int step);
@@ -214,8 +224,9 @@ private:
 
     std::array<juce::TextButton, 8> padButtons;
     std::array<juce::TextButton, 4> bankButtons;
-    // A right-click offers the selected pad's row tools (rowMenu).
-    std::array<MenuTextButton, 16> stepButtons;
+    // A right-click offers the step's detail and the selected pad's row tools (stepMenu); a
+    // vertical drag on a lit step sets its velocity.
+    std::array<StepButton, 16> stepButtons;
     std::array<juce::Slider, 8> padFaders;
     std::array<juce::Label, 8> padNameLabels;
     std::array<juce::Slider, 6> padSliders;

@@ -2,30 +2,13 @@
 
 #include "processor/parameters/ParameterIds.h"
 #include "support/DesktopEditorRig.h"
+#include "support/MenuItemRunner.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
 {
 namespace
 {
-// Runs the item of `menu` (or of one of its submenus) shown as `text`; false when there is none
-// or it is disabled.
-bool runItem(const juce::PopupMenu& menu, const juce::String& text)
-{
-    for (juce::PopupMenu::MenuItemIterator items(menu, true); items.next();)
-    {
-        const auto& item = items.getItem();
-        if (item.text == text && item.subMenu == nullptr)
-        {
-            if (!item.isEnabled || !item.action)
-                return false;
-            item.action();
-            return true;
-        }
-    }
-    return false;
-}
-
 // A pad's row over a segment's steps that play, x for a hit.
 std::string row(const Segment& segment, int slot)
 {
@@ -60,21 +43,6 @@ protected:
     }
 
     bool undo() { return desktop->press(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 'z')); }
-
-    // Runs `edit`, then checks that one Ctrl+Z gives back the state as it was before it.
-    template <typename Edit>
-    void expectOneEdit(const char* what, Edit&& edit)
-    {
-        SCOPED_TRACE(what);
-        const auto before = StateTestKit::stateOf(processor);
-        edit();
-        EXPECT_NE(StateTestKit::stateOf(processor), before) << "it changed something";
-        EXPECT_TRUE(undo());
-        EXPECT_EQ(StateTestKit::stateOf(processor), before) << "one undo takes it back";
-        // And again, for what follows.
-        EXPECT_TRUE(desktop->press(
-            juce::KeyPress('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'Z')));
-    }
 };
 
 TEST_F(EditorPatternTools, SegmentsAreCopiedPastedAndDuplicated)

@@ -5,6 +5,7 @@
 #include "support/DesktopPanel.h"
 #include "support/EditorRig.h"
 #include "support/QuietXErrors.h"
+#include "support/StateTestKit.h"
 
 namespace ostravel
 {
@@ -40,6 +41,21 @@ protected:
                 if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
                     return false;
         return true;
+    }
+
+    // Runs `edit`, then checks that it changed the state and that one Ctrl+Z gives it back as it
+    // was before, byte for byte; Ctrl+Shift+Z then redoes it, for what follows.
+    template <typename Edit>
+    void expectOneEdit(const juce::String& what, Edit&& edit)
+    {
+        SCOPED_TRACE(what);
+        const auto before = StateTestKit::stateOf(processor);
+        edit();
+        EXPECT_NE(StateTestKit::stateOf(processor), before) << "it changed something";
+        EXPECT_TRUE(desktop->press(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 'z')));
+        EXPECT_EQ(StateTestKit::stateOf(processor), before) << "one undo takes it back";
+        EXPECT_TRUE(desktop->press(
+            juce::KeyPress('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'Z')));
     }
 
     std::unique_ptr<DesktopPanel> desktop;

@@ -80,6 +80,9 @@ struct EditorSnapshot
         int segmentBars = 1; // of the selected segment
         // The selected pad's cells on the shown bar page of the selected segment, not 0.
         std::array<bool, kStepsPerBar> stepsLit{};
+        // The same cells' velocities (0 for none), and whether each has detail.
+        std::array<uint8_t, kStepsPerBar> stepVelocities{};
+        std::array<bool, kStepsPerBar> stepsWithDetail{};
         // Every pad of `bank` on the shown bar page of the selected segment: its cell values.
         std::array<std::array<uint8_t, kStepsPerBar>, kPadsPerBank> bankCells{};
         bool runLit = false;

@@ -98,8 +98,14 @@ void PanelState::fillLightsSnapshot(EditorSnapshot::Lights& lights, int bank, in
     const auto& segment = sequences.sequencer().segment(lights.segment);
     lights.segmentBars = segment.bars;
     for (int j = 0; j < kStepsPerBar; ++j)
-        lights.stepsLit[static_cast<size_t>(j)] =
-            segment.cell(lights.selectedPad, (barPage - 1) * kStepsPerBar + j) != 0;
+    {
+        const int step = (barPage - 1) * kStepsPerBar + j;
+        const auto value = segment.cell(lights.selectedPad, step);
+        lights.stepsLit[static_cast<size_t>(j)] = value != 0;
+        lights.stepVelocities[static_cast<size_t>(j)] = value;
+        lights.stepsWithDetail[static_cast<size_t>(j)] =
+            value != 0 && !segment.detail(lights.selectedPad, step).isPlain();
+    }
     for (int i = 0; i < kPadsPerBank; ++i)
         for (int j = 0; j < kStepsPerBar; ++j)
             lights.bankCells[static_cast<size_t>(i)][static_cast<size_t>(j)] =
