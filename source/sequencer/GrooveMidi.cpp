@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "engine/MidiNoteMap.h"
+#include "sequencer/StepChoice.h"
 
 namespace ostravel
 {
@@ -22,6 +23,10 @@ constexpr int stepsPerBeat = StepClock::stepsPerBeat;
 constexpr int beatsPerBar = kStepsPerBar / stepsPerBeat;
 // General MIDI's drum channel: where a DAW expects a drum part.
 constexpr int drumChannel = kDrumChannel;
+// A humanized groove's ticks to each of 200 a beat: every repeat (twelfths of a tick) and every
+// humanized hit lies on one.
+constexpr int64_t finestPerTick = SegmentHumanize::ticksPerBeat / ticksPerQuarter;
+static_assert(finestPerTick * ticksPerQuarter == SegmentHumanize::ticksPerBeat && finestPerTick % 12 == 0);
 
 // Where the steps of a beat lie, in two-hundredths of a beat, with the next beat's first step.
 std::array<int, stepsPerBeat + 1> stepOffsets(int swingPercent)
@@ -86,44 +91,132 @@ juce::MemoryBlock write(const std::vector<Segment>& segments, int swingPercent, 
 {
     struct Hit
     {
-        int tick, slot, velocity, end;
+        int64_t tick, slot, velocity, end;
+        int64_t spread;  // the humanize's move, in its ticks
+        int64_t passEnd; // in ticks of 200 a beat: a hit after it plays just before it
     };
 
-    // Every played hit in time order (and pad order within a step), as the sequencer plays them.
+    // Every hit the sequencer plays in its first pass from the start, in exact twelfths of a
+    // tick (a step's repeats divide it into halves, thirds or quarters): each repeat, nudged,
+    // and the ones chance lets play, decided as the playback decides them. After the last
+    // segment the groove starts over, and what a negative nudge or humanize puts before that
+    // start the sequencer plays before the end too.
+    constexpr int64_t parts = 12;
     std::vector<Hit> hits;
-    int start = 0;
+    int64_t start = 0;
+    int64_t groovesEnd = 0;
     for (const auto& segment : segments)
+        groovesEnd += segment.stepCount() * ticksPerStep;
+    bool humanized = false;
+    std::vector<const Segment*> played;
+    for (size_t index = 0; index <= segments.size() && !segments.empty(); ++index)
     {
+        const bool again = index == segments.size();
+        const auto& segment = segments[again ? 0 : index];
+        const auto pass = static_cast<int64_t>(
+            std::count_if(played.begin(), played.end(), [&](const Segment* s) { return *s == segment; }));
+        played.push_back(&segment);
+        const auto& humanize = segment.humanize;
+        const double humanizeBeats = humanize.milliseconds * 0.001 * (bpm / 60.0);
+        const int64_t passEnd = start + segment.stepCount() * ticksPerStep;
         for (int step = 0; step < segment.stepCount(); ++step)
+        {
+            const int64_t at = swungTick(step, swingPercent);
+            const int64_t length = (step + 1 < segment.stepCount() ? swungTick(step + 1, swingPercent)
+                                                                   : segment.stepCount() * ticksPerStep) -
+                                   at;
             for (int slot = 0; slot < kSlotCount; ++slot)
-                if (const int value = segment.cell(slot, step); value != 0)
-                    hits.push_back({start + swungTick(step, swingPercent), slot, value, 0});
-        start += segment.stepCount() * ticksPerStep;
+            {
+                const int value = segment.cell(slot, step);
+                if (value == 0)
+                    continue;
+                const auto& detail = segment.detail(slot, step);
+                if (!StepChoice::plays(detail.chance, humanize.seed, slot, step, pass))
+                    continue;
+                const int repeats = std::clamp(static_cast<int>(detail.repeats), StepDetail::fewestRepeats,
+                                               StepDetail::mostRepeats);
+                for (int r = 0; r < repeats; ++r)
+                {
+                    Hit hit{parts * (start + at + detail.nudge * ticksPerHalfHundredth) +
+                                parts * length * r / repeats,
+                            slot,
+                            value,
+                            0,
+                            0,
+                            passEnd};
+                    if (humanize.milliseconds > 0)
+                        hit.spread = std::llround(humanizeBeats *
+                                                  StepChoice::spread(humanize.seed, slot, step, pass, r,
+                                                                     StepChoice::Purpose::time) *
+                                                  SegmentHumanize::ticksPerBeat);
+                    if (again &&
+                        hit.tick * finestPerTick + hit.spread * parts >= start * finestPerTick * parts)
+                        continue;
+                    humanized = humanized || hit.spread != 0;
+                    if (humanize.percent > 0)
+                    {
+                        const float velocity = static_cast<float>(value) / 127.0f;
+                        const double factor = 1.0 + humanize.percent * 0.01 *
+                                                        StepChoice::spread(humanize.seed, slot, step, pass, r,
+                                                                           StepChoice::Purpose::velocity);
+                        const float scaled =
+                            std::clamp(velocity * static_cast<float>(factor), 1.0f / 127.0f, 1.0f);
+                        hit.velocity = std::clamp<int64_t>(std::lround(scaled * 127.0f), 1, 127);
+                    }
+                    hits.push_back(hit);
+                }
+            }
+        }
+        start = passEnd;
     }
-    const int end = start;
+
+    // The coarsest resolution on which every hit lies: 200 ticks a beat where it is enough, else
+    // 200 times the fewest parts of a tick they need; a humanized groove needs its humanize's.
+    int64_t perTick = 1;
+    if (humanized)
+        perTick = finestPerTick;
+    else
+        for (const int64_t candidate : {1, 2, 3, 4, 6, 12})
+            if (std::all_of(hits.begin(), hits.end(),
+                            [&](const Hit& h) { return h.tick % (parts / candidate) == 0; }))
+            {
+                perTick = candidate;
+                break;
+            }
+    const int64_t end = groovesEnd * perTick;
+    for (auto& hit : hits)
+    {
+        const int64_t exact = hit.tick * perTick;
+        hit.tick = exact / parts + hit.spread;
+        // Where the transport starts, a hit due before it plays at the start; a hit after its
+        // pass's end plays just before it.
+        hit.tick = std::clamp<int64_t>(hit.tick, 0, hit.passEnd * perTick - 1);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.tick < b.tick; });
+    const int64_t sixteenth = ticksPerStep * perTick;
 
     // A note ends a sixteenth later, or sooner where its pad plays again or the groove ends.
-    std::array<int, kSlotCount> nextOfPad{};
+    std::array<int64_t, kSlotCount> nextOfPad{};
     nextOfPad.fill(end);
     for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit)
     {
         auto& next = nextOfPad[static_cast<size_t>(hit->slot)];
-        hit->end = std::min(hit->tick + ticksPerStep, next);
+        hit->end = std::min(hit->tick + sixteenth, next);
         next = hit->tick;
     }
 
     struct Event
     {
-        int tick;
+        int64_t tick;
         bool isOn;
-        int slot;
+        int64_t slot;
         juce::MidiMessage message;
     };
     std::vector<Event> events;
     events.reserve(2 * hits.size());
     for (const auto& hit : hits)
     {
-        const int note = kFirstPadNote + hit.slot;
+        const int note = kFirstPadNote + static_cast<int>(hit.slot);
         events.push_back(
             {hit.tick, true, hit.slot,
              juce::MidiMessage::noteOn(drumChannel, note, static_cast<juce::uint8>(hit.velocity))});
@@ -150,7 +243,7 @@ juce::MemoryBlock write(const std::vector<Segment>& segments, int swingPercent, 
     track.addEvent(juce::MidiMessage::endOfTrack(), static_cast<double>(end));
 
     juce::MidiFile file;
-    file.setTicksPerQuarterNote(ticksPerQuarter);
+    file.setTicksPerQuarterNote(static_cast<int>(ticksPerQuarter * perTick));
     file.addTrack(track);
     juce::MemoryOutputStream out;
     file.writeTo(out, 0);
@@ -216,7 +309,17 @@ Groove read(const void* data, size_t size, int swingPercent)
     // The nearest step with the swing undone, compared in whole numbers: a tick r into its beat
     // lies at 200 r / ticksPerBeat two-hundredths of the beat.
     const auto offsets = stepOffsets(swingPercent);
-    int lastStep = -1;
+    struct Placed
+    {
+        double step;     // the nearest step
+        double offset;   // how far after it, in two-hundredths of a beat
+        bool onTick;     // whether that is a whole number of them
+        double position; // from the file's start, in two-hundredths of a beat
+        int length;      // the step's own length, in two-hundredths of a beat
+        int slot, velocity;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(noteOns.size());
     for (const auto& noteOn : noteOns)
     {
         const double beat = std::floor(noteOn.tick / ticksPerBeat);
@@ -226,17 +329,57 @@ Groove read(const void* data, size_t size, int swingPercent)
             if (std::llabs(within - int64_t{offsets[q]} * ticksPerBeat) <=
                 std::llabs(within - int64_t{offsets[nearest]} * ticksPerBeat))
                 nearest = q;
-        const double step = beat * stepsPerBeat + static_cast<double>(nearest);
-        if (step >= Segment::maxSteps)
+        const size_t q = nearest % stepsPerBeat;
+        const int64_t off = within - int64_t{offsets[nearest]} * ticksPerBeat;
+        placed.push_back({beat * stepsPerBeat + static_cast<double>(nearest),
+                          static_cast<double>(off) / ticksPerBeat, off % ticksPerBeat == 0,
+                          beat * 200.0 + static_cast<double>(within) / ticksPerBeat,
+                          offsets[q + 1] - offsets[q], noteOn.slot, noteOn.velocity});
+    }
+
+    // Each pad's notes in time order: a note and the next ones of its pad evenly dividing its
+    // step are its repeats. A note a whole number of two-hundredths of a beat off its step, within
+    // the largest nudge, is nudged; one that lies on none of them was played, not programmed,
+    // and goes to the nearest step as it is.
+    constexpr double sameTime = 0.5; // two-hundredths of a beat
+    int lastStep = -1;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        std::vector<const Placed*> pad;
+        for (const auto& p : placed)
+            if (p.slot == slot)
+                pad.push_back(&p);
+        for (size_t i = 0; i < pad.size();)
         {
-            ++groove.dropped;
-            continue;
+            const auto& first = *pad[i];
+            int repeats = 1;
+            for (int r = StepDetail::mostRepeats; r > 1 && repeats == 1; --r)
+            {
+                bool even = i + static_cast<size_t>(r) <= pad.size();
+                for (int j = 1; even && j < r; ++j)
+                    even = std::abs(pad[i + static_cast<size_t>(j)]->position -
+                                    (first.position + static_cast<double>(first.length) * j / r)) < sameTime;
+                if (even)
+                    repeats = r;
+            }
+            const auto& last = *pad[i + static_cast<size_t>(repeats) - 1];
+            i += static_cast<size_t>(repeats);
+            if (first.step >= Segment::maxSteps)
+            {
+                groove.dropped += repeats;
+                continue;
+            }
+            const int s = static_cast<int>(first.step);
+            // A damaged file may carry a velocity byte above 127, which the reader passes on as it is.
+            groove.segment.cell(slot, s) = static_cast<uint8_t>(std::clamp(last.velocity, 1, 127));
+            StepDetail detail;
+            detail.repeats = static_cast<uint8_t>(repeats);
+            if (first.onTick && std::abs(first.offset) <= StepDetail::largestNudge)
+                detail.nudge = static_cast<int8_t>(first.offset);
+            groove.segment.detail(slot, s) = detail;
+            groove.notes += repeats;
+            lastStep = std::max(lastStep, s);
         }
-        const int s = static_cast<int>(step);
-        // A damaged file may carry a velocity byte above 127, which the reader passes on as it is.
-        groove.segment.cell(noteOn.slot, s) = static_cast<uint8_t>(std::clamp(noteOn.velocity, 1, 127));
-        ++groove.notes;
-        lastStep = std::max(lastStep, s);
     }
 
     const double fileTicks = file.getLastTimestamp();

@@ -30,6 +30,11 @@ int swungTick(int step, int swingPercent) noexcept;
 // (a DAW pairs each note-off with the latest note-on of its key) and where the groove ends; the
 // end of the track lies at the end of the last segment, so the file is exactly as long as they
 // are.
+// A cell's detail plays as in the sequencer's first pass from the start (a segment's pass counts
+// the same segment earlier in the list): each repeat a note, nudged and humanized, chance
+// decided. The file keeps 200 ticks a beat where every note lies on one of them; repeats that
+// divide a step into thirds or quarters need a finer whole multiple, and humanized notes lie on
+// the nearest tick of the finest one.
 juce::MemoryBlock write(const std::vector<Segment>& segments, int swingPercent, double bpm,
                         const juce::String& trackName);
 
@@ -58,7 +63,9 @@ struct Groove
 
 // Each note-on of notes 36..67, from every track, goes to the step nearest its time with the
 // swing undone (a tie goes to the later step), velocity as the cell's value; a later note on the
-// same cell replaces an earlier one, as MIDI input recording does. The bar count is the file's
+// same cell replaces an earlier one, as MIDI input recording does. A note a whole number of
+// 1/200 beats off its step, at most the largest nudge, comes in as that nudge; a pad's notes that
+// evenly divide a step from its first one come in as its repeats. The bar count is the file's
 // length rounded up to whole bars, enough for every note, at most four.
 Groove read(const void* data, size_t size, int swingPercent);
 } // namespace GrooveMidi

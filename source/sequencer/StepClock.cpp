@@ -219,7 +219,8 @@ void StepClock::playPass(const StepClockBlock& block, const Segment& segment, co
 {
     // A hit lies at most this far from its step's span: the largest nudge and the humanize.
     const double reach = static_cast<double>(StepDetail::largestNudge) / StepDetail::ticksPerBeat +
-                         segment.humanize.milliseconds * 0.001 * bps * block.sampleRate;
+                         segment.humanize.milliseconds * 0.001 * bps * block.sampleRate +
+                         1.0 / SegmentHumanize::ticksPerBeat; // its rounding to a tick
     const int steps = segment.stepCount();
     for (int k = 0; k < steps; ++k)
     {
@@ -277,8 +278,11 @@ void StepClock::playStep(const StepClockBlock& block, const Segment& segment, in
         {
             double time = t + (nextT - t) * r / repeats + nudge;
             if (humanize.milliseconds > 0)
-                time += humanizeBeats * StepChoice::spread(humanize.seed, slot, step, place.pass, r,
-                                                           StepChoice::Purpose::time);
+                time += std::round(humanizeBeats *
+                                   StepChoice::spread(humanize.seed, slot, step, place.pass, r,
+                                                      StepChoice::Purpose::time) *
+                                   SegmentHumanize::ticksPerBeat) /
+                        SegmentHumanize::ticksPerBeat;
             // A hit before its pass's start is played by the pass before it, looking ahead, or
             // at the start where the transport starts; a hit after the pass's end plays by its
             // last sample.

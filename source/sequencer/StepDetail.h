@@ -31,6 +31,9 @@ struct SegmentHumanize
     static constexpr int mostMilliseconds = 20;   // each hit moved within plus or minus this
     static constexpr int mostPercent = 50;        // each hit's velocity scaled within plus or minus this
     static constexpr int highestSeed = 999999999; // nine digits, as a command line takes it
+    // A humanized hit moves by whole ticks of this: 156 to the nudge's tick, the finest such grid
+    // a MIDI file's division (at most 32767 a beat) holds, so an exported groove carries it.
+    static constexpr int ticksPerBeat = 31200;
 
     int milliseconds = 0;
     int percent = 0;

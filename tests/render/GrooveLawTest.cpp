@@ -131,3 +131,50 @@ TEST(GrooveLaw, TheSongChainsExportPlaysAsTheSequencerInHostSync)
     };
     expectTheLawHolds({"chain of four", chain, {"--song"}, "101.4", 3, "48000", "512", "96"});
 }
+
+namespace
+{
+// Two bars of shaped steps: rolls of 2, 3 and 4, nudges up to the largest either way (one of
+// them into the bar before), a run of 50 % steps, and the segment's humanize when asked for.
+void shapeTwoBars(Instrument& instrument, int milliseconds)
+{
+    KitDocument kit(instrument);
+    auto& contents = kit.segment(5);
+    contents.bars = 2;
+    const auto set = [&](int slot, int step, int velocity, int chance, int repeats, int nudge)
+    {
+        contents.cell(slot, step) = static_cast<uint8_t>(velocity);
+        contents.detail(slot, step) = {static_cast<uint8_t>(chance), static_cast<uint8_t>(repeats),
+                                       static_cast<int8_t>(nudge)};
+    };
+    for (int step = 0; step < 32; step += 4)
+        set(0, step, 110, 100, 1, 0);
+    set(0, 2, 90, 100, 3, 0);
+    set(0, 6, 70, 100, 4, 0);
+    set(0, 10, 100, 100, 2, 7);
+    set(0, 27, 80, 100, 4, -13);
+    set(1, 5, 120, 100, 1, -10);
+    set(1, 9, 60, 100, 1, 25);
+    set(1, 16, 100, 100, 1, -25);
+    set(1, 31, 95, 100, 1, 25);
+    for (int step = 1; step < 32; step += 2)
+        set(2, step, 40 + step, 50, 1, 0);
+    contents.humanize = {milliseconds, 0, 17};
+    kit.restoreInto(instrument);
+}
+} // namespace
+
+TEST(GrooveLaw, AShapedSegmentsExportPlaysAsTheSequencer)
+{
+    const auto shaped = [](Instrument& instrument) { shapeTwoBars(instrument, 0); };
+    const auto humanized = [](Instrument& instrument) { shapeTwoBars(instrument, 9); };
+    const std::vector<LawCase> cases{
+        {"swing 50", shaped, {"--segment", "5"}, "97.3", 0, "48000", "256", "100"},
+        {"swing 58", shaped, {"--segment", "5"}, "123", 2, "44100", "31", "512"},
+        {"swing 71", shaped, {"--segment", "5"}, "148.9", 5, "88200", "128", "4096"},
+        {"humanized, 120 BPM", humanized, {"--segment", "5"}, "120", 2, "48000", "512", "64"},
+        {"humanized, 92.5 BPM", humanized, {"--segment", "5"}, "92.5", 4, "44100", "77", "1000"},
+    };
+    for (const auto& c : cases)
+        expectTheLawHolds(c);
+}

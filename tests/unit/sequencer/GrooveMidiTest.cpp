@@ -8,6 +8,7 @@
 #include "processor/parameters/ParameterIds.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "sequencer/GrooveMidi.h"
+#include "sequencer/StepChoice.h"
 #include "sequencer/StepClock.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
@@ -378,4 +379,81 @@ TEST(GrooveExport, TheChainIsItsSegmentsEndToEndAtTheKitsTempoAndSwing)
     EXPECT_FALSE(processor.instrument().sequences().grooveChosenForExport().has_value());
     EXPECT_EQ(Exports::grooveFileName(std::nullopt), "Ostravel song.mid");
     EXPECT_EQ(Exports::grooveFileName(12), "Ostravel segment 12.mid");
+}
+
+namespace
+{
+// Rolls of every length and nudges either way on a few pads, over two bars. Each nudge stays
+// nearer its own step than a neighbour at every swing (the shortest sixteenth is 29 ticks): a
+// note nearer another step goes to that one.
+Segment shapedSegment()
+{
+    Segment segment;
+    segment.bars = 2;
+    const auto set = [&](int slot, int step, int velocity, int repeats, int nudge)
+    {
+        segment.cell(slot, step) = static_cast<uint8_t>(velocity);
+        segment.detail(slot, step) = {100, static_cast<uint8_t>(repeats), static_cast<int8_t>(nudge)};
+    };
+    set(0, 0, 110, 1, 0);
+    set(0, 2, 90, 3, 0);
+    set(0, 6, 70, 4, 0);
+    set(0, 10, 100, 2, 7);
+    set(0, 27, 80, 4, -13);
+    set(1, 5, 120, 1, -10);
+    set(1, 9, 60, 1, 14);
+    set(1, 16, 100, 1, -14);
+    set(1, 31, 95, 1, 14);
+    set(2, 12, 33, 2, -1);
+    return segment;
+}
+} // namespace
+
+TEST(GrooveMidi, ExportThenImportGivesBackTheRepeatsAndNudges)
+{
+    for (const int swing : swingPercents)
+    {
+        SCOPED_TRACE(juce::String(swing) + " swing");
+        const auto segment = shapedSegment();
+        const auto groove = readBack(GrooveMidi::write({segment}, swing, 120.0, "g"), swing);
+        ASSERT_EQ(groove.outcome, Outcome::read);
+        EXPECT_TRUE(groove.segment == segment);
+        EXPECT_EQ(groove.notes, 1 + 3 + 4 + 2 + 4 + 1 + 1 + 1 + 1 + 2);
+    }
+}
+
+TEST(GrooveMidi, KeepsTwoHundredTicksABeatWhereEveryNoteLiesOnOne)
+{
+    struct Case
+    {
+        const char* name;
+        int swing, step, repeats, milliseconds, chance, ticksPerQuarter;
+    };
+    // Swing 58 gives a first sixteenth of 58 ticks and a second of 42; swing 50 two of 50.
+    const std::vector<Case> cases{
+        {"plain", 58, 1, 1, 0, 100, 200},          {"halves of 58", 58, 0, 2, 0, 100, 200},
+        {"thirds of 42", 58, 2, 3, 0, 100, 200},   {"thirds of 58", 58, 0, 3, 0, 100, 600},
+        {"quarters of 50", 50, 0, 4, 0, 100, 400}, {"quarters of 58", 58, 0, 4, 0, 100, 400},
+        {"humanized", 58, 1, 1, 5, 100, 31200},    {"never played", 58, 0, 3, 0, 1, 200},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Segment segment;
+        segment.cell(3, c.step) = 100;
+        segment.detail(3, c.step) = {static_cast<uint8_t>(c.chance), static_cast<uint8_t>(c.repeats), 0};
+        segment.humanize.milliseconds = c.milliseconds;
+        // A step of 1 % that never plays in the first pass with seed 0 needs no finer ticks.
+        if (c.chance < 100)
+        {
+            ASSERT_FALSE(StepChoice::plays(c.chance, 0, 3, c.step, 0));
+        }
+        int type = -1;
+        const auto file = parsed(GrooveMidi::write({segment}, c.swing, 120.0, "g"), type);
+        EXPECT_EQ(file.getTimeFormat(), c.ticksPerQuarter);
+        int noteOns = 0;
+        for (const auto* holder : *file.getTrack(0))
+            noteOns += holder->message.isNoteOn() ? 1 : 0;
+        EXPECT_EQ(noteOns, c.chance < 100 ? 0 : c.repeats);
+    }
 }
