@@ -189,4 +189,39 @@ TEST(HostedRenderTool, AKitBuiltByTheToolIsTheStateThePluginOpens)
     EXPECT_EQ(after.kitBytes(), kit);
     EXPECT_EQ(after.kit()->getChildByAttribute("slot", "17")->getStringAttribute("name"), "long");
 }
+TEST(HostedRenderTool, ShapedStepsPlayInThePluginAsTheToolPlaysThem)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    // The demo kit with shaped steps in its segment: a roll of 3 on the kick, the snare nudged
+    // late, a hat nudged early across the segment's end, a step that plays half the time, and
+    // humanize with a seed of its own.
+    const auto build =
+        runTool({"--step", "0:0:3=100,r=3", "--step", "0:1:5=90,n=10", "--step", "0:2:1=110,n=-20", "--step",
+                 "0:2:11=80,p=50", "--humanize", "0=8,20", "--seed", "0=5", "--save-kit", "shaped.qrnkit"},
+                scratch.folder);
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    const auto run = runTool({"--kit", "shaped.qrnkit", "--bars", "4", "-o", "tool.wav", "--stems", "stems"},
+                             scratch.folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    juce::MemoryBlock kit;
+    ASSERT_TRUE(scratch.file("shaped.qrnkit").loadFileAsData(kit));
+
+    auto plugin = HostedOstravel::create(kRate, 512);
+    ASSERT_NE(plugin, nullptr);
+    const HostState before(hostStateOf(*plugin));
+    const auto shaped = before.withKitBytes(kit);
+    plugin->setStateInformation(shaped.getData(), static_cast<int>(shaped.getSize()));
+    ASSERT_EQ(HostState(hostStateOf(*plugin)).kitBytes(), kit);
+
+    const auto toolMix = AudioFileFixtures::read(scratch.file("tool.wav")).audio;
+    const int length = toolMix.getNumSamples();
+    ASSERT_GT(toolMix.getMagnitude(0, 0, length), 0.01f);
+    const auto hosted = playLikeTheRenderer(*plugin, 94.0, 4, 512, {}, length);
+    EXPECT_TRUE(sameAudio(toolMix, asTwentyFourBitWav(scratch, hosted, 0, 2))) << "the Mix differs";
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_TRUE(sameAudio(
+            AudioFileFixtures::read(scratch.file("stems/Channel " + juce::String(k) + ".wav")).audio,
+            asTwentyFourBitWav(scratch, hosted, 1 + k, 1)))
+            << "Channel " << k << " differs";
+}
 } // namespace ostravel
