@@ -19,14 +19,28 @@ void PanelGestures::watch(juce::Slider& slider, const juce::String& id)
     slider.onDragEnd = [this] { end(); };
 }
 
-void PanelGestures::switchFlipped(const juce::String& id)
+void PanelGestures::watch(juce::Button& button, std::function<juce::String()> id)
 {
-    ThreadRole::expectMessageThread(__func__);
-    if (const auto now = instrument.parameters().normalisedValue(id))
-    {
-        lastId.clear();
-        instrument.edits().recordPanelGesture({id, *now >= 0.5f ? 0.0f : 1.0f, *now});
-    }
+    buttonPresses.push_back(std::make_unique<ButtonPress>(*this, std::move(id)));
+    button.addMouseListener(buttonPresses.back().get(), false);
+}
+
+PanelGestures::ButtonPress::ButtonPress(PanelGestures& owner, std::function<juce::String()> parameterId)
+    : gestures(owner)
+    , id(std::move(parameterId))
+{
+}
+
+void PanelGestures::ButtonPress::mouseDown(const juce::MouseEvent&)
+{
+    gestures.begin(id());
+    gestures.joinsLast = false; // two quick clicks on a switch are two edits
+}
+
+// Listeners hear the release after the button itself, whose click has flipped the parameter.
+void PanelGestures::ButtonPress::mouseUp(const juce::MouseEvent&)
+{
+    gestures.end();
 }
 
 void PanelGestures::around(const juce::String& id, const std::function<void()>& change)

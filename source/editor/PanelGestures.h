@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,14 +28,32 @@ public:
     // `slider`, attached to parameter `id`, from now on: each drag (and each double-click, which
     // puts the parameter's default back) is one edit.
     void watch(juce::Slider& slider, const juce::String& id);
-    // A switch the panel flipped, already flipped (the value before was the other one).
-    void switchFlipped(const juce::String& id);
+    // `button`, attached to the parameter `id()` names at the press, from now on: each click of
+    // the hand that flips it is one edit. Only the press and release of the pointer count: the
+    // button's click also fires when its attachment follows a change from elsewhere (the host's
+    // automation, a restore), which is not the panel's edit.
+    void watch(juce::Button& button, std::function<juce::String()> id);
     // `change` sets parameter `id` as one edit.
     void around(const juce::String& id, const std::function<void()>& change);
 
 private:
+    // The pointer's press and release on one watched button.
+    class ButtonPress final : public juce::MouseListener
+    {
+    public:
+        ButtonPress(PanelGestures& owner, std::function<juce::String()> parameterId);
+        void mouseDown(const juce::MouseEvent&) override;
+        void mouseUp(const juce::MouseEvent&) override;
+
+    private:
+        PanelGestures& gestures;
+        std::function<juce::String()> id;
+    };
+
     void begin(const juce::String& id);
     void end();
+
+    std::vector<std::unique_ptr<ButtonPress>> buttonPresses;
 
     Instrument& instrument;
     juce::AudioProcessorValueTreeState& parameters;

@@ -223,8 +223,7 @@ void QuarnelEditor::setUpGlobalControls()
     for (const auto& [toggle, id] : toggles)
     {
         toggleAttachments.push_back(std::make_unique<ButtonAttachment>(parameters, id, *toggle));
-        // The attachment has flipped the switch by the time the click reaches here.
-        toggle->onClick = [this, id = juce::String(id)] { gestures.switchFlipped(id); };
+        gestures.watch(*toggle, [id = juce::String(id)] { return id; });
     }
 }
 
@@ -328,9 +327,8 @@ void QuarnelEditor::setUpActions()
             id, [this, &id]
             { instrument.parameters().setWithGesture(id, static_cast<float>(outputBox.getSelectedId())); });
     };
-    // The attachment has flipped the parameter by the time the click reaches here.
-    reverseButton.onClick = [this]
-    { gestures.switchFlipped(padParameterId(instrument.panel().selectedPad(), PadMember::reverse)); };
+    gestures.watch(reverseButton,
+                   [this] { return padParameterId(instrument.panel().selectedPad(), PadMember::reverse); });
     barsBox.onChange = [this]
     {
         instrument.sequences().setSegmentBars(shownSegment, barsBox.getSelectedId());

@@ -80,6 +80,15 @@ TEST_F(EditorPanelGestures, ADoubleClickResetIsOneEditAndTheHostsChangesAreNotRe
     parameter->endChangeGesture();
     MessagePump::dispatchPending();
     EXPECT_EQ(edits(), editsBefore) << "a host change stays the host's";
+    // So does a switch the host flips, and REVERSE, although their buttons follow with a click.
+    for (const auto& switchId : {juce::String(ParameterIds::sync), padParameterId(0, PadMember::reverse)})
+    {
+        auto* flipped = processor.parameterState().getParameter(switchId);
+        ASSERT_NE(flipped, nullptr);
+        flipped->setValueNotifyingHost(flipped->getValue() < 0.5f ? 1.0f : 0.0f);
+        MessagePump::dispatchPending();
+        EXPECT_EQ(edits(), editsBefore) << switchId << " flipped by the host stays the host's";
+    }
     const float hostValue = value(id);
     const auto bytesBefore = StateTestKit::stateOf(processor);
 
