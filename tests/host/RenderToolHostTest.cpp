@@ -108,6 +108,19 @@ bool sameAudio(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>
     return true;
 }
 
+// The tool's Mix (`toolMix`) and its stems in `scratch`'s "stems" against what the hosted
+// plug-in played, each through the same 24-bit writer, sample for sample.
+void expectTheToolsRender(const AudioFileFixtures::ScratchFolder& scratch,
+                          const juce::AudioBuffer<float>& toolMix, const juce::AudioBuffer<float>& hosted)
+{
+    EXPECT_TRUE(sameAudio(toolMix, asTwentyFourBitWav(scratch, hosted, 0, 2))) << "the Mix differs";
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_TRUE(sameAudio(
+            AudioFileFixtures::read(scratch.file("stems/Channel " + juce::String(k) + ".wav")).audio,
+            asTwentyFourBitWav(scratch, hosted, 1 + k, 1)))
+            << "Channel " << k << " differs";
+}
+
 // Two notes at 120 BPM and 480 ticks per quarter note: ticks 100 and 1000 are samples 5000 and
 // 50000 at 48 kHz.
 void writeTwoNotes(const juce::File& target)
@@ -154,12 +167,7 @@ TEST(HostedRenderTool, AKitSavedByThePluginRendersThroughTheToolAsThePluginPlays
     ASSERT_GT(toolMix.getMagnitude(0, 0, length), 0.01f);
 
     const auto hosted = playLikeTheRenderer(*plugin, 120.0, 2, 512, {{5000, 40}, {50000, 45}}, length);
-    EXPECT_TRUE(sameAudio(toolMix, asTwentyFourBitWav(scratch, hosted, 0, 2))) << "the Mix differs";
-    for (int k = 1; k <= 8; ++k)
-        EXPECT_TRUE(sameAudio(
-            AudioFileFixtures::read(scratch.file("stems/Channel " + juce::String(k) + ".wav")).audio,
-            asTwentyFourBitWav(scratch, hosted, 1 + k, 1)))
-            << "Channel " << k << " differs";
+    expectTheToolsRender(scratch, toolMix, hosted);
 }
 
 TEST(HostedRenderTool, AKitBuiltByTheToolIsTheStateThePluginOpens)
@@ -189,6 +197,7 @@ TEST(HostedRenderTool, AKitBuiltByTheToolIsTheStateThePluginOpens)
     EXPECT_EQ(after.kitBytes(), kit);
     EXPECT_EQ(after.kit()->getChildByAttribute("slot", "17")->getStringAttribute("name"), "long");
 }
+
 TEST(HostedRenderTool, ShapedStepsPlayInThePluginAsTheToolPlaysThem)
 {
     AudioFileFixtures::ScratchFolder scratch;
@@ -217,11 +226,6 @@ TEST(HostedRenderTool, ShapedStepsPlayInThePluginAsTheToolPlaysThem)
     const int length = toolMix.getNumSamples();
     ASSERT_GT(toolMix.getMagnitude(0, 0, length), 0.01f);
     const auto hosted = playLikeTheRenderer(*plugin, 94.0, 4, 512, {}, length);
-    EXPECT_TRUE(sameAudio(toolMix, asTwentyFourBitWav(scratch, hosted, 0, 2))) << "the Mix differs";
-    for (int k = 1; k <= 8; ++k)
-        EXPECT_TRUE(sameAudio(
-            AudioFileFixtures::read(scratch.file("stems/Channel " + juce::String(k) + ".wav")).audio,
-            asTwentyFourBitWav(scratch, hosted, 1 + k, 1)))
-            << "Channel " << k << " differs";
+    expectTheToolsRender(scratch, toolMix, hosted);
 }
 } // namespace ostravel
