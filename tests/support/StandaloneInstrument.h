@@ -49,6 +49,26 @@ public:
         return buffer;
     }
 
+    // One block as the plug-in's audio callback hands it over, denormals off and the lock held:
+    // `hostBuffer` holds the Mix in channels 0 and 1 and the direct outputs wherever
+    // audio().setDirectOutputChannels put them, and its first `inputChannels` channels are the
+    // "Sample input" (0: the input is off).
+    void renderBlock(juce::AudioBuffer<float>& hostBuffer, int inputChannels, juce::MidiBuffer& midi,
+                     juce::AudioPlayHead* playHead)
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        const int frames = hostBuffer.getNumSamples();
+        auto input = inputChannels > 0 ? juce::AudioBuffer<float>(hostBuffer.getArrayOfWritePointers(),
+                                                                  inputChannels, frames)
+                                       : juce::AudioBuffer<float>();
+        AudioBlock block{
+            hostBuffer,    std::move(input),
+            inputChannels, juce::AudioBuffer<float>(hostBuffer.getArrayOfWritePointers(), 2, frames),
+            midi,          playHead};
+        const juce::ScopedLock hold(callbackLock);
+        instrument.audio().renderBlock(block);
+    }
+
 private:
     PlainParameterStore store;
     juce::CriticalSection callbackLock;

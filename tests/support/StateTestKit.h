@@ -102,29 +102,30 @@ inline KitDocument& placeFillers(KitDocument& kit, std::initializer_list<Filler>
     return kit;
 }
 
-// Moves a parameter away from its default: switches and choices to the far end of their
-// range, continuous ones to a value that depends on the index (or to the far end where that
-// snaps back onto the default).
-inline void moveAwayFromDefault(juce::AudioProcessorParameter& parameter, int i)
+// Moves a parameter away from its default, through the instrument's parameter store:
+// switches and choices to the far end of their range, continuous ones to a value that depends on
+// the index (or to the far end where that snaps back onto the default). `parameter` describes it.
+inline void moveAwayFromDefault(ParameterStore& store, const juce::RangedAudioParameter& parameter, int i)
 {
+    const auto& id = parameter.paramID;
     const float defaultValue = parameter.getDefaultValue();
     const float farEnd = defaultValue < 0.5f ? 1.0f : 0.0f;
     if (parameter.isDiscrete())
     {
-        parameter.setValueNotifyingHost(farEnd);
+        store.moveToNormalised(id, farEnd);
         return;
     }
-    parameter.setValueNotifyingHost(std::fmod(defaultValue + 0.31f + 0.0037f * static_cast<float>(i), 1.0f));
-    if (parameter.getValue() == defaultValue)
-        parameter.setValueNotifyingHost(farEnd);
+    store.moveToNormalised(id, std::fmod(defaultValue + 0.31f + 0.0037f * static_cast<float>(i), 1.0f));
+    if (store.normalisedValue(id) == defaultValue)
+        store.moveToNormalised(id, farEnd);
 }
 
 // Every saved item different from a fresh instance: samples in all zones (some in a zone that
 // first fit would not choose), long names, cells and bars, the chain, bank, selection and all
 // 271 parameters.
-inline void fillDistinctKit(Quarnel& processor)
+inline void fillDistinctKit(Instrument& instrument)
 {
-    KitDocument kit(processor.instrument());
+    KitDocument kit(instrument);
     kit.place(0, ramp(30000, 1), "Kick \"A\" & <B> \xc3\xa9", 2);
     kit.place(3, ramp(65100 - 30000, 2), juce::String::repeatedString("n", 128), 2);
     kit.place(9, ramp(1, 3), "one", 0);
@@ -139,14 +140,20 @@ inline void fillDistinctKit(Quarnel& processor)
             segment.cells[static_cast<size_t>(cell)] =
                 static_cast<uint8_t>((cell * 13 + index * 7) % 128 * ((cell + index) % 3 == 0));
     }
-    kit.restoreInto(processor.instrument());
-    processor.instrument().sequences().parseSongChain("7, 3, 3, 99, 0");
-    processor.instrument().panel().selectBank(2);
-    processor.instrument().panel().selectPad(21);
+    kit.restoreInto(instrument);
+    instrument.sequences().parseSongChain("7, 3, 3, 99, 0");
+    instrument.panel().selectBank(2);
+    instrument.panel().selectPad(21);
 
-    const auto& parameters = processor.getParameters();
-    for (int i = 0; i < parameters.size(); ++i)
-        moveAwayFromDefault(*parameters[i], i);
+    const auto parameters = createParameters();
+    for (size_t i = 0; i < parameters.size(); ++i)
+        moveAwayFromDefault(instrument.parameters(), *parameters[i], static_cast<int>(i));
+}
+
+// The same, in the framework's processor (its parameters as the host moves them).
+inline void fillDistinctKit(Quarnel& processor)
+{
+    fillDistinctKit(processor.instrument());
 }
 
 // Everything a restore may change, in one comparable record.
@@ -166,23 +173,28 @@ struct Observed
     }
 };
 
-inline Observed observe(Quarnel& processor)
+inline Observed observe(const Instrument& instrument)
 {
-    return {stateOf(processor),
-            processor.instrument().sequences().runRequested(),
-            processor.instrument().sequences().stepRecordOn(),
-            static_cast<int>(processor.instrument().capture().captureState()),
-            static_cast<int>(processor.instrument().panel().padMode()),
-            processor.instrument().panel().statusText()};
+    return {stateOf(instrument),
+            instrument.sequences().runRequested(),
+            instrument.sequences().stepRecordOn(),
+            static_cast<int>(instrument.capture().captureState()),
+            static_cast<int>(instrument.panel().padMode()),
+            instrument.panel().statusText()};
 }
 
 // Switches, capture and pad mode set to values a commit would reset.
+inline void setLiveSwitches(Instrument& instrument)
+{
+    instrument.sequences().setRunRequested(true);
+    instrument.sequences().setStepRecord(true);
+    instrument.capture().beginCapture(0, false);
+    instrument.panel().selectPadMode(2);
+}
+
 inline void setLiveSwitches(Quarnel& processor)
 {
-    processor.instrument().sequences().setRunRequested(true);
-    processor.instrument().sequences().setStepRecord(true);
-    processor.instrument().capture().beginCapture(0, false);
-    processor.instrument().panel().selectPadMode(2);
+    setLiveSwitches(processor.instrument());
 }
 
 // Copies of the 32 slots and of the 100 segments, each read through the instrument's snapshots.
@@ -224,12 +236,18 @@ inline void expectSameSegments(const std::vector<Segment>& actual, const std::ve
     }
 }
 
-inline std::vector<float> parameterValues(Quarnel& processor)
+// Every parameter's normalised value, in the order hosts see them.
+inline std::vector<float> parameterValues(const Instrument& instrument)
 {
     std::vector<float> values;
-    for (auto* parameter : processor.getParameters())
-        values.push_back(parameter->getValue());
+    for (const auto& parameter : createParameters())
+        values.push_back(instrument.parameters().normalisedValue(parameter->paramID).value_or(-1.0f));
     return values;
+}
+
+inline std::vector<float> parameterValues(Quarnel& processor)
+{
+    return parameterValues(processor.instrument());
 }
 } // namespace StateTestKit
 } // namespace ostravel

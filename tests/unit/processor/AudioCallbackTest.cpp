@@ -5,6 +5,7 @@
 #include <iterator>
 #include <thread>
 
+#include "support/InstrumentRig.h"
 #include "support/KitDocument.h"
 #include "support/ProcessorRig.h"
 
@@ -18,7 +19,8 @@ constexpr int kLoopForEveryPad = 8000;
 
 // A rig at 48 kHz with every slot empty, the master at 0 dB (no ramp) and the filters off, so
 // the Mix shows the voices' raw outputs.
-void setUpLikeTheFixture(ProcessorRig& rig)
+template <typename Rig>
+void setUpLikeTheFixture(Rig& rig)
 {
     rig.emptyAllSlots();
     rig.set("master", 0.0f);
@@ -26,19 +28,17 @@ void setUpLikeTheFixture(ProcessorRig& rig)
     rig.prepare();
 }
 
-struct AudioCallback : testing::Test, ProcessorRig
+template <typename Rig>
+struct RigLikeTheFixture : testing::Test, Rig
 {
     void SetUp() override { setUpLikeTheFixture(*this); }
-
-    std::vector<int> activePads()
-    {
-        std::vector<int> pads;
-        for (const auto& voice : processor.instrument().audio().copyVoices())
-            if (voice.active)
-                pads.push_back(voice.pad);
-        return pads;
-    }
 };
+
+// The instrument's audio callback on its own.
+using AudioCallback = RigLikeTheFixture<InstrumentRig>;
+// What the framework's processor adds around it: the host's bus layouts, the lock it only tries,
+// the parameter tree a host sets values in.
+using AudioCallbackInTheShell = RigLikeTheFixture<ProcessorRig>;
 
 float gainOf(float decibels)
 {
@@ -111,13 +111,13 @@ TEST_F(AudioCallback, VelocityScalesTheLevelOnlyWithDynamicsOn)
     loadLoop(0, 1024);
     noteOn(36, 64, 0);
     render(4);
-    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].gain, 64 * (1.0f / 127.0f));
+    EXPECT_EQ(instrument().audio().copyVoices()[0].gain, 64 * (1.0f / 127.0f));
     EXPECT_EQ(mix(0), 0.5f * (64 * (1.0f / 127.0f)));
 
     set("dynamics", 0.0f);
     noteOn(36, 64, 0);
     render(4);
-    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].gain, 1.0f);
+    EXPECT_EQ(instrument().audio().copyVoices()[0].gain, 1.0f);
 }
 
 TEST_F(AudioCallback, AllNotesOffAndAllSoundOffStopEveryVoiceAtTheirSample)
@@ -155,17 +155,17 @@ TEST_F(AudioCallback, QueuedPadHitsPlayAtSampleZeroBeforeMidiThere)
     loadLoop(0, 100);
     loadLoop(8, 300); // slot 8 also plays on output 1 by default
     loadLoop(1, 1024);
-    processor.instrument().audio().queuePadHit(0, 1.0f);
+    instrument().audio().queuePadHit(0, 1.0f);
     noteOn(44, 127, 0);
     render(8);
     // The MIDI hit at sample 0 came second and cut the queued one.
     EXPECT_EQ(activePads(), std::vector<int>{8});
-    EXPECT_EQ(processor.instrument().audio().queuedPadHit(0), 0.0f);
+    EXPECT_EQ(instrument().audio().queuedPadHit(0), 0.0f);
 
     // A queued hit on its own sounds from sample 0, with its velocity.
-    processor.instrument().audio().queuePadHit(1, 0.5f);
+    instrument().audio().queuePadHit(1, 0.5f);
     render(8);
-    EXPECT_EQ(processor.instrument().audio().copyVoices()[1].gain, 0.5f);
+    EXPECT_EQ(instrument().audio().copyVoices()[1].gain, 0.5f);
     EXPECT_EQ(mix(0), 300.0f / 2048.0f + 0.25f);
 }
 
@@ -173,11 +173,11 @@ TEST_F(AudioCallback, MasterGainScalesTheMixAndEveryDirectOutput)
 {
     // The same pads through the filters at -8 dB here and at 0 dB in the reference, whose direct
     // outputs carry the filtered voices themselves and whose Mix is their sum.
-    ProcessorRig reference;
+    InstrumentRig reference;
     setUpLikeTheFixture(reference);
-    for (auto* rig : {static_cast<ProcessorRig*>(this), &reference})
+    for (auto* rig : {static_cast<InstrumentRig*>(this), &reference})
     {
-        ASSERT_TRUE(rig->setLayout({1, 2, 3, 4, 5, 6, 7, 8}));
+        rig->enableDirectOutputs({1, 2, 3, 4, 5, 6, 7, 8});
         rig->set("filters", 1.0f);
     }
     set("master", -8.0f);
@@ -186,7 +186,7 @@ TEST_F(AudioCallback, MasterGainScalesTheMixAndEveryDirectOutput)
     const float g = gainOf(-8.0f);
     EXPECT_NEAR(g, 0.398f, 0.001f);
 
-    for (auto* rig : {static_cast<ProcessorRig*>(this), &reference})
+    for (auto* rig : {static_cast<InstrumentRig*>(this), &reference})
         for (int slot = 0; slot < 8; ++slot)
         {
             rig->loadLoop(slot, static_cast<int16_t>(100 * (slot + 1)));
@@ -237,11 +237,11 @@ TEST_F(AudioCallback, AMasterChangeRampsLinearlyOverTwentyMilliseconds)
 TEST_F(AudioCallback, DirectOutputsCanCarryTheUnfilteredVoices)
 {
     // The same two pads here with unfiltered direct outputs and in `filtered` with filtered ones.
-    ProcessorRig filtered;
+    InstrumentRig filtered;
     setUpLikeTheFixture(filtered);
-    for (auto* rig : {static_cast<ProcessorRig*>(this), &filtered})
+    for (auto* rig : {static_cast<InstrumentRig*>(this), &filtered})
     {
-        ASSERT_TRUE(rig->setLayout({1, 3}));
+        rig->enableDirectOutputs({1, 3});
         rig->set("filters", 1.0f);
         rig->loadLoop(0, 1500);
         rig->loadLoop(2, 900);
@@ -265,7 +265,7 @@ TEST_F(AudioCallback, DirectOutputsCanCarryTheUnfilteredVoices)
     EXPECT_GT(filteredDiffers, 190);
 }
 
-TEST_F(AudioCallback, EachEnabledDirectOutputCarriesOnlyItsVoice)
+TEST_F(AudioCallbackInTheShell, EachEnabledDirectOutputCarriesOnlyItsVoice)
 {
     ASSERT_TRUE(setLayout({3, 8}));
     ASSERT_EQ(processor.getTotalNumOutputChannels(), 4);
@@ -287,7 +287,7 @@ TEST_F(AudioCallback, EachEnabledDirectOutputCarriesOnlyItsVoice)
 
 TEST_F(AudioCallback, PairAllocationSpreadsRepeatedHitsOverBothOutputs)
 {
-    ASSERT_TRUE(setLayout({1, 2}));
+    enableDirectOutputs({1, 2});
     set("allocate", 1.0f);
     loadLoop(0, 500);
     noteOn(36, 127, 0);
@@ -304,19 +304,19 @@ TEST_F(AudioCallback, TheMeterFallsByAFifthPerBlockAndJumpsToAHigherPeak)
     loadSample(7, SyntheticSamples::constant(100, 1024));
     noteOn(43, 127, 5);
     render(256);
-    EXPECT_EQ(processor.instrument().audio().mixPeak(), 0.5f);
+    EXPECT_EQ(instrument().audio().mixPeak(), 0.5f);
 
     float expected = 0.5f;
     for (int n : {256, 1, 0, 4096, 0})
     {
         render(n);
         expected *= 0.8f;
-        EXPECT_EQ(processor.instrument().audio().mixPeak(), expected) << "block of " << n;
+        EXPECT_EQ(instrument().audio().mixPeak(), expected) << "block of " << n;
     }
 
     noteOn(43, 127, 0);
     render(8);
-    EXPECT_EQ(processor.instrument().audio().mixPeak(), 0.5f);
+    EXPECT_EQ(instrument().audio().mixPeak(), 0.5f);
 }
 
 TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
@@ -328,18 +328,18 @@ TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
     constexpr int kSegments = static_cast<int>(std::size(segments));
     for (int pad = 0; pad < kSegments; ++pad)
         loadLoop(pad, 1024, 2000);
-    KitDocument kit(processor.instrument());
+    KitDocument kit(instrument());
     for (int pad = 0; pad < kSegments; ++pad)
     {
         auto& segment = kit.segment(segments[pad]);
         segment.cells.fill(0);
         segment.cell(pad, 1) = 127;
     }
-    kit.restoreInto(processor.instrument());
+    kit.restoreInto(instrument());
     prepare(kMemoryRate);
-    const double samplesPerBeat = kMemoryRate * 60.0 / processor.instrument().parameters().value("tempo");
+    const double samplesPerBeat = kMemoryRate * 60.0 / instrument().parameters().value("tempo");
 
-    const auto& refs = processor.instrument().parameters().refs();
+    const auto& refs = instrument().parameters().refs();
     struct Case
     {
         float raw;
@@ -353,11 +353,11 @@ TEST_F(AudioCallback, SwingAndSegmentChoicesAreRoundedAndClamped)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.raw);
-        processor.instrument().sequences().setRunRequested(false);
+        instrument().sequences().setRunRequested(false);
         render(1); // the clock stops and silences what it played
         refs.swing->store(c.raw);
         refs.pattern->store(c.raw);
-        processor.instrument().sequences().setRunRequested(true);
+        instrument().sequences().setRunRequested(true);
         constexpr int kLongEnough = 6000; // past the second step at any swing
         render(kLongEnough);
         int sounds = 0;
@@ -376,15 +376,15 @@ TEST_F(AudioCallback, TheInputGainScalesWhatTheCaptureHears)
     // 0 dB (a quarter of a float is exact), and not as 0.25 is.
     const auto capture = [](float decibels, float input)
     {
-        ProcessorRig rig;
-        EXPECT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo()));
+        InstrumentRig rig;
+        rig.enableInput(2);
         rig.prepare();
         rig.set("input", decibels);
-        rig.processor.instrument().capture().beginCapture(0, true);
+        rig.instrument().capture().beginCapture(0, true);
         rig.render(4800, input);
-        EXPECT_TRUE(rig.processor.instrument().capture().stopInputRecording());
-        EXPECT_TRUE(rig.processor.instrument().capture().finishCapture().message().startsWith("Captured "));
-        return rig.processor.instrument().kit().copySlot(0).samples;
+        EXPECT_TRUE(rig.instrument().capture().stopInputRecording());
+        EXPECT_TRUE(rig.instrument().capture().finishCapture().message().startsWith("Captured "));
+        return rig.instrument().kit().copySlot(0).samples;
     };
     const auto gained = capture(6.0f, 0.25f);
     ASSERT_FALSE(gained.empty());
@@ -392,7 +392,7 @@ TEST_F(AudioCallback, TheInputGainScalesWhatTheCaptureHears)
     EXPECT_NE(gained, capture(0.0f, 0.25f));
 }
 
-TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
+TEST_F(AudioCallbackInTheShell, ABusyLockGivesASilentBlockAndDefersEverything)
 {
     loadLoop(0, 1024);
     loadLoop(1, 512);
@@ -436,11 +436,11 @@ TEST_F(AudioCallback, ABusyLockGivesASilentBlockAndDefersEverything)
 TEST_F(AudioCallback, AnEmptyBlockKeepsPadHitsQueuedAndClearsTheMidi)
 {
     loadLoop(0, 1024);
-    processor.instrument().audio().queuePadHit(0, 1.0f);
+    instrument().audio().queuePadHit(0, 1.0f);
     noteOn(36, 127, 0);
     render(0);
     EXPECT_TRUE(midi.isEmpty());
-    EXPECT_EQ(processor.instrument().audio().queuedPadHit(0), 1.0f);
+    EXPECT_EQ(instrument().audio().queuedPadHit(0), 1.0f);
     EXPECT_TRUE(activePads().empty());
 
     render(1);
@@ -456,18 +456,18 @@ TEST_F(AudioCallback, PadSettingsAreTakenOncePerBlockAndReachOnlyTheNextHit)
     set("p0_level", 0.25f);
     set("p0_tune", 7.0f);
     render(16);
-    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].gain, 1.0f);
-    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].step, 1.0);
+    EXPECT_EQ(instrument().audio().copyVoices()[0].gain, 1.0f);
+    EXPECT_EQ(instrument().audio().copyVoices()[0].step, 1.0);
     EXPECT_EQ(mix(15), 0.5f);
-    EXPECT_EQ(processor.instrument().parameters().padSettings(0).level, 0.25f);
+    EXPECT_EQ(instrument().parameters().padSettings(0).level, 0.25f);
 
     noteOn(36, 127, 0);
     render(16);
-    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].gain, 0.25f);
-    EXPECT_EQ(processor.instrument().audio().copyVoices()[0].step, 1.5);
+    EXPECT_EQ(instrument().audio().copyVoices()[0].gain, 0.25f);
+    EXPECT_EQ(instrument().audio().copyVoices()[0].step, 1.5);
 }
 
-TEST_F(AudioCallback, EveryAcceptedLayoutAndBlockSizeGivesTheSameMix)
+TEST_F(AudioCallbackInTheShell, EveryAcceptedLayoutAndBlockSizeGivesTheSameMix)
 {
     using Set = juce::AudioChannelSet;
     // The reference: default buses, one block.
@@ -515,7 +515,7 @@ TEST_F(AudioCallback, EveryAcceptedLayoutAndBlockSizeGivesTheSameMix)
     EXPECT_TRUE(renderWith({1, 8}, Set::stereo(), 0).empty());
 }
 
-TEST_F(AudioCallback, ThePadSnapshotFollowsEveryWayAParameterChanges)
+TEST_F(AudioCallbackInTheShell, ThePadSnapshotFollowsEveryWayAParameterChanges)
 {
     // The snapshot is only rebuilt after a pad parameter changed, so every route a change can
     // take must be noticed: a gesture from the program, the host setting a value, a state restore.

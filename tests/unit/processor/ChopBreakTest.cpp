@@ -8,7 +8,7 @@
 #include "memory/ChopOnsets.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "support/DrumLoops.h"
-#include "support/ProcessorRig.h"
+#include "support/InstrumentRig.h"
 #include "support/StateTestKit.h"
 
 using namespace ostravel;
@@ -177,17 +177,17 @@ struct PlayCase
 };
 
 // The instrument's Mix output over one pass of the selected segment from RUN, at 48 kHz.
-std::vector<float> playSegment(ProcessorRig& rig, double seconds)
+std::vector<float> playSegment(InstrumentRig& rig, double seconds)
 {
     std::vector<float> played;
-    rig.processor.instrument().sequences().setRunRequested(true);
+    rig.instrument().sequences().setRunRequested(true);
     const int block = 256;
     while (static_cast<double>(played.size()) < seconds * 48000.0)
     {
         const auto& out = rig.render(block);
         played.insert(played.end(), out.getReadPointer(0), out.getReadPointer(0) + block);
     }
-    rig.processor.instrument().sequences().setRunRequested(false);
+    rig.instrument().sequences().setRunRequested(false);
     rig.render(block);
     return played;
 }
@@ -214,17 +214,17 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
         const auto loop = makeLoop(soundsOf(c.loop), c.loop.groove.hits, c.loop.tempo, c.loop.swing, 1);
         const auto file =
             AudioFileFixtures::write(scratch, AudioFileFixtures::Kind::wav24, "break", loop.rate, loop.audio);
-        ProcessorRig rig;
+        InstrumentRig rig;
         rig.prepare();
         rig.set("swing", static_cast<float>(c.kitSwingChoice));
         rig.render(256);
-        const auto demo = rig.processor.instrument().sequences().copySegment(0);
+        const auto demo = rig.instrument().sequences().copySegment(0);
         const auto demoHits =
             std::count_if(demo.cells.begin(), demo.cells.end(), [](auto cell) { return cell != 0; });
         ASSERT_GT(demoHits, 0);
-        const auto before = stateOf(rig.processor);
+        const auto before = stateOf(rig.instrument());
 
-        const auto report = rig.processor.instrument().kit().chopIntoBank(1, file, false);
+        const auto report = rig.instrument().kit().chopIntoBank(1, file, false);
         ASSERT_TRUE(report.stored()) << report.message();
         ASSERT_TRUE(report.pattern.has_value()) << report.message();
         const auto slices = report.sliceStarts.size();
@@ -232,8 +232,7 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
         EXPECT_TRUE(report.message().contains("segment 0 plays only the break (" + juce::String(demoHits) +
                                               " hits it held cleared)"))
             << report.message();
-        EXPECT_EQ(rig.processor.instrument().parameters().value("swing"),
-                  static_cast<float>(c.expectedChoice))
+        EXPECT_EQ(rig.instrument().parameters().value("swing"), static_cast<float>(c.expectedChoice))
             << report.message();
         if (c.expectedChoice != c.kitSwingChoice)
         {
@@ -245,7 +244,7 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
         }
 
         // Only the break's pads play in the segment, one hit each.
-        const auto segment = rig.processor.instrument().sequences().copySegment(0);
+        const auto segment = rig.instrument().sequences().copySegment(0);
         int hits = 0;
         for (int pad = 0; pad < 32; ++pad)
             for (int step = 0; step < Segment::maxSteps; ++step)
@@ -284,7 +283,7 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
                     report.pattern->measuredSwing.value_or(0.0) * 100.0,
                     swingPercents[static_cast<size_t>(c.expectedChoice)]);
 
-        EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Undone: chop break.wav.");
-        EXPECT_EQ(stateOf(rig.processor), before) << describe(c.loop);
+        EXPECT_EQ(rig.instrument().edits().undoEdit().message(), "Undone: chop break.wav.");
+        EXPECT_EQ(stateOf(rig.instrument()), before) << describe(c.loop);
     }
 }

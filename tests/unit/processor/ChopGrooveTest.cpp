@@ -11,7 +11,7 @@
 #include "memory/MemoryLayout.h"
 #include "support/AudioFileFixtures.h"
 #include "support/HydrogenCommandLine.h"
-#include "support/ProcessorRig.h"
+#include "support/InstrumentRig.h"
 
 using namespace ostravel;
 
@@ -190,9 +190,9 @@ TEST(ChopGrooves, HydrogenDemoSongsAreChoppedAtTheirNotesAndTempo)
             const auto file =
                 render(groove, scratch, groove.length + (tail ? 0.4 : 0.0), tail ? "-tail" : "");
             ASSERT_TRUE(file.existsAsFile()) << groove.name;
-            ProcessorRig rig;
+            InstrumentRig rig;
             rig.prepare();
-            const auto report = rig.processor.instrument().kit().chopIntoBank(1, file, false);
+            const auto report = rig.instrument().kit().chopIntoBank(1, file, false);
             ASSERT_TRUE(report.stored()) << report.message();
             ASSERT_TRUE(report.pattern.has_value()) << report.message();
             EXPECT_NEAR(report.pattern->tempo, groove.tempo, 0.25)

@@ -9,7 +9,8 @@
 #include "sequencer/ChopPattern.h"
 #include "sequencer/StepClock.h"
 #include "support/AudioFileFixtures.h"
-#include "support/ProcessorWithFiles.h"
+#include "support/InstrumentWithFiles.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 using namespace ostravel;
@@ -17,7 +18,7 @@ using StateTestKit::stateOf;
 
 namespace
 {
-constexpr double kFileRate = ProcessorWithFiles::recordingRate;
+constexpr double kFileRate = InstrumentWithFiles::recordingRate;
 
 // A bar of a break built from the demo kit's kick, snare and hat (pads 0 to 2): `pads[k]` starts at
 // sixteenth `steps[k]` of a bar at `tempo` BPM (straight), each held at its memory rate by
@@ -29,7 +30,7 @@ struct Break
 
     Break(double tempo, const std::vector<int>& steps, const std::vector<int>& pads, double tailSeconds)
     {
-        Quarnel demo;
+        StandaloneInstrument demo;
         const double sixteenth = 60.0 / tempo / 4.0;
         const auto length = static_cast<int>(std::lround((16 * sixteenth + tailSeconds) * kFileRate));
         audio.setSize(1, length);
@@ -39,7 +40,7 @@ struct Break
             const auto onset =
                 static_cast<int64_t>(std::lround(static_cast<double>(steps[k]) * sixteenth * kFileRate));
             onsets.push_back(onset);
-            const auto samples = demo.instrument().kit().copySlot(pads[k]).samples;
+            const auto samples = demo->kit().copySlot(pads[k]).samples;
             for (int64_t i = onset; i < length; ++i)
             {
                 const auto source = static_cast<size_t>(static_cast<double>(i - onset) * 26040.0 / kFileRate);
@@ -207,7 +208,7 @@ TEST(ChopOnsets, FindsEveryHitOfABreakWithinFiveMilliseconds)
     EXPECT_TRUE(findOnsets(std::vector<float>(44100, 0.0f), kFileRate).empty());
 }
 
-class ChopIntoBank : public ProcessorWithFiles
+class ChopIntoBank : public InstrumentWithFiles
 {
 };
 
@@ -219,25 +220,25 @@ TEST_F(ChopIntoBank, SlicesABreakAcrossABankWithASegmentThatPlaysItBackInTime)
     const Break drums(96.0, steps, {0, 2, 1, 2, 0, 2, 1, 2}, 0.0);
     const auto file = write("amen", drums.audio);
     rig.set("pattern", 5.0f);
-    const auto before = stateOf(rig.processor);
+    const auto before = stateOf(rig.instrument());
 
-    const auto report = rig.processor.instrument().kit().chopIntoBank(1, file, false);
+    const auto report = rig.instrument().kit().chopIntoBank(1, file, false);
     ASSERT_TRUE(report.stored()) << report.message();
     // A straight break: the kit's swing of 58 % would play its off-beats late.
     EXPECT_EQ(report.message(),
               "Chopped amen.wav into 8 slices at 96.0 BPM, the tempo of its length; its swing "
               "measures 50%, so the kit's swing went from 58% to 50%.");
-    EXPECT_EQ(rig.processor.instrument().parameters().value("swing"), 0.0f);
+    EXPECT_EQ(rig.instrument().parameters().value("swing"), 0.0f);
     ASSERT_EQ(report.sliceStarts.size(), 8u);
     for (size_t k = 0; k < 8; ++k)
     {
         EXPECT_LE(std::abs(report.sliceStarts[k] - drums.onsets[k]), fiveMs) << k;
-        EXPECT_EQ(rig.processor.instrument().kit().copySlot(8 + static_cast<int>(k)).name,
+        EXPECT_EQ(rig.instrument().kit().copySlot(8 + static_cast<int>(k)).name,
                   "amen " + juce::String(k + 1));
     }
-    EXPECT_NEAR(rig.processor.instrument().parameters().value("tempo"), 96.0f, 0.05f);
+    EXPECT_NEAR(rig.instrument().parameters().value("tempo"), 96.0f, 0.05f);
 
-    const auto segment = rig.processor.instrument().sequences().copySegment(5);
+    const auto segment = rig.instrument().sequences().copySegment(5);
     EXPECT_EQ(segment.bars, 1);
     for (int pad = 0; pad < 8; ++pad)
         for (int step = 0; step < Segment::maxSteps; ++step)
@@ -245,14 +246,14 @@ TEST_F(ChopIntoBank, SlicesABreakAcrossABankWithASegmentThatPlaysItBackInTime)
 
     // RUN: each slice's pad starts on its step.
     rig.set("pattern", 5.0f);
-    rig.processor.instrument().sequences().setRunRequested(true);
+    rig.instrument().sequences().setRunRequested(true);
     const double samplesPerBeat = 48000.0 * 60.0 / 96.0;
     const int block = 32;
     std::vector<int> firstStart(8, -1);
     for (int n = 0; n < static_cast<int>(4 * samplesPerBeat) - block; n += block)
     {
         rig.render(block);
-        for (const auto& voice : rig.processor.instrument().audio().copyVoices())
+        for (const auto& voice : rig.instrument().audio().copyVoices())
             if (voice.active && voice.pad >= 8 && voice.pad < 16 &&
                 firstStart[static_cast<size_t>(voice.pad - 8)] < 0)
                 firstStart[static_cast<size_t>(voice.pad - 8)] = n;
@@ -266,16 +267,16 @@ TEST_F(ChopIntoBank, SlicesABreakAcrossABankWithASegmentThatPlaysItBackInTime)
         EXPECT_NEAR(static_cast<double>(firstStart[k]), beat * samplesPerBeat, block + 1) << k;
     }
 
-    rig.processor.instrument().sequences().setRunRequested(false);
+    rig.instrument().sequences().setRunRequested(false);
     rig.render(block);
-    EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Undone: chop amen.wav.");
-    EXPECT_EQ(stateOf(rig.processor), before);
+    EXPECT_EQ(rig.instrument().edits().undoEdit().message(), "Undone: chop amen.wav.");
+    EXPECT_EQ(stateOf(rig.instrument()), before);
 }
 
 TEST_F(ChopIntoBank, EqualSlicesDivideTheFileIntoEight)
 {
     const Break drums(120.0, {0, 5, 9}, {0, 1, 2}, 0.0);
-    const auto report = rig.processor.instrument().kit().chopIntoBank(2, write("loop", drums.audio), true);
+    const auto report = rig.instrument().kit().chopIntoBank(2, write("loop", drums.audio), true);
     ASSERT_TRUE(report.stored()) << report.message();
     const auto length = static_cast<int64_t>(drums.audio.getNumSamples());
     ASSERT_EQ(report.sliceStarts.size(), 8u);
@@ -283,7 +284,7 @@ TEST_F(ChopIntoBank, EqualSlicesDivideTheFileIntoEight)
         EXPECT_EQ(report.sliceStarts[static_cast<size_t>(k)], length * k / 8);
     ASSERT_TRUE(report.pattern.has_value());
     EXPECT_EQ(report.pattern->steps, (std::vector<int>{0, 2, 4, 6, 8, 10, 12, 14}));
-    EXPECT_EQ(rig.processor.instrument().kit().copySlot(23).name, "loop 8");
+    EXPECT_EQ(rig.instrument().kit().copySlot(23).name, "loop 8");
 }
 
 // Whatever goes wrong, the kit, the sequences and the parameters stay exactly as they were.
@@ -298,8 +299,8 @@ TEST_F(ChopIntoBank, BadInputAndAFullMemoryChangeNothing)
 
     // An empty memory (the demo kit lives in bank A).
     for (int slot = 0; slot < 8; ++slot)
-        rig.processor.instrument().kit().deleteSample(slot);
-    const auto before = stateOf(rig.processor);
+        rig.instrument().kit().deleteSample(slot);
+    const auto before = stateOf(rig.instrument());
 
     struct Case
     {
@@ -314,8 +315,8 @@ TEST_F(ChopIntoBank, BadInputAndAFullMemoryChangeNothing)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(rig.processor.instrument().kit().chopIntoBank(0, c.file, false).message(), c.message);
-        EXPECT_EQ(stateOf(rig.processor), before) << c.message;
+        EXPECT_EQ(rig.instrument().kit().chopIntoBank(0, c.file, false).message(), c.message);
+        EXPECT_EQ(stateOf(rig.instrument()), before) << c.message;
     }
 
     // Every zone nearly full, so that the slices cannot all fit: nothing is stored.
@@ -323,10 +324,10 @@ TEST_F(ChopIntoBank, BadInputAndAFullMemoryChangeNothing)
         1, 110000, [](int, int i) { return static_cast<float>(i % 40) / 80.0f; });
     const auto longFile = write("long", longSound);
     for (int slot = 16; slot < 20; ++slot)
-        ASSERT_TRUE(rig.processor.instrument().kit().importAudioFile(slot, longFile).stored());
-    const auto full = stateOf(rig.processor);
-    const auto report = rig.processor.instrument().kit().chopIntoBank(0, write("drums", drums.audio), false);
+        ASSERT_TRUE(rig.instrument().kit().importAudioFile(slot, longFile).stored());
+    const auto full = stateOf(rig.instrument());
+    const auto report = rig.instrument().kit().chopIntoBank(0, write("drums", drums.audio), false);
     EXPECT_FALSE(report.stored());
     EXPECT_EQ(report.message(), "No single 2.5s zone has enough free memory. Trim or delete another sample.");
-    EXPECT_EQ(stateOf(rig.processor), full);
+    EXPECT_EQ(stateOf(rig.instrument()), full);
 }

@@ -8,7 +8,7 @@
 #include "processor/history/EditStacks.h"
 #include "sequencer/GrooveMidi.h"
 #include "support/AudioFileFixtures.h"
-#include "support/ProcessorRig.h"
+#include "support/InstrumentRig.h"
 #include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
@@ -36,7 +36,7 @@ juce::String labelOf(const std::optional<EditStep>& step)
 struct EditCase
 {
     std::string name;
-    std::function<void(ProcessorRig&, const AudioFileFixtures::ScratchFolder&)> edit;
+    std::function<void(InstrumentRig&, const AudioFileFixtures::ScratchFolder&)> edit;
     juce::String undoneMessage;
     // Parameters moved before the edit, which the edit moves again.
     std::vector<std::pair<const char*, float>> setUp{};
@@ -45,21 +45,21 @@ struct EditCase
 // A kit file that differs from the demo kit in its samples, a segment and the song chain.
 juce::File writeOtherKit(const AudioFileFixtures::ScratchFolder& scratch)
 {
-    ProcessorRig other;
-    other.processor.instrument().kit().deleteSample(2);
-    other.processor.instrument().sequences().toggleStep(40, 3, 7);
-    other.processor.instrument().sequences().parseSongChain("40, 41");
+    InstrumentRig other;
+    other.instrument().kit().deleteSample(2);
+    other.instrument().sequences().toggleStep(40, 3, 7);
+    other.instrument().sequences().parseSongChain("40, 41");
     const auto file = scratch.file("other.qrnkit");
-    EXPECT_TRUE(other.processor.instrument().files().saveKit(file).succeeded());
+    EXPECT_TRUE(other.instrument().files().saveKit(file).succeeded());
     return file;
 }
 
 // A pass of REC while RUN plays: live pad notes at the start of two blocks.
-void recordAPass(ProcessorRig& rig)
+void recordAPass(InstrumentRig& rig)
 {
-    rig.processor.instrument().sequences().setRunRequested(true);
+    rig.instrument().sequences().setRunRequested(true);
     rig.render(512);
-    rig.processor.instrument().sequences().setStepRecord(true);
+    rig.instrument().sequences().setStepRecord(true);
     rig.noteOn(kFirstPadNote + 4, 100, 0);
     rig.render(512);
     rig.midi.clear();
@@ -67,9 +67,9 @@ void recordAPass(ProcessorRig& rig)
     rig.noteOn(kFirstPadNote + 11, 64, 0);
     rig.render(512);
     rig.midi.clear();
-    rig.processor.instrument().sequences().setStepRecord(false);
+    rig.instrument().sequences().setStepRecord(false);
     rig.render(512);
-    rig.processor.instrument().edits().closeEndedRecordPass();
+    rig.instrument().edits().closeEndedRecordPass();
 }
 } // namespace
 
@@ -113,31 +113,29 @@ TEST(EditHistory, KeepsTheNewestStepsWithinBothLimitsAndANewEditEmptiesRedo)
 TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
 {
     const std::vector<EditCase> cases{
-        {"step", [](ProcessorRig& r, auto&) { r.processor.instrument().sequences().toggleStep(7, 12, 33); },
+        {"step", [](InstrumentRig& r, auto&) { r.instrument().sequences().toggleStep(7, 12, 33); },
          "Undone: step B5."},
-        {"REC pass", [](ProcessorRig& r, auto&) { recordAPass(r); }, "Undone: REC pass."},
-        {"clear segment",
-         [](ProcessorRig& r, auto&) { r.processor.instrument().sequences().clearSegment(0); },
+        {"REC pass", [](InstrumentRig& r, auto&) { recordAPass(r); }, "Undone: REC pass."},
+        {"clear segment", [](InstrumentRig& r, auto&) { r.instrument().sequences().clearSegment(0); },
          "Undone: clear segment 0."},
-        {"bars", [](ProcessorRig& r, auto&) { r.processor.instrument().sequences().setSegmentBars(3, 4); },
+        {"bars", [](InstrumentRig& r, auto&) { r.instrument().sequences().setSegmentBars(3, 4); },
          "Undone: bars of segment 3."},
         {"song chain",
-         [](ProcessorRig& r, auto&) { r.processor.instrument().sequences().parseSongChain("1, 2, 2, 9"); },
+         [](InstrumentRig& r, auto&) { r.instrument().sequences().parseSongChain("1, 2, 2, 9"); },
          "Undone: song chain."},
         {"import",
-         [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
+         [](InstrumentRig& r, const AudioFileFixtures::ScratchFolder& scratch)
          {
              const auto file = AudioFileFixtures::write(
                  scratch, AudioFileFixtures::Kind::wav16, "hit", 44100.0,
                  AudioFileFixtures::makeAudio(1, 4410,
                                               [](int, int i) { return static_cast<float>(i % 50) / 60.0f; }));
-             EXPECT_TRUE(
-                 r.processor.instrument().kit().importAudioFile(9, file).message().startsWith("Imported "));
+             EXPECT_TRUE(r.instrument().kit().importAudioFile(9, file).message().startsWith("Imported "));
          },
          "Undone: import B2.",
          {{"p9_start", 0.25f}, {"p9_loop", 0.5f}}},
         {"import over a sample",
-         [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
+         [](InstrumentRig& r, const AudioFileFixtures::ScratchFolder& scratch)
          {
              const auto file = AudioFileFixtures::write(
                  scratch, AudioFileFixtures::Kind::flac, "long", 48000.0,
@@ -146,44 +144,42 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
                                                   return static_cast<float>(c) * 0.1f +
                                                          static_cast<float>(i % 70) / 100.0f;
                                               }));
-             EXPECT_TRUE(
-                 r.processor.instrument().kit().importAudioFile(1, file).message().startsWith("Imported "));
+             EXPECT_TRUE(r.instrument().kit().importAudioFile(1, file).message().startsWith("Imported "));
          },
          "Undone: import A2.",
          {{"p1_end", 0.5f}}},
         {"capture",
-         [](ProcessorRig& r, auto&)
+         [](InstrumentRig& r, auto&)
          {
-             r.processor.instrument().capture().beginCapture(3, true);
+             r.instrument().capture().beginCapture(3, true);
              r.render(4800, 0.25f);
-             r.processor.instrument().capture().stopInputRecording();
+             r.instrument().capture().stopInputRecording();
              r.render(64, 0.25f);
-             EXPECT_TRUE(
-                 r.processor.instrument().capture().finishCapture().message().startsWith("Captured "));
+             EXPECT_TRUE(r.instrument().capture().finishCapture().message().startsWith("Captured "));
          },
          "Undone: capture A4."},
         {"MIDI import",
-         [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
+         [](InstrumentRig& r, const AudioFileFixtures::ScratchFolder& scratch)
          {
              Segment groove;
              groove.bars = 2;
              groove.cell(3, 21) = 77;
              const auto bytes = GrooveMidi::write({groove}, 58, 120.0, "g");
-             EXPECT_TRUE(r.processor.instrument()
+             EXPECT_TRUE(r.instrument()
                              .sequences()
                              .importGrooveMidi(0, scratch.writeBytes("g.mid", bytes))
                              .imported());
          },
          "Undone: MIDI import into segment 0."},
-        {"delete", [](ProcessorRig& r, auto&) { r.processor.instrument().kit().deleteSample(5); },
+        {"delete", [](InstrumentRig& r, auto&) { r.instrument().kit().deleteSample(5); },
          "Undone: delete A6."},
         {"trim",
-         [](ProcessorRig& r, auto&) { r.processor.instrument().kit().commitTrim(0); },
+         [](InstrumentRig& r, auto&) { r.instrument().kit().commitTrim(0); },
          "Undone: trim A1.",
          {{"p0_start", 0.2f}, {"p0_end", 0.6f}}},
         {"open kit",
-         [](ProcessorRig& r, const AudioFileFixtures::ScratchFolder& scratch)
-         { EXPECT_TRUE(r.processor.instrument().files().openKit(writeOtherKit(scratch)).succeeded()); },
+         [](InstrumentRig& r, const AudioFileFixtures::ScratchFolder& scratch)
+         { EXPECT_TRUE(r.instrument().files().openKit(writeOtherKit(scratch)).succeeded()); },
          "Undone: open kit.",
          {{"p4_level", 0.3f}, {"p3_loop", 0.6f}}},
     };
@@ -192,27 +188,27 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactSavedState)
     {
         SCOPED_TRACE(c.name);
         AudioFileFixtures::ScratchFolder scratch;
-        ProcessorRig rig;
-        ASSERT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo()));
+        InstrumentRig rig;
+        rig.enableInput(2);
         rig.prepare();
         rig.set("p3_loop", 0.4f); // the capture's pad: its play region is reset and put back
         for (const auto& [id, value] : c.setUp)
             rig.set(id, value);
 
-        const auto before = stateOf(rig.processor);
+        const auto before = stateOf(rig.instrument());
         c.edit(rig, scratch);
-        const auto after = stateOf(rig.processor);
+        const auto after = stateOf(rig.instrument());
         ASSERT_NE(after, before) << "the edit changed nothing";
-        ASSERT_EQ(rig.processor.instrument().edits().undoableEdits(), 1u);
+        ASSERT_EQ(rig.instrument().edits().undoableEdits(), 1u);
 
-        EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), c.undoneMessage);
-        EXPECT_EQ(stateOf(rig.processor), before);
-        EXPECT_EQ(rig.processor.instrument().edits().redoEdit().message(),
+        EXPECT_EQ(rig.instrument().edits().undoEdit().message(), c.undoneMessage);
+        EXPECT_EQ(stateOf(rig.instrument()), before);
+        EXPECT_EQ(rig.instrument().edits().redoEdit().message(),
                   "Redone: " + c.undoneMessage.fromFirstOccurrenceOf(" ", false, false));
-        EXPECT_EQ(stateOf(rig.processor), after);
-        EXPECT_TRUE(rig.processor.instrument().edits().undoEdit().message().startsWith("Undone: "));
-        EXPECT_EQ(stateOf(rig.processor), before);
-        EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Nothing to undo.");
+        EXPECT_EQ(stateOf(rig.instrument()), after);
+        EXPECT_TRUE(rig.instrument().edits().undoEdit().message().startsWith("Undone: "));
+        EXPECT_EQ(stateOf(rig.instrument()), before);
+        EXPECT_EQ(rig.instrument().edits().undoEdit().message(), "Nothing to undo.");
     }
 }
 

@@ -6,8 +6,9 @@
 #include "engine/MidiNoteMap.h"
 #include "processor/LockOrder.h"
 #include "processor/parameters/ParameterIds.h"
+#include "support/InstrumentWithFiles.h"
 #include "support/MessagePump.h"
-#include "support/ProcessorWithFiles.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 using namespace ostravel;
@@ -29,7 +30,13 @@ juce::AudioBuffer<float> bursts(int hits, int spacing)
 
 const juce::String historyCleared{"The kit changed outside the undo history; the history is cleared."};
 
-class EditTransaction : public ProcessorWithFiles
+class EditTransaction : public InstrumentWithFiles
+{
+};
+
+// What only the framework's processor does around an edit: the host's save on a thread of its
+// own, the processor's message-thread timer.
+class EditTransactionInTheShell : public ProcessorWithFiles
 {
 };
 } // namespace
@@ -39,15 +46,15 @@ class EditTransaction : public ProcessorWithFiles
 TEST_F(EditTransaction, UndoingAChopThatSetNoTempoKeepsALaterTempoChange)
 {
     const auto file = write("short", bursts(8, 1600)); // 0.29 s: no bar count gives 70-180 BPM
-    const auto emptyPad = rig.processor.instrument().kit().copySlot(8);
-    const auto report = rig.processor.instrument().kit().chopIntoBank(1, file, true);
+    const auto emptyPad = rig.instrument().kit().copySlot(8);
+    const auto report = rig.instrument().kit().chopIntoBank(1, file, true);
     ASSERT_TRUE(report.stored()) << report.message();
     ASSERT_FALSE(report.pattern.has_value());
 
     rig.set(ParameterIds::tempo, 133.0f);
-    EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Undone: chop short.wav.");
-    EXPECT_EQ(rig.processor.instrument().parameters().value(ParameterIds::tempo), 133.0f);
-    EXPECT_EQ(rig.processor.instrument().kit().copySlot(8), emptyPad);
+    EXPECT_EQ(rig.instrument().edits().undoEdit().message(), "Undone: chop short.wav.");
+    EXPECT_EQ(rig.instrument().parameters().value(ParameterIds::tempo), 133.0f);
+    EXPECT_EQ(rig.instrument().kit().copySlot(8), emptyPad);
 }
 
 // Live hits recorded by the audio thread while the message thread undoes and redoes: an undo
@@ -58,15 +65,14 @@ TEST_F(EditTransaction, LiveHitsDuringUndoNeverClearTheHistoryOrSplitAnEdit)
     // Two seconds each: one bar at 120 BPM, so each chop also writes the segment REC plays.
     const auto first = write("first", bursts(8, 11025));
     const auto second = write("second", bursts(8, 11025));
-    ASSERT_TRUE(rig.processor.instrument().kit().chopIntoBank(0, second, true).pattern.has_value());
-    rig.processor.instrument().sequences().setRunRequested(true);
-    rig.processor.instrument().sequences().setStepRecord(true);
+    ASSERT_TRUE(rig.instrument().kit().chopIntoBank(0, second, true).pattern.has_value());
+    rig.instrument().sequences().setRunRequested(true);
+    rig.instrument().sequences().setStepRecord(true);
 
     std::atomic<bool> done{false};
     std::thread audio(
         [&]
         {
-            ProcessorRig& r = rig;
             juce::AudioBuffer<float> buffer(2, 64);
             juce::MidiBuffer midi;
             while (!done.load())
@@ -75,27 +81,23 @@ TEST_F(EditTransaction, LiveHitsDuringUndoNeverClearTheHistoryOrSplitAnEdit)
                 midi.addEvent(juce::MidiMessage::noteOn(1, kFirstPadNote + 20, static_cast<juce::uint8>(90)),
                               0);
                 buffer.clear();
-                const juce::ScopedLock lock(r.processor.getCallbackLock());
-                r.processor.processBlock(buffer, midi);
+                rig.standalone.renderBlock(buffer, 0, midi, nullptr);
             }
         });
 
     for (int round = 0; round < 60; ++round)
     {
         // The file the bank does not hold now, so that every chop changes the pads.
-        const bool holdsFirst = rig.processor.instrument().kit().copySlot(0).name.startsWith("first");
-        const auto chopped =
-            rig.processor.instrument().kit().chopIntoBank(0, holdsFirst ? second : first, true);
+        const bool holdsFirst = rig.instrument().kit().copySlot(0).name.startsWith("first");
+        const auto chopped = rig.instrument().kit().chopIntoBank(0, holdsFirst ? second : first, true);
         ASSERT_TRUE(chopped.stored()) << chopped.message();
-        const auto message = rig.processor.instrument().edits().undoEdit().message();
+        const auto message = rig.instrument().edits().undoEdit().message();
         EXPECT_NE(message, historyCleared) << "round " << round;
         // Bank A's eight pads come from one file, whichever edit the undo took back.
-        const auto name =
-            rig.processor.instrument().kit().copySlot(0).name.upToLastOccurrenceOf(" ", false, false);
+        const auto name = rig.instrument().kit().copySlot(0).name.upToLastOccurrenceOf(" ", false, false);
         for (int slot = 1; slot < 8; ++slot)
-            EXPECT_EQ(
-                rig.processor.instrument().kit().copySlot(slot).name.upToLastOccurrenceOf(" ", false, false),
-                name)
+            EXPECT_EQ(rig.instrument().kit().copySlot(slot).name.upToLastOccurrenceOf(" ", false, false),
+                      name)
                 << "round " << round << " slot " << slot;
     }
     done.store(true);
@@ -104,7 +106,7 @@ TEST_F(EditTransaction, LiveHitsDuringUndoNeverClearTheHistoryOrSplitAnEdit)
 
 // A save on another thread while an import announces its play region waits for it: the saved
 // kit never pairs the new sample with the old start, end and loop.
-TEST_F(EditTransaction, ASaveDuringAnImportSeesTheNewSampleWithItsPlayRegion)
+TEST_F(EditTransactionInTheShell, ASaveDuringAnImportSeesTheNewSampleWithItsPlayRegion)
 {
     const auto file = write("hit", bursts(1, 3000));
     rig.set("p3_start", 0.4f);
@@ -155,19 +157,13 @@ TEST_F(EditTransaction, ASaveDuringAnImportSeesTheNewSampleWithItsPlayRegion)
 // RUN and REC toggled from two threads at once: every toggle counts.
 TEST(TransportSwitches, TogglesFromTwoThreadsLoseNone)
 {
-    Quarnel processor;
+    StandaloneInstrument instrument;
     for (const bool run : {true, false})
     {
         const auto toggle = [&]
-        {
-            run ? processor.instrument().sequences().toggleRun()
-                : processor.instrument().sequences().toggleStepRecord();
-        };
+        { run ? instrument->sequences().toggleRun() : instrument->sequences().toggleStepRecord(); };
         const auto state = [&]
-        {
-            return run ? processor.instrument().sequences().runRequested()
-                       : processor.instrument().sequences().stepRecordOn();
-        };
+        { return run ? instrument->sequences().runRequested() : instrument->sequences().stepRecordOn(); };
         const bool before = state();
         std::thread other(
             [&]
@@ -184,7 +180,7 @@ TEST(TransportSwitches, TogglesFromTwoThreadsLoseNone)
 
 // With no panel open, a finished capture is stored and an ended REC pass becomes an edit, on
 // the processor's own message-thread timer.
-TEST_F(EditTransaction, CapturesAndRecordPassesSettleWithNoPanel)
+TEST_F(EditTransactionInTheShell, CapturesAndRecordPassesSettleWithNoPanel)
 {
     ASSERT_TRUE(rig.setLayout({}, juce::AudioChannelSet::stereo()));
     rig.prepare();
@@ -213,15 +209,15 @@ TEST_F(EditTransaction, CapturesAndRecordPassesSettleWithNoPanel)
 // A bank or bar page out of range is shown as the nearest one, never read outside the cells.
 TEST(EditorFace, LightsForABankOrBarPageOutOfRangeShowTheNearest)
 {
-    Quarnel processor;
-    processor.instrument().sequences().clearSegment(0);
-    processor.instrument().sequences().toggleStep(0, 0, 0);
-    processor.instrument().sequences().toggleStep(0, 0, 63);
+    StandaloneInstrument instrument;
+    instrument->sequences().clearSegment(0);
+    instrument->sequences().toggleStep(0, 0, 0);
+    instrument->sequences().toggleStep(0, 0, 63);
     EditorSnapshot::Lights lights;
-    processor.instrument().panel().fillLightsSnapshot(lights, -1, 0);
+    instrument->panel().fillLightsSnapshot(lights, -1, 0);
     EXPECT_EQ(lights.bank, 0);
     EXPECT_TRUE(lights.stepsLit[0]);
-    processor.instrument().panel().fillLightsSnapshot(lights, 9, 7);
+    instrument->panel().fillLightsSnapshot(lights, 9, 7);
     EXPECT_EQ(lights.bank, 3);
     EXPECT_TRUE(lights.stepsLit[15]);
 }

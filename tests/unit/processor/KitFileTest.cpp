@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -58,50 +59,49 @@ struct AsUnprivilegedUser
 
 TEST_F(KitFolder, AKitFileHoldsExactlyTheHostStateBlock)
 {
-    Quarnel processor;
-    fillDistinctKit(processor);
+    StandaloneInstrument instrument;
+    fillDistinctKit(*instrument);
     const auto kit = folder.getChildFile("full.qrnkit");
-    ASSERT_TRUE(processor.instrument().files().saveKit(kit).succeeded());
-    EXPECT_EQ(contentOf(kit), stateOf(processor));
+    ASSERT_TRUE(instrument->files().saveKit(kit).succeeded());
+    EXPECT_EQ(contentOf(kit), stateOf(*instrument));
 
-    Quarnel opened;
-    EXPECT_TRUE(opened.instrument().files().openKit(kit).succeeded());
-    EXPECT_EQ(stateOf(opened), stateOf(processor));
-    expectSameSlots(slotsOf(opened.instrument()), slotsOf(processor.instrument()));
-    EXPECT_EQ(opened.instrument().panel().statusText(),
-              "Kit and sequences restored; all samples are embedded.");
+    StandaloneInstrument opened;
+    EXPECT_TRUE(opened->files().openKit(kit).succeeded());
+    EXPECT_EQ(stateOf(*opened), stateOf(*instrument));
+    expectSameSlots(slotsOf(*opened), slotsOf(*instrument));
+    EXPECT_EQ(opened->panel().statusText(), "Kit and sequences restored; all samples are embedded.");
 
     // A block a host kept, written to a file, opens as a kit.
     const auto hostFile = folder.getChildFile("from host.qrnkit");
-    ASSERT_TRUE(hostFile.replaceWithData(stateOf(processor).getData(), stateOf(processor).getSize()));
-    Quarnel fromHost;
-    EXPECT_TRUE(fromHost.instrument().files().openKit(hostFile).succeeded());
-    EXPECT_EQ(stateOf(fromHost), stateOf(processor));
+    ASSERT_TRUE(hostFile.replaceWithData(stateOf(*instrument).getData(), stateOf(*instrument).getSize()));
+    StandaloneInstrument fromHost;
+    EXPECT_TRUE(fromHost->files().openKit(hostFile).succeeded());
+    EXPECT_EQ(stateOf(*fromHost), stateOf(*instrument));
 }
 
 TEST_F(KitFolder, SavingReplacesAnExistingKitAndLeavesNoTemporaryFile)
 {
-    Quarnel processor;
+    StandaloneInstrument instrument;
     const auto kit = folder.getChildFile("kit.qrnkit");
     ASSERT_TRUE(kit.replaceWithText("an older kit"));
 
-    ASSERT_TRUE(processor.instrument().files().saveKit(kit).succeeded());
-    EXPECT_EQ(contentOf(kit), stateOf(processor));
-    processor.instrument().panel().selectBank(3);
-    ASSERT_TRUE(processor.instrument().files().saveKit(kit).succeeded());
-    EXPECT_EQ(contentOf(kit), stateOf(processor));
+    ASSERT_TRUE(instrument->files().saveKit(kit).succeeded());
+    EXPECT_EQ(contentOf(kit), stateOf(*instrument));
+    instrument->panel().selectBank(3);
+    ASSERT_TRUE(instrument->files().saveKit(kit).succeeded());
+    EXPECT_EQ(contentOf(kit), stateOf(*instrument));
     EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
 }
 
 TEST_F(KitFolder, AFailedSaveLeavesTheTargetUntouched)
 {
-    Quarnel processor;
+    StandaloneInstrument instrument;
     const auto kit = folder.getChildFile("kept.qrnkit");
     ASSERT_TRUE(kit.replaceWithText("the previous kit"));
     ASSERT_TRUE(folder.setReadOnly(true));
     {
         AsUnprivilegedUser user;
-        EXPECT_FALSE(processor.instrument().files().saveKit(kit).succeeded());
+        EXPECT_FALSE(instrument->files().saveKit(kit).succeeded());
     }
     ASSERT_TRUE(folder.setReadOnly(false));
     EXPECT_EQ(kit.loadFileAsString(), "the previous kit");
@@ -110,32 +110,32 @@ TEST_F(KitFolder, AFailedSaveLeavesTheTargetUntouched)
     // A path through a regular file, and a folder where the kit should be.
     const auto plainFile = folder.getChildFile("plain");
     ASSERT_TRUE(plainFile.replaceWithText("x"));
-    EXPECT_FALSE(processor.instrument().files().saveKit(plainFile.getChildFile("kit.qrnkit")).succeeded());
+    EXPECT_FALSE(instrument->files().saveKit(plainFile.getChildFile("kit.qrnkit")).succeeded());
     const auto aFolder = folder.getChildFile("folder.qrnkit");
     ASSERT_TRUE(aFolder.createDirectory());
-    EXPECT_FALSE(processor.instrument().files().saveKit(aFolder).succeeded());
+    EXPECT_FALSE(instrument->files().saveKit(aFolder).succeeded());
     EXPECT_TRUE(aFolder.isDirectory());
 }
 
 TEST_F(KitFolder, FilesThatAreNoKitFailAndChangeNothing)
 {
-    Quarnel processor;
-    fillDistinctKit(processor);
-    setLiveSwitches(processor);
-    processor.instrument().panel().setStatusText("before");
-    const auto before = observe(processor);
+    StandaloneInstrument instrument;
+    fillDistinctKit(*instrument);
+    setLiveSwitches(*instrument);
+    instrument->panel().setStatusText("before");
+    const auto before = observe(*instrument);
 
     const auto empty = folder.getChildFile("empty.qrnkit");
     ASSERT_TRUE(empty.create());
 
     const auto wrongMagic = folder.getChildFile("wrong magic.qrnkit");
-    auto block = stateOf(processor);
+    auto block = stateOf(*instrument);
     block[0] = 'X';
     ASSERT_TRUE(wrongMagic.replaceWithData(block.getData(), block.getSize()));
 
     const auto duplicate = folder.getChildFile("duplicate.qrnkit");
     {
-        auto xml = documentOf(processor);
+        auto xml = documentOf(*instrument);
         xml->addChildElement(new juce::XmlElement(*xml->getChildByAttribute("slot", "4")));
         const auto bad = wrap(*xml);
         ASSERT_TRUE(duplicate.replaceWithData(bad.getData(), bad.getSize()));
@@ -143,7 +143,7 @@ TEST_F(KitFolder, FilesThatAreNoKitFailAndChangeNothing)
 
     const auto tooLarge = folder.getChildFile("large.qrnkit");
     {
-        auto padded = stateOf(processor);
+        auto padded = stateOf(*instrument);
         padded.setSize(16777217, true);
         ASSERT_TRUE(tooLarge.replaceWithData(padded.getData(), padded.getSize()));
     }
@@ -154,24 +154,24 @@ TEST_F(KitFolder, FilesThatAreNoKitFailAndChangeNothing)
     for (const auto& file :
          {empty, wrongMagic, duplicate, tooLarge, text, folder.getChildFile("missing.qrnkit"), folder})
     {
-        EXPECT_FALSE(processor.instrument().files().openKit(file).succeeded()) << file.getFileName();
-        EXPECT_TRUE(observe(processor) == before) << file.getFileName();
+        EXPECT_FALSE(instrument->files().openKit(file).succeeded()) << file.getFileName();
+        EXPECT_TRUE(observe(*instrument) == before) << file.getFileName();
     }
 }
 
 TEST_F(KitFolder, OpeningWhilePlayingStopsPlayback)
 {
-    Quarnel saved;
-    fillDistinctKit(saved);
+    StandaloneInstrument saved;
+    fillDistinctKit(*saved);
     const auto kit = folder.getChildFile("playing.qrnkit");
-    ASSERT_TRUE(saved.instrument().files().saveKit(kit).succeeded());
+    ASSERT_TRUE(saved->files().saveKit(kit).succeeded());
 
-    Quarnel processor;
-    processor.instrument().sequences().setRunRequested(true);
-    processor.instrument().sequences().setStepRecord(true);
-    EXPECT_TRUE(processor.instrument().files().openKit(kit).succeeded());
-    EXPECT_FALSE(processor.instrument().sequences().runRequested());
-    EXPECT_FALSE(processor.instrument().sequences().stepRecordOn());
-    EXPECT_EQ(stateOf(processor), stateOf(saved));
+    StandaloneInstrument instrument;
+    instrument->sequences().setRunRequested(true);
+    instrument->sequences().setStepRecord(true);
+    EXPECT_TRUE(instrument->files().openKit(kit).succeeded());
+    EXPECT_FALSE(instrument->sequences().runRequested());
+    EXPECT_FALSE(instrument->sequences().stepRecordOn());
+    EXPECT_EQ(stateOf(*instrument), stateOf(*saved));
 }
 } // namespace ostravel

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "support/ProcessorRig.h"
+#include "support/StandaloneInstrument.h"
+#include "support/StateTestKit.h"
 #include "support/VoiceRestarts.h"
 
 namespace ostravel
@@ -194,6 +196,28 @@ TEST(ProcessorShell, PrepareWaitsForAMessageThreadCommandHoldingTheCallbackLock)
     command.join();
     EXPECT_DOUBLE_EQ(processor.instrument().audio().currentSampleRate(), 44100.0);
     expectEngineTicksAt(rig, 44100.0);
+}
+
+TEST(ProcessorShell, TheHostSavesAndRestoresTheSameDocumentAsTheInstrumentOnItsOwn)
+{
+    // The plug-in keeps its parameters in the framework's tree, an instrument on its own in a
+    // plain store kept as the tree keeps them: the tests of the document run on the latter, so
+    // the host's save and restore must write the same bytes and land on the same values.
+    Quarnel processor;
+    StandaloneInstrument instrument;
+    EXPECT_EQ(StateTestKit::stateOf(processor), StateTestKit::stateOf(*instrument));
+    StateTestKit::fillDistinctKit(processor);
+    StateTestKit::fillDistinctKit(*instrument);
+    const auto block = StateTestKit::stateOf(*instrument);
+    EXPECT_EQ(StateTestKit::stateOf(processor), block);
+
+    Quarnel restored;
+    restored.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    EXPECT_EQ(StateTestKit::stateOf(restored), block);
+    std::vector<float> hostValues;
+    for (const auto* parameter : restored.getParameters())
+        hostValues.push_back(parameter->getValue());
+    EXPECT_EQ(hostValues, StateTestKit::parameterValues(*instrument));
 }
 
 TEST(ProcessorShell, EditorIsTheFixedSizeWindow)

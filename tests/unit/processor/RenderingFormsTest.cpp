@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "memory/SampleKit.h"
+#include "support/InstrumentRig.h"
 #include "support/KitDocument.h"
-#include "support/ProcessorRig.h"
 #include "support/StandaloneInstrument.h"
 
 namespace ostravel
@@ -422,7 +422,7 @@ TEST(EngineRest, OnlyAnEngineThatWouldRenderSilenceIsAtRest)
 
 namespace
 {
-// Two processors driven identically. The second keeps a capture armed on a silent input, which
+// Two instruments driven identically. The second keeps a capture armed on a silent input, which
 // changes nothing it outputs but keeps it from ever taking the idle shortcut. What the shortcut
 // leaves behind must be what rendering leaves: the same outputs bit for bit, the same voices,
 // meter and step, and inside the engine (its memory clock's phase, the filter states, the master
@@ -430,16 +430,16 @@ namespace
 // later stretch of the test and its last one play them.
 struct IdleAndRendered
 {
-    ProcessorRig idle, rendered;
+    InstrumentRig idle, rendered;
 
     IdleAndRendered()
     {
         for (auto* rig : {&idle, &rendered})
         {
-            EXPECT_TRUE(rig->setLayout({1, 3, 8}));
-            rig->prepare(kRate, 512);
+            rig->enableDirectOutputs({1, 3, 8});
+            rig->prepare(kRate);
         }
-        rendered.processor.instrument().capture().beginCapture(20, false);
+        rendered.instrument().capture().beginCapture(20, false);
     }
 
     template <typename Change>
@@ -458,8 +458,8 @@ struct IdleAndRendered
     void expectSame(const char* where)
     {
         SCOPED_TRACE(where);
-        const auto& a = idle.processor.instrument();
-        const auto& b = rendered.processor.instrument();
+        const auto& a = idle.instrument();
+        const auto& b = rendered.instrument();
         // The reference only renders every sample while its capture stays armed.
         ASSERT_EQ(static_cast<int>(b.capture().captureState()), static_cast<int>(CaptureState::Armed));
         ASSERT_EQ(idle.buffer.getNumSamples(), rendered.buffer.getNumSamples());
@@ -481,10 +481,10 @@ struct IdleAndRendered
         EXPECT_EQ(a.audio().soundAtRest(), b.audio().soundAtRest());
     }
 
-    // Whether the idle processor's sound is at rest, so that its callback takes the shortcut.
-    bool atRest() const { return idle.processor.instrument().audio().soundAtRest(); }
+    // Whether the idle instrument's sound is at rest, so that its callback takes the shortcut.
+    bool atRest() const { return idle.instrument().audio().soundAtRest(); }
 
-    // Renders until the idle processor's engine has come to rest.
+    // Renders until the idle instrument's engine has come to rest.
     void settle()
     {
         for (int block = 0; block < 1000 && !atRest(); ++block)
@@ -501,9 +501,9 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
 {
     // The demo kit, played and then left alone, with the filters on; blocks of many lengths.
     IdleAndRendered rigs;
-    rigs.both([](ProcessorRig& r) { r.set("resonance", 0.9f); });
+    rigs.both([](InstrumentRig& r) { r.set("resonance", 0.9f); });
     rigs.both(
-        [](ProcessorRig& r)
+        [](InstrumentRig& r)
         {
             r.noteOn(36, 127, 3);
             r.noteOn(38, 90, 3);
@@ -518,7 +518,7 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
         rigs.render(n);
         rigs.expectSame("idle");
     }
-    rigs.both([](ProcessorRig& r) { r.set("master", 3.0f); });
+    rigs.both([](InstrumentRig& r) { r.set("master", 3.0f); });
     for (const int n : {100, 700, 1000})
     {
         rigs.render(n);
@@ -528,7 +528,7 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     // A note in the middle of an idle block starts its voice at its sample; a note on an empty
     // pad and a controller do not wake anything.
     rigs.both(
-        [](ProcessorRig& r)
+        [](InstrumentRig& r)
         {
             r.noteOn(60, 100, 5);
             r.controller(120, 9);
@@ -539,7 +539,7 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     rigs.settle();
 
     // A pad posted by the editor plays at the first sample of an idle block.
-    rigs.both([](ProcessorRig& r) { r.processor.instrument().audio().queuePadHit(2, 0.7f); });
+    rigs.both([](InstrumentRig& r) { r.instrument().audio().queuePadHit(2, 0.7f); });
     rigs.render(128);
     rigs.expectSame("woken by the pad queue");
     rigs.settle();
@@ -547,18 +547,18 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     // The clock running through silent steps and then playing one: the idle shortcut follows
     // it sample by sample and wakes at the step.
     rigs.both(
-        [](ProcessorRig& r)
+        [](InstrumentRig& r)
         {
-            r.processor.instrument().sequences().clearSegment(0);
-            r.processor.instrument().sequences().toggleStep(0, 1, 1);
-            r.processor.instrument().sequences().setRunRequested(true);
+            r.instrument().sequences().clearSegment(0);
+            r.instrument().sequences().toggleStep(0, 1, 1);
+            r.instrument().sequences().setRunRequested(true);
         });
     for (int block = 0; block < 40; ++block)
     {
         rigs.render(397);
         rigs.expectSame("running clock");
     }
-    rigs.both([](ProcessorRig& r) { r.processor.instrument().sequences().setRunRequested(false); });
+    rigs.both([](InstrumentRig& r) { r.instrument().sequences().setRunRequested(false); });
     rigs.render(64);
     rigs.expectSame("stopped clock");
     rigs.settle();
@@ -566,7 +566,7 @@ TEST(EngineRest, IdleBlocksAreBitIdenticalToRenderingThem)
     // Whatever the idle blocks left inside the engines sounds the same once they play again: a
     // hit on every output at its own sample, the resonant filters and a moving master.
     rigs.both(
-        [](ProcessorRig& r)
+        [](InstrumentRig& r)
         {
             r.set("master", -2.0f);
             for (int slot = 0; slot < 8; ++slot)

@@ -8,9 +8,8 @@
 #include "fuzz/InputRegressionSeeds.h"
 #include "kits/ForeignKitLoad.h"
 #include "memory/AudioFileExcerpt.h"
-#include "processor/Quarnel.h"
 #include "support/AudioFileFixtures.h"
-#include "support/ProcessorRig.h"
+#include "support/InstrumentRig.h"
 
 namespace ostravel
 {
@@ -56,8 +55,7 @@ int64_t findChunk(const juce::MemoryBlock& bytes, const char* type)
 class SampleImportContainerTest : public testing::Test
 {
 protected:
-    ProcessorRig rig;
-    Quarnel& processor = rig.processor;
+    InstrumentRig rig;
     AudioFileFixtures::ScratchFolder scratch{juce::File(OSTRAVEL_TEST_SCRATCH)};
     juce::File source = scratch.file("agogo.wav");
 
@@ -76,10 +74,10 @@ protected:
 
     juce::String import(const juce::File& file)
     {
-        return processor.instrument().kit().importAudioFile(slot, file).message();
+        return rig.instrument().kit().importAudioFile(slot, file).message();
     }
 
-    std::vector<int16_t> stored() const { return processor.instrument().kit().copySlot(slot).samples; }
+    std::vector<int16_t> stored() const { return rig.instrument().kit().copySlot(slot).samples; }
 
     // What the 16-bit WAV itself stores.
     std::vector<int16_t> storedFromSource()
@@ -339,11 +337,11 @@ TEST_F(SampleImportContainerTest, KitsOfOtherInstrumentsTakeEveryFormatTheImport
 
 TEST_F(SampleImportContainerTest, TextAndTheInputsTheFuzzerStoppedOnAreStillRefused)
 {
-    const auto before = processor.instrument().kit().copySlot(slot);
+    const auto before = rig.instrument().kit().copySlot(slot);
     const auto text = scratch.file("notes.wav");
     ASSERT_TRUE(text.replaceWithText("These are not the sounds you are looking for.\n"));
     EXPECT_EQ(import(text), kUnreadable);
-    EXPECT_EQ(processor.instrument().kit().copySlot(slot), before);
+    EXPECT_EQ(rig.instrument().kit().copySlot(slot), before);
 
     // Each behind the byte that chose its extension in the fuzzer.
     const char* extensions[] = {".wav", ".aif", ".flac", ".ogg", ".caf"};
@@ -357,7 +355,7 @@ TEST_F(SampleImportContainerTest, TextAndTheInputsTheFuzzerStoppedOnAreStillRefu
         const auto file = scratch.writeBytes(juce::String("stopped") + extension,
                                              juce::MemoryBlock(seed.bytes.data() + 1, seed.bytes.size() - 1));
         EXPECT_EQ(import(file), kUnreadable);
-        EXPECT_EQ(processor.instrument().kit().copySlot(slot), before);
+        EXPECT_EQ(rig.instrument().kit().copySlot(slot), before);
         ++seeds;
     }
     EXPECT_GE(seeds, 5);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/InstrumentRig.h"
 #include "support/ManualPlayHead.h"
-#include "support/ProcessorRig.h"
 #include "support/VoiceRestarts.h"
 
 namespace ostravel
@@ -10,7 +10,7 @@ namespace ostravel
 // The sequencer inside the audio callback: the demo kit and segment as a new instrument has them.
 namespace
 {
-struct SequencerPlayback : testing::Test, ProcessorRig
+struct SequencerPlayback : testing::Test, InstrumentRig
 {
     ManualPlayHead head;
 
@@ -34,7 +34,7 @@ struct SequencerPlayback : testing::Test, ProcessorRig
 
     bool anyVoiceActive() const
     {
-        for (const auto& voice : processor.instrument().audio().copyVoices())
+        for (const auto& voice : instrument().audio().copyVoices())
             if (voice.active)
                 return true;
         return false;
@@ -44,7 +44,7 @@ struct SequencerPlayback : testing::Test, ProcessorRig
     {
         int count = 0;
         for (int segment = 0; segment < kSegmentCount; ++segment)
-            for (const auto cell : processor.instrument().sequences().copySegment(segment).cells)
+            for (const auto cell : instrument().sequences().copySegment(segment).cells)
                 count += cell != 0 ? 1 : 0;
         return count;
     }
@@ -53,12 +53,12 @@ struct SequencerPlayback : testing::Test, ProcessorRig
 // Every output channel of a run of the demo segment at the internal tempo, rendered in blocks.
 std::vector<std::vector<float>> renderDemoAtInternalTempo(int blockSize, long long total)
 {
-    ProcessorRig rig;
-    EXPECT_TRUE(rig.setLayout({1, 2, 3, 4}));
+    InstrumentRig rig;
+    rig.enableDirectOutputs({1, 2, 3, 4});
     rig.set("tempo", 120.0f);
     rig.set("directRaw", 1.0f);
-    rig.prepare(48000.0, blockSize);
-    rig.processor.instrument().sequences().setRunRequested(true);
+    rig.prepare(48000.0);
+    rig.instrument().sequences().setRunRequested(true);
 
     std::vector<std::vector<float>> channels(6);
     for (long long done = 0; done < total;)
@@ -101,32 +101,32 @@ TEST_F(SequencerPlayback, MidiNoteIsRecordedAtTheStepNearestTheNextSample)
 {
     set("pattern", 5.0f); // an empty segment
     const int demoCells = nonZeroCells();
-    processor.instrument().sequences().setRunRequested(true);
-    processor.instrument().sequences().setStepRecord(true);
+    instrument().sequences().setRunRequested(true);
+    instrument().sequences().setStepRecord(true);
 
     // Note 38 (pad slot 2) at sample 28000: the next sample lies at step 4.67, so the hit, a third
     // of a step early, lands on step 5.
     play(27900);
     noteOn(38, 100, 100);
     play(512);
-    EXPECT_EQ(processor.instrument().sequences().copySegment(5).cell(2, 5), 100);
+    EXPECT_EQ(instrument().sequences().copySegment(5).cell(2, 5), 100);
 
     // At sample 32000 (step 5.33) the hit stays on step 5 and replaces the value there.
     play(32000 - 28412 - 10);
     noteOn(38, 64, 10);
     play(512);
-    EXPECT_EQ(processor.instrument().sequences().copySegment(5).cell(2, 5), 64);
+    EXPECT_EQ(instrument().sequences().copySegment(5).cell(2, 5), 64);
 
     // A pad hit from the editor is recorded too, at sample 0 of the next block.
-    processor.instrument().audio().queuePadHit(3, 0.5f);
+    instrument().audio().queuePadHit(3, 0.5f);
     play(1);
-    EXPECT_EQ(processor.instrument().sequences().copySegment(5).cell(3, 5),
+    EXPECT_EQ(instrument().sequences().copySegment(5).cell(3, 5),
               64); // 0.5 x 127 = 63.5 rounds to even
 
     // The clock plays segment 5: the two hits are all it holds more than the demo, and no voice
     // but theirs ever played (the demo segment's kick would have started at sample 0).
     EXPECT_EQ(nonZeroCells(), demoCells + 2);
-    const auto voices = processor.instrument().audio().copyVoices();
+    const auto voices = instrument().audio().copyVoices();
     for (const size_t output : {0u, 1u, 4u, 5u, 6u, 7u})
         EXPECT_EQ(voices[output].pad, -1) << output;
 }
@@ -135,16 +135,16 @@ TEST_F(SequencerPlayback, NothingIsRecordedWhileTheClockIsStoppedOrRecOff)
 {
     const int before = nonZeroCells();
 
-    processor.instrument().sequences().setStepRecord(true); // REC on, clock stopped
-    noteOn(43, 100, 10);                        // pad 8: no step of the demo holds it
+    instrument().sequences().setStepRecord(true); // REC on, clock stopped
+    noteOn(43, 100, 10);                          // pad 8: no step of the demo holds it
     play(512);
     EXPECT_EQ(nonZeroCells(), before);
 
-    processor.instrument().sequences().setStepRecord(false); // clock running, REC off
-    processor.instrument().sequences().setRunRequested(true);
+    instrument().sequences().setStepRecord(false); // clock running, REC off
+    instrument().sequences().setRunRequested(true);
     play(2000);
     noteOn(40, 100, 10);
-    processor.instrument().audio().queuePadHit(5, 1.0f);
+    instrument().audio().queuePadHit(5, 1.0f);
     play(512);
     EXPECT_EQ(nonZeroCells(), before);
 }
@@ -152,21 +152,21 @@ TEST_F(SequencerPlayback, NothingIsRecordedWhileTheClockIsStoppedOrRecOff)
 TEST_F(SequencerPlayback, HostSyncWithTheHostStoppedIgnoresRun)
 {
     set("sync", 1.0f);
-    processor.instrument().sequences().setRunRequested(true);
+    instrument().sequences().setRunRequested(true);
 
     head.playing = false;
-    processor.setPlayHead(&head);
+    setPlayHead(&head);
     play(96000);
-    EXPECT_EQ(processor.instrument().sequences().currentStep(), -1);
+    EXPECT_EQ(instrument().sequences().currentStep(), -1);
     EXPECT_FALSE(anyVoiceActive());
 
-    processor.setPlayHead(nullptr); // no play head at all: a stopped host at PPQ 0
+    setPlayHead(nullptr); // no play head at all: a stopped host at PPQ 0
     play(24000);
-    EXPECT_EQ(processor.instrument().sequences().currentStep(), -1);
+    EXPECT_EQ(instrument().sequences().currentStep(), -1);
     EXPECT_FALSE(anyVoiceActive());
 
     // Nor does the clock run unheard: with REC on, a hit is not written.
-    processor.instrument().sequences().setStepRecord(true);
+    instrument().sequences().setStepRecord(true);
     const int before = nonZeroCells();
     noteOn(43, 100, 0);
     play(512);
@@ -178,48 +178,48 @@ TEST_F(SequencerPlayback, HostSyncRunsAtTheHostTempo)
     set("sync", 1.0f);
     set("tempo", 200.0f); // ignored in sync
     head.bpm = 60.0;
-    processor.setPlayHead(&head);
+    setPlayHead(&head);
 
     // At 60 BPM a step lasts 12000 samples; step 4 (the snare, beat 1) comes at 48000.
     play(47999);
-    EXPECT_EQ(processor.instrument().sequences().currentStep(), 3);
+    EXPECT_EQ(instrument().sequences().currentStep(), 3);
     play(2);
-    EXPECT_EQ(processor.instrument().sequences().currentStep(), 4);
-    EXPECT_TRUE(processor.instrument().audio().copyVoices()[1].active);
-    EXPECT_EQ(processor.instrument().audio().copyVoices()[1].pad, 1);
+    EXPECT_EQ(instrument().sequences().currentStep(), 4);
+    EXPECT_TRUE(instrument().audio().copyVoices()[1].active);
+    EXPECT_EQ(instrument().audio().copyVoices()[1].pad, 1);
 }
 
 TEST_F(SequencerPlayback, AllStopInHostSyncCutsTheVoicesButTheClockFollowsTheHost)
 {
     set("sync", 1.0f);
-    processor.setPlayHead(&head);
+    setPlayHead(&head);
     play(1000);
     ASSERT_TRUE(anyVoiceActive()); // the kick and the closed hat of step 0
 
-    processor.instrument().sequences().allStop();
+    instrument().sequences().allStop();
     EXPECT_FALSE(anyVoiceActive());
     play(24000); // past step 4 at sample 24000
-    EXPECT_EQ(processor.instrument().sequences().currentStep(), 4);
-    EXPECT_TRUE(processor.instrument().audio().copyVoices()[1].active); // the snare
+    EXPECT_EQ(instrument().sequences().currentStep(), 4);
+    EXPECT_TRUE(instrument().audio().copyVoices()[1].active); // the snare
 
     // The clock runs: with REC on, a hit of pad 8 (note 43) is written on step 4.
-    ASSERT_EQ(processor.instrument().sequences().copySegment(0).cell(7, 4), 0);
-    processor.instrument().sequences().setStepRecord(true);
+    ASSERT_EQ(instrument().sequences().copySegment(0).cell(7, 4), 0);
+    instrument().sequences().setStepRecord(true);
     noteOn(43, 100, 0);
     play(1);
-    EXPECT_EQ(processor.instrument().sequences().copySegment(0).cell(7, 4), 100);
+    EXPECT_EQ(instrument().sequences().copySegment(0).cell(7, 4), 100);
 }
 
 TEST_F(SequencerPlayback, StoppingTheHostStopsTheClockAndItsVoices)
 {
     set("sync", 1.0f);
-    processor.setPlayHead(&head);
+    setPlayHead(&head);
     play(30000);
     ASSERT_TRUE(anyVoiceActive());
 
     head.playing = false;
     play(1);
     EXPECT_FALSE(anyVoiceActive());
-    EXPECT_EQ(processor.instrument().sequences().currentStep(), -1);
+    EXPECT_EQ(instrument().sequences().currentStep(), -1);
 }
 } // namespace ostravel

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/RegressionSeeds.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -41,34 +42,34 @@ TEST(StateRegression, EverySeedIsRefusedOrReopensToTheSameKit)
 {
     for (const auto& seed : RegressionSeeds::all)
     {
-        Quarnel first;
-        fillDistinctKit(first);
-        const auto before = observe(first);
-        if (!restore(first, blockOf(seed.bytes)))
+        StandaloneInstrument first;
+        fillDistinctKit(*first);
+        const auto before = observe(*first);
+        if (!restore(*first, blockOf(seed.bytes)))
         {
-            EXPECT_TRUE(observe(first) == before) << seed.name;
+            EXPECT_TRUE(observe(*first) == before) << seed.name;
             continue;
         }
 
-        const auto saved = stateOf(first);
-        Quarnel second;
-        ASSERT_TRUE(restore(second, saved)) << seed.name;
-        expectSameSlots(slotsOf(second.instrument()), slotsOf(first.instrument()));
-        expectSameSegments(segmentsOf(second.instrument()), segmentsOf(first.instrument()));
-        EXPECT_EQ(parameterValues(second), parameterValues(first)) << seed.name;
-        EXPECT_EQ(stateOf(second), saved) << seed.name;
+        const auto saved = stateOf(*first);
+        StandaloneInstrument second;
+        ASSERT_TRUE(restore(*second, saved)) << seed.name;
+        expectSameSlots(slotsOf(*second), slotsOf(*first));
+        expectSameSegments(segmentsOf(*second), segmentsOf(*first));
+        EXPECT_EQ(parameterValues(*second), parameterValues(*first)) << seed.name;
+        EXPECT_EQ(stateOf(*second), saved) << seed.name;
     }
 }
 
 TEST(StateRegression, AParameterValueGivenTwiceIsRefusedAndChangesNothing)
 {
-    Quarnel processor;
-    fillDistinctKit(processor);
-    setLiveSwitches(processor);
-    const auto before = observe(processor);
+    StandaloneInstrument instrument;
+    fillDistinctKit(*instrument);
+    setLiveSwitches(*instrument);
+    const auto before = observe(*instrument);
 
-    EXPECT_FALSE(restore(processor, blockOf(seedNamed("state-roundtrip-duplicate-value").bytes)));
-    EXPECT_TRUE(observe(processor) == before);
+    EXPECT_FALSE(restore(*instrument, blockOf(seedNamed("state-roundtrip-duplicate-value").bytes)));
+    EXPECT_TRUE(observe(*instrument) == before);
 }
 
 TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
@@ -77,35 +78,35 @@ TEST(StateRegression, WithOneValueTheSameInputKeepsOnlyKnownEntriesAndReopens)
     const auto block = seedWithReplaced("state-roundtrip-duplicate-value",
                                         R"(value="0.6470" value="0.60600000619888%31")", R"(value="0.6470")");
 
-    Quarnel first;
-    fillDistinctKit(first);
-    const auto kept = first.instrument().parameters().value("tempo");
-    ASSERT_TRUE(restore(first, block));
-    EXPECT_FLOAT_EQ(first.instrument().parameters().value("p10_loop"), 0.647f);
-    EXPECT_FLOAT_EQ(first.instrument().parameters().value("master"), 5.0f);
-    EXPECT_FLOAT_EQ(first.instrument().parameters().value("p17_reverse"), 1.0f);
-    EXPECT_FLOAT_EQ(first.instrument().parameters().value("p0_reverse"), 0.0f)
-        << "its entry names no parameter";
-    EXPECT_FLOAT_EQ(first.instrument().parameters().value("tempo"), kept) << "no entry: the value stays";
-    EXPECT_EQ(first.instrument().panel().currentBank(), 2);
-    EXPECT_EQ(first.instrument().panel().selectedPad(), 21);
-    EXPECT_EQ(first.instrument().sequences().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
+    StandaloneInstrument first;
+    fillDistinctKit(*first);
+    const auto kept = first->parameters().value("tempo");
+    ASSERT_TRUE(restore(*first, block));
+    EXPECT_FLOAT_EQ(first->parameters().value("p10_loop"), 0.647f);
+    EXPECT_FLOAT_EQ(first->parameters().value("master"), 5.0f);
+    EXPECT_FLOAT_EQ(first->parameters().value("p17_reverse"), 1.0f);
+    EXPECT_FLOAT_EQ(first->parameters().value("p0_reverse"), 0.0f) << "its entry names no parameter";
+    EXPECT_FLOAT_EQ(first->parameters().value("tempo"), kept) << "no entry: the value stays";
+    EXPECT_EQ(first->panel().currentBank(), 2);
+    EXPECT_EQ(first->panel().selectedPad(), 21);
+    EXPECT_EQ(first->sequences().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
 
-    const auto saved = stateOf(first);
+    const auto saved = stateOf(*first);
     const std::string text(static_cast<const char*>(saved.getData()), saved.getSize());
     for (const char* dropped : {"filterr", "p1,_decay", "p0_reverse va", " lue="})
         EXPECT_EQ(text.find(dropped), std::string::npos) << dropped;
 
-    Quarnel second;
-    ASSERT_TRUE(restore(second, saved));
-    expectSameSlots(slotsOf(second.instrument()), slotsOf(first.instrument()));
-    expectSameSegments(segmentsOf(second.instrument()), segmentsOf(first.instrument()));
-    EXPECT_EQ(second.instrument().sequences().copySongChain(),
-              first.instrument().sequences().copySongChain());
-    EXPECT_EQ(parameterValues(second), parameterValues(first));
-    EXPECT_EQ(stateOf(second), saved);
+    StandaloneInstrument second;
+    ASSERT_TRUE(restore(*second, saved));
+    expectSameSlots(slotsOf(*second), slotsOf(*first));
+    expectSameSegments(segmentsOf(*second), segmentsOf(*first));
+    EXPECT_EQ(second->sequences().copySongChain(), first->sequences().copySongChain());
+    EXPECT_EQ(parameterValues(*second), parameterValues(*first));
+    EXPECT_EQ(stateOf(*second), saved);
 }
 
+// How the framework's parameter tree saves a value after a restore depends on the parameter's
+// history; the plug-in saves what the tree holds.
 TEST(StateRegression, AValueOutsideItsRangeSavesAsTheValueTheParameterHoldsWhateverCameBefore)
 {
     const auto input = blockOf(seedNamed("state-history-out-of-range-switch").bytes);

@@ -320,22 +320,22 @@ struct ValidationFixture : ::testing::Test
         other.instrument().panel().selectBank(1);
         valid = documentOf(other);
         validBlock = wrap(*valid);
-        setLiveSwitches(processor);
+        setLiveSwitches(processor.instrument());
         processor.instrument().panel().setStatusText("before");
     }
 
     void expectIgnored(const void* data, int size, const std::string& what)
     {
-        const auto before = observe(processor);
+        const auto before = observe(processor.instrument());
         // The framework's entry point (which also sees negative sizes) and the one it calls.
         processor.setStateInformation(data, size);
-        EXPECT_TRUE(observe(processor) == before) << what;
+        EXPECT_TRUE(observe(processor.instrument()) == before) << what;
         if (size > 0)
         {
             EXPECT_FALSE(processor.instrument().files().restoreState(data, static_cast<size_t>(size)))
                 << what;
         }
-        EXPECT_TRUE(observe(processor) == before) << what;
+        EXPECT_TRUE(observe(processor.instrument()) == before) << what;
     }
 
     void expectIgnored(const juce::MemoryBlock& block, const std::string& what)
