@@ -192,11 +192,6 @@ inline void setLiveSwitches(Instrument& instrument)
     instrument.panel().selectPadMode(2);
 }
 
-inline void setLiveSwitches(Quarnel& processor)
-{
-    setLiveSwitches(processor.instrument());
-}
-
 // Copies of the 32 slots and of the 100 segments, each read through the instrument's snapshots.
 inline std::vector<SampleSlot> slotsOf(const Instrument& instrument)
 {
@@ -243,11 +238,6 @@ inline std::vector<float> parameterValues(const Instrument& instrument)
     for (const auto& parameter : createParameters())
         values.push_back(instrument.parameters().normalisedValue(parameter->paramID).value_or(-1.0f));
     return values;
-}
-
-inline std::vector<float> parameterValues(Quarnel& processor)
-{
-    return parameterValues(processor.instrument());
 }
 } // namespace StateTestKit
 } // namespace ostravel

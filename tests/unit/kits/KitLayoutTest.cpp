@@ -11,8 +11,8 @@
 #include "kits/ForeignKitLoad.h"
 #include "kits/KitLayout.h"
 #include "support/AudioFileFixtures.h"
+#include "support/InstrumentRig.h"
 #include "support/KitFixtures.h"
-#include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -339,17 +339,17 @@ TEST(KitLayout, OpeningIsOneEditThatUndoTakesBack)
     for (const auto& [file, message] : kits)
     {
         SCOPED_TRACE(file.getFileName());
-        ProcessorRig rig;
+        InstrumentRig rig;
         rig.prepare();
-        const auto before = StateTestKit::stateOf(rig.processor);
-        const auto report = rig.processor.instrument().kit().openForeignKit(file);
+        const auto before = StateTestKit::stateOf(rig.instrument());
+        const auto report = rig.instrument().kit().openForeignKit(file);
         EXPECT_EQ(report.message(), message);
-        const auto opened = StateTestKit::stateOf(rig.processor);
+        const auto opened = StateTestKit::stateOf(rig.instrument());
         ASSERT_NE(opened, before);
-        ASSERT_TRUE(rig.processor.instrument().edits().undoEdit().applied());
-        EXPECT_EQ(StateTestKit::stateOf(rig.processor), before);
-        ASSERT_TRUE(rig.processor.instrument().edits().redoEdit().applied());
-        EXPECT_EQ(StateTestKit::stateOf(rig.processor), opened);
+        ASSERT_TRUE(rig.instrument().edits().undoEdit().applied());
+        EXPECT_EQ(StateTestKit::stateOf(rig.instrument()), before);
+        ASSERT_TRUE(rig.instrument().edits().redoEdit().applied());
+        EXPECT_EQ(StateTestKit::stateOf(rig.instrument()), opened);
     }
 }
 } // namespace ostravel

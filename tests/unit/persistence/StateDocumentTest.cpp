@@ -11,19 +11,19 @@ using namespace StateTestKit;
 
 namespace
 {
-// The document as the framework's own calls would write it, all under the lock: the tree copy
-// turned into XML, the root attributes, then every slot and segment.
-juce::MemoryBlock straightforwardState(Quarnel& processor)
+// The document as the framework's own calls would write it, all under the lock: the parameters'
+// tree copy turned into XML, the root attributes, then every slot and segment.
+juce::MemoryBlock straightforwardState(StandaloneInstrument& instrument)
 {
-    const juce::ScopedLock lock(processor.getCallbackLock());
-    auto xml = processor.parameterState().copyState().createXml();
+    const juce::ScopedLock lock(instrument.lock());
+    auto xml = instrument->parameters().copyState().createXml();
     xml->setAttribute("schema", 1);
-    xml->setAttribute("bank", processor.instrument().panel().currentBank());
-    xml->setAttribute("selected", processor.instrument().panel().selectedPad());
-    xml->setAttribute("chain", processor.instrument().sequences().songChainText());
+    xml->setAttribute("bank", instrument->panel().currentBank());
+    xml->setAttribute("selected", instrument->panel().selectedPad());
+    xml->setAttribute("chain", instrument->sequences().songChainText());
     for (int slot = 0; slot < 32; ++slot)
     {
-        const auto& source = processor.instrument().kit().copySlot(slot);
+        const auto& source = instrument->kit().copySlot(slot);
         auto* element = xml->createNewChildElement("SAMPLE");
         element->setAttribute("slot", slot);
         element->setAttribute("name", source.name);
@@ -38,7 +38,7 @@ juce::MemoryBlock straightforwardState(Quarnel& processor)
     }
     for (int index = 0; index < 100; ++index)
     {
-        const auto& segment = processor.instrument().sequences().copySegment(index);
+        const auto& segment = instrument->sequences().copySegment(index);
         auto* element = xml->createNewChildElement("PATTERN");
         element->setAttribute("index", index);
         element->setAttribute("bars", segment.bars);
@@ -49,36 +49,34 @@ juce::MemoryBlock straightforwardState(Quarnel& processor)
 }
 
 // The Mix of `frames` samples in blocks of 256, with a note of `slot` at the first sample.
-std::vector<float> mixOfNote(Quarnel& processor, int slot, int frames)
+std::vector<float> mixOfNote(StandaloneInstrument& instrument, int slot, int frames)
 {
     std::vector<float> mix;
-    juce::AudioBuffer<float> buffer(processor.getTotalNumOutputChannels(), 256);
-    for (int done = 0; done < frames; done += buffer.getNumSamples())
+    for (int done = 0; done < frames; done += 256)
     {
         juce::MidiBuffer midi;
         if (done == 0)
             midi.addEvent(juce::MidiMessage::noteOn(1, kFirstPadNote + slot, juce::uint8{100}), 0);
-        buffer.clear();
-        processor.processBlock(buffer, midi);
+        const auto& buffer = instrument.render(256, midi);
         mix.insert(mix.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples());
     }
     return mix;
 }
 
-void expectZonesWithinBudget(Quarnel& processor)
+void expectZonesWithinBudget(StandaloneInstrument& instrument)
 {
-    const juce::ScopedLock lock(processor.getCallbackLock());
+    const juce::ScopedLock lock(instrument.lock());
     for (int zone = 0; zone < 4; ++zone)
-        ASSERT_LE(processor.instrument().kit().zoneUsage(zone), 65100) << "zone " << zone;
+        ASSERT_LE(instrument->kit().zoneUsage(zone), 65100) << "zone " << zone;
 }
 } // namespace
 
 TEST(StateDocument, WrapsOneLineOfXmlInTheFrameworkFormat)
 {
-    Quarnel processor;
-    processor.instrument().panel().selectBank(2);
-    processor.instrument().panel().selectPad(13);
-    const auto block = stateOf(processor);
+    StandaloneInstrument instrument;
+    instrument->panel().selectBank(2);
+    instrument->panel().selectPad(13);
+    const auto block = stateOf(*instrument);
     const auto* bytes = static_cast<const uint8_t*>(block.getData());
 
     ASSERT_GT(block.getSize(), 9u);
@@ -100,8 +98,8 @@ TEST(StateDocument, WrapsOneLineOfXmlInTheFrameworkFormat)
 
 TEST(StateDocument, ChildrenAreParametersThenSlotsThenSegments)
 {
-    Quarnel processor;
-    const auto xml = documentOf(processor);
+    StandaloneInstrument instrument;
+    const auto xml = documentOf(*instrument);
     ASSERT_NE(xml, nullptr);
     ASSERT_EQ(xml->getNumChildElements(), 271 + 32 + 100);
 
@@ -109,7 +107,7 @@ TEST(StateDocument, ChildrenAreParametersThenSlotsThenSegments)
     {
         const auto* entry = xml->getChildElement(i);
         EXPECT_EQ(entry->getTagName(), "PARAM");
-        EXPECT_NE(processor.parameterState().getParameter(entry->getStringAttribute("id")), nullptr);
+        EXPECT_TRUE(instrument->parameters().normalisedValue(entry->getStringAttribute("id")).has_value());
         EXPECT_TRUE(entry->hasAttribute("value"));
     }
     for (int slot = 0; slot < 32; ++slot)
@@ -135,83 +133,83 @@ TEST(StateDocument, ChildrenAreParametersThenSlotsThenSegments)
 
 TEST(StateDocument, SameBytesAsBuildingEverythingUnderTheLock)
 {
-    Quarnel fresh;
-    EXPECT_EQ(stateOf(fresh), straightforwardState(fresh));
+    StandaloneInstrument fresh;
+    EXPECT_EQ(stateOf(*fresh), straightforwardState(fresh));
 
-    Quarnel filled;
-    fillDistinctKit(filled);
-    const auto block = stateOf(filled);
+    StandaloneInstrument filled;
+    fillDistinctKit(*filled);
+    const auto block = stateOf(*filled);
     EXPECT_EQ(block, straightforwardState(filled));
 
     // After a restore the parameter tree is the one the restore built.
-    Quarnel restored;
-    ASSERT_TRUE(restore(restored, block));
-    EXPECT_EQ(stateOf(restored), straightforwardState(restored));
+    StandaloneInstrument restored;
+    ASSERT_TRUE(restore(*restored, block));
+    EXPECT_EQ(stateOf(*restored), straightforwardState(restored));
 }
 
 TEST(StateRoundTrip, AFreshInstanceGetsBackEverything)
 {
-    Quarnel original;
-    fillDistinctKit(original);
+    StandaloneInstrument original;
+    fillDistinctKit(*original);
     expectZonesWithinBudget(original);
-    for (const auto* parameter : original.getParameters())
-        ASSERT_NE(parameter->getValue(), parameter->getDefaultValue()) << parameter->getName(100);
-    const auto block = stateOf(original);
+    for (const auto& parameter : createParameters())
+        ASSERT_NE(original->parameters().normalisedValue(parameter->paramID), parameter->getDefaultValue())
+            << parameter->getName(100);
+    const auto block = stateOf(*original);
 
-    Quarnel copy;
-    ASSERT_TRUE(restore(copy, block));
+    StandaloneInstrument copy;
+    ASSERT_TRUE(restore(*copy, block));
 
-    expectSameSlots(slotsOf(copy.instrument()), slotsOf(original.instrument()));
-    expectSameSegments(segmentsOf(copy.instrument()), segmentsOf(original.instrument()));
-    EXPECT_EQ(copy.instrument().sequences().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
-    EXPECT_EQ(copy.instrument().sequences().songChainText(), "7, 3, 3, 99, 0");
-    EXPECT_EQ(copy.instrument().panel().currentBank(), 2);
-    EXPECT_EQ(copy.instrument().panel().selectedPad(), 21);
-    EXPECT_EQ(parameterValues(copy), parameterValues(original));
-    ASSERT_EQ(copy.getParameters().size(), 271);
-    EXPECT_EQ(copy.instrument().panel().statusText(),
-              "Kit and sequences restored; all samples are embedded.");
+    expectSameSlots(slotsOf(*copy), slotsOf(*original));
+    expectSameSegments(segmentsOf(*copy), segmentsOf(*original));
+    EXPECT_EQ(copy->sequences().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_EQ(copy->sequences().songChainText(), "7, 3, 3, 99, 0");
+    EXPECT_EQ(copy->panel().currentBank(), 2);
+    EXPECT_EQ(copy->panel().selectedPad(), 21);
+    EXPECT_EQ(parameterValues(*copy), parameterValues(*original));
+    ASSERT_EQ(parameterValues(*copy).size(), 271u);
+    EXPECT_EQ(copy->panel().statusText(), "Kit and sequences restored; all samples are embedded.");
 
     // The restored instance writes the very same block.
-    EXPECT_EQ(stateOf(copy), block);
+    EXPECT_EQ(stateOf(*copy), block);
 }
 
 TEST(StateRoundTrip, RestoringOverAChangedKitBringsTheSavedOneBack)
 {
-    Quarnel processor;
-    fillDistinctKit(processor);
-    const auto block = stateOf(processor);
-    const auto savedSlots = slotsOf(processor.instrument());
-    const auto savedSegments = segmentsOf(processor.instrument());
-    const auto savedParameters = parameterValues(processor);
+    StandaloneInstrument instrument;
+    fillDistinctKit(*instrument);
+    const auto block = stateOf(*instrument);
+    const auto savedSlots = slotsOf(*instrument);
+    const auto savedSegments = segmentsOf(*instrument);
+    const auto savedParameters = parameterValues(*instrument);
 
     // Change every saved item.
-    KitDocument changed(processor.instrument());
+    KitDocument changed(*instrument);
     changed.emptyAll().place(4, ramp(100, 9), "other", 1);
     for (int index = 0; index < kSegmentCount; ++index)
         changed.segment(index) = Segment{};
-    changed.restoreInto(processor.instrument());
-    processor.instrument().sequences().parseSongChain("1");
-    processor.instrument().panel().selectBank(0);
-    processor.instrument().panel().selectPad(0);
-    for (auto* parameter : processor.getParameters())
-        parameter->setValueNotifyingHost(parameter->getDefaultValue());
-    ASSERT_NE(stateOf(processor), block);
+    changed.restoreInto(*instrument);
+    instrument->sequences().parseSongChain("1");
+    instrument->panel().selectBank(0);
+    instrument->panel().selectPad(0);
+    for (const auto& parameter : createParameters())
+        instrument->parameters().moveToNormalised(parameter->paramID, parameter->getDefaultValue());
+    ASSERT_NE(stateOf(*instrument), block);
 
-    ASSERT_TRUE(restore(processor, block));
-    expectSameSlots(slotsOf(processor.instrument()), savedSlots);
-    expectSameSegments(segmentsOf(processor.instrument()), savedSegments);
-    EXPECT_EQ(processor.instrument().sequences().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
-    EXPECT_EQ(processor.instrument().panel().currentBank(), 2);
-    EXPECT_EQ(processor.instrument().panel().selectedPad(), 21);
-    EXPECT_EQ(parameterValues(processor), savedParameters);
-    EXPECT_EQ(stateOf(processor), block);
+    ASSERT_TRUE(restore(*instrument, block));
+    expectSameSlots(slotsOf(*instrument), savedSlots);
+    expectSameSegments(segmentsOf(*instrument), savedSegments);
+    EXPECT_EQ(instrument->sequences().copySongChain(), (std::vector<int>{7, 3, 3, 99, 0}));
+    EXPECT_EQ(instrument->panel().currentBank(), 2);
+    EXPECT_EQ(instrument->panel().selectedPad(), 21);
+    EXPECT_EQ(parameterValues(*instrument), savedParameters);
+    EXPECT_EQ(stateOf(*instrument), block);
 }
 
 TEST(StateRoundTrip, NamesKeepTheirFirst128Characters)
 {
-    Quarnel processor;
-    auto xml = documentOf(processor);
+    StandaloneInstrument instrument;
+    auto xml = documentOf(*instrument);
     const juce::String long200 = juce::String::repeatedString("abcdefghij", 20);
     const juce::String accented = juce::String::repeatedString(juce::CharPointer_UTF8("\xc3\xa9"), 130);
     xml->getChildByAttribute("slot", "0")->setAttribute("name", long200);
@@ -219,59 +217,57 @@ TEST(StateRoundTrip, NamesKeepTheirFirst128Characters)
     xml->getChildByAttribute("slot", "2")->setAttribute("name", accented);
     xml->getChildByAttribute("slot", "3")->removeAttribute("name");
 
-    ASSERT_TRUE(restore(processor, wrap(*xml)));
-    EXPECT_EQ(processor.instrument().kit().copySlot(0).name, long200.substring(0, 128));
-    EXPECT_EQ(processor.instrument().kit().copySlot(1).name, long200.substring(0, 128));
-    EXPECT_EQ(processor.instrument().kit().copySlot(2).name.length(), 128); // characters, not bytes
-    EXPECT_EQ(processor.instrument().kit().copySlot(3).name, "");
+    ASSERT_TRUE(restore(*instrument, wrap(*xml)));
+    EXPECT_EQ(instrument->kit().copySlot(0).name, long200.substring(0, 128));
+    EXPECT_EQ(instrument->kit().copySlot(1).name, long200.substring(0, 128));
+    EXPECT_EQ(instrument->kit().copySlot(2).name.length(), 128); // characters, not bytes
+    EXPECT_EQ(instrument->kit().copySlot(3).name, "");
 }
 
 TEST(StateRoundTrip, ADocumentOfTheRootAloneEmptiesTheKit)
 {
-    Quarnel processor;
-    fillDistinctKit(processor);
-    const auto before = parameterValues(processor);
+    StandaloneInstrument instrument;
+    fillDistinctKit(*instrument);
+    const auto before = parameterValues(*instrument);
 
     juce::XmlElement root("QuarnelState");
     root.setAttribute("schema", 1);
-    ASSERT_TRUE(restore(processor, wrap(root)));
+    ASSERT_TRUE(restore(*instrument, wrap(root)));
 
-    for (const auto& slot : slotsOf(processor.instrument()))
+    for (const auto& slot : slotsOf(*instrument))
     {
         EXPECT_TRUE(slot.samples.empty());
         EXPECT_EQ(slot.name, "EMPTY");
         EXPECT_EQ(slot.zone, -1);
     }
-    for (const auto& segment : segmentsOf(processor.instrument()))
+    for (const auto& segment : segmentsOf(*instrument))
     {
         EXPECT_EQ(segment.bars, 1);
         EXPECT_TRUE(segment.cells == Segment{}.cells);
     }
-    EXPECT_EQ(processor.instrument().sequences().copySongChain(), std::vector<int>{0});
-    EXPECT_EQ(processor.instrument().panel().currentBank(), 0);
-    EXPECT_EQ(processor.instrument().panel().selectedPad(), 0);
+    EXPECT_EQ(instrument->sequences().copySongChain(), std::vector<int>{0});
+    EXPECT_EQ(instrument->panel().currentBank(), 0);
+    EXPECT_EQ(instrument->panel().selectedPad(), 0);
 
     // Reverse is off on every pad; every other parameter keeps its value.
-    const auto after = parameterValues(processor);
-    const auto& parameters = processor.getParameters();
-    for (int i = 0; i < parameters.size(); ++i)
+    const auto after = parameterValues(*instrument);
+    const auto parameters = createParameters();
+    for (size_t i = 0; i < parameters.size(); ++i)
     {
-        const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*>(parameters[i]);
-        ASSERT_NE(withId, nullptr);
-        if (withId->paramID.endsWith("_reverse"))
-            EXPECT_EQ(after[static_cast<size_t>(i)], 0.0f) << withId->paramID;
+        const auto& id = parameters[i]->paramID;
+        if (id.endsWith("_reverse"))
+            EXPECT_EQ(after[i], 0.0f) << id;
         else
-            EXPECT_EQ(after[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << withId->paramID;
+            EXPECT_EQ(after[i], before[i]) << id;
     }
 }
 
 TEST(StateRoundTrip, OnlyMissingReverseEntriesTurnReverseOff)
 {
-    Quarnel processor;
+    StandaloneInstrument instrument;
     for (int slot = 0; slot < 32; ++slot)
-        processor.instrument().parameters().setWithGesture(
-            padParameterId(slot, ParameterIds::PadMember::reverse), 1.0f);
-    auto xml = documentOf(processor);
+        instrument->parameters().setWithGesture(padParameterId(slot, ParameterIds::PadMember::reverse), 1.0f);
+    auto xml = documentOf(*instrument);
 
     // Pads 0..15 lose their entry, pad 16 keeps one without a value (its default, off), the
     // rest keep theirs (on).
@@ -281,43 +277,41 @@ TEST(StateRoundTrip, OnlyMissingReverseEntriesTurnReverseOff)
     xml->getChildByAttribute("id", padParameterId(16, ParameterIds::PadMember::reverse))
         ->removeAttribute("value");
 
-    ASSERT_TRUE(restore(processor, wrap(*xml)));
+    ASSERT_TRUE(restore(*instrument, wrap(*xml)));
     for (int slot = 0; slot < 32; ++slot)
-        EXPECT_EQ(processor.instrument().parameters().padSettings(slot).reverse, slot > 16) << slot;
+        EXPECT_EQ(instrument->parameters().padSettings(slot).reverse, slot > 16) << slot;
 }
 
 TEST(StateRoundTrip, RestoreStopsPlaybackRecordingCaptureAndVoices)
 {
-    Quarnel processor;
-    processor.prepareToPlay(44100.0, 256);
-    const auto block = stateOf(processor);
-    mixOfNote(processor, 3, 256);
-    setLiveSwitches(processor);
-    ASSERT_TRUE(processor.instrument().audio().copyVoices()[3].active) << "pad A4 plays on output 4";
-    processor.instrument().panel().setStatusText("something else");
+    StandaloneInstrument instrument;
+    instrument->audio().prepare(44100.0);
+    const auto block = stateOf(*instrument);
+    mixOfNote(instrument, 3, 256);
+    setLiveSwitches(*instrument);
+    ASSERT_TRUE(instrument->audio().copyVoices()[3].active) << "pad A4 plays on output 4";
+    instrument->panel().setStatusText("something else");
 
-    ASSERT_TRUE(restore(processor, block));
-    EXPECT_FALSE(processor.instrument().sequences().runRequested());
-    EXPECT_FALSE(processor.instrument().sequences().stepRecordOn());
-    EXPECT_EQ(static_cast<int>(processor.instrument().capture().captureState()),
-              static_cast<int>(CaptureState::Idle));
-    EXPECT_EQ(static_cast<int>(processor.instrument().panel().padMode()), 0);
-    for (const auto& voice : processor.instrument().audio().copyVoices())
+    ASSERT_TRUE(restore(*instrument, block));
+    EXPECT_FALSE(instrument->sequences().runRequested());
+    EXPECT_FALSE(instrument->sequences().stepRecordOn());
+    EXPECT_EQ(static_cast<int>(instrument->capture().captureState()), static_cast<int>(CaptureState::Idle));
+    EXPECT_EQ(static_cast<int>(instrument->panel().padMode()), 0);
+    for (const auto& voice : instrument->audio().copyVoices())
         EXPECT_FALSE(voice.active);
-    EXPECT_EQ(processor.instrument().panel().statusText(),
-              "Kit and sequences restored; all samples are embedded.");
+    EXPECT_EQ(instrument->panel().statusText(), "Kit and sequences restored; all samples are embedded.");
 
     // The restored kit plays at the host's rate: a note sounds exactly as on an instance that
     // was prepared for 44100 Hz and never restored.
-    Quarnel reference;
-    reference.prepareToPlay(44100.0, 256);
-    EXPECT_EQ(mixOfNote(processor, 0, 4096), mixOfNote(reference, 0, 4096));
+    StandaloneInstrument reference;
+    reference->audio().prepare(44100.0);
+    EXPECT_EQ(mixOfNote(instrument, 0, 4096), mixOfNote(reference, 0, 4096));
 }
 
 TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
 {
-    Quarnel processor;
-    auto xml = documentOf(processor);
+    StandaloneInstrument instrument;
+    auto xml = documentOf(*instrument);
     const juce::String comment(juce::CharPointer_UTF8("made elsewhere & \"quoted\" \xc3\xa9"));
     xml->setAttribute("comment", comment);
     xml->setAttribute("base64:note", "4.AAAA"); // kept as the text it is
@@ -325,11 +319,11 @@ TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
     xml->setAttribute("bank", 9);      // clamped
     xml->setAttribute("selected", -4); // clamped
 
-    ASSERT_TRUE(restore(processor, wrap(*xml)));
-    EXPECT_EQ(processor.instrument().panel().currentBank(), 3);
-    EXPECT_EQ(processor.instrument().panel().selectedPad(), 0);
+    ASSERT_TRUE(restore(*instrument, wrap(*xml)));
+    EXPECT_EQ(instrument->panel().currentBank(), 3);
+    EXPECT_EQ(instrument->panel().selectedPad(), 0);
 
-    const auto saved = documentOf(processor);
+    const auto saved = documentOf(*instrument);
     EXPECT_EQ(saved->getStringAttribute("comment"), comment);
     EXPECT_EQ(saved->getStringAttribute("base64:note"), "4.AAAA");
     EXPECT_EQ(saved->getAttributeName(0), "schema");
@@ -340,9 +334,9 @@ TEST(StateRoundTrip, UnknownRootAttributesAreKeptAndUnknownChildrenDropped)
     EXPECT_EQ(saved->getNumChildElements(), 271 + 32 + 100); // no SAMPLE or PATTERN piles up
 
     // The kept attributes travel on unchanged.
-    Quarnel copy;
-    ASSERT_TRUE(restore(copy, stateOf(processor)));
-    EXPECT_EQ(stateOf(copy), stateOf(processor));
+    StandaloneInstrument copy;
+    ASSERT_TRUE(restore(*copy, stateOf(*instrument)));
+    EXPECT_EQ(stateOf(*copy), stateOf(*instrument));
 }
 
 TEST(StateRoundTrip, TheChainIsReadLikeTypedTextAndRestartsAtItsFirstEntry)
