@@ -24,6 +24,21 @@ constexpr double kHopSeconds = 0.003; // a power of two of samples near this
 constexpr unsigned kHopsPerWindow = 4;
 constexpr float kThreshold = 0.25f;
 
+// Whitening gives every frequency the same weight, so a hit whose sound lies in a few bins (a
+// kick, a rim's two partials) barely moves the summed flux while the noise of a snare's or a
+// hi-hat's tail still fluctuates over hundreds of bins: a kick 90 to 110 ms after a closed hat,
+// a rim 105 ms after a snare went unreported. aubio's plain energy detector, without whitening,
+// sees such a hit as the jump in level it is, and runs beside the flux. It also reports swells
+// in the ring of low drums, so a hit only it finds must rise at least kLevelAloneRiseDb out of
+// what sounds before it and bring new sound (kLeastNewShare); the hits it alone found in loops
+// of the demo kit's and GMRockKit's sounds rose 11.8 dB and more and were 78 % and more new, its
+// other detections rose at most 11.3 dB (with nothing new) or were new and rose at most 6.2 dB.
+constexpr const char* kLevelMethod = "energy";
+constexpr double kLevelAloneRiseDb = 10.0;
+// A level detection this close to a flux detection is the same hit: the level peaks later in the
+// attack than the flux, up to 9 ms in those loops.
+constexpr double kSameHitMs = 12.0;
+
 // The detector reports hits at least this far apart. Kept short: a false detection in a decaying
 // tone (see kLeastNewShare) would otherwise hide a real hit just after it; detections that close
 // are sorted out below (kShortestGapMs).
@@ -120,20 +135,25 @@ double decibelsToPower(double decibels)
     return std::pow(10.0, decibels / 10.0);
 }
 
-// Where the detector finds hits, each already moved back by aubio's own delay.
-std::vector<int64_t> detect(const std::vector<float>& mono, double sampleRate)
+// Where one of aubio's detectors finds hits, each already moved back by aubio's own delay:
+// `method` with its own defaults, or with whitening and kThreshold when `whitened`.
+std::vector<int64_t> detectWith(const std::vector<float>& mono, double sampleRate, const char* method,
+                                bool whitened)
 {
     std::vector<int64_t> found;
     const auto rate = static_cast<uint_t>(std::lround(sampleRate));
     const uint_t hopSize = powerOfTwoNear(kHopSeconds * sampleRate);
     const uint_t windowSize = hopSize * kHopsPerWindow;
-    std::unique_ptr<aubio_onset_t, OnsetDeleter> onset(new_aubio_onset(kMethod, windowSize, hopSize, rate));
+    std::unique_ptr<aubio_onset_t, OnsetDeleter> onset(new_aubio_onset(method, windowSize, hopSize, rate));
     std::unique_ptr<fvec_t, VectorDeleter> hop(new_fvec(hopSize));
     std::unique_ptr<fvec_t, VectorDeleter> result(new_fvec(1));
     if (onset == nullptr || hop == nullptr || result == nullptr)
         return found;
-    aubio_onset_set_threshold(onset.get(), kThreshold);
-    aubio_onset_set_awhitening(onset.get(), 1);
+    if (whitened)
+    {
+        aubio_onset_set_threshold(onset.get(), kThreshold);
+        aubio_onset_set_awhitening(onset.get(), 1);
+    }
     aubio_onset_set_minioi_ms(onset.get(), static_cast<smpl_t>(kDetectorGapMs));
     aubio_onset_set_silence(onset.get(), -90.0f);
 
@@ -152,6 +172,30 @@ std::vector<int64_t> detect(const std::vector<float>& mono, double sampleRate)
             found.push_back(std::min(static_cast<int64_t>(aubio_onset_get_last(onset.get())), length - 1));
     }
     return found;
+}
+
+struct Detection
+{
+    int64_t at = 0;
+    bool byLevelAlone = false; // found only by the level detector (kLevelMethod)
+};
+
+// Every detection of both detectors, in order; a level detection near a flux detection is the
+// same hit.
+std::vector<Detection> detect(const std::vector<float>& mono, double sampleRate)
+{
+    std::vector<Detection> detections;
+    const auto flux = detectWith(mono, sampleRate, kMethod, true);
+    for (const auto at : flux)
+        detections.push_back({at, false});
+    const auto sameHit = samplesOf(kSameHitMs, sampleRate);
+    for (const auto at : detectWith(mono, sampleRate, kLevelMethod, false))
+        if (std::none_of(flux.begin(), flux.end(),
+                         [&](int64_t other) { return std::abs(other - at) <= sameHit; }))
+            detections.push_back({at, true});
+    std::sort(detections.begin(), detections.end(),
+              [](const Detection& a, const Detection& b) { return a.at < b.at; });
+    return detections;
 }
 
 // The share of the energy in the stretch after `start` that is new: what lies, bin by bin, above
@@ -324,8 +368,16 @@ std::vector<int64_t> findOnsets(const std::vector<float>& mono, double sampleRat
     const auto lateBurst = samplesOf(kLateBurstMs, sampleRate);
     int64_t lastDetection = 0;
     double lastRiseDb = 0.0; // of the last onset's attack
-    for (const auto detection : detect(mono, sampleRate))
+    for (const auto [detection, byLevelAlone] : detect(mono, sampleRate))
     {
+        if (byLevelAlone)
+        {
+            const auto earliest = onsets.empty() ? int64_t{0} : onsets.back() + shortest;
+            const auto attack = attackOf(mono, detection, std::min(earliest, detection), sampleRate);
+            if (attack.riseDb < kLevelAloneRiseDb ||
+                newEnergyShare(mono, attack.start, sampleRate) < kLeastNewShare)
+                continue;
+        }
         if (!onsets.empty() && detection - lastDetection < gap)
         {
             // Two detections this close are one hit: the later stands instead of the first only

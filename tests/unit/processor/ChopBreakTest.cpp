@@ -135,6 +135,17 @@ TEST(ChopBreaks, OneSlicePerHitOfLoopsFromTheKitsOwnSounds)
         {rockBeat, false, 120.0, 0.5},
         {rockBeat, false, 90.0, 0.58},
         {rockBeat, false, 100.0, 0.5},
+        // A rim 90 to 115 ms after the snare, still in the snare's noise, and a kick 82 to
+        // 110 ms after a closed hat, still in its sizzle.
+        {everySixteenth, true, 120.0, 0.58},
+        {everySixteenth, true, 120.0, 0.54},
+        {everySixteenth, true, 110.0, 0.67},
+        {everySixteenth, true, 90.0, 0.67},
+        {rockBeat, false, 120.0, 0.58},
+        {rockBeat, false, 120.0, 0.67},
+        {rockBeat, false, 110.0, 0.67},
+        {rockBeat, false, 100.0, 0.63},
+        {rockBeat, false, 90.0, 0.67},
     };
     std::printf("%-44s %5s %7s %12s %13s\n", "loop", "hits", "onsets", "worst ms", "shortest ms");
     for (const auto& c : cases)
