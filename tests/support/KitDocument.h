@@ -1,69 +1,53 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/SoundEngine.h"
+#include "memory/MemoryLayout.h"
 #include "memory/SampleMemory.h"
-#include "persistence/BlockText.h"
 #include "persistence/StateDocument.h"
 #include "persistence/StateLimits.h"
+#include "persistence/StateReader.h"
 #include "processor/Instrument.h"
 #include "sequencer/Segment.h"
+#include "sequencer/SongChain.h"
 
 namespace ostravel
 {
-// An instrument's saved state as records the test can change (the 32 slots with their exact
-// samples, names and zones, the 100 segments), written back as a state document and restored
-// the way a host restores a project. This is how the tests give an instrument a kit that no
-// import would make (synthetic samples, a zone first fit would not choose, chosen velocities)
-// without reaching inside it. Everything else the document holds (parameters, chain, bank,
-// selection) goes back as it was saved.
+// An instrument's kit and segments as records the test can change (the 32 slots with their
+// exact samples, names and zones, the 100 segments), copied from the instrument's parts and put
+// back as one restore, the way a host restores a project. This is how the tests give an
+// instrument a kit that no import would make (synthetic samples, a zone first fit would not
+// choose, chosen velocities) without reaching inside it. Everything else the restore installs
+// (parameters, chain, kit name, bank, selection) goes back as it was copied.
 class KitDocument
 {
 public:
     explicit KitDocument(const Instrument& instrument)
     {
-        juce::MemoryBlock block;
-        instrument.files().saveState(block);
-        saved = juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
-        if (saved == nullptr)
+        for (int slot = 0; slot < kSlotCount; ++slot)
         {
-            ADD_FAILURE() << "the instrument saved no document";
-            return;
+            auto& record = slotRecord(slot);
+            record = instrument.kit().copySlot(slot);
+            record.samples.shrink_to_fit(); // the copy comes in room for the longest sample
         }
-        for (auto* element : saved->getChildWithTagNameIterator(StateDocument::sampleTag))
-        {
-            const int slot = element->getIntAttribute("slot", -1);
-            if (slot < 0 || slot >= kSlotCount)
-                continue;
-            auto& target = kit.slots[static_cast<size_t>(slot)];
-            std::vector<uint8_t> bytes;
-            decodeBlockText(element->getAllSubText(), StateLimits::maxSampleBytes, bytes);
-            target.samples = StateSnapshot::samplesOf(bytes);
-            target.name = element->getStringAttribute("name");
-            target.zone = element->getIntAttribute("zone", -1);
-        }
-        for (auto* element : saved->getChildWithTagNameIterator(StateDocument::patternTag))
-        {
-            const int index = element->getIntAttribute("index", -1);
-            if (index < 0 || index >= kSegmentCount)
-                continue;
-            auto& target = segments[static_cast<size_t>(index)];
-            std::vector<uint8_t> bytes;
-            decodeBlockText(element->getAllSubText(), target.cells.size(), bytes);
-            std::copy(bytes.begin(), bytes.end(), target.cells.begin());
-            target.bars = element->getIntAttribute("bars", 1);
-        }
+        for (int index = 0; index < kSegmentCount; ++index)
+            state.segments[static_cast<size_t>(index)] = instrument.sequences().copySegment(index);
+        state.songChain = instrument.sequences().copySongChain();
+        state.kitName = instrument.kit().kitName();
+        state.bank = instrument.panel().currentBank();
+        state.selected = instrument.panel().selectedPad();
+        state.parameters = instrument.parameters().copyState();
     }
 
     // Exactly these samples, name and zone in `slot` (the caller keeps every zone in budget).
     KitDocument& place(int slot, std::vector<int16_t> samples, const juce::String& name, int zone)
     {
-        auto& target = kit.slots[static_cast<size_t>(slot)];
+        auto& target = slotRecord(slot);
         target.samples = std::move(samples);
         target.name = name;
         target.zone = zone;
@@ -73,15 +57,15 @@ public:
     // The samples in `slot`, in the zone the memory would choose for them.
     KitDocument& store(int slot, std::vector<int16_t> samples, const juce::String& name = "Test")
     {
-        EXPECT_TRUE(storeSample(kit, slot, samples, name)) << "no zone has room for slot " << slot;
+        EXPECT_TRUE(storeSample(state.engine, slot, samples, name)) << "no zone has room for slot " << slot;
         return *this;
     }
 
     // An empty slot; an empty slot may still carry a name.
     KitDocument& empty(int slot, const juce::String& name = {})
     {
-        kit.slots[static_cast<size_t>(slot)] = SampleSlot{};
-        kit.slots[static_cast<size_t>(slot)].name = name;
+        slotRecord(slot) = SampleSlot{};
+        slotRecord(slot).name = name;
         return *this;
     }
 
@@ -92,50 +76,59 @@ public:
         return *this;
     }
 
-    const SampleSlot& slot(int index) const { return kit.slots[static_cast<size_t>(index)]; }
-    Segment& segment(int index) { return segments[static_cast<size_t>(index)]; }
+    const SampleSlot& slot(int index) const { return state.engine.slots[static_cast<size_t>(index)]; }
+    Segment& segment(int index) { return state.segments[static_cast<size_t>(index)]; }
 
-    // The document with the records written in, as a host would hand it back.
+    // The records as the state document a host would hand back, made by the document writer.
     juce::MemoryBlock block() const
     {
-        juce::MemoryBlock result;
-        if (saved == nullptr)
-            return result;
-        // Everything but the samples and patterns goes back as the parameter tree it came from;
-        // the document writer puts the records in.
-        juce::XmlElement rest(*saved);
-        rest.deleteAllChildElementsWithTagName(StateDocument::sampleTag);
-        rest.deleteAllChildElementsWithTagName(StateDocument::patternTag);
         StateSnapshot snapshot;
-        snapshot.parameters = juce::ValueTree::fromXml(rest);
+        snapshot.parameters = state.parameters.createCopy();
         for (int index = 0; index < kSlotCount; ++index)
         {
-            const auto& source = kit.slots[static_cast<size_t>(index)];
+            const auto& source = slot(index);
             auto& target = snapshot.slots[static_cast<size_t>(index)];
             target.sampleBytes = StateSnapshot::sampleBytesOf(source.samples.data(), source.samples.size());
             target.name = source.name;
             target.zone = source.zone;
         }
-        snapshot.segments = segments;
-        snapshot.chainText = saved->getStringAttribute("chain");
-        snapshot.bank = saved->getIntAttribute("bank");
-        snapshot.selected = saved->getIntAttribute("selected");
+        snapshot.segments = state.segments;
+        snapshot.chainText = SongChain::format(state.songChain);
+        snapshot.kitName = state.kitName;
+        snapshot.bank = state.bank;
+        snapshot.selected = state.selected;
+        juce::MemoryBlock result;
         juce::AudioProcessor::copyXmlToBinary(*buildStateDocument(snapshot), result);
         return result;
     }
 
-    // Restores the document into `instrument` (which empties its history, as a host's restore
-    // does); fails the test when the instrument refuses it.
+    // Restores the records into `instrument` as the host's restore does (every voice and the
+    // transport stopped, the parameters installed again, the history emptied); fails the test
+    // when they break a rule the document reader holds a restored kit to, since the instrument
+    // would refuse such a document.
     void restoreInto(Instrument& instrument) const
     {
-        const auto document = block();
-        EXPECT_TRUE(instrument.files().restoreState(document.getData(), document.getSize()))
-            << "the instrument refused the document";
+        for (int index = 0; index < kSlotCount; ++index)
+        {
+            const auto& record = slot(index);
+            EXPECT_TRUE(record.samples.empty() ? record.zone == -1
+                                               : record.zone >= 0 && record.zone < kZoneCount)
+                << "slot " << index << " is in zone " << record.zone;
+            EXPECT_LE(record.name.length(), StateLimits::maxNameLength) << "slot " << index << "'s name";
+            EXPECT_TRUE(std::all_of(record.samples.begin(), record.samples.end(),
+                                    [](int16_t value)
+                                    { return value >= kMinSampleValue && value <= kMaxSampleValue; }))
+                << "slot " << index << " holds a value the memory cannot";
+        }
+        for (int zone = 0; zone < kZoneCount; ++zone)
+            EXPECT_LE(zoneUsage(state.engine, zone, -1), kZoneCapacity)
+                << "zone " << zone << " is over budget";
+        instrument.files().restoreState(std::make_unique<RestoredState>(state));
     }
 
 private:
-    std::unique_ptr<juce::XmlElement> saved;
-    SoundEngine kit;
-    SegmentStore segments{};
+    SampleSlot& slotRecord(int slot) { return state.engine.slots[static_cast<size_t>(slot)]; }
+
+    RestoredState state;
 };
 } // namespace ostravel

@@ -146,6 +146,11 @@ bool StateFiles::restoreState(const void* data, size_t sizeInBytes)
     return edits.restore(data, sizeInBytes);
 }
 
+void StateFiles::restoreState(std::unique_ptr<RestoredState> state)
+{
+    edits.restore(std::move(state));
+}
+
 bool StateFiles::installState(const void* data, size_t sizeInBytes)
 {
     if (data == nullptr || sizeInBytes == 0)
@@ -155,10 +160,15 @@ bool StateFiles::installState(const void* data, size_t sizeInBytes)
     auto restored = readStateBlock(data, sizeInBytes, parameters.catalogue());
     if (restored == nullptr)
         return false;
+    installRestoredState(*restored);
+    return true;
+}
 
+void StateFiles::installRestoredState(RestoredState& restored)
+{
     // The segments go in by exchanging two pointers under the lock: they are copied to the heap
     // here, and the previous ones leave with this store after the lock.
-    auto segments = std::make_unique<SegmentStore>(restored->segments);
+    auto segments = std::make_unique<SegmentStore>(restored.segments);
     // Another save or restore may be under way on another thread: the whole installation, the
     // kit and then the parameter tree, happens before the next one starts.
     const OrderedLock order(locks.stateOrder, LockRank::stateOrder);
@@ -166,8 +176,8 @@ bool StateFiles::installState(const void* data, size_t sizeInBytes)
     // callback lock; after the lock is released the parameter values that go with it are sent
     // to the host and the editor, with the audio callback held off (silent, as when the lock is
     // busy) until that is done, so no block plays the new kit with old pad settings and the
-    // audio thread never waits for a listener. The old buffers leave with `restored` and
-    // `segments` after this returns.
+    // audio thread never waits for a listener. The old buffers leave with `restored` (its
+    // owner's) and `segments` after the lock.
     AudioHoldOff::Scope holdOff;
     {
         const OrderedLock lock(locks.callback, LockRank::callback);
@@ -177,22 +187,21 @@ bool StateFiles::installState(const void* data, size_t sizeInBytes)
 
         // The new slots come in with a freshly reset engine, so every voice stops; the old
         // sample buffers leave with the temporary and are released after the lock.
-        kit.sampleKit().exchange(restored->engine, renderer.currentSampleRate());
-        kit.sampleKit().swapName(restored->kitName);
+        kit.sampleKit().exchange(restored.engine, renderer.currentSampleRate());
+        kit.sampleKit().swapName(restored.kitName);
         sequencer.swapSegments(segments);
         // What parseSongChain does, with the text already parsed before the lock.
-        sequencer.swapSongChain(restored->songChain);
+        sequencer.swapSongChain(restored.songChain);
 
-        panel.selectBank(restored->bank);
-        panel.selectPad(restored->selected);
+        panel.selectBank(restored.bank);
+        panel.selectPad(restored.selected);
         panel.selectPadMode(static_cast<int>(PadPlayMode::normal));
         holdOff = AudioHoldOff::Scope(locks.audioHoldOff);
     }
     // Installing the parameters notifies every parameter's listeners: the host's and the
     // editor's.
-    parameters.replaceState(restored->parameters);
+    parameters.replaceState(restored.parameters);
     panel.setStatusText("Kit and sequences restored; all samples are embedded.");
-    return true;
 }
 
 KitFileOutcome StateFiles::saveKit(const juce::File& target) const

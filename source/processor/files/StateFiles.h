@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include <juce_core/juce_core.h>
 
+#include "persistence/StateReader.h"
 #include "processor/KitFileOutcome.h"
 #include "processor/history/EditTarget.h"
 
@@ -39,6 +41,10 @@ public:
     // Restores a state document as the host does; true when it was accepted and installed,
     // false when it was refused and nothing changed. The history is emptied.
     bool restoreState(const void* data, size_t sizeInBytes);
+    // The same restore of a state already read: by the persistence layer's reader, or made to
+    // its rules (every zone in budget, an empty slot in no zone), as a test makes an exact kit
+    // from the parts' copies. The history is emptied.
+    void restoreState(std::unique_ptr<RestoredState> state);
     // The instrument's own kit files: the saved state, opened as one edit.
     KitFileOutcome saveKit(const juce::File& target) const;
     KitFileOutcome openKit(const juce::File& source);
@@ -47,6 +53,7 @@ private:
     // Installs a state document: the host's restore and OPEN KIT differ only in what they do
     // with the history.
     bool installState(const void* data, size_t sizeInBytes) override;
+    void installRestoredState(RestoredState& state) override;
 
     ParameterStore& parameters;
     InstrumentLocks& locks;

@@ -380,6 +380,13 @@ bool EditHistory::restore(EditTarget& target, const void* data, size_t sizeInByt
     return true;
 }
 
+void EditHistory::restore(EditTarget& target, std::unique_ptr<RestoredState> state)
+{
+    const OrderedLock order(editOrder, LockRank::editOrder);
+    target.state.installRestoredState(*state);
+    stacks.clear();
+}
+
 bool EditHistory::openKit(EditTarget& target, juce::MemoryBlock document)
 {
     // The whole kit is one edit: the state before it as saved, and the file itself, which

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include <juce_core/juce_core.h>
 
@@ -52,6 +53,8 @@ public:
     // The host's restore of a whole state: installed, then the history is emptied (it described
     // edits of what is gone). False when the document was refused and nothing changed.
     bool restore(EditTarget& target, const void* data, size_t sizeInBytes);
+    // The same with a state already read (EditableState::installRestoredState).
+    void restore(EditTarget& target, std::unique_ptr<RestoredState> state);
     // OPEN KIT of one of the instrument's own files (`document`, already checked): installed as
     // one step that holds the state before it as saved and the file itself.
     bool openKit(EditTarget& target, juce::MemoryBlock document);

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/SampleSlot.h"
+#include "persistence/StateReader.h"
 #include "processor/history/EditStep.h"
 #include "sequencer/Segment.h"
 
@@ -70,6 +71,9 @@ public:
     virtual void saveState(juce::MemoryBlock& destination) const = 0;
     // Installs a checked document; false when it was refused and nothing changed.
     virtual bool installState(const void* data, size_t sizeInBytes) = 0;
+    // Installs a state already read (a document that passed the reader's checks); the previous
+    // kit and segments come back in `state`, to be released after the locks.
+    virtual void installRestoredState(RestoredState& state) = 0;
 };
 
 // Everything one instrument's edits change, and the locks they are made under.

@@ -53,6 +53,11 @@ bool Edits::restore(const void* data, size_t sizeInBytes)
     return history.restore(target, data, sizeInBytes);
 }
 
+void Edits::restore(std::unique_ptr<RestoredState> state)
+{
+    history.restore(target, std::move(state));
+}
+
 bool Edits::openKit(juce::MemoryBlock document)
 {
     return history.openKit(target, std::move(document));

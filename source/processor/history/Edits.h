@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include <juce_core/juce_core.h>
 
@@ -45,6 +46,7 @@ public:
     // The host's restore (the history emptied) and OPEN KIT of the instrument's own file (one
     // step), as EditHistory::restore and EditHistory::openKit.
     bool restore(const void* data, size_t sizeInBytes);
+    void restore(std::unique_ptr<RestoredState> state);
     bool openKit(juce::MemoryBlock document);
 
 private:
