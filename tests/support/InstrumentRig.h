@@ -41,16 +41,24 @@ struct InstrumentRig : RigCommands
 
     void setPlayHead(juce::AudioPlayHead* head) { playHead = head; }
 
-    // One block of n samples; the input channels carry `inputValue` on entry.
-    juce::AudioBuffer<float>& render(int n, float inputValue = 0.0f)
+    int inputChannelCount() const { return inputChannels; }
+
+    // One block of n samples; the input channels carry `input` on entry.
+    juce::AudioBuffer<float>& render(int n, const InputSignal& input)
     {
         buffer.setSize(std::max(inputChannels, outputChannels), n, false, false, true);
         buffer.clear();
         for (int ch = 0; ch < inputChannels; ++ch)
             for (int i = 0; i < n; ++i)
-                buffer.setSample(ch, i, inputValue);
+                buffer.setSample(ch, i, input(ch, i));
         standalone.renderBlock(buffer, inputChannels, midi, playHead);
         return buffer;
+    }
+
+    // One block of n samples; the input channels carry `inputValue` on entry.
+    juce::AudioBuffer<float>& render(int n, float inputValue = 0.0f)
+    {
+        return render(n, [inputValue](int, int) { return inputValue; });
     }
 
 private:

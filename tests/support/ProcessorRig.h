@@ -32,18 +32,26 @@ struct ProcessorRig : RigCommands
         return processor.setBusesLayout(layout);
     }
 
+    // The side input's channels in the current layout (0: off).
+    int inputChannelCount() const { return processor.getTotalNumInputChannels(); }
+
+    // One block of n samples; the input channels carry `input` on entry.
+    juce::AudioBuffer<float>& render(int n, const InputSignal& input)
+    {
+        const int channels = juce::jmax(inputChannelCount(), processor.getTotalNumOutputChannels());
+        buffer.setSize(channels, n, false, false, true);
+        buffer.clear();
+        for (int ch = 0; ch < inputChannelCount(); ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample(ch, i, input(ch, i));
+        processor.processBlock(buffer, midi);
+        return buffer;
+    }
+
     // One block of n samples; the input channels carry `inputValue` on entry.
     juce::AudioBuffer<float>& render(int n, float inputValue = 0.0f)
     {
-        const int channels =
-            juce::jmax(processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-        buffer.setSize(channels, n, false, false, true);
-        buffer.clear();
-        for (int ch = 0; ch < processor.getTotalNumInputChannels(); ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample(ch, i, inputValue);
-        processor.processBlock(buffer, midi);
-        return buffer;
+        return render(n, [inputValue](int, int) { return inputValue; });
     }
 };
 } // namespace ostravel

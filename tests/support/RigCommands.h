@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -24,6 +25,9 @@ struct RigCommands
 
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
+
+    // What the side input carries in a block: the value of (channel, sample).
+    using InputSignal = std::function<float(int channel, int sample)>;
 
     void set(const char* id, float plainValue) { instrument().parameters().setWithGesture(id, plainValue); }
 
