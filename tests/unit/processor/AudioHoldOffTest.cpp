@@ -5,6 +5,7 @@
 
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorRig.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -117,11 +118,11 @@ TEST(AudioHoldOff, CommandsAnnounceNewParameterValuesWithoutTheLockWhileTheCallb
     expectHeldOffWhileAnnouncing("restore",
                                  [](ProcessorRig& rig)
                                  {
-                                     Quarnel other;
-                                     other.instrument().parameters().setWithGesture("p0_start", 0.5f);
-                                     other.instrument().parameters().setWithGesture("master", -20.0f);
+                                     StandaloneInstrument other;
+                                     other->parameters().setWithGesture("p0_start", 0.5f);
+                                     other->parameters().setWithGesture("master", -20.0f);
                                      EXPECT_TRUE(
-                                         StateTestKit::restore(rig.processor, StateTestKit::stateOf(other)));
+                                         StateTestKit::restore(rig.processor, StateTestKit::stateOf(*other)));
                                  });
 }
 } // namespace ostravel

@@ -7,7 +7,8 @@
 #include "kits/ForeignKitLoad.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "support/AudioFileFixtures.h"
-#include "support/ProcessorRig.h"
+#include "support/InstrumentRig.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 using namespace ostravel;
@@ -17,16 +18,19 @@ namespace
 {
 const juce::File drumkits{"/usr/share/hydrogen/data/drumkits"};
 
-float padValue(Quarnel& processor, int slot, ParameterIds::PadMember member)
+float padValue(Instrument& instrument, int slot, ParameterIds::PadMember member)
 {
-    return processor.instrument().parameters().value(padParameterId(slot, member));
+    return instrument.parameters().value(padParameterId(slot, member));
 }
 
 // `value` as the pad's parameter holds it: on the parameter's own steps.
-float settled(Quarnel& processor, int slot, ParameterIds::PadMember member, float value)
+float settled(int slot, ParameterIds::PadMember member, float value)
 {
-    const auto* parameter = processor.parameterState().getParameter(padParameterId(slot, member));
-    return parameter->convertFrom0to1(parameter->convertTo0to1(value));
+    for (const auto& parameter : createParameters())
+        if (parameter->paramID == padParameterId(slot, member))
+            return parameter->convertFrom0to1(parameter->convertTo0to1(value));
+    ADD_FAILURE() << "no parameter " << padParameterId(slot, member);
+    return value;
 }
 } // namespace
 
@@ -37,62 +41,60 @@ TEST(ForeignKitOpening, AHydrogenKitReplacesEveryPadAsOneEdit)
 {
     const auto kit = drumkits.getChildFile("GMRockKit");
     ASSERT_TRUE(kit.isDirectory()) << "hydrogen-drumkits is installed by scripts/install-packages.sh";
-    ProcessorRig rig;
+    InstrumentRig rig;
     rig.prepare();
-    rig.processor.instrument().sequences().toggleStep(3, 0, 5);
-    rig.processor.instrument().sequences().parseSongChain("3, 0");
+    rig.instrument().sequences().toggleStep(3, 0, 5);
+    rig.instrument().sequences().parseSongChain("3, 0");
     rig.set("tempo", 101.0f);
     rig.set("p4_decay", 0.5f);
     std::vector<float> decays;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        decays.push_back(padValue(rig.processor, slot, ParameterIds::PadMember::decay));
-    const auto before = stateOf(rig.processor);
+        decays.push_back(padValue(rig.instrument(), slot, ParameterIds::PadMember::decay));
+    const auto before = stateOf(rig.instrument());
 
-    const auto report = rig.processor.instrument().kit().openForeignKit(kit);
+    const auto report = rig.instrument().kit().openForeignKit(kit);
     ASSERT_TRUE(report.opened()) << report.message();
     EXPECT_TRUE(report.message().startsWith("Opened GMRockKit (Hydrogen): ")) << report.message();
 
     ImportConversion conversion;
-    conversion.speed = static_cast<double>(rig.processor.instrument().parameters().value("speed"));
-    conversion.gain = static_cast<double>(
-        juce::Decibels::decibelsToGain(rig.processor.instrument().parameters().value("input")));
+    conversion.speed = static_cast<double>(rig.instrument().parameters().value("speed"));
+    conversion.gain =
+        static_cast<double>(juce::Decibels::decibelsToGain(rig.instrument().parameters().value("input")));
     const auto expected = openForeignKit(kit, conversion);
     using Member = ParameterIds::PadMember;
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         const auto index = static_cast<size_t>(slot);
-        EXPECT_EQ(rig.processor.instrument().kit().copySlot(slot), expected.slots[index]) << "slot " << slot;
+        EXPECT_EQ(rig.instrument().kit().copySlot(slot), expected.slots[index]) << "slot " << slot;
         const auto& pad = expected.pads[index];
-        EXPECT_EQ(padValue(rig.processor, slot, Member::level),
-                  settled(rig.processor, slot, Member::level, pad.level))
+        EXPECT_EQ(padValue(rig.instrument(), slot, Member::level), settled(slot, Member::level, pad.level))
             << slot;
-        EXPECT_EQ(padValue(rig.processor, slot, Member::tune),
-                  settled(rig.processor, slot, Member::tune, pad.tune))
+        EXPECT_EQ(padValue(rig.instrument(), slot, Member::tune), settled(slot, Member::tune, pad.tune))
             << slot;
-        EXPECT_EQ(padValue(rig.processor, slot, Member::out), static_cast<float>(pad.output + 1)) << slot;
-        EXPECT_EQ(padValue(rig.processor, slot, Member::decay), decays[index]) << "the user's decay stays";
-        EXPECT_EQ(padValue(rig.processor, slot, Member::start), 0.0f) << slot;
-        EXPECT_EQ(padValue(rig.processor, slot, Member::end), 1.0f) << slot;
+        EXPECT_EQ(padValue(rig.instrument(), slot, Member::out), static_cast<float>(pad.output + 1)) << slot;
+        EXPECT_EQ(padValue(rig.instrument(), slot, Member::decay), decays[index]) << "the user's decay stays";
+        EXPECT_EQ(padValue(rig.instrument(), slot, Member::start), 0.0f) << slot;
+        EXPECT_EQ(padValue(rig.instrument(), slot, Member::end), 1.0f) << slot;
     }
-    EXPECT_EQ(rig.processor.instrument().kit().copySlot(0).name, "Kick");
-    EXPECT_EQ(rig.processor.instrument().kit().copySlot(1).name, "Snare");
-    EXPECT_EQ(rig.processor.instrument().kit().copySlot(2).name, "Hat Closed");
-    EXPECT_NE(rig.processor.instrument().sequences().copySegment(3).cell(0, 5), 0);
-    EXPECT_EQ(rig.processor.instrument().sequences().copySongChain(), (std::vector<int>{3, 0}));
-    EXPECT_EQ(rig.processor.instrument().parameters().value("tempo"), 101.0f);
+    EXPECT_EQ(rig.instrument().kit().copySlot(0).name, "Kick");
+    EXPECT_EQ(rig.instrument().kit().copySlot(1).name, "Snare");
+    EXPECT_EQ(rig.instrument().kit().copySlot(2).name, "Hat Closed");
+    EXPECT_NE(rig.instrument().sequences().copySegment(3).cell(0, 5), 0);
+    EXPECT_EQ(rig.instrument().sequences().copySongChain(), (std::vector<int>{3, 0}));
+    EXPECT_EQ(rig.instrument().parameters().value("tempo"), 101.0f);
 
-    const auto opened = stateOf(rig.processor);
-    EXPECT_EQ(rig.processor.instrument().edits().undoEdit().message(), "Undone: open kit GMRockKit.");
-    EXPECT_EQ(stateOf(rig.processor), before);
-    EXPECT_EQ(rig.processor.instrument().edits().redoEdit().message(), "Redone: open kit GMRockKit.");
-    EXPECT_EQ(stateOf(rig.processor), opened);
+    const auto opened = stateOf(rig.instrument());
+    EXPECT_EQ(rig.instrument().edits().undoEdit().message(), "Undone: open kit GMRockKit.");
+    EXPECT_EQ(stateOf(rig.instrument()), before);
+    EXPECT_EQ(rig.instrument().edits().redoEdit().message(), "Redone: open kit GMRockKit.");
+    EXPECT_EQ(stateOf(rig.instrument()), opened);
 
     AudioFileFixtures::ScratchFolder scratch;
     const auto saved = scratch.file("rock.qrnkit");
-    ASSERT_TRUE(rig.processor.instrument().files().saveKit(saved).succeeded());
-    Quarnel reopened;
-    ASSERT_TRUE(reopened.instrument().files().openKit(saved).succeeded());
-    EXPECT_EQ(stateOf(reopened), opened);
+    ASSERT_TRUE(rig.instrument().files().saveKit(saved).succeeded());
+    StandaloneInstrument reopened;
+    ASSERT_TRUE(reopened->files().openKit(saved).succeeded());
+    EXPECT_EQ(stateOf(*reopened), opened);
 }
 
 // A kit that is refused changes nothing: not the pads, not the history.
@@ -104,17 +106,17 @@ TEST(ForeignKitOpening, ARefusedKitChangesNothing)
     const auto missing = scratch.file("missing.sfz");
     ASSERT_TRUE(missing.replaceWithText("<region> sample=nowhere.wav key=36\n"));
 
-    ProcessorRig rig;
+    InstrumentRig rig;
     rig.prepare();
-    const auto before = stateOf(rig.processor);
-    const auto edits = rig.processor.instrument().edits().undoableEdits();
+    const auto before = stateOf(rig.instrument());
+    const auto edits = rig.instrument().edits().undoableEdits();
     for (const auto& file : {damaged, missing, scratch.file("no such kit.sfz")})
     {
-        const auto report = rig.processor.instrument().kit().openForeignKit(file);
+        const auto report = rig.instrument().kit().openForeignKit(file);
         EXPECT_FALSE(report.opened()) << file.getFileName();
         EXPECT_TRUE(report.message().startsWith("Cannot open ")) << report.message();
-        EXPECT_EQ(stateOf(rig.processor), before) << file.getFileName();
-        EXPECT_EQ(rig.processor.instrument().edits().undoableEdits(), edits);
+        EXPECT_EQ(stateOf(rig.instrument()), before) << file.getFileName();
+        EXPECT_EQ(rig.instrument().edits().undoableEdits(), edits);
     }
 }
 
@@ -123,15 +125,15 @@ TEST(ForeignKitOpening, AMuteGroupSharesOneOutputSoOneHitCutsTheOther)
 {
     const auto kit = drumkits.getChildFile("VariBreaks");
     ASSERT_TRUE(kit.isDirectory());
-    ProcessorRig rig;
+    InstrumentRig rig;
     rig.prepare();
-    ASSERT_TRUE(rig.processor.instrument().kit().openForeignKit(kit).opened());
+    ASSERT_TRUE(rig.instrument().kit().openForeignKit(kit).opened());
 
     // Hat 1 closed, pedal and open are the kit's mute group 0.
     const auto slotNamed = [&](const char* name)
     {
         for (int slot = 0; slot < kSlotCount; ++slot)
-            if (rig.processor.instrument().kit().copySlot(slot).name == name)
+            if (rig.instrument().kit().copySlot(slot).name == name)
                 return slot;
         return -1;
     };
@@ -140,18 +142,18 @@ TEST(ForeignKitOpening, AMuteGroupSharesOneOutputSoOneHitCutsTheOther)
     const int open = slotNamed("VariBreaks Hat 1 Op");
     ASSERT_GE(std::min({closed, pedal, open}), 0);
     using Member = ParameterIds::PadMember;
-    const float output = padValue(rig.processor, closed, Member::out);
-    EXPECT_EQ(padValue(rig.processor, pedal, Member::out), output);
-    EXPECT_EQ(padValue(rig.processor, open, Member::out), output);
+    const float output = padValue(rig.instrument(), closed, Member::out);
+    EXPECT_EQ(padValue(rig.instrument(), pedal, Member::out), output);
+    EXPECT_EQ(padValue(rig.instrument(), open, Member::out), output);
 
     rig.noteOn(kFirstPadNote + open, 127, 0);
     rig.render(480);
     rig.midi.clear();
     rig.noteOn(kFirstPadNote + closed, 127, 0);
     rig.render(480);
-    for (const auto& voice : rig.processor.instrument().audio().copyVoices())
+    for (const auto& voice : rig.instrument().audio().copyVoices())
         EXPECT_FALSE(voice.active && voice.pad == open) << "the open hat still rings";
-    const auto voices = rig.processor.instrument().audio().copyVoices();
+    const auto voices = rig.instrument().audio().copyVoices();
     const auto& shared = voices[static_cast<size_t>(output) - 1];
     EXPECT_TRUE(shared.active);
     EXPECT_EQ(shared.pad, closed);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "support/ProcessorRig.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -35,39 +35,40 @@ juce::String hexHash(const void* data, size_t size)
 }
 
 // Everything the kit sets, one item per line.
-juce::String describe(Quarnel& processor)
+juce::String describe(StandaloneInstrument& instrument)
 {
     juce::StringArray lines;
-    const juce::ScopedLock lock(processor.getCallbackLock());
+    const juce::ScopedLock lock(instrument.lock());
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
-        const auto& s = processor.instrument().kit().copySlot(slot);
+        const auto& s = instrument->kit().copySlot(slot);
         lines.add("slot " + juce::String(slot) + " zone " + juce::String(s.zone) + " length " +
                   juce::String(static_cast<int>(s.samples.size())) + " hash " +
                   hexHash(s.samples.data(), s.samples.size() * sizeof(int16_t)) + " name " + s.name);
     }
     for (int index = 0; index < kSegmentCount; ++index)
     {
-        const auto& segment = processor.instrument().sequences().copySegment(index);
+        const auto& segment = instrument->sequences().copySegment(index);
         lines.add("segment " + juce::String(index) + " bars " + juce::String(segment.bars) + " hash " +
                   hexHash(segment.cells.data(), segment.cells.size()));
     }
-    lines.add("chain " + processor.instrument().sequences().songChainText());
-    lines.add("bank " + juce::String(processor.instrument().panel().currentBank()));
-    lines.add("selected " + juce::String(processor.instrument().panel().selectedPad()));
-    for (auto* parameter : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            lines.add("parameter " + withId->paramID + " " +
-                      juce::String(withId->convertFrom0to1(withId->getValue()), 6));
+    lines.add("chain " + instrument->sequences().songChainText());
+    lines.add("bank " + juce::String(instrument->panel().currentBank()));
+    lines.add("selected " + juce::String(instrument->panel().selectedPad()));
+    for (const auto& parameter : createParameters())
+        lines.add(
+            "parameter " + parameter->paramID + " " +
+            juce::String(parameter->convertFrom0to1(
+                             instrument->parameters().normalisedValue(parameter->paramID).value_or(-1.0f)),
+                         6));
     return lines.joinIntoString("\n") + "\n";
 }
 
 // Kick (slot 0, output 1, through the dynamic filter) at sample 0 and closed hat (slot 2, moved
 // to output 3 and its fixed low-pass, reversed) at sample 6000, at velocity 100.
-std::vector<float> playNotes(Quarnel& processor)
+std::vector<float> playNotes(StandaloneInstrument& instrument)
 {
-    processor.setPlayConfigDetails(0, 2, 48000.0, 512);
-    processor.prepareToPlay(48000.0, 512);
+    instrument->audio().prepare(48000.0);
     std::vector<float> mix;
     juce::AudioBuffer<float> buffer(2, 512);
     for (int done = 0; done < kNoteSamples; done += 512)
@@ -78,7 +79,7 @@ std::vector<float> playNotes(Quarnel& processor)
         if (done <= 6000 && 6000 < done + 512)
             midi.addEvent(juce::MidiMessage::noteOn(1, 38, juce::uint8{100}), 6000 - done);
         buffer.clear();
-        processor.processBlock(buffer, midi);
+        instrument.renderBlock(buffer, 0, midi, nullptr);
         for (int i = 0; i < 512 && done + i < kNoteSamples; ++i)
         {
             EXPECT_EQ(buffer.getSample(0, i), buffer.getSample(1, i));
@@ -90,19 +91,19 @@ std::vector<float> playNotes(Quarnel& processor)
 
 // The kit as it was frozen: the demo kit's first three sounds, pad settings, a second segment
 // in a chain, a bank and a selection, and global settings away from their defaults.
-void buildFrozenKit(Quarnel& processor)
+void buildFrozenKit(Instrument& instrument)
 {
-    KitDocument kit(processor.instrument());
+    KitDocument kit(instrument);
     for (int slot = 3; slot < 8; ++slot)
         kit.empty(slot, SampleSlot{}.name);
     auto& segment = kit.segment(5);
     segment.bars = 3;
     for (int step = 0; step < 48; step += 5)
         segment.cell(step % 3, step) = static_cast<uint8_t>(40 + step);
-    kit.restoreInto(processor.instrument());
-    processor.instrument().sequences().parseSongChain("0, 5, 5, 2");
-    processor.instrument().panel().selectBank(1);
-    processor.instrument().panel().selectPad(9);
+    kit.restoreInto(instrument);
+    instrument.sequences().parseSongChain("0, 5, 5, 2");
+    instrument.panel().selectBank(1);
+    instrument.panel().selectPad(9);
     for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>>{{"master", -3.0f},
                                                                                         {"cutoff", 5000.0f},
                                                                                         {"resonance", 0.5f},
@@ -117,7 +118,7 @@ void buildFrozenKit(Quarnel& processor)
                                                                                         {"p2_level", 0.6f},
                                                                                         {"p9_start", 0.25f},
                                                                                         {"song", 1.0f}})
-        processor.instrument().parameters().setWithGesture(id, value);
+        instrument.parameters().setWithGesture(id, value);
 }
 } // namespace
 
@@ -126,10 +127,9 @@ TEST(FrozenKit, OpensToTheStateItWasSavedWithAndPlaysTheSame)
     if (const char* folder = std::getenv("OSTRAVEL_FREEZE_KIT"))
     {
         const juce::File target(folder);
-        Quarnel source;
-        buildFrozenKit(source);
-        ASSERT_TRUE(
-            source.instrument().files().saveKit(target.getChildFile(kitFile.getFileName())).succeeded());
+        StandaloneInstrument source;
+        buildFrozenKit(*source);
+        ASSERT_TRUE(source->files().saveKit(target.getChildFile(kitFile.getFileName())).succeeded());
         ASSERT_TRUE(target.getChildFile(stateFile.getFileName())
                         .replaceWithText(describe(source), false, false, "\n"));
         const auto notes = playNotes(source);
@@ -138,15 +138,15 @@ TEST(FrozenKit, OpensToTheStateItWasSavedWithAndPlaysTheSame)
         GTEST_SKIP() << "fixture written to " << folder;
     }
 
-    Quarnel processor;
-    ASSERT_TRUE(processor.instrument().files().openKit(kitFile).succeeded());
-    EXPECT_EQ(describe(processor), stateFile.loadFileAsString());
+    StandaloneInstrument instrument;
+    ASSERT_TRUE(instrument->files().openKit(kitFile).succeeded());
+    EXPECT_EQ(describe(instrument), stateFile.loadFileAsString());
 
     juce::MemoryBlock expectedBytes;
     ASSERT_TRUE(noteFile.loadFileAsData(expectedBytes));
     ASSERT_EQ(expectedBytes.getSize(), kNoteSamples * sizeof(float));
     const auto* expected = static_cast<const float*>(expectedBytes.getData());
-    const auto mix = playNotes(processor);
+    const auto mix = playNotes(instrument);
     ASSERT_EQ(mix.size(), static_cast<size_t>(kNoteSamples));
     float loudest = 0.0f;
     for (int i = 0; i < kNoteSamples; ++i)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/AudioFileFixtures.h"
-#include "support/ProcessorRig.h"
+#include "support/InstrumentRig.h"
 #include "support/StateTestKit.h"
 
 using namespace ostravel;
@@ -27,42 +27,41 @@ TEST(KitName, AnOpenedKitsNameIsSavedReopenedAndUndone)
 {
     ASSERT_TRUE(rockKit.isDirectory()) << "install hydrogen-drumkits (scripts/install-packages.sh)";
     AudioFileFixtures::ScratchFolder scratch;
-    ProcessorRig rig;
+    InstrumentRig rig;
     rig.prepare();
-    auto& instrument = rig.processor.instrument();
+    auto& instrument = rig.instrument();
 
     // The demo kit has no name, and its document no attribute for one.
     EXPECT_EQ(instrument.kit().kitName(), "");
-    const auto before = stateOf(rig.processor);
+    const auto before = stateOf(rig.instrument());
     EXPECT_FALSE(documentOf(before)->hasAttribute("kit"));
 
     ASSERT_TRUE(instrument.kit().openForeignKit(rockKit).opened());
     EXPECT_EQ(instrument.kit().kitName(), "GMRockKit");
     const auto file = scratch.file("rock.qrnkit");
     ASSERT_TRUE(instrument.files().saveKit(file).succeeded());
-    const auto saved = documentOf(stateOf(rig.processor));
+    const auto saved = documentOf(stateOf(rig.instrument()));
     EXPECT_EQ(saved->getStringAttribute("kit"), "GMRockKit");
 
     // Opened elsewhere: the same name, and the same bytes saved again.
-    ProcessorRig other;
+    InstrumentRig other;
     other.prepare();
-    ASSERT_TRUE(other.processor.instrument().files().openKit(file).succeeded());
-    EXPECT_EQ(other.processor.instrument().kit().kitName(), "GMRockKit");
+    ASSERT_TRUE(other.instrument().files().openKit(file).succeeded());
+    EXPECT_EQ(other.instrument().kit().kitName(), "GMRockKit");
     const auto reopened = scratch.file("again.qrnkit");
-    ASSERT_TRUE(other.processor.instrument().files().saveKit(reopened).succeeded());
+    ASSERT_TRUE(other.instrument().files().saveKit(reopened).succeeded());
     EXPECT_EQ(bytesOf(reopened), bytesOf(file));
 
     // The host's state carries it too.
-    ProcessorRig host;
+    InstrumentRig host;
     host.prepare();
-    const auto block = stateOf(rig.processor);
-    host.processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-    EXPECT_EQ(host.processor.instrument().kit().kitName(), "GMRockKit");
+    ASSERT_TRUE(StateTestKit::restore(host.instrument(), stateOf(rig.instrument())));
+    EXPECT_EQ(host.instrument().kit().kitName(), "GMRockKit");
 
     // Taking the kit back takes its name back: the state is the bytes it was.
     EXPECT_EQ(instrument.edits().undoEdit().message(), "Undone: open kit GMRockKit.");
     EXPECT_EQ(instrument.kit().kitName(), "");
-    EXPECT_EQ(stateOf(rig.processor), before);
+    EXPECT_EQ(stateOf(rig.instrument()), before);
     instrument.edits().redoEdit();
     EXPECT_EQ(instrument.kit().kitName(), "GMRockKit");
 }
@@ -71,17 +70,16 @@ TEST(KitName, AnOpenedKitsNameIsSavedReopenedAndUndone)
 // and all, and cut to the same length.
 TEST(KitName, TheRestoreReadsTheNameAsItReadsThePadsNames)
 {
-    ProcessorRig rig;
+    InstrumentRig rig;
     rig.prepare();
-    auto document = documentOf(rig.processor);
+    auto document = documentOf(rig.instrument());
     const juce::String longName = juce::String::repeatedString("Kit <&> \"", 20);
     document->setAttribute("kit", longName);
     document->getChildByName("SAMPLE")->setAttribute("name", longName);
     const auto block = StateTestKit::wrap(*document);
-    ProcessorRig restored;
+    InstrumentRig restored;
     restored.prepare();
-    restored.processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-    EXPECT_EQ(restored.processor.instrument().kit().kitName(), longName.substring(0, 128));
-    EXPECT_EQ(restored.processor.instrument().kit().kitName(),
-              restored.processor.instrument().kit().copySlot(0).name);
+    ASSERT_TRUE(StateTestKit::restore(restored.instrument(), block));
+    EXPECT_EQ(restored.instrument().kit().kitName(), longName.substring(0, 128));
+    EXPECT_EQ(restored.instrument().kit().kitName(), restored.instrument().kit().copySlot(0).name);
 }

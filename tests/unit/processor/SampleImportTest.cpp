@@ -4,9 +4,9 @@
 #include <sys/fsuid.h>
 
 #include "memory/MemoryFormat.h"
-#include "processor/Quarnel.h"
 #include "support/AudioFileFixtures.h"
 #include "support/GestureLog.h"
+#include "support/InstrumentRig.h"
 #include "support/ProcessorRig.h"
 #include "support/StateTestKit.h"
 
@@ -39,60 +39,50 @@ struct SlotState
     }
 };
 
-class SampleImportTest : public testing::Test
+template <typename Rig>
+class ImportFixture : public testing::Test
 {
 protected:
-    ProcessorRig rig;
-    Quarnel& processor = rig.processor;
-    GestureLog log;
+    Rig rig;
+    Instrument& instrument = rig.instrument();
     AudioFileFixtures::ScratchFolder scratch;
 
-    void SetUp() override
-    {
-        rig.prepare();
-        log.processor = &processor;
-        processor.addListener(&log);
-    }
-    void TearDown() override { processor.removeListener(&log); }
+    void SetUp() override { rig.prepare(); }
 
     static juce::String pad(int slot, const char* member) { return "p" + juce::String(slot) + "_" + member; }
 
     void setRegion(int slot, float start, float end, float loop)
     {
-        processor.instrument().parameters().setWithGesture(pad(slot, "start"), start);
-        processor.instrument().parameters().setWithGesture(pad(slot, "end"), end);
-        processor.instrument().parameters().setWithGesture(pad(slot, "loop"), loop);
-        log.events.clear();
+        instrument.parameters().setWithGesture(pad(slot, "start"), start);
+        instrument.parameters().setWithGesture(pad(slot, "end"), end);
+        instrument.parameters().setWithGesture(pad(slot, "loop"), loop);
     }
 
     SlotState slotState(int slot) const
     {
-        const auto& s = processor.instrument().kit().copySlot(slot);
+        const auto& s = instrument.kit().copySlot(slot);
         return {s.samples,
                 s.name,
                 s.zone,
-                processor.instrument().parameters().value(pad(slot, "start")),
-                processor.instrument().parameters().value(pad(slot, "end")),
-                processor.instrument().parameters().value(pad(slot, "loop"))};
+                instrument.parameters().value(pad(slot, "start")),
+                instrument.parameters().value(pad(slot, "end")),
+                instrument.parameters().value(pad(slot, "loop"))};
     }
 
-    std::vector<int16_t> samplesOf(int slot) const
-    {
-        return processor.instrument().kit().copySlot(slot).samples;
-    }
+    std::vector<int16_t> samplesOf(int slot) const { return instrument.kit().copySlot(slot).samples; }
 
     // Every slot empty but the fillers.
     void occupyOnly(std::initializer_list<StateTestKit::Filler> fillers)
     {
-        KitDocument kit(processor.instrument());
-        StateTestKit::placeFillers(kit.emptyAll(), fillers).restoreInto(processor.instrument());
+        KitDocument kit(instrument);
+        StateTestKit::placeFillers(kit.emptyAll(), fillers).restoreInto(instrument);
     }
 
     // Pads played as the panel plays them: each starts its voice in the next block.
     void play(std::initializer_list<int> slots)
     {
         for (const int slot : slots)
-            processor.instrument().audio().queuePadHit(slot, 1.0f);
+            instrument.audio().queuePadHit(slot, 1.0f);
         rig.render(1);
     }
 
@@ -105,8 +95,32 @@ protected:
     }
 };
 
+// An import on the instrument alone.
+using SampleImportTest = ImportFixture<InstrumentRig>;
+
 class SampleImportFormatTest : public SampleImportTest, public testing::WithParamInterface<Kind>
 {
+};
+
+// An import in the framework's processor, for the parameter gestures a host sees.
+class SampleImportInTheShell : public ImportFixture<ProcessorRig>
+{
+protected:
+    GestureLog log;
+
+    void SetUp() override
+    {
+        ImportFixture::SetUp();
+        log.processor = &rig.processor;
+        rig.processor.addListener(&log);
+    }
+    void TearDown() override { rig.processor.removeListener(&log); }
+
+    void setRegion(int slot, float start, float end, float loop)
+    {
+        ImportFixture::setRegion(slot, start, end, loop);
+        log.events.clear();
+    }
 };
 
 } // namespace
@@ -127,16 +141,15 @@ TEST_P(SampleImportFormatTest, StoresAOneSecondFileAtTheLengthsOfEachSpeed)
     } cases[] = {{1.0f, 26040}, {2.0f, 13020}, {0.5f, 52080}};
     for (const auto& c : cases)
     {
-        processor.instrument().parameters().setWithGesture("speed", c.speed);
-        EXPECT_EQ(processor.instrument().kit().importAudioFile(12, file).message(), expected)
-            << "speed " << c.speed;
+        instrument.parameters().setWithGesture("speed", c.speed);
+        EXPECT_EQ(instrument.kit().importAudioFile(12, file).message(), expected) << "speed " << c.speed;
         EXPECT_EQ(samplesOf(12).size(), c.stored) << "speed " << c.speed;
-        EXPECT_EQ(processor.instrument().kit().copySlot(12).name, "one second");
+        EXPECT_EQ(instrument.kit().copySlot(12).name, "one second");
     }
 
     // What is stored is the file's audio: a 220 Hz sine of half scale.
-    processor.instrument().parameters().setWithGesture("speed", 1.0f);
-    processor.instrument().kit().importAudioFile(12, file).message();
+    instrument.parameters().setWithGesture("speed", 1.0f);
+    instrument.kit().importAudioFile(12, file).message();
     int peak = 0;
     for (size_t i = 13020; i < 26040; ++i)
         peak = std::max(peak, std::abs(static_cast<int>(samplesOf(12)[i])));
@@ -150,9 +163,9 @@ TEST_P(SampleImportFormatTest, TrimsATenSecondFileToOneZoneAndSaysSo)
                                 [](int i) { return AudioFileFixtures::sine(i, 100.0, 48000.0, 0.25f); });
     ASSERT_TRUE(file.existsAsFile());
 
-    EXPECT_EQ(processor.instrument().kit().importAudioFile(20, file).message(),
-              juce::String("Imported ten seconds") + AudioFileFixtures::extensionOf(kind) +
-                  " (trimmed to 2.5s capture limit).");
+    EXPECT_EQ(instrument.kit().importAudioFile(20, file).message(), juce::String("Imported ten seconds") +
+                                                                        AudioFileFixtures::extensionOf(kind) +
+                                                                        " (trimmed to 2.5s capture limit).");
     EXPECT_EQ(samplesOf(20).size(), 65100u);
 }
 
@@ -169,8 +182,8 @@ TEST_F(SampleImportTest, AStereoFileWithASilentRightChannelIsStoredAtHalfTheLeve
         AudioFileFixtures::makeAudio(2, 24000, [&](int c, int i) { return c == 0 ? left(i) : 0.0f; }));
     const auto mono = writeMono(Kind::wavFloat, "mono", 48000.0, 24000, left);
 
-    ASSERT_EQ(processor.instrument().kit().importAudioFile(9, stereo).message(), "Imported stereo.wav.");
-    ASSERT_EQ(processor.instrument().kit().importAudioFile(10, mono).message(), "Imported mono.wav.");
+    ASSERT_EQ(instrument.kit().importAudioFile(9, stereo).message(), "Imported stereo.wav.");
+    ASSERT_EQ(instrument.kit().importAudioFile(10, mono).message(), "Imported mono.wav.");
 
     std::vector<float> halved(24000);
     for (int i = 0; i < 24000; ++i)
@@ -204,7 +217,7 @@ TEST_F(SampleImportTest, AFourChannelFileUsesOnlyItsFirstTwoChannelsEachWeighted
     };
     const auto file = AudioFileFixtures::write(scratch, Kind::wavFloat, "quad", 48000.0,
                                                AudioFileFixtures::makeAudio(4, 14400, channel));
-    ASSERT_EQ(processor.instrument().kit().importAudioFile(4, file).message(), "Imported quad.wav.");
+    ASSERT_EQ(instrument.kit().importAudioFile(4, file).message(), "Imported quad.wav.");
 
     std::vector<float> expected(14400);
     for (int i = 0; i < 14400; ++i)
@@ -218,8 +231,8 @@ TEST_F(SampleImportTest, InputGainScalesTheFileAndClipsOnlyAtTheQuantisation)
     const auto file = writeMono(Kind::wav24, "full scale", 48000.0, 48000,
                                 [](int i) { return AudioFileFixtures::sine(i, 100.0, 48000.0, 1.0f); });
 
-    processor.instrument().parameters().setWithGesture("input", 6.0f);
-    ASSERT_EQ(processor.instrument().kit().importAudioFile(14, file).message(), "Imported full scale.wav.");
+    instrument.parameters().setWithGesture("input", 6.0f);
+    ASSERT_EQ(instrument.kit().importAudioFile(14, file).message(), "Imported full scale.wav.");
     const auto louder = samplesOf(14);
     const auto [low, high] = std::minmax_element(louder.begin(), louder.end());
     EXPECT_EQ(*high, 2047);
@@ -228,37 +241,37 @@ TEST_F(SampleImportTest, InputGainScalesTheFileAndClipsOnlyAtTheQuantisation)
         std::count_if(louder.begin(), louder.end(), [](int16_t v) { return v == 2047 || v == -2048; });
     EXPECT_GT(clipped, 1000); // +6 dB holds a full-scale sine at the rails for a third of each cycle
 
-    processor.instrument().parameters().setWithGesture("input", -6.0f);
-    ASSERT_EQ(processor.instrument().kit().importAudioFile(14, file).message(), "Imported full scale.wav.");
+    instrument.parameters().setWithGesture("input", -6.0f);
+    ASSERT_EQ(instrument.kit().importAudioFile(14, file).message(), "Imported full scale.wav.");
     const auto quieter = samplesOf(14);
     EXPECT_NEAR(*std::max_element(quieter.begin(), quieter.end()),
                 2048 * juce::Decibels::decibelsToGain(-6.0f), 12);
 }
 
-TEST_F(SampleImportTest, ASuccessfulImportResetsTheRegionOfThatSlotOnlyAsThreeGestures)
+TEST_F(SampleImportInTheShell, ASuccessfulImportResetsTheRegionOfThatSlotOnlyAsThreeGestures)
 {
     setRegion(6, 0.2f, 0.7f, 0.4f);
     setRegion(7, 0.3f, 0.6f, 0.5f);
-    processor.instrument().parameters().setWithGesture("p6_level", 0.33f);
-    processor.instrument().parameters().setWithGesture("p6_tune", -2.0f);
-    processor.instrument().parameters().setWithGesture("p6_reverse", 1.0f);
+    instrument.parameters().setWithGesture("p6_level", 0.33f);
+    instrument.parameters().setWithGesture("p6_tune", -2.0f);
+    instrument.parameters().setWithGesture("p6_reverse", 1.0f);
     log.events.clear();
     const auto file =
         writeMono(Kind::wav16, "hit", 48000.0, 4800, [](int i) { return i < 100 ? 0.5f : 0.0f; });
 
-    ASSERT_EQ(processor.instrument().kit().importAudioFile(6, file).message(), "Imported hit.wav.");
+    ASSERT_EQ(instrument.kit().importAudioFile(6, file).message(), "Imported hit.wav.");
 
     EXPECT_EQ(log.events, juce::StringArray({"begin p6_start", "value p6_start", "end p6_start",
                                              "begin p6_end", "value p6_end", "end p6_end", "begin p6_loop",
                                              "value p6_loop", "end p6_loop"}));
-    EXPECT_EQ(processor.instrument().parameters().value("p6_start"), 0.0f);
-    EXPECT_EQ(processor.instrument().parameters().value("p6_end"), 1.0f);
-    EXPECT_EQ(processor.instrument().parameters().value("p6_loop"), 0.0f);
-    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p6_level"), 0.33f);
-    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p6_tune"), -2.0f);
-    EXPECT_EQ(processor.instrument().parameters().value("p6_reverse"), 1.0f);
-    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p7_start"), 0.3f);
-    EXPECT_EQ(processor.instrument().kit().copySlot(6).name, "hit");
+    EXPECT_EQ(instrument.parameters().value("p6_start"), 0.0f);
+    EXPECT_EQ(instrument.parameters().value("p6_end"), 1.0f);
+    EXPECT_EQ(instrument.parameters().value("p6_loop"), 0.0f);
+    EXPECT_FLOAT_EQ(instrument.parameters().value("p6_level"), 0.33f);
+    EXPECT_FLOAT_EQ(instrument.parameters().value("p6_tune"), -2.0f);
+    EXPECT_EQ(instrument.parameters().value("p6_reverse"), 1.0f);
+    EXPECT_FLOAT_EQ(instrument.parameters().value("p7_start"), 0.3f);
+    EXPECT_EQ(instrument.kit().copySlot(6).name, "hit");
 }
 
 TEST_F(SampleImportTest, ImportStopsEveryVoiceAndReplacesTheSlotInItsOwnZoneWhenItFits)
@@ -273,18 +286,18 @@ TEST_F(SampleImportTest, ImportStopsEveryVoiceAndReplacesTheSlotInItsOwnZoneWhen
                 {6, 1, 1000},
                 {7, 1, 1000}});
     play({16, 17, 2, 3, 4, 5, 6, 7});
-    for (const auto& voice : processor.instrument().audio().copyVoices())
+    for (const auto& voice : instrument.audio().copyVoices())
         ASSERT_TRUE(voice.active);
     const auto file = writeMono(Kind::wav16, "short", 48000.0, 9000, [](int i) { return (i % 50) / 100.0f; });
 
-    ASSERT_EQ(processor.instrument().kit().importAudioFile(17, file).message(), "Imported short.wav.");
+    ASSERT_EQ(instrument.kit().importAudioFile(17, file).message(), "Imported short.wav.");
     EXPECT_EQ(samplesOf(17).size(), 4882u); // 9000 x 26040 / 48000 = 4882.5
-    EXPECT_EQ(processor.instrument().kit().copySlot(17).zone, 3);
-    for (const auto& voice : processor.instrument().audio().copyVoices())
+    EXPECT_EQ(instrument.kit().copySlot(17).zone, 3);
+    for (const auto& voice : instrument.audio().copyVoices())
         EXPECT_FALSE(voice.active);
 }
 
-TEST_F(SampleImportTest, WhenNoZoneHasRoomTheSlotKeepsItsSampleAndSettings)
+TEST_F(SampleImportInTheShell, WhenNoZoneHasRoomTheSlotKeepsItsSampleAndSettings)
 {
     // Zone 0 holds 64950 + 50; the target's own 50 values do not make room for 26040 more.
     occupyOnly({{24, 0, 64950}, {25, 1, 65000}, {26, 2, 65000}, {27, 3, 65000}, {28, 0, 50}});
@@ -293,11 +306,11 @@ TEST_F(SampleImportTest, WhenNoZoneHasRoomTheSlotKeepsItsSampleAndSettings)
     const auto file =
         writeMono(Kind::flac, "too long", 44100.0, 44100, [](int i) { return (i % 7) / 10.0f; });
 
-    EXPECT_EQ(processor.instrument().kit().importAudioFile(28, file).message(), kNoZone);
+    EXPECT_EQ(instrument.kit().importAudioFile(28, file).message(), kNoZone);
     EXPECT_EQ(slotState(28), before);
     EXPECT_TRUE(log.events.isEmpty());
     for (int zone = 0; zone < 4; ++zone)
-        EXPECT_EQ(processor.instrument().kit().zoneUsage(zone), 65000);
+        EXPECT_EQ(instrument.kit().zoneUsage(zone), 65000);
 }
 
 TEST_F(SampleImportTest, NamesWithSpacesAndNonAsciiLettersAreKept)
@@ -311,10 +324,8 @@ TEST_F(SampleImportTest, NamesWithSpacesAndNonAsciiLettersAreKept)
             scratch, kind, fileName, 48000.0,
             AudioFileFixtures::makeAudio(1, 2400, [](int, int i) { return i % 2 ? 0.25f : -0.25f; }));
         ASSERT_TRUE(file.existsAsFile()) << utf8;
-        EXPECT_EQ(processor.instrument().kit().importAudioFile(11, file).message(),
-                  "Imported " + fileName + ".");
-        EXPECT_EQ(processor.instrument().kit().copySlot(11).name,
-                  fileName.upToLastOccurrenceOf(".", false, false));
+        EXPECT_EQ(instrument.kit().importAudioFile(11, file).message(), "Imported " + fileName + ".");
+        EXPECT_EQ(instrument.kit().copySlot(11).name, fileName.upToLastOccurrenceOf(".", false, false));
         EXPECT_EQ(samplesOf(11).size(), 1302u);
     }
 }
@@ -324,16 +335,16 @@ TEST_F(SampleImportTest, AHeaderClaimingBillionsOfFramesImportsAtMostOneZone)
 {
     const auto file =
         scratch.writeBytes("liar.wav", AudioFileFixtures::wavWithHeader(2, 48000, 16, 0xfffffff0u, 100));
-    processor.instrument().parameters().setWithGesture("speed", 2.0f);
-    EXPECT_EQ(processor.instrument().kit().importAudioFile(3, file).message(),
+    instrument.parameters().setWithGesture("speed", 2.0f);
+    EXPECT_EQ(instrument.kit().importAudioFile(3, file).message(),
               "Imported liar.wav (trimmed to 2.5s capture limit).");
     EXPECT_EQ(samplesOf(3).size(), 65100u);
 
     // AIFF sizes are signed: about two billion 8-bit mono frames is the most a header can claim.
     const auto aiff = scratch.writeBytes(
         "liar.aiff", AudioFileFixtures::aiffWithHeader(1, 8, 0x7fffffffu, 0x7fff0000u, 100));
-    processor.instrument().parameters().setWithGesture("speed", 0.5f);
-    EXPECT_EQ(processor.instrument().kit().importAudioFile(4, aiff).message(),
+    instrument.parameters().setWithGesture("speed", 0.5f);
+    EXPECT_EQ(instrument.kit().importAudioFile(4, aiff).message(),
               "Imported liar.aiff (trimmed to 2.5s capture limit).");
     EXPECT_EQ(samplesOf(4).size(), 65100u);
 }
@@ -368,7 +379,7 @@ juce::File emptyFile(const AudioFileFixtures::ScratchFolder& scratch, Kind kind)
 }
 } // namespace
 
-TEST_F(SampleImportTest, BadInputEndsInAMessageAndChangesNothing)
+TEST_F(SampleImportInTheShell, BadInputEndsInAMessageAndChangesNothing)
 {
     const BadInput cases[] = {
         {"a text file named .wav",
@@ -467,16 +478,16 @@ TEST_F(SampleImportTest, BadInputEndsInAMessageAndChangesNothing)
 
     setRegion(2, 0.125f, 0.875f, 0.25f);
     const auto before = slotState(2);
-    const auto usage = processor.instrument().kit().zoneUsage(before.zone);
+    const auto usage = instrument.kit().zoneUsage(before.zone);
     ASSERT_FALSE(before.samples.empty());
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         const auto file = c.make(scratch);
-        EXPECT_EQ(processor.instrument().kit().importAudioFile(2, file).message(), c.message);
+        EXPECT_EQ(instrument.kit().importAudioFile(2, file).message(), c.message);
         EXPECT_EQ(slotState(2), before);
-        EXPECT_EQ(processor.instrument().kit().zoneUsage(before.zone), usage);
+        EXPECT_EQ(instrument.kit().zoneUsage(before.zone), usage);
         EXPECT_TRUE(log.events.isEmpty()) << log.events.joinIntoString(", ");
     }
 }
@@ -501,7 +512,7 @@ private:
 };
 } // namespace
 
-TEST_F(SampleImportTest, AFileWithoutReadPermissionIsRefused)
+TEST_F(SampleImportInTheShell, AFileWithoutReadPermissionIsRefused)
 {
     const auto file = validWav(scratch);
     ASSERT_TRUE(file.existsAsFile());
@@ -514,7 +525,7 @@ TEST_F(SampleImportTest, AFileWithoutReadPermissionIsRefused)
         const FilesystemUserForThisThread nobody(65534);
         if (juce::FileInputStream(file).openedOk())
             GTEST_SKIP() << "this process reads files regardless of their permission bits";
-        message = processor.instrument().kit().importAudioFile(2, file).message();
+        message = instrument.kit().importAudioFile(2, file).message();
     }
     EXPECT_EQ(message, kUnreadable);
     EXPECT_EQ(slotState(2), before);

@@ -9,10 +9,10 @@
 #include "kits/ForeignKitLoad.h"
 #include "kits/SfzKitFolder.h"
 #include "memory/MemoryFormat.h"
-#include "processor/Quarnel.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "support/AudioFileFixtures.h"
-#include "support/ProcessorRig.h"
+#include "support/InstrumentRig.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -60,11 +60,11 @@ SixteenBitFile readSixteenBit(const juce::File& file)
 }
 
 // The distinct kit of the state tests alone: the demo kit's pads emptied first.
-void fillDistinctKitAlone(Quarnel& processor)
+void fillDistinctKitAlone(Instrument& instrument)
 {
     for (int slot = 0; slot < kSlotCount; ++slot)
-        processor.instrument().kit().deleteSample(slot);
-    StateTestKit::fillDistinctKit(processor);
+        instrument.kit().deleteSample(slot);
+    StateTestKit::fillDistinctKit(instrument);
 }
 
 SfzPad padWith(int slot, int length, PadSettings settings, const juce::String& name = "Hit")
@@ -82,22 +82,22 @@ SfzPad padWith(int slot, int length, PadSettings settings, const juce::String& n
 TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
 {
     AudioFileFixtures::ScratchFolder scratch;
-    Quarnel processor;
-    fillDistinctKitAlone(processor);
-    const auto before = StateTestKit::stateOf(processor);
-    const auto edits = processor.instrument().edits().undoableEdits();
+    StandaloneInstrument instrument;
+    fillDistinctKitAlone(*instrument);
+    const auto before = StateTestKit::stateOf(*instrument);
+    const auto edits = instrument->edits().undoableEdits();
 
-    const auto outcome = processor.instrument().exports().exportKitAsSfz(scratch.file("My Kit"));
+    const auto outcome = instrument->exports().exportKitAsSfz(scratch.file("My Kit"));
     ASSERT_EQ(outcome.kind, KitExportOutcome::Kind::exported) << outcome.message();
     EXPECT_EQ(outcome.message(), "Exported 5 pads as SFZ to My Kit.");
-    EXPECT_EQ(StateTestKit::stateOf(processor), before) << "the kit changed";
-    EXPECT_EQ(processor.instrument().edits().undoableEdits(), edits) << "an export is no edit";
+    EXPECT_EQ(StateTestKit::stateOf(*instrument), before) << "the kit changed";
+    EXPECT_EQ(instrument->edits().undoableEdits(), edits) << "an export is no edit";
 
     // The samples as the saved state carries them, read back by another instrument.
-    Quarnel reader;
-    ASSERT_TRUE(StateTestKit::restore(reader, before));
+    StandaloneInstrument reader;
+    ASSERT_TRUE(StateTestKit::restore(*reader, before));
     // The reserved characters of the first name become "_"; its last word is kept as it is.
-    const auto lastWord = reader.instrument().kit().copySlot(0).name.fromLastOccurrenceOf(" ", false, false);
+    const auto lastWord = reader->kit().copySlot(0).name.fromLastOccurrenceOf(" ", false, false);
     const juce::StringArray expected{"A1 Kick _A_ & _B_ " + lastWord + ".wav",
                                      "A4 " + juce::String::repeatedString("n", 117) + ".wav",
                                      "B2 one.wav",
@@ -116,7 +116,7 @@ TEST(SfzKitExport, EachPadsFileHoldsTheSavedStatesSamplesBitForBit)
         EXPECT_EQ(wav.rate, 26040.0);
         EXPECT_EQ(wav.bits, 16u);
         EXPECT_EQ(wav.channels, 1);
-        const auto samples = reader.instrument().kit().copySlot(slot).samples;
+        const auto samples = reader->kit().copySlot(slot).samples;
         ASSERT_EQ(wav.values.size(), samples.size());
         for (size_t i = 0; i < samples.size(); ++i)
             if (wav.values[i] != samples[i] * 16)
@@ -199,9 +199,9 @@ TEST(SfzKitExport, TheSfzMapsEachPadWithItsParameters)
 TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
 {
     AudioFileFixtures::ScratchFolder scratch;
-    Quarnel processor;
-    fillDistinctKitAlone(processor);
-    const auto before = StateTestKit::stateOf(processor);
+    StandaloneInstrument instrument;
+    fillDistinctKitAlone(*instrument);
+    const auto before = StateTestKit::stateOf(*instrument);
     scratch.file("taken").createDirectory();
     scratch.file("taken/mine.txt").replaceWithText("keep me");
     scratch.file("a-file").replaceWithText("a file");
@@ -229,7 +229,7 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
     {
         SCOPED_TRACE(row.what);
         int writes = 0;
-        const auto outcome = processor.instrument().exports().exportKitAsSfz(
+        const auto outcome = instrument->exports().exportKitAsSfz(
             row.target,
             [&](const juce::File& file, const juce::MemoryBlock& data)
             {
@@ -245,12 +245,12 @@ TEST(SfzKitExport, ABadTargetLeavesNothingBehind)
         EXPECT_EQ(entriesBelow(scratch.folder).joinIntoString("|"), entries.joinIntoString("|"))
             << "something was left behind";
         EXPECT_EQ(scratch.file("taken/mine.txt").loadFileAsString(), "keep me");
-        EXPECT_EQ(StateTestKit::stateOf(processor), before) << "the kit changed";
+        EXPECT_EQ(StateTestKit::stateOf(*instrument), before) << "the kit changed";
     }
     EXPECT_FALSE(juce::File("/proc/ostravel-kit").exists());
 
     EXPECT_EQ(writeSfzFolder({}, scratch.file("kit"), {}), KitExportOutcome::Kind::emptyKit);
-    EXPECT_EQ(processor.instrument().exports().exportKitAsSfz(scratch.file("taken")).message(),
+    EXPECT_EQ(instrument->exports().exportKitAsSfz(scratch.file("taken")).message(),
               "taken exists already: choose a new folder name.");
 }
 
@@ -265,9 +265,9 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
 {
     const juce::File debianKit{"/usr/share/hydrogen/data/drumkits/GMRockKit"};
     ASSERT_TRUE(debianKit.isDirectory()) << "hydrogen-drumkits is installed by scripts/install-packages.sh";
-    ProcessorRig original;
+    InstrumentRig original;
     original.prepare();
-    ASSERT_TRUE(original.processor.instrument().kit().openForeignKit(debianKit).opened());
+    ASSERT_TRUE(original.instrument().kit().openForeignKit(debianKit).opened());
 
     using Member = ParameterIds::PadMember;
     struct Row
@@ -289,19 +289,19 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
         {9, nullptr, 0.8f, 0.0f, 0.0f, 1.0f, 1.0f, false, 8},   // the whole sound looping
     };
     // The names first: the kit with them is restored, which puts back the parameters as saved.
-    KitDocument named(original.processor.instrument());
+    KitDocument named(original.instrument());
     for (const auto& row : rows)
         if (row.name != nullptr)
         {
             const auto& kept = named.slot(row.slot);
             named.place(row.slot, kept.samples, row.name, kept.zone);
         }
-    named.restoreInto(original.processor.instrument());
+    named.restoreInto(original.instrument());
 
     std::array<bool, kSlotCount> filled{};
     for (const auto& row : rows)
     {
-        ASSERT_FALSE(original.processor.instrument().kit().copySlot(row.slot).isEmpty()) << row.slot;
+        ASSERT_FALSE(original.instrument().kit().copySlot(row.slot).isEmpty()) << row.slot;
         filled[static_cast<size_t>(row.slot)] = true;
         const std::pair<Member, float> values[] = {{Member::level, row.level},
                                                    {Member::tune, row.tune},
@@ -311,33 +311,31 @@ TEST(SfzKitExport, OpenedBackTheFolderFillsTheSamePads)
                                                    {Member::reverse, row.reverse ? 1.0f : 0.0f},
                                                    {Member::out, static_cast<float>(row.output)}};
         for (const auto& [member, value] : values)
-            original.processor.instrument().parameters().setWithGesture(padParameterId(row.slot, member),
-                                                                        value);
+            original.instrument().parameters().setWithGesture(padParameterId(row.slot, member), value);
     }
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (!filled[static_cast<size_t>(slot)])
-            original.processor.instrument().kit().deleteSample(slot);
+            original.instrument().kit().deleteSample(slot);
 
     AudioFileFixtures::ScratchFolder scratch;
     const auto folder = scratch.file("Round Trip");
-    ASSERT_TRUE(original.processor.instrument().exports().exportKitAsSfz(folder).written());
+    ASSERT_TRUE(original.instrument().exports().exportKitAsSfz(folder).written());
 
-    ProcessorRig reopened;
+    InstrumentRig reopened;
     reopened.prepare();
-    const auto report =
-        reopened.processor.instrument().kit().openForeignKit(folder.getChildFile("Round Trip.sfz"));
+    const auto report = reopened.instrument().kit().openForeignKit(folder.getChildFile("Round Trip.sfz"));
     ASSERT_TRUE(report.opened()) << report.message();
     EXPECT_EQ(report.message(), "Opened Round Trip (SFZ): 7 pads.") << "nothing left out or cut";
 
-    const auto value = [](ProcessorRig& rig, int slot, Member member)
-    { return rig.processor.instrument().parameters().value(padParameterId(slot, member)); };
+    const auto value = [](InstrumentRig& rig, int slot, Member member)
+    { return rig.instrument().parameters().value(padParameterId(slot, member)); };
     int worst = 0;
     juce::StringArray differences; // each pad's worst
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         SCOPED_TRACE(padName(slot));
-        const auto before = original.processor.instrument().kit().copySlot(slot);
-        const auto after = reopened.processor.instrument().kit().copySlot(slot);
+        const auto before = original.instrument().kit().copySlot(slot);
+        const auto after = reopened.instrument().kit().copySlot(slot);
         if (before.isEmpty())
         {
             EXPECT_TRUE(after.isEmpty());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/Quarnel.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 #include "support/StepDetailOf.h"
 
@@ -37,19 +37,19 @@ TEST(StepDetailEdit, EachDetailCommandIsOneEditOfTheHistory)
     for (const auto& edit : edits)
     {
         SCOPED_TRACE(edit.undone);
-        Quarnel processor;
-        auto& sequences = processor.instrument().sequences();
+        StandaloneInstrument instrument;
+        auto& sequences = instrument->sequences();
         sequences.setStep(kSegment, 0, 0, 100, stepDetailOf(75, 2, 5)); // a cell with detail to start from
         const auto before = sequences.copySegment(kSegment);
-        const auto editCount = processor.instrument().edits().undoableEdits();
+        const auto editCount = instrument->edits().undoableEdits();
 
         edit.apply(sequences);
         const auto after = sequences.copySegment(kSegment);
         EXPECT_TRUE(edit.applied(after));
-        EXPECT_EQ(processor.instrument().edits().undoableEdits(), editCount + 1);
-        EXPECT_EQ(processor.instrument().edits().undoEdit().message(), edit.undone);
+        EXPECT_EQ(instrument->edits().undoableEdits(), editCount + 1);
+        EXPECT_EQ(instrument->edits().undoEdit().message(), edit.undone);
         EXPECT_TRUE(sequences.copySegment(kSegment) == before);
-        processor.instrument().edits().redoEdit();
+        instrument->edits().redoEdit();
         EXPECT_TRUE(sequences.copySegment(kSegment) == after);
     }
 }
@@ -57,19 +57,19 @@ TEST(StepDetailEdit, EachDetailCommandIsOneEditOfTheHistory)
 // A document with detail restores it exactly, and saves it back with the same bytes.
 TEST(StepDetailEdit, ADocumentWithDetailRestoresItAndSavesTheSameBytes)
 {
-    Quarnel original;
-    auto& sequences = original.instrument().sequences();
+    StandaloneInstrument original;
+    auto& sequences = original->sequences();
     sequences.setStep(kSegment, 2, 4, 90, stepDetailOf(50, 3, -10));
     sequences.setStep(kSegment, 31, 63, 127, stepDetailOf(1, 4, 25));
     sequences.setHumanize(kSegment, 20, 50);
     sequences.setSeed(kSegment, SegmentHumanize::highestSeed);
-    const auto saved = StateTestKit::stateOf(original);
+    const auto saved = StateTestKit::stateOf(*original);
     EXPECT_EQ(StateTestKit::documentOf(saved)->getStringAttribute("detail3"),
               "humanize=20,50 seed=999999999 cell=2:4:50:3:-10 cell=31:63:1:4:25");
 
-    Quarnel restored;
-    ASSERT_TRUE(StateTestKit::restore(restored, saved));
-    EXPECT_TRUE(restored.instrument().sequences().copySegment(kSegment) == sequences.copySegment(kSegment));
-    EXPECT_EQ(StateTestKit::stateOf(restored), saved);
+    StandaloneInstrument restored;
+    ASSERT_TRUE(StateTestKit::restore(*restored, saved));
+    EXPECT_TRUE(restored->sequences().copySegment(kSegment) == sequences.copySegment(kSegment));
+    EXPECT_EQ(StateTestKit::stateOf(*restored), saved);
 }
 } // namespace ostravel

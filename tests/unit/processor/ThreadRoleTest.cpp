@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "processor/Quarnel.h"
 #include "processor/ThreadRole.h"
+#include "support/StandaloneInstrument.h"
 
 namespace ostravel
 {
@@ -14,7 +14,7 @@ namespace ostravel
 TEST(ThreadRoles, ACommandCalledOnTheAudioThreadStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Quarnel processor;
+    StandaloneInstrument instrument;
     struct Case
     {
         const char* name;
@@ -32,7 +32,7 @@ TEST(ThreadRoles, ACommandCalledOnTheAudioThreadStopsTheProgram)
         EXPECT_DEATH(
             {
                 const AudioThreadMark audio;
-                c.command(processor.instrument());
+                c.command(*instrument);
             },
             "Thread role broken");
     }
@@ -42,16 +42,15 @@ TEST(ThreadRoles, ACommandCalledOnTheAudioThreadStopsTheProgram)
 // own, or a host's that also saves) may call commands after it.
 TEST(ThreadRoles, TheAudioCallbackMarksItsThreadOnlyWhileItRuns)
 {
-    Quarnel processor;
-    processor.prepareToPlay(48000.0, 64);
-    juce::AudioBuffer<float> buffer(processor.getTotalNumOutputChannels(), 64);
+    StandaloneInstrument instrument;
+    instrument->audio().prepare(48000.0);
     juce::MidiBuffer midi;
     std::thread host(
         [&]
         {
-            processor.processBlock(buffer, midi);
+            instrument.render(64, midi);
             EXPECT_FALSE(ThreadRole::onAudioThread());
-            processor.instrument().sequences().clearSegment(0);
+            instrument->sequences().clearSegment(0);
         });
     host.join();
     EXPECT_FALSE(ThreadRole::onAudioThread());
@@ -61,10 +60,10 @@ TEST(ThreadRoles, TheAudioCallbackMarksItsThreadOnlyWhileItRuns)
 TEST(ThreadRoles, TimerWorkOffTheMessageThreadStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Quarnel processor;
+    StandaloneInstrument instrument;
     EXPECT_DEATH(
         {
-            std::thread other([&] { processor.instrument().capture().settleFinishedWork(); });
+            std::thread other([&] { instrument->capture().settleFinishedWork(); });
             other.join();
         },
         "Thread role broken");
