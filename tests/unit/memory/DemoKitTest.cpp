@@ -4,14 +4,14 @@
 
 #include "memory/DemoKit.h"
 #include "memory/MemoryFormat.h"
-#include "processor/Quarnel.h"
+#include "support/StandaloneInstrument.h"
 
 namespace ostravel
 {
 
 TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
 {
-    Quarnel processor;
+    StandaloneInstrument instrument;
     const char* names[] = {"Low Kick", "Dust Snare", "Closed Hat", "Open Hat",
                            "Clap",     "Low Tom",    "Rim",        "Shaker"};
     const size_t lengths[] = {13020, 7812, 7812, 16926, 7812, 7812, 7812, 7812};
@@ -19,7 +19,7 @@ TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
 
     for (size_t slot = 0; slot < 8; ++slot)
     {
-        const auto& s = processor.instrument().kit().copySlot(static_cast<int>(slot));
+        const auto& s = instrument->kit().copySlot(static_cast<int>(slot));
         EXPECT_EQ(s.name, names[slot]);
         EXPECT_EQ(s.samples.size(), lengths[slot]) << slot;
         EXPECT_EQ(s.zone, zones[slot]) << slot;
@@ -28,33 +28,33 @@ TEST(DemoKit, BankAHoldsTheEightSoundsInTheirZones)
     }
     for (size_t slot = 8; slot < 32; ++slot)
     {
-        EXPECT_TRUE(processor.instrument().kit().copySlot(static_cast<int>(slot)).isEmpty());
-        EXPECT_EQ(processor.instrument().kit().copySlot(static_cast<int>(slot)).name, "EMPTY");
-        EXPECT_EQ(processor.instrument().kit().copySlot(static_cast<int>(slot)).zone, -1);
+        EXPECT_TRUE(instrument->kit().copySlot(static_cast<int>(slot)).isEmpty());
+        EXPECT_EQ(instrument->kit().copySlot(static_cast<int>(slot)).name, "EMPTY");
+        EXPECT_EQ(instrument->kit().copySlot(static_cast<int>(slot)).zone, -1);
     }
-    EXPECT_EQ(processor.instrument().kit().zoneUsage(0), 61194);
-    EXPECT_EQ(processor.instrument().kit().zoneUsage(1), 15624);
-    EXPECT_EQ(processor.instrument().kit().zoneUsage(2), 0);
-    EXPECT_EQ(processor.instrument().kit().zoneUsage(3), 0);
+    EXPECT_EQ(instrument->kit().zoneUsage(0), 61194);
+    EXPECT_EQ(instrument->kit().zoneUsage(1), 15624);
+    EXPECT_EQ(instrument->kit().zoneUsage(2), 0);
+    EXPECT_EQ(instrument->kit().zoneUsage(3), 0);
 
-    EXPECT_EQ(processor.instrument().panel().statusText(),
+    EXPECT_EQ(instrument->panel().statusText(),
               "Original synthesized demo kit. Banks B-D are ready for your samples.");
 }
 
 TEST(DemoKit, EveryInstanceHoldsIdenticalSamples)
 {
-    Quarnel first;
-    Quarnel second;
+    StandaloneInstrument first;
+    StandaloneInstrument second;
     for (size_t slot = 0; slot < 32; ++slot)
-        EXPECT_EQ(first.instrument().kit().copySlot(static_cast<int>(slot)).samples,
-                  second.instrument().kit().copySlot(static_cast<int>(slot)).samples)
+        EXPECT_EQ(first->kit().copySlot(static_cast<int>(slot)).samples,
+                  second->kit().copySlot(static_cast<int>(slot)).samples)
             << slot;
 
     // And the sounds are really there: each one reaches a healthy level.
     for (size_t slot = 0; slot < 8; ++slot)
     {
         int peak = 0;
-        for (auto v : first.instrument().kit().copySlot(static_cast<int>(slot)).samples)
+        for (auto v : first->kit().copySlot(static_cast<int>(slot)).samples)
             peak = std::max(peak, std::abs(static_cast<int>(v)));
         EXPECT_GT(peak, 400) << slot;
     }
@@ -68,9 +68,9 @@ TEST(DemoKit, EveryInstanceHoldsTheSynthesisConverted)
     const auto sounds = synthesizeDemoSounds();
     for (int instance = 0; instance < 3; ++instance)
     {
-        Quarnel processor;
+        StandaloneInstrument instrument;
         for (size_t sound = 0; sound < sounds.size(); ++sound)
-            EXPECT_EQ(processor.instrument().kit().copySlot(static_cast<int>(sound)).samples,
+            EXPECT_EQ(instrument->kit().copySlot(static_cast<int>(sound)).samples,
                       convertToMemory(sounds[sound], kDemoSourceRate, 1.0, 1.0))
                 << "instance " << instance << ", sound " << sound;
     }
@@ -105,8 +105,8 @@ TEST(DemoKit, NoiseIsDrawnOncePerSourceSampleOfEverySound)
 
 TEST(DemoKit, DemoSegmentHoldsFifteenHits)
 {
-    Quarnel processor;
-    const auto& demo = processor.instrument().sequences().copySegment(0);
+    StandaloneInstrument instrument;
+    const auto& demo = instrument->sequences().copySegment(0);
     EXPECT_EQ(demo.bars, 1);
 
     std::map<std::pair<int, int>, int> expected;
@@ -130,7 +130,7 @@ TEST(DemoKit, DemoSegmentHoldsFifteenHits)
 
     for (int segment = 1; segment < 100; ++segment)
     {
-        const auto& s = processor.instrument().sequences().copySegment(segment);
+        const auto& s = instrument->sequences().copySegment(segment);
         EXPECT_EQ(s.bars, 1);
         EXPECT_TRUE(std::all_of(s.cells.begin(), s.cells.end(), [](uint8_t c) { return c == 0; })) << segment;
     }
