@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/InputRegressionSeeds.h"
-#include "processor/Quarnel.h"
 #include "processor/parameters/ParameterIds.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "sequencer/GrooveMidi.h"
 #include "sequencer/StepChoice.h"
 #include "sequencer/StepClock.h"
 #include "support/AudioFileFixtures.h"
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 using namespace ostravel;
@@ -289,17 +289,17 @@ TEST(GrooveMidi, RefusesWhatIsNoGroove)
 TEST(GrooveImport, ReplacesTheSegmentAsOneEditAndSaysWhatItRead)
 {
     AudioFileFixtures::ScratchFolder scratch;
-    Quarnel processor;
-    processor.instrument().parameters().setWithGesture(ParameterIds::swing, 0.0f); // straight
-    processor.instrument().sequences().toggleStep(4, 3, 60); // hidden content and a hit, both replaced
-    const auto before = StateTestKit::stateOf(processor);
-    const auto undoable = processor.instrument().edits().undoableEdits();
+    StandaloneInstrument instrument;
+    instrument->parameters().setWithGesture(ParameterIds::swing, 0.0f); // straight
+    instrument->sequences().toggleStep(4, 3, 60); // hidden content and a hit, both replaced
+    const auto before = StateTestKit::stateOf(*instrument);
+    const auto undoable = instrument->edits().undoableEdits();
 
     const auto file = scratch.writeBytes(
         "groove.mid",
         midiFile(1, 96, {{0, 36, 100}, {24, 37, 0}, {48, 38, 90}, {100, 20, 5}, {96 * 17, 36, 9}}, 96 * 18,
                  1));
-    const auto report = processor.instrument().sequences().importGrooveMidi(4, file);
+    const auto report = instrument->sequences().importGrooveMidi(4, file);
     EXPECT_TRUE(report.imported());
     EXPECT_EQ(report.message(),
               "Imported groove.mid into segment 4: 4 bars, 2 notes; 1 note beyond four bars "
@@ -308,13 +308,13 @@ TEST(GrooveImport, ReplacesTheSegmentAsOneEditAndSaysWhatItRead)
     expected.bars = 4;
     expected.cell(0, 0) = 100;
     expected.cell(2, 2) = 90; // the velocity-0 note-on is a note-off
-    EXPECT_TRUE(processor.instrument().sequences().copySegment(4) == expected);
-    EXPECT_EQ(processor.instrument().edits().undoableEdits(), undoable + 1);
+    EXPECT_TRUE(instrument->sequences().copySegment(4) == expected);
+    EXPECT_EQ(instrument->edits().undoableEdits(), undoable + 1);
 
-    EXPECT_EQ(processor.instrument().edits().undoEdit().message(), "Undone: MIDI import into segment 4.");
-    EXPECT_EQ(StateTestKit::stateOf(processor), before);
-    EXPECT_EQ(processor.instrument().edits().redoEdit().message(), "Redone: MIDI import into segment 4.");
-    EXPECT_TRUE(processor.instrument().sequences().copySegment(4) == expected);
+    EXPECT_EQ(instrument->edits().undoEdit().message(), "Undone: MIDI import into segment 4.");
+    EXPECT_EQ(StateTestKit::stateOf(*instrument), before);
+    EXPECT_EQ(instrument->edits().redoEdit().message(), "Redone: MIDI import into segment 4.");
+    EXPECT_TRUE(instrument->sequences().copySegment(4) == expected);
 }
 
 TEST(GrooveImport, ARefusedFileChangesNothingAndSaysWhy)
@@ -340,43 +340,41 @@ TEST(GrooveImport, ARefusedFileChangesNothingAndSaysWhy)
          "f.mid has no note within its first four bars."},
     };
 
-    Quarnel processor;
-    const auto before = StateTestKit::stateOf(processor);
+    StandaloneInstrument instrument;
+    const auto before = StateTestKit::stateOf(*instrument);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const auto report =
-            processor.instrument().sequences().importGrooveMidi(0, scratch.writeBytes(c.name, c.bytes));
+        const auto report = instrument->sequences().importGrooveMidi(0, scratch.writeBytes(c.name, c.bytes));
         EXPECT_FALSE(report.imported());
         EXPECT_EQ(report.message(), c.message);
     }
-    EXPECT_EQ(processor.instrument().sequences().importGrooveMidi(0, scratch.file("missing.mid")).message(),
+    EXPECT_EQ(instrument->sequences().importGrooveMidi(0, scratch.file("missing.mid")).message(),
               "Cannot read missing.mid.");
-    EXPECT_EQ(StateTestKit::stateOf(processor), before);
-    EXPECT_EQ(processor.instrument().edits().undoableEdits(), 0u);
+    EXPECT_EQ(StateTestKit::stateOf(*instrument), before);
+    EXPECT_EQ(instrument->edits().undoableEdits(), 0u);
 }
 
 TEST(GrooveExport, TheChainIsItsSegmentsEndToEndAtTheKitsTempoAndSwing)
 {
-    Quarnel processor;
-    processor.instrument().parameters().setWithGesture(ParameterIds::swing, 5.0f); // 0.71
-    processor.instrument().parameters().setWithGesture(ParameterIds::tempo, 100.0f);
-    processor.instrument().sequences().setSegmentBars(1, 2);
-    processor.instrument().sequences().toggleStep(1, 9, 31);
-    processor.instrument().sequences().parseSongChain("0, 1, 0");
+    StandaloneInstrument instrument;
+    instrument->parameters().setWithGesture(ParameterIds::swing, 5.0f); // 0.71
+    instrument->parameters().setWithGesture(ParameterIds::tempo, 100.0f);
+    instrument->sequences().setSegmentBars(1, 2);
+    instrument->sequences().toggleStep(1, 9, 31);
+    instrument->sequences().parseSongChain("0, 1, 0");
 
-    std::vector<Segment> entries{processor.instrument().sequences().copySegment(0),
-                                 processor.instrument().sequences().copySegment(1),
-                                 processor.instrument().sequences().copySegment(0)};
-    EXPECT_EQ(processor.instrument().exports().grooveAsMidi(std::nullopt),
+    std::vector<Segment> entries{instrument->sequences().copySegment(0),
+                                 instrument->sequences().copySegment(1),
+                                 instrument->sequences().copySegment(0)};
+    EXPECT_EQ(instrument->exports().grooveAsMidi(std::nullopt),
               GrooveMidi::write(entries, 71, 100.0, "Ostravel song"));
-    EXPECT_EQ(processor.instrument().exports().grooveAsMidi(1, 133.0),
-              GrooveMidi::write({processor.instrument().sequences().copySegment(1)}, 71, 133.0,
-                                "Ostravel segment 1"));
+    EXPECT_EQ(instrument->exports().grooveAsMidi(1, 133.0),
+              GrooveMidi::write({instrument->sequences().copySegment(1)}, 71, 133.0, "Ostravel segment 1"));
 
-    EXPECT_EQ(processor.instrument().sequences().grooveChosenForExport(), std::optional<int>(0));
-    processor.instrument().parameters().setWithGesture(ParameterIds::song, 1.0f);
-    EXPECT_FALSE(processor.instrument().sequences().grooveChosenForExport().has_value());
+    EXPECT_EQ(instrument->sequences().grooveChosenForExport(), std::optional<int>(0));
+    instrument->parameters().setWithGesture(ParameterIds::song, 1.0f);
+    EXPECT_FALSE(instrument->sequences().grooveChosenForExport().has_value());
     EXPECT_EQ(Exports::grooveFileName(std::nullopt), "Ostravel song.mid");
     EXPECT_EQ(Exports::grooveFileName(12), "Ostravel segment 12.mid");
 }
