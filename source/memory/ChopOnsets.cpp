@@ -1,6 +1,7 @@
 #include "memory/ChopOnsets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -23,6 +24,16 @@ constexpr const char* kMethod = "specflux";
 constexpr double kHopSeconds = 0.003; // a power of two of samples near this
 constexpr unsigned kHopsPerWindow = 4;
 constexpr float kThreshold = 0.25f;
+// aubio's whitening for the flux stops at a floor (a bin's magnitude of 1): a bin below it is not
+// raised towards its peak. So the flux of what merely fluctuates in a quiet tail stays small,
+// while a hit, however soft, lifts bins above the floor. The peak picker still reports such
+// fluctuations where the flux around is smaller still: the tail of the demo kick, whose 45 Hz is
+// slower than the detector's window, gave slices 45 to 60 ms after it (flux peaks up to 2.0),
+// where every hit of the loops and the rendered grooves peaked at 10 or more. A detection whose
+// flux, over the hops the peak picker weighs, stays below this is no hit; the same loops 50 dB
+// quieter still give one slice per hit.
+constexpr smpl_t kLeastFluxPeak = 4.0f;
+constexpr size_t kPickedHops = 8;
 
 // Whitening gives every frequency the same weight, so a hit whose sound lies in a few bins (a
 // kick, a rim's two partials) barely moves the summed flux while the noise of a snare's or a
@@ -158,6 +169,9 @@ std::vector<int64_t> detectWith(const std::vector<float>& mono, double sampleRat
     aubio_onset_set_silence(onset.get(), -90.0f);
 
     const auto length = static_cast<int64_t>(mono.size());
+    // The detection function over the last hops, which the peak picker weighs a detection in.
+    std::array<smpl_t, kPickedHops> recent{};
+    size_t next = 0;
     // A window of silence past the end, so that a hit in the last hop is still reported.
     const auto end = length + static_cast<int64_t>(windowSize);
     for (int64_t start = 0; start < end; start += hopSize)
@@ -168,8 +182,12 @@ std::vector<int64_t> detectWith(const std::vector<float>& mono, double sampleRat
             fvec_set_sample(hop.get(), i < length ? mono[static_cast<size_t>(i)] : 0.0f, j);
         }
         aubio_onset_do(onset.get(), hop.get(), result.get());
-        if (fvec_get_sample(result.get(), 0) != 0.0f)
-            found.push_back(std::min(static_cast<int64_t>(aubio_onset_get_last(onset.get())), length - 1));
+        recent[next++ % recent.size()] = aubio_onset_get_descriptor(onset.get());
+        if (fvec_get_sample(result.get(), 0) == 0.0f)
+            continue;
+        if (whitened && *std::max_element(recent.begin(), recent.end()) < kLeastFluxPeak)
+            continue;
+        found.push_back(std::min(static_cast<int64_t>(aubio_onset_get_last(onset.get())), length - 1));
     }
     return found;
 }

@@ -146,6 +146,14 @@ TEST(ChopBreaks, OneSlicePerHitOfLoopsFromTheKitsOwnSounds)
         {rockBeat, false, 110.0, 0.67},
         {rockBeat, false, 100.0, 0.63},
         {rockBeat, false, 90.0, 0.67},
+        // The demo kick's 45 Hz tail, 45 to 60 ms after a kick or under a hit soon after one.
+        {kit, true, 100.0, 0.5},
+        {kit, true, 100.0, 0.63},
+        {kit, true, 110.0, 0.63},
+        {everySixteenth, true, 120.0, 0.5},
+        {everySixteenth, true, 100.0, 0.5},
+        {everySixteenth, true, 110.0, 0.54},
+        {everySixteenth, true, 100.0, 0.67},
     };
     std::printf("%-44s %5s %7s %12s %13s\n", "loop", "hits", "onsets", "worst ms", "shortest ms");
     for (const auto& c : cases)
