@@ -12,7 +12,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "memory/MemoryLayout.h"
-#include "processor/Quarnel.h"
+#include "processor/OfflineInstrument.h"
 
 using namespace ostravel;
 
@@ -26,7 +26,7 @@ constexpr int targetSlot = 0;
 struct Instances
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    Quarnel processor; // one long-lived instance: building one per input is most of the time
+    OfflineInstrument processor; // one long-lived instance: building one per input is most of the time
 };
 
 Instances& instances()

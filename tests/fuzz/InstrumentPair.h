@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "processor/Quarnel.h"
+#include "processor/OfflineInstrument.h"
 
 namespace ostravel
 {
@@ -13,8 +13,8 @@ namespace ostravel
 struct InstrumentPair
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    Quarnel first;
-    Quarnel second;
+    OfflineInstrument first;
+    OfflineInstrument second;
 
     static InstrumentPair& shared()
     {
@@ -23,10 +23,10 @@ struct InstrumentPair
     }
 };
 
-inline juce::MemoryBlock stateOf(Quarnel& processor)
+inline juce::MemoryBlock stateOf(const OfflineInstrument& instrument)
 {
     juce::MemoryBlock block;
-    processor.getStateInformation(block);
+    instrument.instrument().files().saveState(block);
     return block;
 }
 } // namespace ostravel

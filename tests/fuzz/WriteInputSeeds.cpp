@@ -12,7 +12,7 @@
 
 #include "fuzz/InputRegressionSeeds.h"
 #include "fuzz/RegressionSeeds.h"
-#include "processor/Quarnel.h"
+#include "processor/OfflineInstrument.h"
 #include "sequencer/GrooveMidi.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
@@ -160,11 +160,11 @@ void writeOtherEncoderSeeds(const juce::File& folder)
 
 void writeKitSeeds(const juce::File& folder)
 {
-    Quarnel demo;
-    write(folder, "demo.qrnkit", StateTestKit::stateOf(demo));
-    Quarnel full;
-    StateTestKit::fillDistinctKit(full);
-    write(folder, "full.qrnkit", StateTestKit::stateOf(full));
+    OfflineInstrument demo;
+    write(folder, "demo.qrnkit", StateTestKit::stateOf(demo.instrument()));
+    OfflineInstrument full;
+    StateTestKit::fillDistinctKit(full.instrument());
+    write(folder, "full.qrnkit", StateTestKit::stateOf(full.instrument()));
     // A kit file is a state block: the inputs the state fuzzer stopped on are kit files too.
     for (const auto& seed : RegressionSeeds::all)
         write(folder, juce::String(seed.name) + ".qrnkit", seed.bytes.data(), seed.bytes.size());
@@ -227,7 +227,7 @@ void writeMidiSeeds(const juce::File& folder)
     write(folder, "empty.mid", midiBytes(empty, 0));
 
     // The instrument's own exports: the demo song swung, and a full four-bar segment.
-    Quarnel instrument;
+    OfflineInstrument instrument;
     instrument.instrument().sequences().parseSongChain("0, 0");
     write(folder, "export-song.mid", instrument.instrument().exports().grooveAsMidi(std::nullopt));
     Segment full;

@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include "fuzz/RegressionSeeds.h"
+#include "processor/OfflineInstrument.h"
 #include "support/StateTestKit.h"
 
 using namespace ostravel;
@@ -61,15 +62,15 @@ int main(int argc, char** argv)
     if (!folder.createDirectory())
         return 1;
 
-    Quarnel demo;
-    write(folder, "demo-kit", StateTestKit::stateOf(demo));
+    OfflineInstrument demo;
+    write(folder, "demo-kit", StateTestKit::stateOf(demo.instrument()));
 
-    Quarnel full;
-    StateTestKit::fillDistinctKit(full);
-    write(folder, "full-kit", StateTestKit::stateOf(full));
+    OfflineInstrument full;
+    StateTestKit::fillDistinctKit(full.instrument());
+    write(folder, "full-kit", StateTestKit::stateOf(full.instrument()));
 
-    const auto demoDocument = StateTestKit::documentOf(demo);
-    const auto fullDocument = StateTestKit::documentOf(full);
+    const auto demoDocument = StateTestKit::documentOf(demo.instrument());
+    const auto fullDocument = StateTestKit::documentOf(full.instrument());
     write(folder, "small-demo", reduced(*demoDocument, 4, {0, 1, 20}, {0}));
     write(folder, "small-full", reduced(*fullDocument, 2, {0, 9, 31}, {3}));
     write(folder, "root-only", reduced(*fullDocument, 0, {}, {}));

@@ -6,7 +6,8 @@
 
 #include "RenderRig.h"
 #include "engine/PadName.h"
-#include "processor/Quarnel.h"
+#include "processor/OfflineInstrument.h"
+#include "processor/OfflinePlay.h"
 #include "processor/parameters/ParameterIds.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "support/AudioFileFixtures.h"
@@ -64,7 +65,7 @@ std::vector<int16_t> hitFor(int slot)
 // The kit of every case, with a master level and filter settings away from their defaults.
 void writeLawKit(const juce::File& target)
 {
-    Quarnel processor;
+    OfflineInstrument processor;
     for (const auto& bounce : bounceCases())
     {
         StateTestKit::placeSample(processor, bounce.slot, hitFor(bounce.slot),
@@ -102,7 +103,7 @@ TEST(PadBounceLaw, ABounceIsTheMidiRenderOfOneFullVelocityNote)
 {
     AudioFileFixtures::ScratchFolder scratch;
     writeLawKit(scratch.file("law.qrnkit"));
-    Quarnel panelSide;
+    OfflineInstrument panelSide;
     ASSERT_TRUE(panelSide.instrument().files().openKit(scratch.file("law.qrnkit")).succeeded());
 
     for (const int rate : {44100, 48000, 96000})
@@ -134,7 +135,7 @@ TEST(PadBounceLaw, ABounceIsTheMidiRenderOfOneFullVelocityNote)
             EXPECT_EQ(audio.sampleRate, static_cast<double>(rate));
             EXPECT_GT(audio.audio.getMagnitude(0, audio.audio.getNumSamples()), 0.01f);
             EXPECT_LE(audio.audio.getNumSamples(),
-                      static_cast<int>(rate * (panelSide.getTailLengthSeconds() + 0.01)));
+                      static_cast<int>(rate * (RenderTiming::tailLimitSeconds + 0.01)));
             EXPECT_EQ(outcome.seconds, audio.audio.getNumSamples() / static_cast<double>(rate));
 
             // Every setting of the table is heard.
@@ -149,7 +150,7 @@ TEST(PadBounceLaw, ABounceIsTheMidiRenderOfOneFullVelocityNote)
 TEST(PadBounceLaw, AnEmptyPadWritesNothingAndSaysSo)
 {
     AudioFileFixtures::ScratchFolder scratch;
-    Quarnel processor;
+    OfflineInstrument processor;
     const auto outcome = processor.instrument().exports().bouncePad(20, scratch.file("empty.wav"), 48000.0);
     EXPECT_EQ(outcome.kind, PadBounceOutcome::Kind::emptyPad);
     EXPECT_EQ(outcome.message(), "C5 holds no sample: nothing to bounce.");

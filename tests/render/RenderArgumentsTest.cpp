@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RenderOptions.h"
-#include "processor/Quarnel.h"
 #include "processor/parameters/ParameterIds.h"
+#include "processor/parameters/ParameterLayout.h"
 
 namespace ostravel
 {
@@ -85,8 +87,12 @@ TEST(RenderArguments, AMidiFileAloneLeavesTheSequencerStill)
 
 TEST(RenderArguments, TheTempoRangeIsTheInstrumentsOwn)
 {
-    Quarnel processor;
-    const auto range = processor.parameterState().getParameterRange(ParameterIds::tempo);
+    const auto parameters = createParameters();
+    const auto tempo =
+        std::find_if(parameters.begin(), parameters.end(),
+                     [](const auto& parameter) { return parameter->paramID == ParameterIds::tempo; });
+    ASSERT_NE(tempo, parameters.end());
+    const auto& range = (*tempo)->getNormalisableRange();
     EXPECT_EQ(static_cast<double>(range.start), RenderLimits::slowestTempo);
     EXPECT_EQ(static_cast<double>(range.end), RenderLimits::fastestTempo);
 }

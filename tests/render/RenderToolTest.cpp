@@ -5,6 +5,7 @@
 #include "RenderRig.h"
 #include "kits/InstalledKits.h"
 #include "kits/KitOpenOutcome.h"
+#include "processor/OfflineInstrument.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
 
@@ -317,7 +318,7 @@ TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchang
     };
 
     juce::StringArray arguments;
-    Quarnel reference;
+    OfflineInstrument reference;
     juce::StringArray expectedLines;
     for (const auto& [slot, file] : files)
     {
@@ -338,12 +339,12 @@ TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchang
     EXPECT_EQ(lines, expectedLines);
 
     const auto kit = bytesOf(scratch.file("built.qrnkit"));
-    EXPECT_EQ(kit, StateTestKit::stateOf(reference))
+    EXPECT_EQ(kit, StateTestKit::stateOf(reference.instrument()))
         << "the kit holds other values than the instrument's import";
 
-    Quarnel reopened;
+    OfflineInstrument reopened;
     ASSERT_TRUE(reopened.instrument().files().openKit(scratch.file("built.qrnkit")).succeeded());
-    EXPECT_EQ(StateTestKit::stateOf(reopened), kit);
+    EXPECT_EQ(StateTestKit::stateOf(reopened.instrument()), kit);
 }
 
 // The tool chops through the same code as the editor: the same message, and a kit whose bytes
@@ -365,7 +366,7 @@ TEST(RenderTool, ChopsStoreWhatTheInstrumentStores)
     for (const bool equal : {false, true})
     {
         SCOPED_TRACE(equal ? "equal" : "onsets");
-        Quarnel reference;
+        OfflineInstrument reference;
         const auto report = reference.instrument().kit().chopIntoBank(3, file, equal);
         ASSERT_TRUE(report.stored()) << report.message();
 
@@ -375,7 +376,7 @@ TEST(RenderTool, ChopsStoreWhatTheInstrumentStores)
         const auto run = RenderRig::runTool(arguments, scratch.folder);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], "bank D: " + report.message());
-        EXPECT_EQ(bytesOf(scratch.file("chopped.qrnkit")), StateTestKit::stateOf(reference));
+        EXPECT_EQ(bytesOf(scratch.file("chopped.qrnkit")), StateTestKit::stateOf(reference.instrument()));
     }
 }
 
@@ -393,14 +394,14 @@ TEST(RenderTool, OpensOtherInstrumentsKitsAndListsTheInstalledOnes)
         << listed.out;
 
     const juce::File rock{"/usr/share/hydrogen/data/drumkits/GMRockKit"};
-    Quarnel reference;
+    OfflineInstrument reference;
     const auto report = reference.instrument().kit().openForeignKit(rock);
     ASSERT_TRUE(report.opened());
     const auto run =
         RenderRig::runTool({"--kit", rock.getFullPathName(), "--save-kit", "rock.qrnkit"}, scratch.folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.out.startsWith(report.message() + "\n")) << run.out;
-    EXPECT_EQ(bytesOf(scratch.file("rock.qrnkit")), StateTestKit::stateOf(reference));
+    EXPECT_EQ(bytesOf(scratch.file("rock.qrnkit")), StateTestKit::stateOf(reference.instrument()));
 
     const auto damaged = scratch.file("damaged.sfz");
     ASSERT_TRUE(damaged.replaceWithText("<region> sample=kick.wav key=36\n<region sample=snare.wav\n"));
@@ -416,8 +417,8 @@ TEST(RenderTool, OpensOtherInstrumentsKitsAndListsTheInstalledOnes)
 TEST(RenderTool, ImportsGoOnTopOfAGivenKit)
 {
     AudioFileFixtures::ScratchFolder scratch;
-    Quarnel reference;
-    StateTestKit::fillDistinctKit(reference);
+    OfflineInstrument reference;
+    StateTestKit::fillDistinctKit(reference.instrument());
     ASSERT_TRUE(reference.instrument().files().saveKit(scratch.file("start.qrnkit")).succeeded());
     const auto file = AudioFileFixtures::write(
         scratch, Kind::wav16, "click", 48000.0,
@@ -428,20 +429,20 @@ TEST(RenderTool, ImportsGoOnTopOfAGivenKit)
     const auto run = RenderRig::runTool(
         {"--kit", "start.qrnkit", "--import", "20=click.wav", "--save-kit", "start.qrnkit"}, scratch.folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(bytesOf(scratch.file("start.qrnkit")), StateTestKit::stateOf(reference));
+    EXPECT_EQ(bytesOf(scratch.file("start.qrnkit")), StateTestKit::stateOf(reference.instrument()));
 }
 
 TEST(RenderTool, MidiImportsAndExportsAreThoseOfTheInstrument)
 {
     AudioFileFixtures::ScratchFolder scratch;
     // A groove for segment 5 from another kit's segment 2 (two bars), and the chain to export.
-    Quarnel source;
+    OfflineInstrument source;
     source.instrument().sequences().setSegmentBars(2, 2);
     for (const int step : {0, 7, 18, 31})
         source.instrument().sequences().toggleStep(2, step % 5, step);
     scratch.writeBytes("groove.mid", source.instrument().exports().grooveAsMidi(2));
 
-    Quarnel reference;
+    OfflineInstrument reference;
     reference.instrument().sequences().parseSongChain("0, 5, 0");
     ASSERT_TRUE(reference.instrument().files().saveKit(scratch.file("chain.qrnkit")).succeeded());
     const auto report = reference.instrument().sequences().importGrooveMidi(5, scratch.file("groove.mid"));
@@ -455,7 +456,7 @@ TEST(RenderTool, MidiImportsAndExportsAreThoseOfTheInstrument)
                            scratch.folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], report.message());
-    EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference));
+    EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference.instrument()));
     EXPECT_EQ(bytesOf(scratch.file("song.mid")),
               reference.instrument().exports().grooveAsMidi(std::nullopt, 87.5));
 }
@@ -471,12 +472,12 @@ TEST(RenderTool, CopiesSegmentsAndFillsRowsWithEuclideanRhythms)
                            scratch.folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    Quarnel reference;
+    OfflineInstrument reference;
     auto& sequences = reference.instrument().sequences();
     sequences.pasteSegment(5, sequences.copySegment(0));
     sequences.fillRowEuclidean(5, 2, 5, 16, 0);
     sequences.fillRowEuclidean(6, 0, 3, 8, 1);
-    EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference));
+    EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference.instrument()));
     EXPECT_EQ(bytesOf(scratch.file("groove.mid")), reference.instrument().exports().grooveAsMidi(5));
 
     const auto row = [&](int segment, int slot)

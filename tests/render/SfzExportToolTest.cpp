@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderRig.h"
-#include "processor/Quarnel.h"
+#include "processor/OfflineInstrument.h"
 #include "support/AudioFileFixtures.h"
 #include "support/StateTestKit.h"
 
@@ -12,8 +12,8 @@ namespace ostravel
 TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommandAndOpensItBack)
 {
     AudioFileFixtures::ScratchFolder scratch;
-    Quarnel processor;
-    StateTestKit::fillDistinctKit(processor); // over the demo kit: ten pads
+    OfflineInstrument processor;
+    StateTestKit::fillDistinctKit(processor.instrument()); // over the demo kit: ten pads
     ASSERT_TRUE(processor.instrument().files().saveKit(scratch.file("kit.qrnkit")).succeeded());
     ASSERT_TRUE(scratch.file("panel").createDirectory().wasOk());
     ASSERT_TRUE(processor.instrument().exports().exportKitAsSfz(scratch.file("panel/Kit")).written());
@@ -44,7 +44,7 @@ TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommandAndOpensItBack)
     const auto reopened =
         RenderRig::runTool({"--kit", "tool/Kit/Kit.sfz", "--save-kit", "back.qrnkit"}, scratch.folder);
     ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
-    Quarnel panel;
+    OfflineInstrument panel;
     ASSERT_TRUE(panel.instrument().kit().openForeignKit(scratch.file("panel/Kit/Kit.sfz")).opened());
     ASSERT_TRUE(panel.instrument().files().saveKit(scratch.file("panel.qrnkit")).succeeded());
     juce::MemoryBlock expected;
@@ -52,7 +52,7 @@ TEST(SfzExportTool, TheToolWritesTheSameFolderAsThePanelsCommandAndOpensItBack)
     ASSERT_TRUE(scratch.file("panel.qrnkit").loadFileAsData(expected));
     ASSERT_TRUE(scratch.file("back.qrnkit").loadFileAsData(actual));
     EXPECT_EQ(actual, expected);
-    Quarnel back;
+    OfflineInstrument back;
     ASSERT_TRUE(back.instrument().files().openKit(scratch.file("back.qrnkit")).succeeded());
     for (int slot = 0; slot < kSlotCount; ++slot)
         EXPECT_EQ(back.instrument().kit().copySlot(slot).isEmpty(),
