@@ -4,7 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "processor/Quarnel.h"
+#include "processor/OfflineInstrument.h"
 #include "support/JuceBenchmarkMain.h"
 
 using namespace ostravel;
@@ -45,7 +45,7 @@ juce::File writeTenSecondBreak()
 static void ChopTenSecondBreak(benchmark::State& state)
 {
     const auto file = writeTenSecondBreak();
-    Quarnel processor;
+    OfflineInstrument processor;
     // Room for eight slices of a quarter of the memory each.
     for (int slot = 0; slot < 8; ++slot)
         processor.instrument().kit().deleteSample(slot);

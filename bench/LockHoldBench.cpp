@@ -15,8 +15,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "processor/Quarnel.h"
 #include "support/JuceBenchmarkMain.h"
+#include "support/StandaloneInstrument.h"
 
 using namespace ostravel;
 
@@ -29,8 +29,8 @@ constexpr double kBudgetSeconds = 64.0 / 48000.0;
 class LockSpinner
 {
 public:
-    explicit LockSpinner(Quarnel& processorIn)
-        : processor(processorIn)
+    explicit LockSpinner(const juce::CriticalSection& callbackLockIn)
+        : callbackLock(callbackLockIn)
         , thread([this] { run(); })
     {
     }
@@ -50,14 +50,14 @@ private:
         while (!stop.load())
         {
             const auto start = Clock::now();
-            const juce::ScopedLock lock(processor.getCallbackLock());
+            const juce::ScopedLock lock(callbackLock);
             const double waited = std::chrono::duration<double>(Clock::now() - start).count();
             if (waited > longestWait.load())
                 longestWait.store(waited);
         }
     }
 
-    Quarnel& processor;
+    const juce::CriticalSection& callbackLock;
     std::atomic<bool> stop{false};
     std::atomic<double> longestWait{0.0};
     std::thread thread;
@@ -91,16 +91,16 @@ juce::File writeTestWave()
 }
 
 template <typename Command>
-void measure(benchmark::State& state, Quarnel& processor, Command&& command)
+void measure(benchmark::State& state, StandaloneInstrument& processor, Command&& command)
 {
-    processor.prepareToPlay(48000.0, 64);
-    LockSpinner spinner(processor);
+    processor->audio().prepare(48000.0);
+    LockSpinner spinner(processor.lock());
     std::vector<double> worst;
     worst.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state)
     {
         spinner.takeLongestWait();
-        command(processor);
+        command(*processor);
         // Let the spinner get the lock at least once after the command.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         worst.push_back(spinner.takeLongestWait());
@@ -115,88 +115,86 @@ void measure(benchmark::State& state, Quarnel& processor, Command&& command)
 
 void openKit(benchmark::State& state)
 {
-    Quarnel processor;
+    StandaloneInstrument processor;
     const auto kit = benchFolder().getChildFile("demo.qrnkit");
-    processor.instrument().files().saveKit(kit).succeeded();
-    measure(state, processor, [&](Quarnel& p) { p.instrument().files().openKit(kit).succeeded(); });
+    processor->files().saveKit(kit).succeeded();
+    measure(state, processor, [&](Instrument& p) { p.files().openKit(kit).succeeded(); });
 }
 
 void restoreState(benchmark::State& state)
 {
-    Quarnel processor;
+    StandaloneInstrument processor;
     juce::MemoryBlock saved;
-    processor.getStateInformation(saved);
+    processor->files().saveState(saved);
     measure(state, processor,
-            [&](Quarnel& p) { p.setStateInformation(saved.getData(), static_cast<int>(saved.getSize())); });
+            [&](Instrument& p) { p.files().restoreState(saved.getData(), saved.getSize()); });
 }
 
 void saveState(benchmark::State& state)
 {
-    Quarnel processor;
+    StandaloneInstrument processor;
     measure(state, processor,
-            [&](Quarnel& p)
+            [&](Instrument& p)
             {
                 juce::MemoryBlock saved;
-                p.getStateInformation(saved);
+                p.files().saveState(saved);
                 benchmark::DoNotOptimize(saved.getData());
             });
 }
 
 void importFile(benchmark::State& state)
 {
-    Quarnel processor;
+    StandaloneInstrument processor;
     const auto wave = writeTestWave();
     measure(state, processor,
-            [&](Quarnel& p) { benchmark::DoNotOptimize(p.instrument().kit().importAudioFile(5, wave)); });
+            [&](Instrument& p) { benchmark::DoNotOptimize(p.kit().importAudioFile(5, wave)); });
 }
 
 void commitTrim(benchmark::State& state)
 {
-    Quarnel processor;
-    measure(state, processor, [&](Quarnel& p) { p.instrument().kit().commitTrim(0); });
+    StandaloneInstrument processor;
+    measure(state, processor, [&](Instrument& p) { p.kit().commitTrim(0); });
 }
 
 // An import into an empty slot followed by its delete.
 void importAndDelete(benchmark::State& state)
 {
-    Quarnel processor;
+    StandaloneInstrument processor;
     const auto wave = writeTestWave();
     measure(state, processor,
-            [&](Quarnel& p)
+            [&](Instrument& p)
             {
-                benchmark::DoNotOptimize(p.instrument().kit().importAudioFile(12, wave));
-                p.instrument().kit().deleteSample(12);
+                benchmark::DoNotOptimize(p.kit().importAudioFile(12, wave));
+                p.kit().deleteSample(12);
             });
 }
 
 void toggleStep(benchmark::State& state)
 {
-    Quarnel processor;
-    measure(state, processor, [&](Quarnel& p) { p.instrument().sequences().toggleStep(3, 5); });
+    StandaloneInstrument processor;
+    measure(state, processor, [&](Instrument& p) { p.sequences().toggleStep(3, 5); });
 }
 
 // The largest export: a chain of 64 entries, each the demo segment made four bars long.
 void exportSongAsMidi(benchmark::State& state)
 {
-    Quarnel processor;
-    processor.instrument().sequences().setSegmentBars(0, 4);
-    processor.instrument().sequences().parseSongChain(juce::String::repeatedString("0 ", 64));
+    StandaloneInstrument processor;
+    processor->sequences().setSegmentBars(0, 4);
+    processor->sequences().parseSongChain(juce::String::repeatedString("0 ", 64));
     measure(state, processor,
-            [&](Quarnel& p)
-            { benchmark::DoNotOptimize(p.instrument().exports().grooveAsMidi(std::nullopt)); });
+            [&](Instrument& p) { benchmark::DoNotOptimize(p.exports().grooveAsMidi(std::nullopt)); });
 }
 
 // A four-bar groove read into a segment, as a drop on the step grid.
 void importMidiGroove(benchmark::State& state)
 {
-    Quarnel processor;
-    processor.instrument().sequences().setSegmentBars(0, 4);
+    StandaloneInstrument processor;
+    processor->sequences().setSegmentBars(0, 4);
     const auto file = benchFolder().getChildFile("groove.mid");
-    const auto groove = processor.instrument().exports().grooveAsMidi(0);
+    const auto groove = processor->exports().grooveAsMidi(0);
     file.replaceWithData(groove.getData(), groove.getSize());
     measure(state, processor,
-            [&](Quarnel& p)
-            { benchmark::DoNotOptimize(p.instrument().sequences().importGrooveMidi(7, file)); });
+            [&](Instrument& p) { benchmark::DoNotOptimize(p.sequences().importGrooveMidi(7, file)); });
 }
 } // namespace
 

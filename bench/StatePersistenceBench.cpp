@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "persistence/StateDocument.h"
-#include "processor/Quarnel.h"
+#include "processor/OfflineInstrument.h"
 #include "processor/files/StateCapture.h"
 #include "support/JuceBenchmarkMain.h"
 
@@ -42,30 +42,29 @@ struct FullMemory
         }
     }
 
-    // The document a save of these parts writes, with `processor`'s parameters, bank and pad.
-    juce::MemoryBlock document(Quarnel& processor) const
+    // The document a save of these parts writes, with `instrument`'s parameters, bank and pad.
+    juce::MemoryBlock document(const Instrument& instrument) const
     {
         StateCapture copy;
-        const auto& instrument = processor.instrument();
         if (!copy.copySlots(kit) || !copy.copySequences(sequencer, instrument.panel().currentBank(),
                                                         instrument.panel().selectedPad()))
             return {};
         auto snapshot = copy.take();
-        snapshot->parameters = processor.parameterState().copyState();
+        snapshot->parameters = instrument.parameters().copyState();
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary(*buildStateDocument(*snapshot), block);
         return block;
     }
 };
 
-// The processor holding exactly that memory, restored from its document as a host restores.
-bool holdFullMemory(Quarnel& processor, const FullMemory& memory)
+// The instrument holding exactly that memory, restored from its document as a host restores.
+bool holdFullMemory(Instrument& instrument, const FullMemory& memory)
 {
-    const auto document = memory.document(processor);
-    if (!processor.instrument().files().restoreState(document.getData(), document.getSize()))
+    const auto document = memory.document(instrument);
+    if (!instrument.files().restoreState(document.getData(), document.getSize()))
         return false;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (!(processor.instrument().kit().copySlot(slot) == memory.kit.slot(slot)))
+        if (!(instrument.kit().copySlot(slot) == memory.kit.slot(slot)))
             return false;
     return true;
 }
@@ -75,8 +74,9 @@ using Clock = std::chrono::steady_clock;
 void saveFullMemory(benchmark::State& state)
 {
     const FullMemory memory;
-    Quarnel processor;
-    if (!holdFullMemory(processor, memory))
+    OfflineInstrument offline;
+    auto& instrument = offline.instrument();
+    if (!holdFullMemory(instrument, memory))
     {
         state.SkipWithError("the full memory was not restored");
         return;
@@ -91,7 +91,7 @@ void saveFullMemory(benchmark::State& state)
     {
         juce::MemoryBlock block;
         const auto start = Clock::now();
-        processor.getStateInformation(block);
+        instrument.files().saveState(block);
         const auto end = Clock::now();
         benchmark::DoNotOptimize(block.getData());
         saveSeconds += std::chrono::duration<double>(end - start).count();
@@ -105,9 +105,8 @@ void saveFullMemory(benchmark::State& state)
         const auto lockStart = Clock::now();
         {
             const juce::ScopedLock lock(callbackLock);
-            benchmark::DoNotOptimize(copy.copySequences(memory.sequencer,
-                                                        processor.instrument().panel().currentBank(),
-                                                        processor.instrument().panel().selectedPad()));
+            benchmark::DoNotOptimize(copy.copySequences(memory.sequencer, instrument.panel().currentBank(),
+                                                        instrument.panel().selectedPad()));
             lockSeconds += std::chrono::duration<double>(Clock::now() - lockStart).count();
         }
         state.ResumeTiming();
@@ -119,10 +118,11 @@ void saveFullMemory(benchmark::State& state)
 
 void restoreFullMemory(benchmark::State& state)
 {
-    Quarnel processor;
-    const auto block = FullMemory().document(processor);
+    OfflineInstrument offline;
+    auto& instrument = offline.instrument();
+    const auto block = FullMemory().document(instrument);
     for (auto _ : state)
-        processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+        instrument.files().restoreState(block.getData(), block.getSize());
     state.counters["block_bytes"] = static_cast<double>(block.getSize());
 }
 
@@ -137,9 +137,9 @@ void restoreRootOnlyDocument(benchmark::State& state)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary(document, block);
 
-    Quarnel processor;
+    OfflineInstrument offline;
     for (auto _ : state)
-        processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+        offline.instrument().files().restoreState(block.getData(), block.getSize());
 }
 
 BENCHMARK(saveFullMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
