@@ -9,7 +9,8 @@
 # It installs what it needs (scripts/install-packages.sh), builds the release tree BUILD_DIR
 # (default build/release, the one build-and-install.sh builds), assembles the package in a scratch
 # folder inside it and writes ostravel_VERSION_ARCH.deb into OUTPUT_DIR (default BUILD_DIR). The
-# version is the project's, the dependencies are read from the binaries (dpkg-shlibdeps).
+# version is the project's, the dependencies are read from the binaries and the libraries they
+# open by name (dpkg-shlibdeps).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -122,13 +123,18 @@ License: $licence
 EOF
 chmod 0644 "$doc/copyright"
 
-# The dependencies, from the libraries the binaries link (dpkg-shlibdeps reads a control file).
+# The dependencies, from the libraries the binaries link (dpkg-shlibdeps reads a control file),
+# and from those the instrument opens by name when a feature first needs them, which no binary
+# links: a stand-in library outside the package links exactly those, for dpkg-shlibdeps to read.
 mkdir -p "$scratch/debian"
 printf 'Source: ostravel\n\nPackage: ostravel\nArchitecture: any\n' >"$scratch/debian/control"
+opened=()
+for soname in $OSTRAVEL_OPENED_LIBRARIES; do opened+=("-l:$soname"); done
+cc -shared -x c /dev/null -o "$scratch/opened-libraries.so" -Wl,--no-as-needed "${opened[@]}"
 depends="$(cd "$scratch" && dpkg-shlibdeps -O --warnings=0 \
     "ostravel/usr/bin/ostravel" "ostravel/usr/bin/ostravel-render" \
     "ostravel/usr/lib/vst3/Ostravel.vst3/Contents/$(uname -m)-linux/Ostravel.so" \
-    "ostravel/usr/lib/lv2/Ostravel.lv2/libOstravel.so" | sed -n 's/^shlibs:Depends=//p')"
+    "ostravel/usr/lib/lv2/Ostravel.lv2/libOstravel.so" "opened-libraries.so" | sed -n 's/^shlibs:Depends=//p')"
 
 cat >"$package/DEBIAN/control" <<EOF
 Package: ostravel

@@ -141,6 +141,9 @@ ForeignKitRead readFromArchive(const juce::File& archiveFile)
             case KitArchive::Outcome::entryTooLarge:
                 read.report.problem = KitOpenProblem::archiveTooLarge;
                 break;
+            case KitArchive::Outcome::readerMissing:
+                read.report.problem = KitOpenProblem::archiveReaderMissing;
+                break;
         }
         read.report.detail = opened.offendingEntry();
         finishReport(read);

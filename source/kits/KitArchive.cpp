@@ -1,30 +1,35 @@
 #include "kits/KitArchive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
+#include "kits/ArchiveLibrary.h"
 
 namespace ostravel
 {
 namespace
 {
+// libarchive's functions, there once KitArchive::open has found the library.
+const ArchiveFunctions& libarchive()
+{
+    return *archiveLibrary();
+}
+
 struct ArchiveCloser
 {
-    void operator()(archive* handle) const noexcept { archive_read_free(handle); }
+    void operator()(archive* handle) const noexcept { libarchive().archive_read_free(handle); }
 };
 using ArchiveHandle = std::unique_ptr<archive, ArchiveCloser>;
 
 ArchiveHandle openForReading(const juce::File& file)
 {
-    ArchiveHandle handle(archive_read_new());
+    ArchiveHandle handle(libarchive().archive_read_new());
     if (handle == nullptr)
         return nullptr;
     // A .h2drumkit is a gzip-compressed tar (an uncompressed one is read too). No other filter:
     // libarchive runs outside programs for some, and a kit has no use for them.
-    archive_read_support_filter_gzip(handle.get());
-    archive_read_support_format_tar(handle.get());
+    libarchive().archive_read_support_filter_gzip(handle.get());
+    libarchive().archive_read_support_format_tar(handle.get());
     constexpr size_t blockBytes = 1 << 16;
-    if (archive_read_open_filename(handle.get(), file.getFullPathName().toRawUTF8(), blockBytes) !=
-        ARCHIVE_OK)
+    if (libarchive().archive_read_open_filename(handle.get(), file.getFullPathName().toRawUTF8(),
+                                                blockBytes) != ARCHIVE_OK)
         return nullptr;
     return handle;
 }
@@ -33,7 +38,7 @@ ArchiveHandle openForReading(const juce::File& file)
 // has a ".." (or an empty name) in it.
 std::optional<juce::String> safeEntryPath(archive_entry* entry)
 {
-    const char* raw = archive_entry_pathname(entry);
+    const char* raw = libarchive().archive_entry_pathname(entry);
     if (raw == nullptr)
         return std::nullopt;
     auto path = juce::String::fromUTF8(raw);
@@ -66,8 +71,8 @@ DataRead readData(archive* handle, int64_t limit, juce::MemoryBlock& data)
     {
         if (data.getSize() - used < static_cast<size_t>(blockBytes))
             data.setSize(data.getSize() * 2);
-        const auto got = archive_read_data(handle, static_cast<char*>(data.getData()) + used,
-                                           static_cast<size_t>(blockBytes));
+        const auto got = libarchive().archive_read_data(handle, static_cast<char*>(data.getData()) + used,
+                                                        static_cast<size_t>(blockBytes));
         if (got == 0)
         {
             data.setSize(used);
@@ -90,6 +95,11 @@ int depthOf(const juce::String& path)
 KitArchive KitArchive::open(const juce::File& archiveFile)
 {
     KitArchive kit(archiveFile);
+    if (archiveLibrary() == nullptr)
+    {
+        kit.state = Outcome::readerMissing;
+        return kit;
+    }
     const auto handle = openForReading(archiveFile);
     if (handle == nullptr)
         return kit;
@@ -98,16 +108,18 @@ KitArchive KitArchive::open(const juce::File& archiveFile)
     archive_entry* entry = nullptr;
     int count = 0;
     int result = ARCHIVE_OK;
-    while ((result = archive_read_next_header(handle.get(), &entry)) == ARCHIVE_OK)
+    while ((result = libarchive().archive_read_next_header(handle.get(), &entry)) == ARCHIVE_OK)
     {
         const auto path = safeEntryPath(entry);
-        const auto type = archive_entry_filetype(entry);
-        const bool plain = archive_entry_hardlink(entry) == nullptr && (type == AE_IFREG || type == AE_IFDIR);
+        const auto type = libarchive().archive_entry_filetype(entry);
+        const bool plain =
+            libarchive().archive_entry_hardlink(entry) == nullptr && (type == AE_IFREG || type == AE_IFDIR);
         if (!path.has_value() || !plain)
         {
             kit.state = Outcome::unsafeEntry;
-            kit.offending = juce::String::fromUTF8(
-                archive_entry_pathname(entry) != nullptr ? archive_entry_pathname(entry) : "");
+            kit.offending = juce::String::fromUTF8(libarchive().archive_entry_pathname(entry) != nullptr
+                                                       ? libarchive().archive_entry_pathname(entry)
+                                                       : "");
             return kit;
         }
         if (++count > kMostEntries)
@@ -118,7 +130,7 @@ KitArchive KitArchive::open(const juce::File& archiveFile)
         }
         if (type != AE_IFREG)
             continue;
-        kit.entries[*path] = archive_entry_size(entry);
+        kit.entries[*path] = libarchive().archive_entry_size(entry);
 
         const bool isXml = path->fromLastOccurrenceOf("/", false, false) == "drumkit.xml";
         if (isXml && (xmlEntry.isEmpty() || depthOf(*path) < depthOf(xmlEntry)))
@@ -159,11 +171,11 @@ bool KitArchive::readEntries(const juce::StringArray& wanted,
     int64_t total = 0;
     archive_entry* entry = nullptr;
     int result = ARCHIVE_OK;
-    while ((result = archive_read_next_header(handle.get(), &entry)) == ARCHIVE_OK)
+    while ((result = libarchive().archive_read_next_header(handle.get(), &entry)) == ARCHIVE_OK)
     {
         const auto path = safeEntryPath(entry);
-        if (!path.has_value() || archive_entry_filetype(entry) != AE_IFREG || !wanted.contains(*path) ||
-            read.count(*path) > 0)
+        if (!path.has_value() || libarchive().archive_entry_filetype(entry) != AE_IFREG ||
+            !wanted.contains(*path) || read.count(*path) > 0)
             continue;
         auto data = std::make_shared<juce::MemoryBlock>();
         const auto how =

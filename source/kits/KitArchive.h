@@ -11,16 +11,18 @@ namespace ostravel
 // nothing is ever extracted to disk. Every entry must be a plain file or folder with a relative
 // path that stays inside the archive; one that is not (an absolute path, a "..", a link or a
 // device) refuses the whole archive, and so does an entry larger than a kit's file can be.
+// libarchive is opened on the first archive read.
 class KitArchive
 {
 public:
     enum class Outcome
     {
         read,
-        unreadable,   // not an archive libarchive can read, or damaged part-way
-        withoutKit,   // no drumkit.xml in it
-        unsafeEntry,  // `offendingEntry` leads out of the archive or is no plain file
-        entryTooLarge // `offendingEntry` is beyond the size limits
+        unreadable,    // not an archive libarchive can read, or damaged part-way
+        withoutKit,    // no drumkit.xml in it
+        unsafeEntry,   // `offendingEntry` leads out of the archive or is no plain file
+        entryTooLarge, // `offendingEntry` is beyond the size limits
+        readerMissing  // libarchive cannot be opened
     };
 
     // Lists the archive and reads its drumkit.xml (the one nearest the top).

@@ -12,18 +12,19 @@ namespace ostravel
 // the kits layer's other outcomes (KitOutcomeMessages.cpp).
 enum class KitOpenProblem
 {
-    none,              // ready: the counts below say what the kit gave
-    notAKit,           // neither a drumkit.xml, a .h2drumkit, an .sfz file nor a kit folder
-    unreadableFile,    // the file (or archive) cannot be read
-    damagedXml,        // drumkit.xml is no well-formed Hydrogen drumkit
-    damagedSfz,        // the SFZ text breaks its syntax at `line` (or an #include fails)
-    archiveWithoutKit, // an archive that holds no drumkit.xml
-    archiveTooLarge,   // an archive entry beyond what a kit can sensibly hold
-    pathLeavesKit,     // `detail`: a path (../, absolute, a symbolic link) out of the kit's folder
-    noSounds,          // no instrument or region with a sample file
-    allFilesMissing,   // every chosen sample file is missing
-    noReadableSounds,  // the files are there, but none of them is readable audio
-    doesNotFit         // the memory refused the fitted kit as a whole (nothing changed)
+    none,                 // ready: the counts below say what the kit gave
+    notAKit,              // neither a drumkit.xml, a .h2drumkit, an .sfz file nor a kit folder
+    unreadableFile,       // the file (or archive) cannot be read
+    damagedXml,           // drumkit.xml is no well-formed Hydrogen drumkit
+    damagedSfz,           // the SFZ text breaks its syntax at `line` (or an #include fails)
+    archiveWithoutKit,    // an archive that holds no drumkit.xml
+    archiveTooLarge,      // an archive entry beyond what a kit can sensibly hold
+    archiveReaderMissing, // libarchive, which reads archives, is not installed
+    pathLeavesKit,        // `detail`: a path (../, absolute, a symbolic link) out of the kit's folder
+    noSounds,             // no instrument or region with a sample file
+    allFilesMissing,      // every chosen sample file is missing
+    noReadableSounds,     // the files are there, but none of them is readable audio
+    doesNotFit            // the memory refused the fitted kit as a whole (nothing changed)
 };
 
 struct KitOpenOutcome

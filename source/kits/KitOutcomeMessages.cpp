@@ -5,6 +5,7 @@
 
 #include "engine/MachineConstants.h"
 #include "engine/MidiNoteMap.h"
+#include "kits/ArchiveLibrary.h"
 #include "kits/CountedNoun.h"
 
 namespace ostravel
@@ -97,6 +98,9 @@ juce::String refusal(const KitOpenOutcome& report)
             return prefix + "the archive holds no drumkit.xml.";
         case KitOpenProblem::archiveTooLarge:
             return prefix + "the archive entry " + report.detail + " is too large for a kit.";
+        case KitOpenProblem::archiveReaderMissing:
+            return prefix + "reading an archive needs " + juce::String(kArchiveLibraryName) +
+                   ", which is not installed.";
         case KitOpenProblem::pathLeavesKit:
             return prefix + "the path " + report.detail + " leads out of the kit's folder.";
         case KitOpenProblem::noSounds:

@@ -308,6 +308,12 @@ AudioFileExcerpt readExcerpt(const juce::File& name, const OpenStream& open, dou
         if (const auto reader = createReader(name, open); reader != nullptr && readerIsSafe(*reader))
             return readWithFrameworkReader(*reader, speed, zones, region);
 
+    if (!SndfileSource::available())
+    {
+        AudioFileExcerpt missing;
+        missing.outcome = AudioFileExcerpt::Outcome::decoderMissing;
+        return missing;
+    }
     SndfileSource source(open());
     if (!source.isOpen())
         return {};

@@ -24,8 +24,9 @@ struct AudioFileExcerpt
 {
     enum class Outcome
     {
-        unreadable, // no reader accepted the file
-        empty,      // readable, but there is nothing to read
+        unreadable,     // no reader accepted the file
+        decoderMissing, // the framework's readers refused it and libsndfile cannot be opened
+        empty,          // readable, but there is nothing to read
         read
     };
 
@@ -51,7 +52,8 @@ struct FrameRegion
 // AIFF, FLAC, Ogg Vorbis) chosen by the extension, exactly as they always read; a file they
 // refuse (another format, or content that is not what its extension names) or cannot safely
 // handle, with libsndfile, by its content (W64, RF64, AIFF-C, CAF, Opus, MP3, WAV of other
-// sample formats, ...). Never throws; a file neither reads counts as unreadable, and however
+// sample formats, ...). Never throws; a file neither reads counts as unreadable (or as
+// decoderMissing when libsndfile is not there to try), and however
 // many frames a header claims, no more than importReadLimit() frames are read. With a region,
 // `fileLength` counts the frames of the region the file holds.
 AudioFileExcerpt readAudioFileExcerpt(const juce::File& file, double speed, int zones = 1,

@@ -6,7 +6,7 @@
 #include <memory>
 #include <numbers>
 
-#include <aubio/aubio.h>
+#include "memory/AubioLibrary.h"
 
 namespace ostravel
 {
@@ -110,21 +110,27 @@ constexpr double kClearlyRisenPower = 4.0;
 // Energies below this are silence (a floor for ratios against a silent stretch).
 constexpr double kSilentEnergy = 1e-12;
 
+// aubio's functions, there once findOnsets has found the library.
+const AubioFunctions& aubio()
+{
+    return *aubioLibrary();
+}
+
 struct FftDeleter
 {
-    void operator()(aubio_fft_t* fft) const noexcept { del_aubio_fft(fft); }
+    void operator()(aubio_fft_t* fft) const noexcept { aubio().del_aubio_fft(fft); }
 };
 struct SpectrumDeleter
 {
-    void operator()(cvec_t* spectrum) const noexcept { del_cvec(spectrum); }
+    void operator()(cvec_t* spectrum) const noexcept { aubio().del_cvec(spectrum); }
 };
 struct OnsetDeleter
 {
-    void operator()(aubio_onset_t* onset) const noexcept { del_aubio_onset(onset); }
+    void operator()(aubio_onset_t* onset) const noexcept { aubio().del_aubio_onset(onset); }
 };
 struct VectorDeleter
 {
-    void operator()(fvec_t* vector) const noexcept { del_fvec(vector); }
+    void operator()(fvec_t* vector) const noexcept { aubio().del_fvec(vector); }
 };
 
 // The power of two nearest to `samples`, at least 16.
@@ -155,18 +161,19 @@ std::vector<int64_t> detectWith(const std::vector<float>& mono, double sampleRat
     const auto rate = static_cast<uint_t>(std::lround(sampleRate));
     const uint_t hopSize = powerOfTwoNear(kHopSeconds * sampleRate);
     const uint_t windowSize = hopSize * kHopsPerWindow;
-    std::unique_ptr<aubio_onset_t, OnsetDeleter> onset(new_aubio_onset(method, windowSize, hopSize, rate));
-    std::unique_ptr<fvec_t, VectorDeleter> hop(new_fvec(hopSize));
-    std::unique_ptr<fvec_t, VectorDeleter> result(new_fvec(1));
+    std::unique_ptr<aubio_onset_t, OnsetDeleter> onset(
+        aubio().new_aubio_onset(method, windowSize, hopSize, rate));
+    std::unique_ptr<fvec_t, VectorDeleter> hop(aubio().new_fvec(hopSize));
+    std::unique_ptr<fvec_t, VectorDeleter> result(aubio().new_fvec(1));
     if (onset == nullptr || hop == nullptr || result == nullptr)
         return found;
     if (whitened)
     {
-        aubio_onset_set_threshold(onset.get(), kThreshold);
-        aubio_onset_set_awhitening(onset.get(), 1);
+        aubio().aubio_onset_set_threshold(onset.get(), kThreshold);
+        aubio().aubio_onset_set_awhitening(onset.get(), 1);
     }
-    aubio_onset_set_minioi_ms(onset.get(), static_cast<smpl_t>(kDetectorGapMs));
-    aubio_onset_set_silence(onset.get(), -90.0f);
+    aubio().aubio_onset_set_minioi_ms(onset.get(), static_cast<smpl_t>(kDetectorGapMs));
+    aubio().aubio_onset_set_silence(onset.get(), -90.0f);
 
     const auto length = static_cast<int64_t>(mono.size());
     // The detection function over the last hops, which the peak picker weighs a detection in.
@@ -179,15 +186,16 @@ std::vector<int64_t> detectWith(const std::vector<float>& mono, double sampleRat
         for (uint_t j = 0; j < hopSize; ++j)
         {
             const auto i = start + static_cast<int64_t>(j);
-            fvec_set_sample(hop.get(), i < length ? mono[static_cast<size_t>(i)] : 0.0f, j);
+            aubio().fvec_set_sample(hop.get(), i < length ? mono[static_cast<size_t>(i)] : 0.0f, j);
         }
-        aubio_onset_do(onset.get(), hop.get(), result.get());
-        recent[next++ % recent.size()] = aubio_onset_get_descriptor(onset.get());
-        if (fvec_get_sample(result.get(), 0) == 0.0f)
+        aubio().aubio_onset_do(onset.get(), hop.get(), result.get());
+        recent[next++ % recent.size()] = aubio().aubio_onset_get_descriptor(onset.get());
+        if (aubio().fvec_get_sample(result.get(), 0) == 0.0f)
             continue;
         if (whitened && *std::max_element(recent.begin(), recent.end()) < kLeastFluxPeak)
             continue;
-        found.push_back(std::min(static_cast<int64_t>(aubio_onset_get_last(onset.get())), length - 1));
+        found.push_back(
+            std::min(static_cast<int64_t>(aubio().aubio_onset_get_last(onset.get())), length - 1));
     }
     return found;
 }
@@ -221,10 +229,10 @@ std::vector<Detection> detect(const std::vector<float>& mono, double sampleRate)
 double newEnergyShare(const std::vector<float>& mono, int64_t start, double sampleRate)
 {
     const uint_t size = powerOfTwoNear(kSpectrumMs / 1000.0 * sampleRate);
-    std::unique_ptr<aubio_fft_t, FftDeleter> fft(new_aubio_fft(size));
-    std::unique_ptr<fvec_t, VectorDeleter> frame(new_fvec(size));
-    std::unique_ptr<cvec_t, SpectrumDeleter> before(new_cvec(size));
-    std::unique_ptr<cvec_t, SpectrumDeleter> after(new_cvec(size));
+    std::unique_ptr<aubio_fft_t, FftDeleter> fft(aubio().new_aubio_fft(size));
+    std::unique_ptr<fvec_t, VectorDeleter> frame(aubio().new_fvec(size));
+    std::unique_ptr<cvec_t, SpectrumDeleter> before(aubio().new_cvec(size));
+    std::unique_ptr<cvec_t, SpectrumDeleter> after(aubio().new_cvec(size));
     if (fft == nullptr || frame == nullptr || before == nullptr || after == nullptr)
         return 1.0;
     const auto length = static_cast<int64_t>(mono.size());
@@ -237,9 +245,9 @@ double newEnergyShare(const std::vector<float>& mono, int64_t start, double samp
                                                      static_cast<double>(size));
             const double value =
                 i >= 0 && i < length ? static_cast<double>(mono[static_cast<size_t>(i)]) : 0.0;
-            fvec_set_sample(frame.get(), static_cast<smpl_t>(value * hann), j);
+            aubio().fvec_set_sample(frame.get(), static_cast<smpl_t>(value * hann), j);
         }
-        aubio_fft_do(fft.get(), frame.get(), spectrum);
+        aubio().aubio_fft_do(fft.get(), frame.get(), spectrum);
     };
     transform(start - static_cast<int64_t>(size), before.get());
     transform(start, after.get());
@@ -378,7 +386,7 @@ Attack attackOf(const std::vector<float>& mono, int64_t detection, int64_t earli
 std::vector<int64_t> findOnsets(const std::vector<float>& mono, double sampleRate)
 {
     std::vector<int64_t> onsets;
-    if (mono.empty() || !(sampleRate >= 1000.0) || !std::isfinite(sampleRate))
+    if (mono.empty() || !(sampleRate >= 1000.0) || !std::isfinite(sampleRate) || aubioLibrary() == nullptr)
         return onsets;
 
     const auto gap = samplesOf(kShortestGapMs, sampleRate);

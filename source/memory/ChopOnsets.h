@@ -7,7 +7,8 @@ namespace ostravel
 {
 // Where the hits of a recording begin: the start of each hit's attack in a mono signal, as
 // sample positions from its start, in order and at least 20 ms apart. Empty for a silent signal
-// or one without a clear attack.
+// or one without a clear attack, and when aubio cannot be opened (aubioLibrary, which a command
+// asks first to say so).
 //
 // aubio's spectral-flux detector, with adaptive whitening, looks for hits. Each detection is then
 // moved back to where its attack begins: where the error of a linear predictor fitted to the

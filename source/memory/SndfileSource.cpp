@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include <sndfile.h>
+#include "memory/SndfileLibrary.h"
 
 namespace ostravel
 {
@@ -48,15 +48,21 @@ struct SndfileSource::Stream
     static sf_count_t tell(void* user) { return of(user).getPosition(); }
 };
 
+bool SndfileSource::available()
+{
+    return sndfileLibrary() != nullptr;
+}
+
 SndfileSource::SndfileSource(std::unique_ptr<juce::InputStream> in)
     : stream(std::make_unique<Stream>())
+    , sndfile(sndfileLibrary())
 {
-    if (in == nullptr)
+    if (in == nullptr || sndfile == nullptr)
         return;
     stream->in = std::move(in);
     SF_VIRTUAL_IO io{&Stream::length, &Stream::seek, &Stream::read, nullptr, &Stream::tell};
     SF_INFO info{};
-    handle = sf_open_virtual(&io, SFM_READ, &info, stream.get());
+    handle = sndfile->sf_open_virtual(&io, SFM_READ, &info, stream.get());
     if (handle == nullptr)
         return;
     frameCount = info.frames;
@@ -67,7 +73,7 @@ SndfileSource::SndfileSource(std::unique_ptr<juce::InputStream> in)
 SndfileSource::~SndfileSource()
 {
     if (handle != nullptr)
-        sf_close(handle);
+        sndfile->sf_close(handle);
 }
 
 double SndfileSource::sampleRate() const noexcept
@@ -87,7 +93,7 @@ int64_t SndfileSource::lengthInFrames() const noexcept
 
 bool SndfileSource::seek(int64_t frame) noexcept
 {
-    return handle != nullptr && sf_seek(handle, frame, SEEK_SET) == frame;
+    return handle != nullptr && sndfile->sf_seek(handle, frame, SEEK_SET) == frame;
 }
 
 int SndfileSource::read(juce::AudioBuffer<float>& audio, int frames)
@@ -106,7 +112,7 @@ int SndfileSource::read(juce::AudioBuffer<float>& audio, int frames)
     while (done < frames)
     {
         const auto wanted = std::min(blockFrames, frames - done);
-        const auto got = static_cast<int>(sf_readf_float(handle, block.data(), wanted));
+        const auto got = static_cast<int>(sndfile->sf_readf_float(handle, block.data(), wanted));
         if (got <= 0)
             break;
         for (int c = 0; c < kept; ++c)

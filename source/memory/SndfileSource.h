@@ -10,13 +10,18 @@ struct sf_private_tag; // libsndfile's SNDFILE
 
 namespace ostravel
 {
+struct SndfileFunctions;
+
 // An audio file's bytes decoded by libsndfile, which recognises the format by the content
 // alone (never by the name): WAV of every sample format and chunk layout, W64, RF64, AIFF and
 // AIFF-C, CAF, FLAC, Ogg Vorbis, Opus, MP3 and the older formats it knows. The import turns to it
-// for the files the framework's readers refuse.
+// for the files the framework's readers refuse. libsndfile is opened on the first source made.
 class SndfileSource
 {
 public:
+    // Whether libsndfile could be opened; without it every source stays closed.
+    static bool available();
+
     // Reads from `in`, which it keeps; a stream libsndfile recognises no format in stays closed.
     explicit SndfileSource(std::unique_ptr<juce::InputStream> in);
     ~SndfileSource();
@@ -41,6 +46,7 @@ public:
 private:
     struct Stream;
     std::unique_ptr<Stream> stream;
+    const SndfileFunctions* sndfile;
     sf_private_tag* handle = nullptr; // closed with the source
     int64_t frameCount = 0;
     double rate = 0.0;

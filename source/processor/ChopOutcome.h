@@ -19,11 +19,13 @@ struct ChopOutcome
     {
         chopped,
         noSuchBank,
-        unreadable, // not an audio file the instrument reads
-        empty,      // an audio file with no frames
-        silent,     // every frame is zero
-        noOnset,    // nothing that starts a slice
-        noRoom,     // the slices do not all fit the memory: nothing changed
+        unreadable,      // not an audio file the instrument reads
+        decoderMissing,  // only libsndfile could read it, and it is not installed
+        detectorMissing, // chopping by onsets needs aubio, which is not installed
+        empty,           // an audio file with no frames
+        silent,          // every frame is zero
+        noOnset,         // nothing that starts a slice
+        noRoom,          // the slices do not all fit the memory: nothing changed
     };
 
     Kind kind = Kind::noSuchBank;

@@ -10,9 +10,10 @@ struct ImportOutcome
     enum class Kind
     {
         imported,
-        unreadable, // not an audio file the instrument reads
-        empty,      // an audio file with no frames
-        noRoom,     // no zone has room for it: the pad kept what it had
+        unreadable,     // not an audio file the instrument reads
+        decoderMissing, // only libsndfile could read it, and it is not installed
+        empty,          // an audio file with no frames
+        noRoom,         // no zone has room for it: the pad kept what it had
     };
 
     Kind kind = Kind::unreadable;

@@ -2,6 +2,8 @@
 #include "engine/MidiNoteMap.h"
 #include "engine/PadName.h"
 #include "kits/CountedNoun.h"
+#include "memory/AubioLibrary.h"
+#include "memory/SndfileLibrary.h"
 #include "processor/AudioDeviceStatus.h"
 #include "processor/CaptureOutcome.h"
 #include "processor/ChopOutcome.h"
@@ -18,6 +20,13 @@ namespace
 // What import and chop say of a file no reader takes: the formats they read.
 const juce::String unreadableAudioFile{
     "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."};
+
+// What they say of a file only libsndfile would read when it cannot be opened.
+juce::String decoderMissing(const juce::String& fileName)
+{
+    return "Cannot read " + fileName + ": it needs " + juce::String(kSndfileLibraryName) +
+           ", which is not installed.";
+}
 
 // Why a MIDI file is no groove.
 juce::String grooveRefusal(GrooveMidi::Groove::Outcome outcome, int dropped, const juce::String& name)
@@ -61,6 +70,8 @@ juce::String ImportOutcome::message() const
             return "Imported " + fileName + (trimmed ? " (trimmed to 2.5s capture limit)." : ".");
         case Kind::unreadable:
             return unreadableAudioFile;
+        case Kind::decoderMissing:
+            return decoderMissing(fileName);
         case Kind::empty:
             return "Audio file is empty.";
         case Kind::noRoom:
@@ -146,6 +157,11 @@ juce::String ChopOutcome::message() const
             return "There is no such bank.";
         case Kind::unreadable:
             return unreadableAudioFile;
+        case Kind::decoderMissing:
+            return decoderMissing(fileName);
+        case Kind::detectorMissing:
+            return "Finding the hits of " + fileName + " needs " + juce::String(kAubioLibraryName) +
+                   ", which is not installed: chop it into equal slices instead.";
         case Kind::empty:
             return "Audio file is empty.";
         case Kind::silent:

@@ -44,8 +44,14 @@ check "one package, named for the project's version" test "${#debs[@]}" -eq 1 -a
     "$(basename "$deb")" = "ostravel_${OSTRAVEL_VERSION}_$(dpkg --print-architecture).deb"
 check "its Version field is the project's" test "$(dpkg-deb -f "$deb" Version)" = "$OSTRAVEL_VERSION"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libc6 libstdc++6 libasound2 libfreetype6 libaubio5 libarchive13 libflac12; do
+for library in libc6 libstdc++6 libasound2 libfreetype6 libflac12; do
     check "Depends names $library, read from the binaries" grep -q "\(^\|, \)$library " <<<"$depends"
+done
+# The libraries opened by name when a feature first needs them, which no binary links: the
+# package still depends on each.
+for library in libaubio5 libarchive13 libsndfile1; do
+    check "Depends names $library (chop, .h2drumkit, the import's fallback)" \
+        grep -q "\(^\|, \)$library " <<<"$depends"
 done
 
 # --- What it installs: exactly these files, owned by root, executables 0755 and data 0644. -----
@@ -88,6 +94,13 @@ fi
 # --- The desktop files, as desktops read them, from an extracted copy. ------------------------
 installed="$scratch/root"
 dpkg-deb -x "$deb" "$installed"
+for binary in "usr/lib/vst3/Ostravel.vst3/Contents/$(uname -m)-linux/Ostravel.so" usr/lib/lv2/Ostravel.lv2/libOstravel.so; do
+    needed="$(readelf -d "$installed/$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+    for soname in $OSTRAVEL_OPENED_LIBRARIES; do
+        check "$(basename "$binary") does not link $soname: it opens it when first needed" \
+            bash -c '! grep -qx "$1" <<<"$2"' _ "$soname" "$needed"
+    done
+done
 desktop="$installed/usr/share/applications/$OSTRAVEL_APP_ID.desktop"
 check "desktop-file-validate" desktop-file-validate "$desktop"
 quietly() {

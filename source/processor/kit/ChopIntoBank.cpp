@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "memory/AubioLibrary.h"
 #include "memory/AudioFileExcerpt.h"
 #include "memory/ChopOnsets.h"
 #include "memory/MemoryFormat.h"
@@ -57,6 +58,12 @@ ChopOutcome Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
     {
         return report;
     }
+    // aubio is opened here, on the first chop by onsets, and asked before the file is read.
+    if (!equal && aubioLibrary() == nullptr)
+    {
+        report.kind = ChopOutcome::Kind::detectorMissing;
+        return report;
+    }
 
     // Reading, finding the onsets and converting run while the audio thread keeps playing. The
     // whole memory's worth of time is read: more could never be stored.
@@ -65,6 +72,11 @@ ChopOutcome Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
     if (excerpt.outcome == AudioFileExcerpt::Outcome::unreadable)
     {
         report.kind = ChopOutcome::Kind::unreadable;
+        return report;
+    }
+    if (excerpt.outcome == AudioFileExcerpt::Outcome::decoderMissing)
+    {
+        report.kind = ChopOutcome::Kind::decoderMissing;
         return report;
     }
     if (excerpt.outcome == AudioFileExcerpt::Outcome::empty)

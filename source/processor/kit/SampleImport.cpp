@@ -19,6 +19,11 @@ ImportOutcome Kit::importAudioFile(int slot, const juce::File& file)
     const auto excerpt = readAudioFileExcerpt(file, speed);
     if (excerpt.outcome == AudioFileExcerpt::Outcome::unreadable)
         return outcome;
+    if (excerpt.outcome == AudioFileExcerpt::Outcome::decoderMissing)
+    {
+        outcome.kind = ImportOutcome::Kind::decoderMissing;
+        return outcome;
+    }
     if (excerpt.outcome == AudioFileExcerpt::Outcome::empty)
     {
         outcome.kind = ImportOutcome::Kind::empty;
