@@ -4,16 +4,25 @@
 
 namespace ostravel
 {
-// Records, in order, the parameter events a host would see: "begin <id>", "value <id>" and
-// "end <id>".
+// Records, in order, the parameter events a host would see from `processor` while the log
+// lives: "begin <id>", "value <id>" and "end <id>".
 struct GestureLog : juce::AudioProcessorListener
 {
+    explicit GestureLog(juce::AudioProcessor& watched)
+        : processor(watched)
+    {
+        processor.addListener(this);
+    }
+    ~GestureLog() override { processor.removeListener(this); }
+
+    GestureLog(const GestureLog&) = delete;
+    GestureLog& operator=(const GestureLog&) = delete;
+
     juce::StringArray events;
-    juce::AudioProcessor* processor = nullptr;
 
     juce::String idOf(int index) const
     {
-        return dynamic_cast<juce::RangedAudioParameter*>(processor->getParameters()[index])->getParameterID();
+        return dynamic_cast<juce::RangedAudioParameter*>(processor.getParameters()[index])->getParameterID();
     }
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
     {
@@ -28,5 +37,8 @@ struct GestureLog : juce::AudioProcessorListener
     {
         events.add("end " + idOf(index));
     }
+
+private:
+    juce::AudioProcessor& processor;
 };
 } // namespace ostravel

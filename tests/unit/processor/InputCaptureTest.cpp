@@ -173,12 +173,10 @@ TEST_F(InputCaptureTest, ThroughThePreparedFilterTheFilteredLevelArmsTheRecordin
 TEST_F(InputCaptureInTheShell, OneSecondOfHostTimeStoresOneSecondOfMemory)
 {
     rig.prepare(48000.0, 512);
-    GestureLog log;
-    log.processor = &rig.processor;
     instrument.parameters().setWithGesture("p12_start", 0.5f);
     instrument.parameters().setWithGesture("p12_end", 0.75f);
     instrument.parameters().setWithGesture("p12_loop", 0.5f);
-    rig.processor.addListener(&log);
+    GestureLog log(rig.processor);
 
     instrument.capture().beginCapture(12, true);
     feed(1, constant(0.25f));
@@ -199,7 +197,6 @@ TEST_F(InputCaptureInTheShell, OneSecondOfHostTimeStoresOneSecondOfMemory)
     EXPECT_EQ(instrument.parameters().value("p12_start"), 0.0f);
     EXPECT_EQ(instrument.parameters().value("p12_end"), 1.0f);
     EXPECT_EQ(instrument.parameters().value("p12_loop"), 0.0f);
-    rig.processor.removeListener(&log);
 }
 
 TEST_F(InputCaptureTest, RecordingStopsByItselfAtOneZone)

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "memory/DemoKit.h"
-#include "processor/Quarnel.h"
 #include "support/GestureLog.h"
+#include "support/InstrumentRig.h"
 #include "support/ProcessorRig.h"
 
 namespace ostravel
@@ -18,37 +18,28 @@ std::vector<int16_t> rampFrom(int first, int count)
     return values;
 }
 
-class ProcessorMemoryTest : public testing::Test
+template <typename Rig>
+class MemoryFixture : public testing::Test
 {
 protected:
-    ProcessorRig rig;
-    Quarnel& processor = rig.processor;
-    GestureLog log;
+    Rig rig;
+    Instrument& instrument = rig.instrument();
 
-    void SetUp() override
-    {
-        rig.prepare();
-        log.processor = &processor;
-        processor.addListener(&log);
-    }
-    void TearDown() override { processor.removeListener(&log); }
+    void SetUp() override { rig.prepare(); }
 
     void fillSlot(int slot, int length)
     {
-        KitDocument(processor.instrument())
-            .place(slot, rampFrom(0, length), "Ramp", 2)
-            .restoreInto(processor.instrument());
+        KitDocument(instrument).place(slot, rampFrom(0, length), "Ramp", 2).restoreInto(instrument);
     }
 
     // Pads played as the panel plays them: each starts its voice in the next block.
     void play(std::initializer_list<int> slots)
     {
         for (const int slot : slots)
-            processor.instrument().audio().queuePadHit(slot, 1.0f);
+            instrument.audio().queuePadHit(slot, 1.0f);
         rig.render(1);
         for (const int slot : slots)
-            ASSERT_TRUE(processor.instrument().audio().copyVoices()[static_cast<size_t>(slot)].active)
-                << slot;
+            ASSERT_TRUE(instrument.audio().copyVoices()[static_cast<size_t>(slot)].active) << slot;
     }
 
     // Every voice sounds: the demo kit's bank A has a pad on each output.
@@ -56,16 +47,28 @@ protected:
 
     void setTrim(int slot, float start, float end, float loop)
     {
-        processor.instrument().parameters().setWithGesture("p" + juce::String(slot) + "_start", start);
-        processor.instrument().parameters().setWithGesture("p" + juce::String(slot) + "_end", end);
-        processor.instrument().parameters().setWithGesture("p" + juce::String(slot) + "_loop", loop);
-        log.events.clear();
+        instrument.parameters().setWithGesture("p" + juce::String(slot) + "_start", start);
+        instrument.parameters().setWithGesture("p" + juce::String(slot) + "_end", end);
+        instrument.parameters().setWithGesture("p" + juce::String(slot) + "_loop", loop);
         soundEveryVoice();
     }
 
-    std::vector<int16_t> slotSamples(int slot) const
+    std::vector<int16_t> slotSamples(int slot) const { return instrument.kit().copySlot(slot).samples; }
+};
+
+// The memory commands on the instrument alone.
+using InstrumentMemoryTest = MemoryFixture<InstrumentRig>;
+
+// The same in the framework's processor, for the parameter gestures a host sees.
+class ProcessorMemoryTest : public MemoryFixture<ProcessorRig>
+{
+protected:
+    GestureLog log{rig.processor};
+
+    void setTrim(int slot, float start, float end, float loop)
     {
-        return processor.instrument().kit().copySlot(slot).samples;
+        MemoryFixture::setTrim(slot, start, end, loop);
+        log.events.clear();
     }
 };
 } // namespace
@@ -92,15 +95,15 @@ TEST_F(ProcessorMemoryTest, CommitTrimKeepsWhatThePadPlays)
         fillSlot(12, c.length);
         setTrim(12, c.start, c.end, 0.3f);
 
-        processor.instrument().kit().commitTrim(12);
+        instrument.kit().commitTrim(12);
 
         EXPECT_EQ(slotSamples(12), c.kept);
-        EXPECT_EQ(processor.instrument().kit().copySlot(12).zone, 2);
-        EXPECT_EQ(processor.instrument().kit().copySlot(12).name, "Ramp");
-        EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p12_start"), 0.0f);
-        EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p12_end"), 1.0f);
-        EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p12_loop"), 0.3f);
-        for (const auto& v : processor.instrument().audio().copyVoices())
+        EXPECT_EQ(instrument.kit().copySlot(12).zone, 2);
+        EXPECT_EQ(instrument.kit().copySlot(12).name, "Ramp");
+        EXPECT_FLOAT_EQ(instrument.parameters().value("p12_start"), 0.0f);
+        EXPECT_FLOAT_EQ(instrument.parameters().value("p12_end"), 1.0f);
+        EXPECT_FLOAT_EQ(instrument.parameters().value("p12_loop"), 0.3f);
+        for (const auto& v : instrument.audio().copyVoices())
             EXPECT_FALSE(v.active);
         // Start and end are each written as a gesture of their own, even when unchanged.
         EXPECT_EQ(log.events, juce::StringArray({"begin p12_start", "value p12_start", "end p12_start",
@@ -111,43 +114,43 @@ TEST_F(ProcessorMemoryTest, CommitTrimKeepsWhatThePadPlays)
 TEST_F(ProcessorMemoryTest, CommitTrimOnAnEmptySlotChangesNothing)
 {
     setTrim(20, 0.5f, 0.7f, 0.0f);
-    processor.instrument().kit().commitTrim(20);
-    EXPECT_TRUE(processor.instrument().kit().copySlot(20).isEmpty());
-    EXPECT_FLOAT_EQ(processor.instrument().parameters().value("p20_start"), 0.5f);
+    instrument.kit().commitTrim(20);
+    EXPECT_TRUE(instrument.kit().copySlot(20).isEmpty());
+    EXPECT_FLOAT_EQ(instrument.parameters().value("p20_start"), 0.5f);
     EXPECT_TRUE(log.events.isEmpty());
-    EXPECT_TRUE(processor.instrument().audio().copyVoices()[0].active);
+    EXPECT_TRUE(instrument.audio().copyVoices()[0].active);
 
-    processor.instrument().kit().commitTrim(-1);
-    processor.instrument().kit().commitTrim(32);
+    instrument.kit().commitTrim(-1);
+    instrument.kit().commitTrim(32);
 }
 
-TEST_F(ProcessorMemoryTest, TrimReturnsMemoryToTheZone)
+TEST_F(InstrumentMemoryTest, TrimReturnsMemoryToTheZone)
 {
-    const int before = processor.instrument().kit().zoneUsage(0);
+    const int before = instrument.kit().zoneUsage(0);
     setTrim(0, 0.5f, 1.0f, 0.0f);
-    processor.instrument().kit().commitTrim(0);
-    EXPECT_EQ(processor.instrument().kit().zoneUsage(0), before - 6510);
+    instrument.kit().commitTrim(0);
+    EXPECT_EQ(instrument.kit().zoneUsage(0), before - 6510);
 }
 
 TEST_F(ProcessorMemoryTest, DeleteFreesItsLengthAndSilencesAllPads)
 {
-    const int before = processor.instrument().kit().zoneUsage(0);
+    const int before = instrument.kit().zoneUsage(0);
     const int length = static_cast<int>(slotSamples(3).size());
     soundEveryVoice();
 
-    processor.instrument().kit().deleteSample(3);
+    instrument.kit().deleteSample(3);
 
-    EXPECT_EQ(processor.instrument().kit().zoneUsage(0), before - length);
-    EXPECT_TRUE(processor.instrument().kit().copySlot(3).isEmpty());
-    EXPECT_EQ(processor.instrument().kit().copySlot(3).name, "EMPTY");
-    EXPECT_EQ(processor.instrument().kit().copySlot(3).zone, -1);
-    for (const auto& v : processor.instrument().audio().copyVoices())
+    EXPECT_EQ(instrument.kit().zoneUsage(0), before - length);
+    EXPECT_TRUE(instrument.kit().copySlot(3).isEmpty());
+    EXPECT_EQ(instrument.kit().copySlot(3).name, "EMPTY");
+    EXPECT_EQ(instrument.kit().copySlot(3).zone, -1);
+    for (const auto& v : instrument.audio().copyVoices())
         EXPECT_FALSE(v.active);
 
     // Deleting an empty slot still silences the voices and changes nothing else.
     play({4});
-    processor.instrument().kit().deleteSample(3);
-    EXPECT_FALSE(processor.instrument().audio().copyVoices()[4].active);
+    instrument.kit().deleteSample(3);
+    EXPECT_FALSE(instrument.audio().copyVoices()[4].active);
     EXPECT_TRUE(log.events.isEmpty());
 }
 } // namespace ostravel

@@ -106,15 +106,7 @@ class SampleImportFormatTest : public SampleImportTest, public testing::WithPara
 class SampleImportInTheShell : public ImportFixture<ProcessorRig>
 {
 protected:
-    GestureLog log;
-
-    void SetUp() override
-    {
-        ImportFixture::SetUp();
-        log.processor = &rig.processor;
-        rig.processor.addListener(&log);
-    }
-    void TearDown() override { rig.processor.removeListener(&log); }
+    GestureLog log{rig.processor};
 
     void setRegion(int slot, float start, float end, float loop)
     {

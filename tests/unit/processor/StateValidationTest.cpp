@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -370,7 +371,8 @@ struct ValidationFixture : ::testing::Test
 
 // A saved document holds one entry for each parameter and nothing else: an "id" naming it and
 // its "value".
-void expectOneEntryPerParameter(Quarnel& processor, const juce::MemoryBlock& block, const std::string& what)
+void expectOneEntryPerParameter(const Instrument& instrument, const juce::MemoryBlock& block,
+                                const std::string& what)
 {
     const auto document =
         juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
@@ -382,13 +384,13 @@ void expectOneEntryPerParameter(Quarnel& processor, const juce::MemoryBlock& blo
             continue;
         EXPECT_EQ(child->getTagName(), "PARAM") << what;
         const auto id = child->getStringAttribute("id");
-        EXPECT_NE(processor.parameterState().getParameter(id), nullptr) << what << ": " << id;
+        EXPECT_TRUE(instrument.parameters().normalisedValue(id).has_value()) << what << ": " << id;
         EXPECT_TRUE(ids.insert(id).second) << what << ": " << id << " twice";
         for (int i = 0; i < child->getNumAttributes(); ++i)
             EXPECT_TRUE(child->getAttributeName(i) == "id" || child->getAttributeName(i) == "value")
                 << what << ": " << id << " has " << child->getAttributeName(i);
     }
-    EXPECT_EQ(ids.size(), static_cast<size_t>(processor.getParameters().size())) << what;
+    EXPECT_EQ(ids.size(), createParameters().size()) << what;
 }
 } // namespace
 
@@ -545,19 +547,19 @@ TEST_F(ValidationFixture, EveryAcceptedDocumentSavesABlockThatReopensToTheSameBy
     {
         // Restored over a kit that differs in every item, so that parameters without an entry
         // keep values of their own.
-        Quarnel first;
-        fillDistinctKit(first);
-        if (!restore(first, document.block))
+        StandaloneInstrument first;
+        fillDistinctKit(*first);
+        if (!restore(*first, document.block))
         {
             EXPECT_FALSE(document.mustBeAccepted) << document.what;
             continue;
         }
-        const auto saved = stateOf(first);
-        expectOneEntryPerParameter(first, saved, document.what);
+        const auto saved = stateOf(*first);
+        expectOneEntryPerParameter(*first, saved, document.what);
 
-        Quarnel second;
-        ASSERT_TRUE(restore(second, saved)) << document.what;
-        EXPECT_EQ(stateOf(second), saved) << document.what;
+        StandaloneInstrument second;
+        ASSERT_TRUE(restore(*second, saved)) << document.what;
+        EXPECT_EQ(stateOf(*second), saved) << document.what;
     }
 }
 } // namespace ostravel
