@@ -13,6 +13,8 @@ void Sequencer::beginBlock(bool sync, bool song, int selectedSegment, double swi
     block.song = song;
     block.selectedSegment = std::clamp(selectedSegment, 0, kHighestSegment);
     block.swing = swing;
+    // The segments may have been written since the last block.
+    plainSteps.forget();
 }
 
 void Sequencer::advance(double position, double bps, bool playing, StepClockOutput& output) noexcept
@@ -39,6 +41,7 @@ void Sequencer::recordLiveHit(int slot, float velocity) noexcept
         passPending.store(true);
     }
     clock.recordHit(block, slot, velocity);
+    plainSteps.forget();
 }
 
 bool Sequencer::recordPassOpen() const noexcept
@@ -56,6 +59,7 @@ void Sequencer::replaceSegment(int segmentIndex, const Segment& contents) noexce
 {
     const auto index = static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment));
     (*segments)[index] = contents;
+    plainSteps.forget();
     // A pass still recording into this segment keeps only its own hits as its change.
     if (passTouched[index])
         (*passOriginals)[index] = contents;
@@ -73,6 +77,7 @@ void Sequencer::toggleStep(int segmentIndex, int slot, int step) noexcept
     auto& cell =
         (*segments)[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].cell(slot, step);
     cell = cell == 0 ? uint8_t{110} : uint8_t{0};
+    plainSteps.forget();
     // A step turned off loses its detail with its hit.
     if (cell == 0)
         (*segments)[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))].detail(slot,
@@ -84,6 +89,7 @@ void Sequencer::clearSegment(int segmentIndex) noexcept
     auto& segment = (*segments)[static_cast<size_t>(std::clamp(segmentIndex, 0, kHighestSegment))];
     segment.cells.fill(0);
     segment.details.fill({});
+    plainSteps.forget();
 }
 
 void Sequencer::setSegmentBars(int segmentIndex, int bars) noexcept
@@ -99,6 +105,7 @@ void Sequencer::swapSegments(std::unique_ptr<SegmentStore>& other) noexcept
         return;
     segments.swap(other);
     block.segments = segments.get();
+    plainSteps.forget();
     // The pass recorded into segments that are gone.
     forgetRecordedPass();
 }
@@ -113,6 +120,7 @@ void Sequencer::swapSongChain(std::vector<int>& other) noexcept
 void Sequencer::resetWithDemo() noexcept
 {
     resetSegmentsWithDemo(*segments);
+    plainSteps.forget();
     forgetRecordedPass();
 }
 

@@ -102,7 +102,9 @@ private:
     std::unique_ptr<SegmentStore> segments = std::make_unique<SegmentStore>();
     std::vector<int> chain{0};
     StepClock clock;
-    StepClockBlock block{false, false, 0, 0.58, segments.get(), &chain};
+    // Forgotten at every block and whenever a segment is written.
+    PlainSteps plainSteps;
+    StepClockBlock block{false, false, 0, 0.58, segments.get(), &chain, 48000.0, &plainSteps};
 
     std::atomic<bool> runSwitch{false};
     std::atomic<bool> recordSwitch{false};

@@ -222,9 +222,36 @@ void StepClock::playPass(const StepClockBlock& block, const Segment& segment, co
                          segment.humanize.milliseconds * 0.001 * bps * block.sampleRate +
                          1.0 / SegmentHumanize::ticksPerBeat; // its rounding to a tick
     const int steps = segment.stepCount();
-    for (int k = 0; k < steps; ++k)
+    const auto stepTime = [&](int k) { return place.start + k / stepsPerBeat + swingOffset(k, block.swing); };
+    const auto nextStepTime = [&](int k) { return k + 1 < steps ? stepTime(k + 1) : place.end; };
+
+    // With the swing within [0, 0.9] and the pass at a moderate beat, a step's time never falls
+    // as k grows (a beat's last sixteenth lies at least a twentieth of a beat before the next
+    // beat, far beyond any rounding), and neither do the bounds of its window. So the steps
+    // wholly behind the window (none can fire or become the current step) are found by
+    // bisection, and the loop ends at the first step wholly beyond it; the steps in between
+    // are worked exactly as before. The last step, whose window ends at the pass's end, is
+    // always looked at.
+    int first = 0;
+    const bool ordered = block.swing >= 0.0 && block.swing <= 0.9 && std::abs(place.start) < 0x1p40;
+    if (ordered)
     {
-        const double t = place.start + k / stepsPerBeat + swingOffset(k, block.swing);
+        const auto behind = [&](int k)
+        { return stepTime(k) <= s.lastBeat && stepTime(k + 1) + reach <= s.lastBeat; };
+        // From where this window began at the previous sample: the window moves on by a sample.
+        int& hint = firstStepHints[static_cast<size_t>(window)];
+        first = std::clamp(hint, 0, steps - 1);
+        while (first > 0 && !behind(first - 1))
+            --first;
+        while (first < steps - 1 && behind(first))
+            ++first;
+        hint = first;
+    }
+    for (int k = first; k < steps; ++k)
+    {
+        const double t = stepTime(k);
+        if (ordered && t > position && t - reach > position)
+            return;
         if (window == HitWindow::lookingAhead)
         {
             // Only hits before the pass's start are played ahead of it.
@@ -235,9 +262,7 @@ void StepClock::playPass(const StepClockBlock& block, const Segment& segment, co
         {
             s.currentStep = k;
         }
-        const double nextT = k + 1 < steps
-                                 ? place.start + (k + 1) / stepsPerBeat + swingOffset(k + 1, block.swing)
-                                 : place.end;
+        const double nextT = nextStepTime(k);
         if (t - reach <= position && nextT + reach > s.lastBeat)
             playStep(block, segment, k, t, nextT, place, position, bps, window, output);
     }
@@ -249,6 +274,11 @@ void StepClock::playStep(const StepClockBlock& block, const Segment& segment, in
 {
     const auto& humanize = segment.humanize;
     const bool plainSegment = humanize.milliseconds == 0 && humanize.percent == 0;
+    // In a plain segment a step of plain hits plays only where the step's own time falls in the
+    // window, and never looking ahead.
+    if (plainSegment && (window == HitWindow::lookingAhead || !(s.lastBeat < t && t <= position)) &&
+        block.plainSteps != nullptr && block.plainSteps->onlyPlainHits(segment, step))
+        return;
     const double humanizeBeats = humanize.milliseconds * 0.001 * bps * block.sampleRate;
 
     for (int slot = 0; slot < kSlotCount; ++slot)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "sequencer/PlainSteps.h"
 #include "sequencer/Segment.h"
 
 namespace ostravel
@@ -33,6 +35,9 @@ struct StepClockBlock
     SegmentStore* segments = nullptr;
     const std::vector<int>* songChain = nullptr; // never empty
     double sampleRate = 48000.0;                 // turns a segment's humanize from milliseconds into beats
+    // What the clock has found out about the segments' steps, kept while the segments stay as
+    // they are (the owner forgets it when a cell may have changed); none: every step is read.
+    PlainSteps* plainSteps = nullptr;
 };
 
 // The per-sample step clock of the sequencer. It owns its clock state:
@@ -132,5 +137,8 @@ private:
     int64_t internalPass(const StepClockBlock& block) const noexcept;
 
     State s;
+    // Where each kind of window found its first step at the previous call: only where the
+    // search for it starts, never what it finds.
+    std::array<int, 3> firstStepHints{};
 };
 } // namespace ostravel

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "sequencer/Sequencer.h"
@@ -19,6 +20,15 @@ struct CountingOutput final : StepClockOutput
 };
 
 constexpr double bps120 = 120.0 / (48000.0 * 60.0);
+
+// The samples at which the clock plays a hit.
+struct TimedOutput final : StepClockOutput
+{
+    int now = 0;
+    std::vector<int> hitSamples;
+    void playStepHit(int, float) noexcept override { hitSamples.push_back(now); }
+    void stopAllVoices() noexcept override {}
+};
 } // namespace
 
 // The edits act on the segment they name, keep the grid's limits, and leave the others alone.
@@ -104,5 +114,40 @@ TEST(Sequencer, RecordsLiveHitsOnlyWithRecordOnAndTheClockRunning)
     sequencer.stopTransport();
     EXPECT_FALSE(sequencer.runRequested());
     EXPECT_FALSE(sequencer.stepRecordOn());
+}
+// A segment written while the clock runs plays as written from the next sample on, also within a
+// block and after the clock has read the step: a plain hit nudged early there plays early.
+TEST(Sequencer, PlaysAStepAsWrittenAfterTheClockHasReadIt)
+{
+    for (const bool swapStore : {false, true})
+    {
+        Sequencer sequencer;
+        Segment plain;
+        plain.cell(0, 4) = 100; // on beat 1, sample 24000 at 120 BPM
+        sequencer.replaceSegment(0, plain);
+        sequencer.beginBlock(false, false, 0, 0.5);
+
+        TimedOutput output;
+        for (; output.now < 21600; ++output.now) // 0.9 beats: the step's window is near
+            sequencer.advance(sequencer.clockState().beatPosition, bps120, true, output);
+
+        Segment nudged = plain;
+        nudged.detail(0, 4).nudge = -10; // 0.05 beats early: sample 22800
+        if (swapStore)
+        {
+            auto store = std::make_unique<SegmentStore>();
+            (*store)[0] = nudged;
+            sequencer.swapSegments(store);
+        }
+        else
+        {
+            sequencer.replaceSegment(0, nudged);
+        }
+        for (; output.now < 26400; ++output.now)
+            sequencer.advance(sequencer.clockState().beatPosition, bps120, true, output);
+
+        ASSERT_EQ(output.hitSamples.size(), 1u) << swapStore;
+        EXPECT_NEAR(output.hitSamples[0], 22800, 1) << swapStore;
+    }
 }
 } // namespace ostravel
