@@ -1,5 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 namespace ostravel
 {
 // One second-order filter section in transposed direct form II, all in double precision.
@@ -13,6 +17,7 @@ struct BiquadSection
     double a2 = 0.0;
     double z1 = 0.0;
     double z2 = 0.0;
+    bool restsOnSilence = true; // what staysAtRest asks of the coefficients, as setLowPass left them
 
     double process(double x) noexcept
     {
@@ -20,6 +25,16 @@ struct BiquadSection
         z1 = b1 * x - a1 * y + z2;
         z2 = b2 * x - a2 * y;
         return y;
+    }
+
+    // Whether processing `x` would give +0 and leave the state as it is: x and both state values
+    // are +0, the coefficients are numbers and b2 is not negative (restsOnSilence). Then
+    // y = b0 x + z1 is +0 whatever b0's sign, z1 is a zero plus z2's +0, and z2 is b2's +0 less
+    // a zero.
+    bool staysAtRest(float x) const noexcept
+    {
+        const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+        return (std::bit_cast<std::uint32_t>(x) | bits(z1) | bits(z2)) == 0u && restsOnSilence;
     }
 
     // Second-order low-pass in the usual bilinear (cookbook) form from cos(w) and
@@ -32,6 +47,7 @@ struct BiquadSection
         b2 = b0;
         a1 = -2.0 * cosOmega / a0;
         a2 = (1.0 - alpha) / a0;
+        restsOnSilence = std::isfinite(b0 + b1 + b2 + a1 + a2) && !std::signbit(b2);
         clearState();
     }
 

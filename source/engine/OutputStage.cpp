@@ -32,14 +32,16 @@ void SoundEngine::runOutputStage() noexcept
     }
 
     // Outputs 1 and 2: the dynamic filters, whose sweeps restart with every start of their voice.
-    std::array<float, 2> dynamicOut;
     if (rendering == RenderingForm::plain)
     {
         std::array<double, 2> stageGains;
         for (size_t o = 0; o < stageGains.size(); ++o)
             stageGains[o] = dynamicStageGain(dynamicCutoff(voices[o].time, cutoffHz, filterDecay, sampleRate),
                                              sampleRate);
+        std::array<float, 2> dynamicOut;
         runDynamicFilters(ladder, {rawOut[0], rawOut[1]}, stageGains, resonance, dynamicOut);
+        filteredOut[0] = dynamicOut[0];
+        filteredOut[1] = dynamicOut[1];
     }
     else
     {
@@ -47,14 +49,36 @@ void SoundEngine::runOutputStage() noexcept
             ladderCoefficients[o].update(
                 sweepFollowers[o].stageGain(voices[o].time, cutoffHz, filterDecay, sampleRate, sweepTable),
                 resonance);
-        runShortChainLadders(ladder, {rawOut[0], rawOut[1]}, ladderCoefficients, dynamicOut);
+        // A filter at rest on a silent input gives +0 and stays at rest: it is not run. The
+        // other runs on its own, with the arithmetic it has beside its partner.
+        const bool firstRests = staysAtRest(ladder[0], rawOut[0], ladderCoefficients[0]);
+        const bool secondRests = staysAtRest(ladder[1], rawOut[1], ladderCoefficients[1]);
+        if (!firstRests && !secondRests)
+        {
+            std::array<float, 2> dynamicOut;
+            runShortChainLadders(ladder, {rawOut[0], rawOut[1]}, ladderCoefficients, dynamicOut);
+            filteredOut[0] = dynamicOut[0];
+            filteredOut[1] = dynamicOut[1];
+        }
+        else
+        {
+            filteredOut[0] =
+                firstRests ? 0.0f : runShortChainLadder(ladder[0], rawOut[0], ladderCoefficients[0]);
+            filteredOut[1] =
+                secondRests ? 0.0f : runShortChainLadder(ladder[1], rawOut[1], ladderCoefficients[1]);
+        }
     }
-    filteredOut[0] = dynamicOut[0];
-    filteredOut[1] = dynamicOut[1];
 
-    // Outputs 3 to 6: the fixed sections.
+    // Outputs 3 to 6: the fixed sections; in the fast form one at rest on a silent input is
+    // not run, as it would give +0 and stay at rest.
     for (size_t k = 0; k < outputFilters.size(); ++k)
-        filteredOut[k + 2] = static_cast<float>(outputFilters[k].process(static_cast<double>(rawOut[k + 2])));
+    {
+        auto& section = outputFilters[k];
+        const float x = rawOut[k + 2];
+        filteredOut[k + 2] = rendering == RenderingForm::fast && section.staysAtRest(x)
+                                 ? 0.0f
+                                 : static_cast<float>(section.process(static_cast<double>(x)));
+    }
 
     // Outputs 7 and 8 are never filtered.
     filteredOut[6] = rawOut[6];

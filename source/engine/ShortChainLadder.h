@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/DynamicFilter.h"
 #include "engine/RationalTanh.h"
@@ -55,6 +57,7 @@ struct ShortChainCoefficients
     double uInSum = 0.0;                           // 8 G^4: how a pass's u enters the next pass's S
     double uFeedback = 0.0;                        // feedbackScale x uInSum
     double outputU = 0.0, outputS = 0.0;           // y4 = G^4 u + (1 - G) S
+    bool restsOnSilence = false;                   // 0 < G < 1 and the resonance a number (staysAtRest)
 
     // The feedback estimate S of a state vector x.
     double feedbackSum(const std::array<double, 4>& x) const noexcept
@@ -97,61 +100,112 @@ struct ShortChainCoefficients
         uFeedback = feedbackScale * uInSum;
         outputU = G4;
         outputS = 1.0 - G;
+        restsOnSilence = G > 0.0 && G < 1.0 && !std::isnan(k);
     }
 };
 
+// What one filter's sample works out from its states and its input before its first tanh: both
+// passes' feedback estimates without their saturated inputs, and the states after the first
+// pass without u1's share.
+struct ShortChainStart
+{
+    double S0 = 0.0;            // the first pass's feedback estimate
+    double T = 0.0;             // the second pass's, without u1's term
+    double firstArgument = 0.0; // the first tanh's argument
+    double secondBase = 0.0;    // the second tanh's argument, without u1's term
+    std::array<double, 4> p{};  // M s
+};
+
+inline ShortChainStart startShortChain(const LadderState& state, float input,
+                                       const ShortChainCoefficients& c) noexcept
+{
+    ShortChainStart start;
+    const std::array<double, 4> s{state.s1, state.s2, state.s3, state.s4};
+    const double scaledInput = static_cast<double>(input) * c.inputScale;
+
+    // First pass: its feedback estimate from the states alone.
+    start.S0 = c.feedbackSum(s);
+    start.firstArgument = scaledInput - c.feedbackScale * start.S0;
+
+    // The states after the first pass without u1's share (M s), and from them everything of
+    // the second pass's argument except u1's term.
+    start.p = c.carried(s);
+    start.T = c.feedbackSum(start.p);
+    start.secondBase = scaledInput - c.feedbackScale * start.T;
+    return start;
+}
+
+// The second tanh's argument: one multiply and one subtraction after the first tanh.
+inline double secondArgument(const ShortChainStart& start, const ShortChainCoefficients& c,
+                             double u1) noexcept
+{
+    return start.secondBase - c.uFeedback * u1;
+}
+
+// The new states and the output from the two saturated inputs.
+inline float finishShortChain(LadderState& s, const ShortChainStart& start, const ShortChainCoefficients& c,
+                              double u1, double u2) noexcept
+{
+    const auto& p = start.p;
+    // The states after the first pass, and what the second pass makes of them before u2.
+    const std::array<double, 4> q{p[0] + c.g1 * u1, p[1] + c.g2 * u1, p[2] + c.g3 * u1, p[3] + c.g4 * u1};
+    const double S1 = start.T + c.uInSum * u1;
+    const auto r = c.carried(q);
+
+    s.s1 = settled(r[0] + c.g1 * u2);
+    s.s2 = settled(r[1] + c.g2 * u2);
+    s.s3 = settled(r[2] + c.g3 * u2);
+    s.s4 = settled(r[3] + c.g4 * u2);
+
+    // Each pass's last stage: y4 = G^4 u + (1 - G) S; the two are averaged.
+    const double y4first = c.outputU * u1 + c.outputS * start.S0;
+    const double y4second = c.outputU * u2 + c.outputS * S1;
+    return static_cast<float>(0.5 * y4first + 0.5 * y4second);
+}
+
 // One host sample of N dynamic filters in this form. Like runDynamicFilters it runs them in
 // lockstep: each filter's tanh calls stand next to the others', so the processor can overlap them.
+// Always inlined: called, its outputs would come back through memory in two halves that the
+// caller reads as one, which the processor cannot forward and waits for, on every sample.
 template <size_t N>
-void runShortChainLadders(std::array<LadderState, N>& states, const std::array<float, N>& inputs,
-                          const std::array<ShortChainCoefficients, N>& coefficients,
-                          std::array<float, N>& outputs) noexcept
+[[gnu::always_inline]] inline void
+runShortChainLadders(std::array<LadderState, N>& states, const std::array<float, N>& inputs,
+                     const std::array<ShortChainCoefficients, N>& coefficients,
+                     std::array<float, N>& outputs) noexcept
 {
-    std::array<double, N> S0, T, firstArgument, secondBase, u1, u2;
-    std::array<std::array<double, 4>, N> p;
+    std::array<ShortChainStart, N> starts;
+    std::array<double, N> u1, u2;
     for (size_t o = 0; o < N; ++o)
-    {
-        const auto& c = coefficients[o];
-        const std::array<double, 4> s{states[o].s1, states[o].s2, states[o].s3, states[o].s4};
-        const double scaledInput = static_cast<double>(inputs[o]) * c.inputScale;
-
-        // First pass: its feedback estimate from the states alone.
-        S0[o] = c.feedbackSum(s);
-        firstArgument[o] = scaledInput - c.feedbackScale * S0[o];
-
-        // The states after the first pass without u1's share (M s), and from them everything of
-        // the second pass's argument except u1's term.
-        p[o] = c.carried(s);
-        T[o] = c.feedbackSum(p[o]);
-        secondBase[o] = scaledInput - c.feedbackScale * T[o];
-    }
-
+        starts[o] = startShortChain(states[o], inputs[o], coefficients[o]);
     for (size_t o = 0; o < N; ++o)
-        u1[o] = rationalTanh(firstArgument[o]);
-    // One multiply and one subtraction after the first tanh.
+        u1[o] = rationalTanh(starts[o].firstArgument);
     for (size_t o = 0; o < N; ++o)
-        u2[o] = rationalTanh(secondBase[o] - coefficients[o].uFeedback * u1[o]);
-
+        u2[o] = rationalTanh(secondArgument(starts[o], coefficients[o], u1[o]));
     for (size_t o = 0; o < N; ++o)
-    {
-        const auto& c = coefficients[o];
-        auto& s = states[o];
+        outputs[o] = finishShortChain(states[o], starts[o], coefficients[o], u1[o], u2[o]);
+}
 
-        // The states after the first pass, and what the second pass makes of them before u2.
-        const std::array<double, 4> q{p[o][0] + c.g1 * u1[o], p[o][1] + c.g2 * u1[o], p[o][2] + c.g3 * u1[o],
-                                      p[o][3] + c.g4 * u1[o]};
-        const double S1 = T[o] + c.uInSum * u1[o];
-        const auto r = c.carried(q);
+// One filter on its own: the same arithmetic as its part of runShortChainLadders.
+inline float runShortChainLadder(LadderState& state, float input, const ShortChainCoefficients& c) noexcept
+{
+    const auto start = startShortChain(state, input, c);
+    const double u1 = rationalTanh(start.firstArgument);
+    const double u2 = rationalTanh(secondArgument(start, c, u1));
+    return finishShortChain(state, start, c, u1, u2);
+}
 
-        s.s1 = settled(r[0] + c.g1 * u2[o]);
-        s.s2 = settled(r[1] + c.g2 * u2[o]);
-        s.s3 = settled(r[2] + c.g3 * u2[o]);
-        s.s4 = settled(r[3] + c.g4 * u2[o]);
-
-        // Each pass's last stage: y4 = G^4 u + (1 - G) S; the two are averaged.
-        const double y4first = c.outputU * u1[o] + c.outputS * S0[o];
-        const double y4second = c.outputU * u2[o] + c.outputS * S1;
-        outputs[o] = static_cast<float>(0.5 * y4first + 0.5 * y4second);
-    }
+// Whether a sample of the filter would give +0 and leave its states as they are: its input and
+// every state are +0 and its coefficients are those of a filter (0 < G < 1, a resonance that is
+// a number). Then every coefficient but 1 - 2G is positive or +0, every product and sum on the
+// way is +0 (the one product of either sign is only ever added to a +0), both tanh arguments
+// are +0 and so are both tanh values, and the states settle to +0 again.
+inline bool staysAtRest(const LadderState& state, float input, const ShortChainCoefficients& c) noexcept
+{
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    // One test of all five values' bits: a busy filter's input that passes zero now and then
+    // does not turn into a branch of its own.
+    return (std::bit_cast<std::uint32_t>(input) | bits(state.s1) | bits(state.s2) | bits(state.s3) |
+            bits(state.s4)) == 0u &&
+           c.restsOnSilence;
 }
 } // namespace ostravel

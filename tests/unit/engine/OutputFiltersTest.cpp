@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/SoundEngine.h"
 
@@ -301,5 +304,55 @@ TEST(DynamicFilter, SweepGainsTakenFromTheTableAreThoseComputedDirectly)
             ASSERT_EQ(engine.ladderCoefficients[o].stageGain, expected) << i << " " << o;
         }
     }
+}
+
+// A filter the fast form leaves out on a silent input is one whose sample would give +0 and
+// keep its states at +0, for every stage gain and resonance a sweep reaches and every host rate
+// the fixed sections are designed for; a zero of the other sign or a remainder of the ring is
+// run, and so is a filter whose coefficients are not numbers.
+TEST(OutputFilters, AFilterLeftOutAtRestWouldHaveGivenPositiveZero)
+{
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    for (const double rate : {8000.0, 44100.0, 48000.0, 96000.0, 384000.0})
+    {
+        for (const double fc : {30.0, 700.0, 9000.0, 0.22 * rate})
+            for (const float resonance : {0.0f, 0.5f, 0.95f, 1.0f})
+            {
+                ShortChainCoefficients c;
+                c.update(dynamicStageGain(std::min(fc, 0.22 * rate), rate),
+                         resonance); // as dynamicCutoff keeps it
+                LadderState rest{};
+                ASSERT_TRUE(staysAtRest(rest, 0.0f, c)) << rate << " " << fc << " " << resonance;
+                const float out = runShortChainLadder(rest, 0.0f, c);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(out), 0u) << rate << " " << fc << " " << resonance;
+                EXPECT_EQ(bits(rest.s1) | bits(rest.s2) | bits(rest.s3) | bits(rest.s4), 0u);
+
+                EXPECT_FALSE(staysAtRest(rest, -0.0f, c));
+                EXPECT_FALSE(staysAtRest(rest, 1e-40f, c));
+                EXPECT_FALSE(staysAtRest({0.0, 0.0, -0.0, 0.0}, 0.0f, c));
+                EXPECT_FALSE(staysAtRest({0.0, 0.0, 0.0, 1e-300}, 0.0f, c));
+            }
+
+        std::array<BiquadSection, 4> sections;
+        designOutputFilters(sections, rate);
+        for (auto section : sections)
+        {
+            ASSERT_TRUE(section.staysAtRest(0.0f)) << rate;
+            EXPECT_EQ(bits(section.process(0.0)) | bits(section.z1) | bits(section.z2), 0u) << rate;
+            EXPECT_FALSE(section.staysAtRest(-0.0f));
+            section.z2 = -0.0;
+            EXPECT_FALSE(section.staysAtRest(0.0f));
+        }
+    }
+
+    ShortChainCoefficients notANumber;
+    notANumber.update(std::nan(""), 0.5f);
+    EXPECT_FALSE(staysAtRest(LadderState{}, 0.0f, notANumber));
+    ShortChainCoefficients noResonance;
+    noResonance.update(dynamicStageGain(700.0, 48000.0), std::nanf(""));
+    EXPECT_FALSE(staysAtRest(LadderState{}, 0.0f, noResonance));
+    BiquadSection broken;
+    broken.setLowPass(std::nan(""), 0.5);
+    EXPECT_FALSE(broken.staysAtRest(0.0f));
 }
 } // namespace ostravel
