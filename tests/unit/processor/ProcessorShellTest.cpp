@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/MidiNoteMap.h"
+#include "support/InstrumentRig.h"
 #include "support/ProcessorRig.h"
 #include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
@@ -218,6 +220,58 @@ TEST(ProcessorShell, TheHostSavesAndRestoresTheSameDocumentAsTheInstrumentOnItsO
     for (const auto* parameter : restored.getParameters())
         hostValues.push_back(parameter->getValue());
     EXPECT_EQ(hostValues, StateTestKit::parameterValues(*instrument));
+}
+
+TEST(ProcessorShell, TheHostsLayoutsPutEveryBusWhereTheInstrumentsRigDoes)
+{
+    // The instrument's tests give it direct outputs and a side input on the channels the
+    // framework would (InstrumentRig); here the processor takes each of those layouts from a
+    // host and the same playing and capturing comes out on the same channels, bit for bit.
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        std::initializer_list<int> directs;
+        int inputChannels;
+    };
+    const Case cases[] = {{{1, 2, 3, 4, 5, 6, 7, 8}, 2},
+                          {{1, 3}, 0},
+                          {{1, 2}, 0},
+                          {{1, 2, 3, 4}, 0},
+                          {{1, 3, 8}, 0},
+                          {{3, 8}, 0},
+                          {{}, 2},
+                          {{2, 5}, 1}};
+    const auto input = [](int channel, int i) { return channel == 0 ? 0.25f + 1e-4f * i : -0.5f; };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.directs.size());
+        SCOPED_TRACE(c.inputChannels);
+        ProcessorRig host;
+        InstrumentRig alone;
+        ASSERT_TRUE(host.setLayout(c.directs, c.inputChannels == 2   ? Set::stereo()
+                                              : c.inputChannels == 1 ? Set::mono()
+                                                                     : Set::disabled()));
+        alone.enableDirectOutputs(c.directs);
+        alone.enableInput(c.inputChannels);
+        for (RigCommands* rig : {static_cast<RigCommands*>(&host), static_cast<RigCommands*>(&alone)})
+        {
+            rig->set("directRaw", 1.0f);
+            for (int pad = 0; pad < 8; ++pad) // the demo kit's bank A: a pad on each output
+                rig->noteOn(kFirstPadNote + pad, 100, 3 * pad);
+            rig->instrument().capture().beginCapture(20, true);
+        }
+        host.render(256, input);
+        alone.render(256, input);
+        EXPECT_TRUE(sameAudio(host.buffer, alone.buffer));
+        for (RigCommands* rig : {static_cast<RigCommands*>(&host), static_cast<RigCommands*>(&alone)})
+        {
+            rig->instrument().capture().stopInputRecording();
+            rig->instrument().capture().finishCapture();
+        }
+        EXPECT_EQ(host.instrument().kit().copySlot(20).samples,
+                  alone.instrument().kit().copySlot(20).samples);
+        EXPECT_FALSE(alone.instrument().kit().copySlot(20).isEmpty());
+    }
 }
 
 TEST(ProcessorShell, EditorIsTheFixedSizeWindow)
