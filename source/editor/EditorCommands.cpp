@@ -1,6 +1,7 @@
 #include "editor/QuarnelEditor.h"
 
 #include "engine/PadName.h"
+#include "memory/MemoryLayout.h"
 #include "processor/Instrument.h"
 #include "processor/ThreadRole.h"
 
@@ -20,7 +21,8 @@ const juce::String sampleDeleted{"Selected sample deleted."};
 const juce::String trimCommitted{"Trim committed; unused sample memory released."};
 const juce::String armCancelled{"Input arm cancelled."};
 const juce::String inputArmed{"Input armed at -36 dB threshold. Enable Sample input bus in host."};
-const juce::String recordingInput{"Recording Sample input (up to 2.5s). Press REC INPUT to stop."};
+const juce::String recordingInput{"Recording Sample input (up to " + juce::String(kZoneSeconds, 1) +
+                                  "s). Press REC INPUT to stop."};
 } // namespace Message
 
 const juce::String sampleDialogTitle{"Load sample into selected pad"};

@@ -56,7 +56,12 @@ void paintHeader(juce::Graphics& g, const PixelGrid& grid, int width)
 
     g.setColour(colour(PanelPalette::lightText).withAlpha(0.75f));
     g.setFont(juce::Font(11.0f));
-    drawLeft(g, "PERCUSSION SAMPLER  /  04 BANKS  /  08 VOICES", {30, 50, 600, 17});
+    // The counts in two digits, as the machine's own lettering writes them.
+    const auto twoDigits = [](int count) { return juce::String(count).paddedLeft('0', 2); };
+    drawLeft(g,
+             "PERCUSSION SAMPLER  /  " + twoDigits(kBankCount) + " BANKS  /  " + twoDigits(kVoiceCount) +
+                 " VOICES",
+             {30, 50, 600, 17});
 }
 
 void paintScrews(juce::Graphics& g, const PixelGrid& grid)
@@ -108,8 +113,8 @@ void paintZoneBars(juce::Graphics& g, const PixelGrid& grid)
 
 void paintLowerCaptions(juce::Graphics& g)
 {
-    drawCaption(g, "PERFORMANCE / 8 OUTPUT VOICES", 30, 434, 350);
-    drawCaption(g, "MEMORY / FOUR 2.5 SECOND ZONES", 840, 422, 320);
+    drawCaption(g, "PERFORMANCE / " + juce::String(kVoiceCount) + " OUTPUT VOICES", 30, 434, 350);
+    drawCaption(g, "MEMORY / FOUR " + juce::String(kZoneSeconds, 1) + " SECOND ZONES", 840, 422, 320);
 }
 
 void paintSeparator(juce::Graphics& g, const PixelGrid& grid)

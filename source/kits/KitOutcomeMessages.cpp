@@ -7,6 +7,7 @@
 #include "engine/MidiNoteMap.h"
 #include "kits/ArchiveLibrary.h"
 #include "kits/CountedNoun.h"
+#include "memory/MemoryLayout.h"
 
 namespace ostravel
 {
@@ -149,7 +150,8 @@ juce::String KitOpenOutcome::message() const
     if (report.padsShortened > 0)
         parts.add(juce::String(report.padsShortened) + " shortened to fit the memory");
     if (report.soundsCutAtZoneLength > 0)
-        parts.add(juce::String(report.soundsCutAtZoneLength) + " cut at 2.5s");
+        parts.add(juce::String(report.soundsCutAtZoneLength) + " cut at " + juce::String(kZoneSeconds, 1) +
+                  "s");
     if (report.instrumentsBeyondSlots > 0)
         parts.add(countedNoun(report.instrumentsBeyondSlots, "instrument", "instruments") + " beyond " +
                   juce::String(kSlotCount) + " left out");

@@ -14,9 +14,6 @@ namespace ostravel
 {
 namespace
 {
-// Seconds of memory time in one zone: 65100 / 26040 = 2.5 exactly.
-constexpr double kZoneSeconds = kZoneCapacity / kMemoryRate;
-
 // Sources are read at up to 2.5 s x speed x rate frames and held twice (channels, mono) on the
 // way into the memory, so an absurd rate in a corrupt header would ask for gigabytes. No audio
 // format in use goes beyond 768 kHz.

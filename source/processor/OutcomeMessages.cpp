@@ -3,6 +3,7 @@
 #include "engine/PadName.h"
 #include "kits/CountedNoun.h"
 #include "memory/AubioLibrary.h"
+#include "memory/MemoryLayout.h"
 #include "memory/SndfileLibrary.h"
 #include "processor/AudioDeviceStatus.h"
 #include "processor/CaptureOutcome.h"
@@ -12,11 +13,32 @@
 #include "processor/KitFileOutcome.h"
 #include "processor/PadBounceOutcome.h"
 #include "processor/history/UndoOutcome.h"
+#include "sequencer/ChopPattern.h"
 
 namespace ostravel
 {
 namespace
 {
+// A zone's length as the messages give it: "2.5s".
+juce::String zoneLength()
+{
+    return juce::String(kZoneSeconds, 1) + "s";
+}
+
+// The bar counts a chop may give its segment: "1, 2 or 4".
+juce::String chopBarCounts()
+{
+    const auto& counts = ChopPatternLimits::barCounts;
+    juce::String text;
+    for (size_t k = 0; k < counts.size(); ++k)
+    {
+        if (k > 0)
+            text << (k + 1 == counts.size() ? " or " : ", ");
+        text << counts[k];
+    }
+    return text;
+}
+
 // What import and chop say of a file no reader takes: the formats they read.
 const juce::String unreadableAudioFile{
     "Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."};
@@ -67,7 +89,8 @@ juce::String ImportOutcome::message() const
     switch (kind)
     {
         case Kind::imported:
-            return "Imported " + fileName + (trimmed ? " (trimmed to 2.5s capture limit)." : ".");
+            return "Imported " + fileName +
+                   (trimmed ? " (trimmed to " + zoneLength() + " capture limit)." : ".");
         case Kind::unreadable:
             return unreadableAudioFile;
         case Kind::decoderMissing:
@@ -75,7 +98,8 @@ juce::String ImportOutcome::message() const
         case Kind::empty:
             return "Audio file is empty.";
         case Kind::noRoom:
-            return "No single 2.5s zone has enough free memory. Trim or delete another sample.";
+            return "No single " + zoneLength() +
+                   " zone has enough free memory. Trim or delete another sample.";
     }
     return {};
 }
@@ -130,7 +154,7 @@ juce::String ChopOutcome::message() const
         {
             const auto done = "Chopped " + fileName + " into " + countedNoun(count, "slice", "slices");
             if (!pattern)
-                return done + "; no bar count of 1, 2 or 4 gives a tempo from " +
+                return done + "; no bar count of " + chopBarCounts() + " gives a tempo from " +
                        juce::String(static_cast<int>(ChopPatternLimits::slowestTempo)) + " to " +
                        juce::String(static_cast<int>(ChopPatternLimits::fastestTempo)) +
                        " BPM, so the segment is left alone.";
@@ -169,7 +193,8 @@ juce::String ChopOutcome::message() const
         case Kind::noOnset:
             return "No onset found in " + fileName + ": nothing to chop.";
         case Kind::noRoom:
-            return "No single 2.5s zone has enough free memory. Trim or delete another sample.";
+            return "No single " + zoneLength() +
+                   " zone has enough free memory. Trim or delete another sample.";
     }
     return {};
 }

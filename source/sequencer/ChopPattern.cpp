@@ -12,7 +12,7 @@ namespace ostravel
 namespace
 {
 constexpr int kBeatsPerBar = kStepsPerBar / StepClock::stepsPerBeat;
-constexpr int kBarCounts[] = {1, 2, 4};
+constexpr const auto& kBarCounts = ChopPatternLimits::barCounts;
 // The tempos tried for the hits, this far apart (BPM); a fit then settles the exact one.
 constexpr double kTempoSearchStep = 0.02;
 // The farthest a hit may lie from its sixteenth for a tempo to fit them, in sixteenths: the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,8 @@ namespace ChopPatternLimits
 {
 inline constexpr double slowestTempo = 70.0;
 inline constexpr double fastestTempo = 180.0;
+// The bar counts a chopped recording may last, shortest first.
+inline constexpr std::array<int, 3> barCounts{1, 2, 4};
 } // namespace ChopPatternLimits
 
 // The pattern for slices starting at `starts` seconds into a recording `length` seconds long,
