@@ -378,6 +378,14 @@ std::optional<ChopPattern> planChopFromHits(const std::vector<double>& hits, dou
     pattern->swing =
         pattern->measuredSwing ? nearestSwingChoice(*pattern->measuredSwing, swingChoices) : swing;
     pattern->steps = nearestSteps(fromOrigin, pattern->bars, pattern->tempo, pattern->swing);
+    pattern->origin = origin;
     return pattern;
+}
+
+double secondsOfStep(const ChopPattern& pattern, int step)
+{
+    const double beats =
+        static_cast<double>(step / StepClock::stepsPerBeat) + StepClock::swingOffset(step, pattern.swing);
+    return pattern.origin + beats * 60.0 / pattern.tempo;
 }
 } // namespace ostravel

@@ -24,7 +24,11 @@ struct ChopPattern
     TempoSource source = TempoSource::length;
     double swing = 0.5;                  // the fraction the steps are placed with
     std::optional<double> measuredSwing; // the hits' own, when some lie between beats
+    double origin = 0.0;                 // seconds into the recording where the first step lies
 };
+
+// Where step `step` of `pattern` lies in the recording, in seconds.
+double secondsOfStep(const ChopPattern& pattern, int step);
 
 namespace ChopPatternLimits
 {

@@ -25,6 +25,9 @@ struct SlicePlan
     int64_t end = 0;
 };
 
+// A slice cut farther than this from the step it plays on lies between steps.
+constexpr double kOffItsStepMs = 4.0;
+
 SlicePlan equalSlices(int64_t length)
 {
     SlicePlan plan;
@@ -42,6 +45,45 @@ SlicePlan onsetSlices(const std::vector<int64_t>& onsets, int64_t length)
     plan.starts.assign(onsets.begin(), onsets.begin() + static_cast<std::ptrdiff_t>(count));
     plan.end = onsets.size() > count ? onsets[count] : length;
     return plan;
+}
+
+// The slices' starts moved to the same distance before the steps they play on. Each slice is cut a
+// little before its hit and plays on its step, but the detector cuts them from 0.3 to 2.7 ms
+// before their hits, so a slice cut further before its hit than the one before it starts after
+// that one has ended: the gap breaks the ring sounding under both and clicks a few milliseconds
+// before the hit (a GMRockKit snare after a kick was heard 5.7 ms early). Cut at one distance
+// before their steps, the slices play the recording back without a seam. That distance is the
+// farthest any slice was cut before its step, so that none loses the start of its attack; a
+// slice that starts before the recording does (one on the recording's first sample) starts with
+// silence. A slice cut farther than kOffItsStepMs from its step (a stroke between steps), or on
+// the step of another, keeps its start.
+std::vector<int64_t> startsOnSteps(const std::vector<int64_t>& starts, const ChopPattern& pattern,
+                                   double framesPerSecond)
+{
+    const auto count = starts.size();
+    const auto offStep = static_cast<int64_t>(kOffItsStepMs / 1000.0 * framesPerSecond);
+    std::vector<int64_t> before(count); // how far each slice was cut before its step
+    std::vector<bool> onStep(count, false);
+    int64_t lead = 0;
+    for (size_t k = 0; k < count; ++k)
+    {
+        const auto step = pattern.steps[k];
+        before[k] = std::llround(secondsOfStep(pattern, step) * framesPerSecond) - starts[k];
+        const bool shared =
+            (k > 0 && pattern.steps[k - 1] == step) || (k + 1 < count && pattern.steps[k + 1] == step);
+        onStep[k] = !shared && std::abs(before[k]) <= offStep;
+        if (onStep[k])
+            lead = std::max(lead, before[k]);
+    }
+    std::vector<int64_t> moved(starts);
+    for (size_t k = 0; k < count; ++k)
+        if (onStep[k])
+        {
+            const auto start = starts[k] + before[k] - lead;
+            if (k == 0 || start > moved[k - 1])
+                moved[k] = start;
+        }
+    return moved;
 }
 
 bool isSilent(const std::vector<float>& mono)
@@ -103,20 +145,9 @@ ChopOutcome Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
 
     const float gain = juce::Decibels::decibelsToGain(parameters.refs().input->load());
     const auto name = file.getFileNameWithoutExtension();
-    std::vector<int> slots;
-    std::vector<std::vector<int16_t>> slices;
-    std::vector<juce::String> names;
     std::vector<double> startsPlayed; // seconds into the recording as the pads play it back
-    for (size_t k = 0; k < plan.starts.size(); ++k)
-    {
-        const auto start = plan.starts[k];
-        const auto end = k + 1 < plan.starts.size() ? plan.starts[k + 1] : plan.end;
-        slots.push_back(bank * kPadsPerBank + static_cast<int>(k));
-        slices.push_back(convertToMemory(excerpt.mono.data() + start, static_cast<size_t>(end - start),
-                                         excerpt.sampleRate, speed, static_cast<double>(gain)));
-        names.push_back(name + " " + juce::String(k + 1));
+    for (const auto start : plan.starts)
         startsPlayed.push_back(static_cast<double>(start) / (excerpt.sampleRate * speed));
-    }
     // The slices play back at the import speed; the tempo comes from their spacing, checked
     // against the recording's length.
     const double lengthPlayed = static_cast<double>(length) / (excerpt.sampleRate * speed);
@@ -125,6 +156,28 @@ ChopOutcome Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
     report.pattern =
         planChopFromHits(startsPlayed, lengthPlayed,
                          std::vector<double>(swingTable.begin(), swingTable.end()), report.swingBefore);
+    // Equal slices stay equal.
+    const auto starts = report.pattern && !equal
+                            ? startsOnSteps(plan.starts, *report.pattern, excerpt.sampleRate * speed)
+                            : plan.starts;
+    for (size_t k = 0; k < starts.size(); ++k)
+        report.sliceStarts[k] = std::max<int64_t>(starts[k], 0);
+
+    std::vector<int> slots;
+    std::vector<std::vector<int16_t>> slices;
+    std::vector<juce::String> names;
+    for (size_t k = 0; k < starts.size(); ++k)
+    {
+        const auto start = starts[k];
+        const auto end = k + 1 < starts.size() ? starts[k + 1] : plan.end;
+        // A slice that starts before the recording does starts with that much silence.
+        std::vector<float> source(static_cast<size_t>(std::max<int64_t>(-start, 0)), 0.0f);
+        source.insert(source.end(), excerpt.mono.begin() + std::max<int64_t>(start, 0),
+                      excerpt.mono.begin() + end);
+        slots.push_back(bank * kPadsPerBank + static_cast<int>(k));
+        slices.push_back(convertToMemory(source, excerpt.sampleRate, speed, static_cast<double>(gain)));
+        names.push_back(name + " " + juce::String(k + 1));
+    }
 
     // One edit: the pads, the segment, the tempo and the swing, before and after.
     const int segment = segmentChosenForEditing();

@@ -221,9 +221,18 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
     ASSERT_FALSE(kitSound("GMRockKit", "Kick-Hard.wav").samples.empty())
         << "install hydrogen-drumkits (scripts/install-packages.sh)";
     const std::vector<PlayCase> cases{
-        {{beat, true, 120.0, 0.5}, 2, 0},      {{beat, true, 120.0, 0.58}, 0, 2},
-        {{kit, true, 90.0, 0.63}, 0, 3},       {{hatsOnEverySixteenth, true, 120.0, 0.5}, 2, 0},
+        {{beat, true, 120.0, 0.5}, 2, 0},
+        {{beat, true, 120.0, 0.58}, 0, 2},
+        {{kit, true, 90.0, 0.63}, 0, 3},
+        {{hatsOnEverySixteenth, true, 120.0, 0.5}, 2, 0},
         {{rockBeat, false, 100.0, 0.5}, 2, 0},
+        // Slices cut at different distances before their hits, a kick found in a hat's tail
+        // and a rim in a snare's.
+        {{rockBeat, false, 90.0, 0.58}, 0, 2},
+        {{rockBeat, false, 90.0, 0.54}, 0, 1},
+        {{rockBeat, false, 120.0, 0.67}, 0, 4},
+        {{rockBeat, false, 110.0, 0.67}, 0, 4},
+        {{everySixteenth, true, 120.0, 0.58}, 0, 2},
     };
     std::printf("%-44s %5s %6s %9s %12s %8s %8s\n", "loop", "hits", "slices", "worst ms", "shortest ms",
                 "swing", "chosen");
