@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 #include "memory/AubioLibrary.h"
 
@@ -56,11 +57,12 @@ constexpr double kSameHitMs = 12.0;
 constexpr double kDetectorGapMs = 5.0;
 // Detections closer than this are one hit (a sample often has a second transient this soon
 // after its attack; two strokes this close are a flam), the first unless the later one's attack
-// rises at least kClearlyStrongerDb more. Once moved back to their attacks, two hits may lie a
-// little closer, but never closer than kShortestSliceMs.
+// rises at least kClearlyStrongerDb more. No slice is shorter than kShortestSliceMs: once moved
+// back to its attack, a hit that would start sooner after the one before starts that long after
+// it.
 constexpr double kShortestGapMs = 30.0;
 constexpr double kClearlyStrongerDb = 6.0;
-constexpr double kShortestSliceMs = 20.0;
+constexpr double kShortestSliceMs = 30.0;
 // A detection this soon after a hit whose attack rises less than kWeakestLateRiseDb out of what
 // sounds before it is a later burst of that hit (a clap's second and third bursts), not a hit.
 constexpr double kLateBurstMs = 40.0;
@@ -394,12 +396,25 @@ std::vector<int64_t> findOnsets(const std::vector<float>& mono, double sampleRat
     const auto lateBurst = samplesOf(kLateBurstMs, sampleRate);
     int64_t lastDetection = 0;
     double lastRiseDb = 0.0; // of the last onset's attack
+    // The attack of the hit detected at `detection`, the hit before it starting at `previous`: its
+    // rise is measured from anywhere after that hit's start, but its slice starts no sooner than
+    // kShortestSliceMs after it. (Searched only from there, the ring before it was measured on the
+    // previous hit's attack, and a second burst of a hit, 33 ms after a GM_kit_demo3 note, rose
+    // clearly enough from it to pass for a hit of its own.)
+    const auto attackAfter = [&](std::optional<int64_t> previous, int64_t detection)
+    {
+        auto attack =
+            attackOf(mono, detection, previous ? std::min(*previous + 1, detection) : 0, sampleRate);
+        if (previous)
+            attack.start = std::max(attack.start, *previous + shortest);
+        return attack;
+    };
     for (const auto [detection, byLevelAlone] : detect(mono, sampleRate))
     {
         if (byLevelAlone)
         {
-            const auto earliest = onsets.empty() ? int64_t{0} : onsets.back() + shortest;
-            const auto attack = attackOf(mono, detection, std::min(earliest, detection), sampleRate);
+            const auto attack =
+                attackAfter(onsets.empty() ? std::nullopt : std::optional(onsets.back()), detection);
             if (attack.riseDb < kLevelAloneRiseDb ||
                 newEnergyShare(mono, attack.start, sampleRate) < kLeastNewShare)
                 continue;
@@ -409,10 +424,9 @@ std::vector<int64_t> findOnsets(const std::vector<float>& mono, double sampleRat
             // Two detections this close are one hit: the later stands instead of the first only
             // when its attack rises clearly more (the first was a stray transient before it).
             const auto count = onsets.size();
-            const auto earliest = count >= 2 ? onsets[count - 2] + shortest : int64_t{0};
-            const auto attack = attackOf(mono, detection, std::min(earliest, detection), sampleRate);
-            if (attack.riseDb >= lastRiseDb + kClearlyStrongerDb &&
-                (count < 2 || attack.start - onsets[count - 2] >= shortest))
+            const auto attack =
+                attackAfter(count >= 2 ? std::optional(onsets[count - 2]) : std::nullopt, detection);
+            if (attack.riseDb >= lastRiseDb + kClearlyStrongerDb)
             {
                 onsets.back() = attack.start;
                 lastRiseDb = attack.riseDb;
@@ -420,8 +434,8 @@ std::vector<int64_t> findOnsets(const std::vector<float>& mono, double sampleRat
             }
             continue;
         }
-        const auto earliest = onsets.empty() ? int64_t{0} : onsets.back() + shortest;
-        const auto attack = attackOf(mono, detection, std::min(earliest, detection), sampleRate);
+        const auto attack =
+            attackAfter(onsets.empty() ? std::nullopt : std::optional(onsets.back()), detection);
         // A decaying tone that brings in nothing new is no hit, and a hit just after it is not
         // taken for part of it.
         if (attack.riseDb < kClearRiseDb && newEnergyShare(mono, attack.start, sampleRate) < kLeastNewShare)
@@ -429,11 +443,8 @@ std::vector<int64_t> findOnsets(const std::vector<float>& mono, double sampleRat
         lastDetection = detection;
         if (!onsets.empty() && attack.start - onsets.back() < lateBurst && attack.riseDb < kWeakestLateRiseDb)
             continue;
-        if (onsets.empty() || attack.start - onsets.back() >= shortest)
-        {
-            onsets.push_back(attack.start);
-            lastRiseDb = attack.riseDb;
-        }
+        onsets.push_back(attack.start);
+        lastRiseDb = attack.riseDb;
     }
     return onsets;
 }

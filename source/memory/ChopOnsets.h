@@ -6,7 +6,7 @@
 namespace ostravel
 {
 // Where the hits of a recording begin: the start of each hit's attack in a mono signal, as
-// sample positions from its start, in order and at least 20 ms apart. Empty for a silent signal
+// sample positions from its start, in order and at least 30 ms apart. Empty for a silent signal
 // or one without a clear attack, and when aubio cannot be opened (aubioLibrary, which a command
 // asks first to say so).
 //
