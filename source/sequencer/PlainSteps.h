@@ -27,14 +27,26 @@ public:
     bool onlyPlainHits(const Segment& segment, int step) noexcept
     {
         auto& entry = entryFor(segment);
-        const auto bit = std::uint64_t{1} << static_cast<unsigned>(step);
-        if ((entry.known & bit) == 0)
+        learn(entry, segment, step);
+        return (entry.plain & stepBit(step)) != 0;
+    }
+
+    // Whether the steps [from, to) all hold nothing but plain hits.
+    bool onlyPlainHits(const Segment& segment, int from, int to) noexcept
+    {
+        if (from >= to)
+            return true;
+        auto& entry = entryFor(segment);
+        const auto mask = stepBits(to) & ~stepBits(from);
+        if ((entry.known & mask) == mask)
+            return (entry.plain & mask) == mask;
+        for (int step = from; step < to; ++step)
         {
-            entry.known |= bit;
-            if (readOnlyPlainHits(segment, step))
-                entry.plain |= bit;
+            learn(entry, segment, step);
+            if ((entry.plain & stepBit(step)) == 0)
+                return false;
         }
-        return (entry.plain & bit) != 0;
+        return true;
     }
 
 private:
@@ -47,6 +59,26 @@ private:
         std::uint64_t plain = 0; // of those, the ones with nothing but plain hits
     };
 
+    static std::uint64_t stepBit(int step) noexcept
+    {
+        return std::uint64_t{1} << static_cast<unsigned>(step);
+    }
+    // The bits of steps [0, count).
+    static std::uint64_t stepBits(int count) noexcept
+    {
+        return count >= 64 ? ~std::uint64_t{0} : stepBit(count) - 1;
+    }
+
+    static void learn(Entry& entry, const Segment& segment, int step) noexcept
+    {
+        const auto bit = stepBit(step);
+        if ((entry.known & bit) != 0)
+            return;
+        entry.known |= bit;
+        if (readOnlyPlainHits(segment, step))
+            entry.plain |= bit;
+    }
+
     static bool readOnlyPlainHits(const Segment& segment, int step) noexcept
     {
         for (int slot = 0; slot < kSlotCount; ++slot)
@@ -56,7 +88,7 @@ private:
     }
 
     // A block plays at most two segments at a time (a pass and the one after it); a third
-    // takes the place of the one looked at longest ago.
+    // takes the place of the one that came first.
     Entry& entryFor(const Segment& segment) noexcept
     {
         for (auto& entry : entries)

@@ -225,20 +225,52 @@ void StepClock::playPass(const StepClockBlock& block, const Segment& segment, co
     const auto stepTime = [&](int k) { return place.start + k / stepsPerBeat + swingOffset(k, block.swing); };
     const auto nextStepTime = [&](int k) { return k + 1 < steps ? stepTime(k + 1) : place.end; };
 
+    // A plain segment whose steps hold only plain hits plays each hit at its step's own time
+    // and nothing ahead of a pass. So looking ahead it plays nothing, and otherwise only the
+    // steps whose time falls in the window do anything: each becomes the current step and
+    // plays its hits, as the loop below would have it.
+    const bool plainSegment = segment.humanize.milliseconds == 0 && segment.humanize.percent == 0;
+    const bool onlyPlainHits =
+        plainSegment && block.plainSteps != nullptr && block.plainSteps->onlyPlainHits(segment, 0, steps);
+    if (onlyPlainHits && window == HitWindow::lookingAhead)
+        return;
+
     // With the swing within [0, 0.9] and the pass at a moderate beat, a step's time never falls
     // as k grows (a beat's last sixteenth lies at least a twentieth of a beat before the next
     // beat, far beyond any rounding), and neither do the bounds of its window. So the steps
-    // wholly behind the window (none can fire or become the current step) are found by
-    // bisection, and the loop ends at the first step wholly beyond it; the steps in between
-    // are worked exactly as before. The last step, whose window ends at the pass's end, is
-    // always looked at.
+    // wholly behind the window (none can fire or become the current step) are skipped, found
+    // from where the window began at the previous call (it moves on by a sample at a time),
+    // and the loop ends at the first step wholly beyond it; the steps in between are worked
+    // exactly as before. The last step, whose window ends at the pass's end, is always looked
+    // at.
     int first = 0;
     const bool ordered = block.swing >= 0.0 && block.swing <= 0.9 && std::abs(place.start) < 0x1p40;
+    if (ordered && onlyPlainHits && reach > 0.0)
+    {
+        // Only the steps in the window: from the first after the window's start on, while they
+        // lie within it. Each one's hit window reaches the sample (reach > 0), so the loop below
+        // would play it.
+        int& hint = firstStepHints[static_cast<size_t>(window)];
+        int k = std::clamp(hint, 0, steps);
+        while (k > 0 && stepTime(k - 1) > s.lastBeat)
+            --k;
+        while (k < steps && stepTime(k) <= s.lastBeat)
+            ++k;
+        hint = k;
+        for (; k < steps; ++k)
+        {
+            const double t = stepTime(k);
+            if (!(t <= position))
+                return;
+            s.currentStep = k;
+            playStep(block, segment, k, t, nextStepTime(k), place, position, bps, window, output);
+        }
+        return;
+    }
     if (ordered)
     {
         const auto behind = [&](int k)
         { return stepTime(k) <= s.lastBeat && stepTime(k + 1) + reach <= s.lastBeat; };
-        // From where this window began at the previous sample: the window moves on by a sample.
         int& hint = firstStepHints[static_cast<size_t>(window)];
         first = std::clamp(hint, 0, steps - 1);
         while (first > 0 && !behind(first - 1))
