@@ -336,17 +336,19 @@ void BlockRenderer::renderSamples(Pass& pass) noexcept
     {
         if (!pass.sampleBegun)
         {
-            // The input shares its channels with the Mix: read it before anything is written here.
-            double inputSample = 0.0;
-            if (inputChannels > 0)
-            {
-                for (int ch = 0; ch < inputChannels; ++ch)
-                    inputSample += static_cast<double>(input.getSample(ch, i));
-                inputSample /= inputChannels;
-            }
-
+            // The input is read only for the capture that listens to it. It shares its channels
+            // with the Mix: read it before anything is written here.
             if (capture.isListening())
+            {
+                double inputSample = 0.0;
+                if (inputChannels > 0)
+                {
+                    for (int ch = 0; ch < inputChannels; ++ch)
+                        inputSample += static_cast<double>(input.getSample(ch, i));
+                    inputSample /= inputChannels;
+                }
                 capture.step(static_cast<double>(inputGain) * inputSample, pass.rate);
+            }
 
             stepClockAt(pass, i);
             if (i == 0)
