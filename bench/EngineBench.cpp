@@ -160,6 +160,7 @@ void runIdleBlocks(benchmark::State& state, bool allOutputs)
     juce::MidiBuffer midi;
     for (auto _ : state)
     {
+        midi.clear(); // what the block before handed back is the host's, not this block's input
         processor.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
         benchmark::ClobberMemory();

@@ -115,6 +115,7 @@ Cost blocksOf(Quarnel& processor, ManualPlayHead& head, int count)
     for (int b = 0; b < count; ++b)
     {
         buffer.clear();
+        midi.clear(); // what the block before handed back is the host's, not this block's input
         processor.processBlock(buffer, midi);
         if (head.playing)
             head.advance(64);

@@ -67,6 +67,7 @@ double timeBlocks(juce::AudioPluginInstance& plugin, ostravel::ManualPlayHead& h
         for (int b = 0; b < blocks; ++b)
         {
             buffer.clear();
+            midi.clear(); // what the block before handed back is the host's, not this block's input
             plugin.processBlock(buffer, midi);
             if (head.playing)
                 head.advance(kBlock);

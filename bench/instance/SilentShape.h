@@ -9,8 +9,9 @@
 namespace ostravel
 {
 // A plug-in that looks to a host exactly like the instrument (the same buses, the same 271
-// parameters with the same IDs and ranges in the same framework tree, MIDI in, a window) and
-// does nothing: the floor against which the instrument's start, memory and blocks are measured.
+// parameters with the same IDs and ranges in the same framework tree, MIDI in and out, a window)
+// and does nothing, sending no MIDI: the floor against which the instrument's start, memory and
+// blocks are measured.
 class SilentShape final : public juce::AudioProcessor
 {
 public:
@@ -23,11 +24,15 @@ public:
     const juce::String getName() const override { return "Ostravel Shape"; }
     void prepareToPlay(double, int) override {}
     void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.clear(); }
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        buffer.clear();
+        midi.clear();
+    }
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 5.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
+    bool producesMidi() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override
     {
         return new juce::GenericAudioProcessorEditor(*this);

@@ -7,7 +7,7 @@ Instrument::Instrument(ParameterStore& store, const juce::CriticalSection& callb
     : parameterStore(store)
     , locks(callbackLock)
     , kitPart(store, locks, editsPart, sequencesPart, form)
-    , sequencesPart(store, locks, editsPart, kitPart.sampleKit())
+    , sequencesPart(store, locks, editsPart, kitPart.sampleKit(), renderer)
     , capturePart(store, locks, editsPart, kitPart, panelPart)
     , renderer(store, locks, kitPart.sampleKit(), sequencesPart.sequencer(), capturePart.recorder())
     , panelPart(store, locks, kitPart, sequencesPart, capturePart.recorder(), renderer)

@@ -61,11 +61,12 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     // The framework holds this lock around every callback already, so this only fails when
     // someone calls in without it while a message-thread operation changes the sample memory,
     // the segments or the voices. Then the block is silent and nothing else happens: queued
-    // pad hits and MIDI stay where they are.
+    // pad hits stay where they are, and the block's MIDI is played no more than it is handed back.
     const juce::ScopedTryLock lock(getCallbackLock());
     if (!lock.isLocked())
     {
         buffer.clear();
+        midi.clear();
         return;
     }
 
@@ -90,7 +91,8 @@ bool Quarnel::acceptsMidi() const
 
 bool Quarnel::producesMidi() const
 {
-    return false;
+    // The notes it plays, for the host to record or to play another instrument with.
+    return true;
 }
 
 juce::AudioProcessorEditor* Quarnel::createEditor()

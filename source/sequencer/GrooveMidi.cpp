@@ -193,15 +193,15 @@ juce::MemoryBlock write(const std::vector<Segment>& segments, int swingPercent, 
         hit.tick = std::clamp<int64_t>(hit.tick, 0, hit.passEnd * perTick - 1);
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.tick < b.tick; });
-    const int64_t sixteenth = ticksPerStep * perTick;
+    const int64_t noteLength = noteTicks * perTick;
 
-    // A note ends a sixteenth later, or sooner where its pad plays again or the groove ends.
+    // A note ends `noteTicks` later, or sooner where its pad plays again or the groove ends.
     std::array<int64_t, kSlotCount> nextOfPad{};
     nextOfPad.fill(end);
     for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit)
     {
         auto& next = nextOfPad[static_cast<size_t>(hit->slot)];
-        hit->end = std::min(hit->tick + sixteenth, next);
+        hit->end = std::min(hit->tick + noteLength, next);
         next = hit->tick;
     }
 
@@ -222,15 +222,9 @@ juce::MemoryBlock write(const std::vector<Segment>& segments, int swingPercent, 
              juce::MidiMessage::noteOn(drumChannel, note, static_cast<juce::uint8>(hit.velocity))});
         events.push_back({hit.end, false, hit.slot, juce::MidiMessage::noteOff(drumChannel, note)});
     }
-    // At one tick the notes that end come before those that begin, then in pad order.
     std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b)
-                     {
-                         if (a.tick != b.tick)
-                             return a.tick < b.tick;
-                         if (a.isOn != b.isOn)
-                             return !a.isOn;
-                         return a.slot < b.slot;
+                     [](const Event& a, const Event& b) {
+                         return comesBefore({a.tick, a.isOn, a.slot}, {b.tick, b.isOn, b.slot});
                      });
 
     juce::MidiMessageSequence track;

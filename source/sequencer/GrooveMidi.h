@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -18,6 +19,28 @@ namespace GrooveMidi
 // hundredths, so in two-hundredths of a beat every swung step lies on a whole tick.
 inline constexpr int ticksPerQuarter = 200;
 inline constexpr int ticksPerStep = ticksPerQuarter / StepClock::stepsPerBeat;
+// How long a note of a groove lasts wherever it leaves the instrument as MIDI (a file of the
+// groove, the notes the plug-in sends as it plays): a sixteenth, a quarter of a beat whatever the
+// swing, ended sooner where its pad plays again or the groove stops.
+inline constexpr int noteTicks = ticksPerStep;
+inline constexpr double noteBeats = static_cast<double>(noteTicks) / ticksPerQuarter;
+
+// Where a groove's note event lies among the others: its time, whether it begins a note, its pad.
+struct EventPlace
+{
+    int64_t time;
+    bool isOn;
+    int64_t slot;
+};
+// In time order; at one time the notes that end come before those that begin, then in pad order.
+inline bool comesBefore(const EventPlace& a, const EventPlace& b) noexcept
+{
+    if (a.time != b.time)
+        return a.time < b.time;
+    if (a.isOn != b.isOn)
+        return !a.isOn;
+    return a.slot < b.slot;
+}
 // A drum groove is a few kilobytes; anything larger is refused before it is read.
 inline constexpr size_t largestFile = 1024 * 1024;
 
@@ -26,7 +49,7 @@ int swungTick(int step, int swingPercent) noexcept;
 
 // A type-0 file: the tempo, a 4/4 time signature, a track name, and for every played step of the
 // segments laid end to end a note 36 + pad slot with the cell's value as its velocity, at the
-// tick the sequencer plays it. A note lasts a sixteenth, but ends where the same pad plays again
+// tick the sequencer plays it. A note lasts `noteTicks`, but ends where the same pad plays again
 // (a DAW pairs each note-off with the latest note-on of its key) and where the groove ends; the
 // end of the track lies at the end of the last segment, so the file is exactly as long as they
 // are.

@@ -327,7 +327,7 @@ void StepClock::playStep(const StepClockBlock& block, const Segment& segment, in
             if (window == HitWindow::lookingAhead)
                 continue;
             if (s.lastBeat < t && t <= position)
-                output.playStepHit(slot, velocity);
+                output.playStepHit(slot, velocity, position - t);
             continue;
         }
 
@@ -371,7 +371,7 @@ void StepClock::playStep(const StepClockBlock& block, const Segment& segment, in
                                                                    StepChoice::Purpose::velocity);
                 scaled = std::clamp(velocity * static_cast<float>(factor), 1.0f / 127.0f, 1.0f);
             }
-            output.playStepHit(slot, scaled);
+            output.playStepHit(slot, scaled, position - time);
         }
     }
 }

@@ -16,8 +16,10 @@ class StepClockOutput
 public:
     virtual ~StepClockOutput() = default;
 
-    // A hit of a step: pad slot 0..31, velocity (cell value / 127).
-    virtual void playStepHit(int slot, float velocity) noexcept = 0;
+    // A hit of a step: pad slot 0..31, velocity (cell value / 127), and how many beats before
+    // this sample the hit's own time lies (0 <= beatsLate; under a sample's beats unless the
+    // clock catches up on skipped steps), so that what follows the hit can be timed from it.
+    virtual void playStepHit(int slot, float velocity, double beatsLate) noexcept = 0;
 
     // The clock stopped after running: every voice falls silent.
     virtual void stopAllVoices() noexcept = 0;

@@ -140,6 +140,7 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
     long totalReleases = 0;
     int mostVoices = 0;
     float loudest = 0.0f;
+    int notesSent = 0;
 
     for (int block = 0; block < 400; ++block)
     {
@@ -193,6 +194,8 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
         mostVoices = std::max(mostVoices, sounding);
         if (n > 0)
             loudest = std::max(loudest, buffer.getMagnitude(0, 0, n));
+        for (const auto event : midi)
+            notesSent += event.getMessage().isNoteOn() && event.getMessage().getChannel() == 10 ? 1 : 0;
     }
     processor.setPlayHead(nullptr);
 
@@ -201,6 +204,8 @@ TEST(AudioCallbackAllocation, NoHeapTrafficWhileVoicesSoundAndEverythingMoves)
     // The run really exercised the engine.
     EXPECT_EQ(mostVoices, 8);
     EXPECT_GT(loudest, 0.05f);
+    // and handed the notes it played back to the host, in the buffer the host handed it.
+    EXPECT_GT(notesSent, 400);
 }
 
 // Idle blocks take a shortcut of their own (nothing sounds, the filters are at rest): it must

@@ -133,6 +133,7 @@ TEST(HostedCapture, RecInputClickedOnThePanelStoresWhatTheHostFeeds)
             buffer.setSample(0, i, left(start + i));
             buffer.setSample(1, i, right(start + i));
         }
+        midi.clear(); // what the block before handed back is the host's, not this block's input
         plugin->processBlock(buffer, midi);
     }
 

@@ -36,6 +36,7 @@ TEST(HostedSequencer, DemoSegmentFollowsTheHostTransport)
     while (kick.size() < twoBars)
     {
         buffer.clear();
+        midi.clear(); // what the block before handed back is the host's, not this block's input
         plugin->processBlock(buffer, midi);
         head.advance(buffer.getNumSamples());
         kick.insert(kick.end(), buffer.getReadPointer(2), buffer.getReadPointer(2) + buffer.getNumSamples());

@@ -109,13 +109,13 @@ TEST(HostedPlugin, ItsFactoryNamesTheMakerWithHomepageAndAddress)
     dlclose(module);
 }
 
-TEST(HostedPlugin, AcceptsMidiAndReportsItsTail)
+TEST(HostedPlugin, TakesAndSendsMidiAndReportsItsTail)
 {
     auto plugin = HostedOstravel::create();
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugin->getName(), "Ostravel");
     EXPECT_TRUE(plugin->acceptsMidi());
-    EXPECT_FALSE(plugin->producesMidi());
+    EXPECT_TRUE(plugin->producesMidi());
     EXPECT_TRUE(plugin->hasEditor());
 
     plugin->prepareToPlay(48000.0, 512);

@@ -42,7 +42,10 @@ public:
     int voiceStops = 0;
     long long now = 0; // samples run so far
 
-    void playStepHit(int slot, float velocity) noexcept override { hits.push_back({now, slot, velocity}); }
+    void playStepHit(int slot, float velocity, double) noexcept override
+    {
+        hits.push_back({now, slot, velocity});
+    }
     void stopAllVoices() noexcept override { ++voiceStops; }
 
     static double beatsPerSample(double bpm, double rate = 48000.0) { return bpm / (rate * 60.0); }

@@ -109,6 +109,7 @@ protected:
             audio.clear();
             for (int ch = 0; ch < processor.getTotalNumInputChannels(); ++ch)
                 juce::FloatVectorOperations::fill(audio.getWritePointer(ch), input, n);
+            midi.clear(); // what the block before handed back is the host's, not this block's input
             processor.processBlock(audio, midi);
             done += n;
         }

@@ -52,6 +52,7 @@ struct InstrumentRig : RigCommands
             for (int i = 0; i < n; ++i)
                 buffer.setSample(ch, i, input(ch, i));
         standalone.renderBlock(buffer, inputChannels, midi, playHead);
+        takeWhatTheBlockSent();
         return buffer;
     }
 

@@ -45,6 +45,7 @@ struct ProcessorRig : RigCommands
             for (int i = 0; i < n; ++i)
                 buffer.setSample(ch, i, input(ch, i));
         processor.processBlock(buffer, midi);
+        takeWhatTheBlockSent();
         return buffer;
     }
 

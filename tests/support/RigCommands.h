@@ -13,7 +13,8 @@ namespace ostravel
 {
 // What a test does to an instrument it plays block by block, whatever drives the blocks (the
 // headless `InstrumentRig` or the framework's processor in `ProcessorRig`): parameter gestures,
-// a kit of synthetic samples restored as a host restores one, and the MIDI of the next block.
+// a kit of synthetic samples restored as a host restores one, the MIDI of the next block and what
+// the last block handed back.
 // Channels follow the framework's layout: "Mix" on 0 and 1, then each enabled "Channel k" on the
 // next channel.
 struct RigCommands
@@ -24,7 +25,8 @@ struct RigCommands
     virtual const Instrument& instrument() const = 0;
 
     juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
+    juce::MidiBuffer midi; // the next block's MIDI
+    juce::MidiBuffer sent; // what the last block handed back
 
     // What the side input carries in a block: the value of (channel, sample).
     using InputSignal = std::function<float(int channel, int sample)>;
@@ -73,5 +75,13 @@ struct RigCommands
 
 protected:
     RigCommands() = default;
+
+    // The notes a block handed back, taken as a host takes them: the next block's MIDI holds only
+    // what the test adds to it.
+    void takeWhatTheBlockSent()
+    {
+        sent.swapWith(midi);
+        midi.clear();
+    }
 };
 } // namespace ostravel

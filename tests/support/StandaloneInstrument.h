@@ -35,7 +35,8 @@ public:
 
     const juce::CriticalSection& lock() const noexcept { return callbackLock; }
 
-    // One block of `frames` samples into a stereo Mix, with `midi` at its sample positions.
+    // One block of `frames` samples into a stereo Mix, with `midi` at its sample positions. What
+    // the block hands back is taken as a host takes it (`sent`), and `midi` is left empty.
     juce::AudioBuffer<float>& render(int frames, juce::MidiBuffer& midi)
     {
         buffer.setSize(2, frames, false, false, true);
@@ -44,10 +45,16 @@ public:
         AudioBlock block{buffer, std::move(noInput),
                          0,      juce::AudioBuffer<float>(buffer.getArrayOfWritePointers(), 2, frames),
                          midi,   nullptr};
-        const juce::ScopedLock hold(callbackLock);
-        instrument.audio().renderBlock(block);
+        {
+            const juce::ScopedLock hold(callbackLock);
+            instrument.audio().renderBlock(block);
+        }
+        handedBack.swapWith(midi); // no copy: a benchmark's blocks cost what they cost a host
+        midi.clear();
         return buffer;
     }
+    // The notes the last block handed back.
+    const juce::MidiBuffer& sent() const noexcept { return handedBack; }
 
     // One block as the plug-in's audio callback hands it over, denormals off and the lock held:
     // `hostBuffer` holds the Mix in channels 0 and 1 and the direct outputs wherever
@@ -75,5 +82,6 @@ private:
     EditHistory ownHistory;
     Instrument instrument;
     juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer handedBack;
 };
 } // namespace ostravel

@@ -83,20 +83,30 @@ struct BlockRenderer::Pass
     bool sampleBegun = false; // the steps before rendering have already run for sample i
 };
 
-// The clock plays its steps through the kit's voices; step hits are never recorded again.
+// The clock plays its steps through the kit's voices at sample `i`; step hits are never recorded
+// again. Its stop ends the notes sent to the host.
 class BlockRenderer::ClockVoices final : public StepClockOutput
 {
 public:
-    explicit ClockVoices(BlockRenderer& renderer) noexcept
+    ClockVoices(BlockRenderer& renderer, int sample) noexcept
         : owner(renderer)
+        , i(sample)
     {
     }
 
-    void playStepHit(int slot, float velocity) noexcept override { owner.triggerPad(slot, velocity, false); }
-    void stopAllVoices() noexcept override { owner.kit.engine().stopAllVoices(); }
+    void playStepHit(int slot, float velocity, double beatsLate) noexcept override
+    {
+        owner.triggerPad(slot, velocity, false, i, beatsLate);
+    }
+    void stopAllVoices() noexcept override
+    {
+        owner.kit.engine().stopAllVoices();
+        owner.notes.endAll(i);
+    }
 
 private:
     BlockRenderer& owner;
+    const int i;
 };
 
 BlockRenderer::BlockRenderer(ParameterStore& parameterStore, InstrumentLocks& instrumentLocks,
@@ -122,6 +132,7 @@ void BlockRenderer::prepare(double newSampleRate)
 
     sequencer.resetClock();
     sequencer.setSampleRate(newSampleRate);
+    notes.endAllBeforeNextBlock();
     capture.prepare(newSampleRate);
 
     masterGain.reset(newSampleRate, 0.02);
@@ -145,11 +156,15 @@ void BlockRenderer::renderBlock(AudioBlock& block) noexcept
         // A command is between changing the kit and announcing its new parameter values
         // (AudioHoldOff): the same silent, skipped block as when the lock is busy.
         block.buffer.clear();
+        block.midi.clear();
         return;
     }
 
     Pass pass(block);
     readBlockParameters(pass, block);
+    // An empty block has no first sample: what waits for one waits on.
+    if (pass.numSamples > 0)
+        notes.beginBlock(pass.bps);
 
     // Idle, in the fast form: no voice sounds, the capture path is off and every filter is
     // exactly at rest, so rendering would give +0 on every output. Capture cannot start within
@@ -162,7 +177,7 @@ void BlockRenderer::renderBlock(AudioBlock& block) noexcept
     renderSamples(pass);
 
     meterPeak.exchange(std::max(pass.peak, meterPeak.load() * kMeterFallPerBlock));
-    block.midi.clear();
+    notes.finishBlock(block.midi, pass.numSamples);
 }
 
 void BlockRenderer::readBlockParameters(Pass& pass, AudioBlock& block) noexcept
@@ -220,7 +235,7 @@ void BlockRenderer::stepClockAt(Pass& pass, int i) noexcept
 {
     // Sample i's sequencer clock step.
     const double position = pass.sync ? pass.host.ppq + i * pass.bps : sequencer.clockState().beatPosition;
-    ClockVoices output(*this);
+    ClockVoices output(*this, i);
     sequencer.advance(position, pass.bps, pass.running, output);
 }
 
@@ -238,7 +253,7 @@ void BlockRenderer::playQueuedPads() noexcept
             continue;
         const float velocity = entry.exchange(0.0f);
         if (velocity > 0.0f)
-            triggerPad(slot, velocity, true);
+            triggerPad(slot, velocity, true, 0);
     }
 }
 
@@ -259,12 +274,13 @@ bool BlockRenderer::playMidiAt(Pass& pass, int i) noexcept
         {
             const int slot = event.data[1] - kFirstPadNote;
             if (slot >= 0 && slot < kSlotCount)
-                triggerPad(slot, event.data[2] * (1.0f / 127.0f), true);
+                triggerPad(slot, event.data[2] * (1.0f / 127.0f), true, i);
         }
         else if (status == 0xb0 &&
                  (event.data[1] == kAllNotesOffController || event.data[1] == kAllSoundOffController))
         {
             kit.engine().stopAllVoices();
+            notes.endAll(i);
         }
     }
     return any;
@@ -377,13 +393,15 @@ void BlockRenderer::renderSamples(Pass& pass) noexcept
     pass.peak = peak;
 }
 
-void BlockRenderer::triggerPad(int slot, float velocity, bool record) noexcept
+void BlockRenderer::triggerPad(int slot, float velocity, bool record, int sample, double beatsLate) noexcept
 {
     if (slot < 0 || slot >= kSlotCount)
         return;
 
     const float amplitude = dynamicsFlag ? velocity : 1.0f;
     kit.engine().startVoice(slot, padSettings[static_cast<size_t>(slot)], amplitude);
+    // Every pad played is a note to the host, as a groove's MIDI file has it, sample or none.
+    notes.start(slot, velocity, sample, beatsLate);
 
     // Hits played live are written into the running segment, even on an empty pad.
     if (record)

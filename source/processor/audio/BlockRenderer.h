@@ -10,6 +10,7 @@
 #include "engine/PadSettings.h"
 #include "engine/Voice.h"
 #include "processor/audio/AudioBlock.h"
+#include "processor/audio/NoteOutput.h"
 #include "processor/parameters/PadParameterWatch.h"
 
 namespace ostravel
@@ -23,7 +24,8 @@ struct InstrumentLocks;
 // The audio callback's work: each block rendered from the kit's engine, the sequencer's clock
 // and the input capture, with the state only the audio thread keeps between blocks (the pads'
 // settings, the block's parameters, the master ramp), the panel's pad hits waiting for the next
-// block, the Mix peak for the meter and the buffer channels of the direct outputs.
+// block, the Mix peak for the meter, the buffer channels of the direct outputs and the notes it
+// hands back to the host as MIDI (NoteOutput).
 //
 // Threads: `renderBlock` on the audio thread with the callback lock held; the pad queue and the
 // peak lock-free on any thread; the rest on any thread but the audio thread, each taking the
@@ -39,7 +41,8 @@ public:
     // The buffer channel of each direct output "Channel 1".."Channel 8", -1 for a disabled one.
     void setDirectOutputChannels(const std::array<int, kVoiceCount>& channels);
     // One block, with the callback lock held: MIDI and queued pad hits at their samples, the
-    // step clock, the capture, the voices, the Mix and the direct outputs.
+    // step clock, the capture, the voices, the Mix and the direct outputs; the block's MIDI is
+    // left holding the notes played in it (NoteOutput) instead of its input.
     void renderBlock(AudioBlock& block) noexcept;
     double currentSampleRate() const noexcept { return sampleRate.load(); }
 
@@ -49,8 +52,11 @@ public:
     // The velocity waiting for the next block, 0 for none.
     float queuedPadHit(int slot) const noexcept;
     // A voice of `slot` started at once, under the lock, with `settings`, never recorded; an
-    // empty slot plays nothing.
+    // empty slot plays nothing. Its note goes out at the next block's start.
     void playNow(int slot, const PadSettings& settings);
+    // Every note sent to the host that still sounds ends at the next block's start (ALL STOP, a
+    // restore): takes the lock.
+    void endSoundingNotes();
     float mixPeak() const noexcept { return meterPeak.load(); }
 
     // Whether any voice plays, and a copy of the eight voices.
@@ -74,8 +80,9 @@ private:
     void stepClockAt(Pass& pass, int i) noexcept;
     void playQueuedPads() noexcept;
     bool playMidiAt(Pass& pass, int i) noexcept;
-    // Plays a pad from the block's settings snapshot; a live hit is recorded while REC runs.
-    void triggerPad(int slot, float velocity, bool record) noexcept;
+    // Plays a pad from the block's settings snapshot at sample `sample`, its own time
+    // `beatsLate` before it; a live hit is recorded while REC runs. Its note goes to the host.
+    void triggerPad(int slot, float velocity, bool record, int sample, double beatsLate = 0.0) noexcept;
 
     ParameterStore& parameters;
     InstrumentLocks& locks;
@@ -108,6 +115,7 @@ private:
     // The decibel values the input and master gains were last computed from (NaN: never).
     float inputDecibels = std::numeric_limits<float>::quiet_NaN();
     float masterDecibels = std::numeric_limits<float>::quiet_NaN();
+    NoteOutput notes;
 
     JUCE_DECLARE_NON_COPYABLE(BlockRenderer)
 };

@@ -33,5 +33,12 @@ void BlockRenderer::playNow(int slot, const PadSettings& settings)
     // An empty slot starts no voice.
     const OrderedLock lock(locks.callback, LockRank::callback);
     kit.engine().startVoice(slot, settings, 1.0f);
+    notes.startBeforeNextBlock(slot, 1.0f);
+}
+
+void BlockRenderer::endSoundingNotes()
+{
+    const OrderedLock lock(locks.callback, LockRank::callback);
+    notes.endAllBeforeNextBlock();
 }
 } // namespace ostravel

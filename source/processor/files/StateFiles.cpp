@@ -98,7 +98,7 @@ std::unique_ptr<StateSnapshot> StateCapture::take()
 StateFiles::StateFiles(ParameterStore& parameterStore, InstrumentLocks& instrumentLocks,
                        Edits& instrumentEdits, Kit& instrumentKit, Sequences& instrumentSequences,
                        InputCapture& instrumentCapture, PanelState& instrumentPanel,
-                       const BlockRenderer& blockRenderer)
+                       BlockRenderer& blockRenderer)
     : parameters(parameterStore)
     , locks(instrumentLocks)
     , edits(instrumentEdits)
@@ -188,6 +188,7 @@ void StateFiles::installRestoredState(RestoredState& restored)
         // The new slots come in with a freshly reset engine, so every voice stops; the old
         // sample buffers leave with the temporary and are released after the lock.
         kit.sampleKit().exchange(restored.engine, renderer.currentSampleRate());
+        renderer.endSoundingNotes();
         kit.sampleKit().swapName(restored.kitName);
         sequencer.swapSegments(segments);
         // What parseSongChain does, with the text already parsed before the lock.

@@ -33,7 +33,7 @@ class StateFiles final : public EditableState
 {
 public:
     StateFiles(ParameterStore& parameters, InstrumentLocks& locks, Edits& edits, Kit& kit,
-               Sequences& sequences, InputCapture& capture, PanelState& panel, const BlockRenderer& renderer);
+               Sequences& sequences, InputCapture& capture, PanelState& panel, BlockRenderer& renderer);
 
     // The whole state as a document block: the kit, the sequences and the parameters, copied at
     // one moment.
@@ -62,6 +62,6 @@ private:
     Sequences& sequences;
     InputCapture& capture;
     PanelState& panel;
-    const BlockRenderer& renderer;
+    BlockRenderer& renderer;
 };
 } // namespace ostravel

@@ -5,6 +5,7 @@
 #include "memory/WrittenRoom.h"
 #include "processor/InstrumentLocks.h"
 #include "processor/LockOrder.h"
+#include "processor/audio/BlockRenderer.h"
 #include "processor/history/Edits.h"
 #include "processor/parameters/ChosenSegment.h"
 #include "processor/parameters/ParameterStore.h"
@@ -16,11 +17,12 @@
 namespace ostravel
 {
 Sequences::Sequences(ParameterStore& parameterStore, InstrumentLocks& instrumentLocks, Edits& instrumentEdits,
-                     SampleKit& sampleKit)
+                     SampleKit& sampleKit, BlockRenderer& blockRenderer)
     : parameters(parameterStore)
     , locks(instrumentLocks)
     , edits(instrumentEdits)
     , kit(sampleKit)
+    , renderer(blockRenderer)
 {
     // A new instrument plays the demo rhythm in segment 0.
     const OrderedLock lock(locks.callback, LockRank::callback);
@@ -286,6 +288,7 @@ void Sequences::allStop()
     const OrderedLock lock(locks.callback, LockRank::callback);
     kit.engine().stopAllVoices();
     owned.stopTransport();
+    renderer.endSoundingNotes();
 }
 
 void Sequences::parseSongChain(const juce::String& text)

@@ -17,6 +17,7 @@ namespace ostravel
 {
 class Edits;
 class ParameterStore;
+class BlockRenderer;
 class SampleKit;
 struct InstrumentLocks;
 
@@ -33,7 +34,9 @@ struct InstrumentLocks;
 class Sequences final : public EditableSequences
 {
 public:
-    Sequences(ParameterStore& parameters, InstrumentLocks& locks, Edits& edits, SampleKit& kit);
+    // `renderer` is only kept: it is made after the sequences.
+    Sequences(ParameterStore& parameters, InstrumentLocks& locks, Edits& edits, SampleKit& kit,
+              BlockRenderer& renderer);
 
     // Each edits the segment the "pattern" parameter names right now.
     void toggleStep(int slot, int step);
@@ -68,7 +71,7 @@ public:
     // The hit of `slot` on `step` of `segment` given the velocity `value` (1..127), whether or not
     // the cell held one: one edit.
     void setStepVelocity(int segment, int slot, int step, int value);
-    // Every voice and the transport stopped.
+    // Every voice and the transport stopped, and every note sent to the host ended.
     void allStop();
     void parseSongChain(const juce::String& text);
     juce::String songChainText() const;
@@ -118,6 +121,7 @@ private:
     InstrumentLocks& locks;
     Edits& edits;
     SampleKit& kit;
+    BlockRenderer& renderer;
     Sequencer owned;
 };
 } // namespace ostravel

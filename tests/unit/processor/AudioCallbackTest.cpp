@@ -57,7 +57,15 @@ TEST_F(AudioCallback, ANoteStartsItsPadAtItsExactSample)
     EXPECT_EQ(mix(10), 0.5f);
     EXPECT_EQ(buffer.getSample(1, 10), 0.5f);
     EXPECT_EQ(mix(63), 0.5f);
+    // The block hands back the note the pad played, on the drum channel, not the one it was given.
     EXPECT_TRUE(midi.isEmpty());
+    ASSERT_EQ(sent.getNumEvents(), 1);
+    const auto played = (*sent.cbegin()).getMessage();
+    EXPECT_TRUE(played.isNoteOn());
+    EXPECT_EQ(played.getChannel(), 10);
+    EXPECT_EQ(played.getNoteNumber(), 36);
+    EXPECT_EQ(played.getVelocity(), 127);
+    EXPECT_EQ((*sent.cbegin()).samplePosition, 10);
 }
 
 TEST_F(AudioCallback, OnlyNotesThirtySixToSixtySevenPlayPads)
@@ -422,7 +430,8 @@ TEST_F(AudioCallbackInTheShell, ABusyLockGivesASilentBlockAndDefersEverything)
 
     EXPECT_EQ(buffer.getMagnitude(0, 64), 0.0f);
     EXPECT_EQ(processor.instrument().audio().queuedPadHit(1), 1.0f);
-    EXPECT_EQ(midi.getNumEvents(), 1);
+    // What the skipped block was handed is not handed back.
+    EXPECT_TRUE(midi.isEmpty());
     EXPECT_EQ(processor.instrument().audio().mixPeak(), peakBefore);
     EXPECT_EQ(activePads(), std::vector<int>{0});
 

@@ -60,7 +60,7 @@ TEST(ProcessorShell, IdentityAndProgram)
     Quarnel processor;
     EXPECT_EQ(processor.getName(), "Ostravel");
     EXPECT_TRUE(processor.acceptsMidi());
-    EXPECT_FALSE(processor.producesMidi());
+    EXPECT_TRUE(processor.producesMidi());
     EXPECT_FALSE(processor.isMidiEffect());
     EXPECT_TRUE(processor.hasEditor());
     EXPECT_DOUBLE_EQ(processor.getTailLengthSeconds(), 5.0);

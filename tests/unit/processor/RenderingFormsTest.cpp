@@ -170,6 +170,7 @@ struct Played
         const juce::ScopedNoDenormals noDenormals;
         const juce::ScopedLock hold(instrument.lock());
         instrument->audio().renderBlock(block);
+        midi.clear(); // what the block handed back is the host's, not the next block's input
     }
 
     StandaloneInstrument instrument;

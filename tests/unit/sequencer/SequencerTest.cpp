@@ -15,7 +15,7 @@ struct CountingOutput final : StepClockOutput
 {
     int hits = 0;
     int stops = 0;
-    void playStepHit(int, float) noexcept override { ++hits; }
+    void playStepHit(int, float, double) noexcept override { ++hits; }
     void stopAllVoices() noexcept override { ++stops; }
 };
 
@@ -26,7 +26,7 @@ struct TimedOutput final : StepClockOutput
 {
     int now = 0;
     std::vector<int> hitSamples;
-    void playStepHit(int, float) noexcept override { hitSamples.push_back(now); }
+    void playStepHit(int, float, double) noexcept override { hitSamples.push_back(now); }
     void stopAllVoices() noexcept override {}
 };
 } // namespace
