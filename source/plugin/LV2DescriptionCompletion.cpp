@@ -168,6 +168,19 @@ juce::String completeLV2Description(const juce::File& bundle, const juce::AudioP
 
     DescriptionFile dsp(bundle.getChildFile("dsp.ttl"), problems);
     namePortsAfterTheirBuses(dsp, processor);
+    // The two event ports are where a host connects MIDI: what it plays the pads with, and the
+    // notes the plug-in plays, beside the parameters' messages.
+    struct EventPort
+    {
+        const char* symbol;
+        const char* written;
+        const char* name;
+    };
+    for (const auto& port : {EventPort{"in", "In", "MIDI in"}, EventPort{"out", "Out", "MIDI out"}})
+    {
+        const auto symbol = "\t\tlv2:symbol \"" + juce::String(port.symbol) + "\" ;\n";
+        dsp.replace(symbol + quotedName(port.written), symbol + quotedName(port.name));
+    }
     placeLabelledPointsAtTheirValues(dsp, problems, processor);
     // lv2:Plugin is no subclass of doap:Project, which doap:maintainer and doap:release are
     // said of.

@@ -67,6 +67,18 @@ while IFS=$'\t' read -r name group; do
 done <<<"$ports"
 expect "audio port groups" "${groups%$'\n'}" "$(sed -E 's/ [LR]$//' <<<"$names")"
 
+# The event ports, where hosts connect MIDI: the MIDI that plays the pads in, the notes the
+# plug-in plays out.
+atom="http://lv2plug.in/ns/ext/atom#"
+event_ports=""
+for symbol in in out; do
+    port="$(awk -v p="<${lv2}symbol>" -v s="\"$symbol\"" '$2 == p && $3 == s { print $1 }' <<<"$triples")"
+    midi="$(object_of "$port" "<${atom}supports>" | grep -c 'midi#MidiEvent>' || true)"
+    event_ports+="$symbol $(object_of "$port" "<${lv2}name>") MIDI:$midi"$'\n'
+done
+expect "event ports" "${event_ports%$'\n'}" 'in "MIDI in" MIDI:1
+out "MIDI out" MIDI:1'
+
 description="$(object_of "<$uri>" "<http://usefulinc.com/ns/doap#description>")"
 name="$(object_of "<$uri>" "<http://usefulinc.com/ns/doap#name>")"
 if [[ -n "$description" && "$description" != "$name" && "$description" == *" "*" "*" "* ]]; then
