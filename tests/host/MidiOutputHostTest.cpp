@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "RenderTransport.h"
+#include "editor/PanelLayout.h"
 #include "host/HostState.h"
 #include "host/HostedOstravel.h"
+#include "host/HostedPanel.h"
+#include "host/XScreen.h"
 #include "sequencer/GrooveMidi.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ManualPlayHead.h"
+#include "support/MessagePump.h"
+#include "support/QuietXErrors.h"
 #include "support/ToolProcess.h"
 
 namespace ostravel
@@ -249,5 +254,66 @@ TEST(HostedMidiOutput, AMidiNotePlaysItsPadsNoteAndNothingComingInIsEchoed)
                                            {6300, false, 45, 10, 0},
                                            {8000, false, 40, 10, 0}}));
     }
+}
+
+// A click on a pad of the hosted panel sends the pad's note with the next block, at its first
+// sample and full velocity; a click on ALL STOP ends it at the first sample of the block after.
+TEST(HostedMidiOutput, APadClickedOnThePanelSendsItsNoteAndAllStopEndsIt)
+{
+    ASSERT_TRUE(handleXErrorsAsAHostDoes());
+    ASSERT_TRUE(XScreen::connect()) << "no X display with the test extension";
+    auto plugin = HostedOstravel::create(kRate, kBlock);
+    ASSERT_NE(plugin, nullptr);
+    parameterNamed(*plugin, "Tempo")->setValueNotifyingHost((120.0f - 40.0f) / 200.0f);
+    plugin->prepareToPlay(kRate, kBlock);
+
+    juce::AudioBuffer<float> buffer(
+        std::max(plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), kBlock);
+    juce::MidiBuffer midi;
+    int64_t now = 0;
+    std::vector<Note> sent;
+    // Blocks, the messages handled between them, until a block sends something.
+    const auto playUntilSent = [&]
+    {
+        for (int block = 0; block < 200; ++block)
+        {
+            MessagePump::runFor(5);
+            midi.clear();
+            buffer.clear();
+            plugin->processBlock(buffer, midi);
+            for (const auto event : midi)
+            {
+                const auto m = event.getMessage();
+                sent.push_back({now + event.samplePosition, m.isNoteOn(), m.getNoteNumber(), m.getChannel(),
+                                m.isNoteOn() ? m.getVelocity() : 0});
+            }
+            now += kBlock;
+            if (!midi.isEmpty())
+                return true;
+        }
+        return false;
+    };
+
+    HostedPanel shown(*plugin);
+    const auto panel = shown.show();
+    ASSERT_NE(panel, 0u) << "the plug-in's panel never showed";
+    const auto clickAt = [&](const juce::Rectangle<int>& area)
+    {
+        XScreen::movePointer(panel, area.getCentreX(), area.getCentreY());
+        MessagePump::runFor(50);
+        XScreen::clickLeftButton();
+    };
+
+    clickAt(PanelLayout::padButton(3)); // bank A's fourth pad: A4, slot 3
+    ASSERT_TRUE(playUntilSent()) << "the click sent no note";
+    const int64_t started = sent.front().sample;
+    // ALL STOP, handled before the next block: that block ends the note at its first sample, a
+    // sixteenth (6000 samples at the plug-in's 120 BPM) before it would have ended.
+    clickAt(PanelLayout::allStopButton);
+    MessagePump::runFor(200);
+    ASSERT_TRUE(playUntilSent()) << "ALL STOP ended no note";
+    plugin->releaseResources();
+
+    EXPECT_EQ(sent, (std::vector<Note>{{started, true, 39, 10, 127}, {started + kBlock, false, 39, 10, 0}}));
 }
 } // namespace ostravel
