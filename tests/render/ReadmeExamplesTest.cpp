@@ -7,7 +7,6 @@
 #include "RenderRig.h"
 #include "processor/OfflineInstrument.h"
 #include "support/AudioFileFixtures.h"
-#include "support/KitFixtures.h"
 
 namespace ostravel
 {
@@ -17,17 +16,62 @@ namespace
 {
 namespace Files = AudioFileFixtures;
 
-// The command lines of the README's code blocks that start with the renderer's name.
-std::vector<juce::String> readmeExampleLines()
+// The README's code blocks in order, each as its lines, with the heading of the section it is in.
+struct CodeBlock
 {
-    std::vector<juce::String> lines;
+    juce::String section;
+    juce::StringArray lines;
+};
+
+std::vector<CodeBlock> readmeCodeBlocks()
+{
+    std::vector<CodeBlock> blocks;
+    juce::String section;
     bool inCode = false;
     for (const auto& line : juce::StringArray::fromLines(juce::File(OSTRAVEL_README).loadFileAsString()))
     {
         if (line.trimStart().startsWith("```"))
+        {
             inCode = !inCode;
-        else if (inCode && line.trimStart().startsWith("ostravel-render "))
-            lines.push_back(line.trim());
+            if (inCode)
+                blocks.push_back({section, {}});
+        }
+        else if (inCode)
+            blocks.back().lines.add(line);
+        else if (line.startsWith("## "))
+            section = line.substring(3).trim();
+    }
+    return blocks;
+}
+
+// The section whose first code block makes the files that every example reads.
+const juce::String setUpSection{"Everyday renders"};
+
+// The README's set-up: the first code block of its everyday renders, run as a shell script.
+juce::String readmeSetUp()
+{
+    for (const auto& block : readmeCodeBlocks())
+        if (block.section == setUpSection)
+            return block.lines.joinIntoString("\n");
+    return {};
+}
+
+// The command lines of the README's code blocks, the set-up's aside, that start with the
+// renderer's name, in the README's order.
+std::vector<juce::String> readmeExampleLines()
+{
+    std::vector<juce::String> lines;
+    bool setUpSeen = false;
+    for (const auto& block : readmeCodeBlocks())
+    {
+        if (block.section == setUpSection && !setUpSeen)
+        {
+            setUpSeen = true;
+            continue;
+        }
+        for (const auto& line : block.lines)
+            if (line.trimStart().startsWith("ostravel-render "))
+                lines.push_back(line.trim());
     }
     return lines;
 }
@@ -142,95 +186,14 @@ bool isReadBy(const juce::StringArray& arguments, const juce::String& name, int 
     return false;
 }
 
-// Hits of real drum recordings (Debian's GMRockKit) at sixteenths of 120 BPM over two bars, as a
-// recorded break has them: what a chop finds its slices in.
-juce::AudioBuffer<float> drumBreak()
+// Runs the README's set-up in `folder` as a user's shell would, the built renderer first on the
+// path.
+ToolProcess::Result runSetUp(const juce::String& script, const juce::File& folder)
 {
-    const auto kit = KitFixtures::debianKitRoot().getChildFile("GMRockKit");
-    const auto kick = Files::read(kit.getChildFile("Kick-Hard.wav"));
-    const auto snare = Files::read(kit.getChildFile("Snare-Hard.wav"));
-    const auto hat = Files::read(kit.getChildFile("HatClosed-Hard.wav"));
-    const double rate = kick.sampleRate;
-    const int sixteenth = static_cast<int>(rate * 0.125);
-    juce::AudioBuffer<float> mix(2, 32 * sixteenth);
-    mix.clear();
-    const auto place = [&](const Files::ReadBack& hit, int step)
-    {
-        const int at = step * sixteenth;
-        const int length = juce::jmin(hit.audio.getNumSamples(), mix.getNumSamples() - at);
-        for (int channel = 0; channel < 2; ++channel)
-            mix.addFrom(channel, at, hit.audio, channel % hit.audio.getNumChannels(), 0, length, 0.7f);
-    };
-    for (int bar = 0; bar < 2; ++bar)
-    {
-        for (int step : {0, 6, 10})
-            place(kick, 16 * bar + step);
-        for (int step : {4, 12})
-            place(snare, 16 * bar + step);
-        for (int step : {2, 8, 14})
-            place(hat, 16 * bar + step);
-    }
-    return mix;
-}
-
-// One bar of sixteenths on notes 36 to 39 at 96 BPM, a type 1 file as a DAW writes it.
-juce::MemoryBlock grooveFile()
-{
-    constexpr int ticksPerBeat = 960;
-    juce::MidiMessageSequence track;
-    track.addEvent(juce::MidiMessage::tempoMetaEvent(60'000'000 / 96), 0.0);
-    for (int step = 0; step < 16; ++step)
-    {
-        const double tick = step * ticksPerBeat / 4.0;
-        const int note = 36 + step % 4;
-        track.addEvent(juce::MidiMessage::noteOn(10, note, static_cast<juce::uint8>(100)), tick);
-        track.addEvent(juce::MidiMessage::noteOff(10, note), tick + ticksPerBeat / 8.0);
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote(ticksPerBeat);
-    file.addTrack(track);
-    juce::MemoryOutputStream bytes;
-    file.writeTo(bytes, 1);
-    return bytes.getMemoryBlock();
-}
-
-// The files the examples name, in `scratch`: a kit frozen in the repository, real drum hits as
-// WAV and FLAC, a break in both formats, two grooves and an SFZ kit of the hits.
-void writeExampleFiles(const Files::ScratchFolder& scratch)
-{
-    const auto kit = KitFixtures::debianKitRoot().getChildFile("GMRockKit");
-    ASSERT_TRUE(juce::File(OSTRAVEL_TEST_FIXTURES)
-                    .getChildFile("frozen-kit.qrnkit")
-                    .copyFileTo(scratch.file("mine.qrnkit")));
-    ASSERT_TRUE(kit.getChildFile("Kick-Hard.wav").copyFileTo(scratch.file("kick.wav")));
-    const auto snare = Files::read(kit.getChildFile("Snare-Hard.wav"));
-    ASSERT_TRUE(
-        Files::write(scratch, Files::Kind::flac, "snare.flac", snare.sampleRate, snare.audio).existsAsFile());
-    const auto drums = drumBreak();
-    ASSERT_TRUE(Files::write(scratch, Files::Kind::wav16, "amen.wav", 44100.0, drums).existsAsFile());
-    ASSERT_TRUE(Files::write(scratch, Files::Kind::flac, "loop.flac", 44100.0, drums).existsAsFile());
-    // The same sounds as the usual tools write them into the containers only libsndfile reads.
-    const struct
-    {
-        const char* tool;
-        juce::File in;
-        const char* out;
-    } encodings[] = {{"/usr/bin/sox", kit.getChildFile("HatClosed-Hard.wav"), "hat.w64"},
-                     {"/usr/bin/lame", kit.getChildFile("Snare-Hard.wav"), "snare.mp3"},
-                     {"/usr/bin/opusenc", scratch.file("amen.wav"), "amen.opus"}};
-    for (const auto& encoding : encodings)
-    {
-        const auto run = ToolProcess::run(
-            juce::File(encoding.tool),
-            {encoding.in.getFullPathName(), scratch.file(encoding.out).getFullPathName()}, scratch.folder);
-        ASSERT_EQ(run.exitCode, 0) << encoding.tool
-                                   << " (scripts/install-packages.sh installs it): " << run.err;
-    }
-    for (const auto* name : {"groove.mid", "beat.mid"})
-        scratch.writeBytes(name, grooveFile());
-    ASSERT_TRUE(scratch.file("kit.sfz").replaceWithText("<region> sample=kick.wav key=36\n"
-                                                        "<region> sample=snare.flac key=38\n"));
+    const auto path = RenderRig::tool().getParentDirectory().getFullPathName() + ":" +
+                      juce::SystemStats::getEnvironmentVariable("PATH", "/usr/bin:/bin");
+    return ToolProcess::run(juce::File("/usr/bin/env"), {"PATH=" + path, "/bin/bash", "-e", "-c", script},
+                            folder);
 }
 
 juce::String contentOf(const juce::File& file)
@@ -281,14 +244,22 @@ void expectWritten(const juce::File& output, Written kind)
 
 TEST(ReadmeExamples, EveryRendererLineRunsAndWritesWhatItNames)
 {
+    const auto setUp = readmeSetUp();
+    ASSERT_TRUE(setUp.contains("ostravel-render "))
+        << "no set-up under \"" << setUpSection << "\" in " << OSTRAVEL_README;
     const auto lines = readmeExampleLines();
     ASSERT_FALSE(lines.empty()) << "no ostravel-render line in " << OSTRAVEL_README;
+
+    // As a user does: the set-up once, from Debian's kits and the renderer, then every line in
+    // the README's order in the same folder, each on what the set-up and the lines before made.
+    Files::ScratchFolder scratch;
+    const auto made = runSetUp(setUp, scratch.folder);
+    ASSERT_EQ(made.exitCode, 0) << "the set-up failed (scripts/install-packages.sh installs its tools): "
+                                << made.err;
 
     for (const auto& line : lines)
     {
         SCOPED_TRACE(line.toStdString());
-        Files::ScratchFolder scratch;
-        writeExampleFiles(scratch);
         const auto arguments = argumentsOf(line);
         const auto outputs = outputsOf(arguments);
 
