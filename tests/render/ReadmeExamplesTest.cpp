@@ -252,7 +252,9 @@ TEST(ReadmeExamples, EveryRendererLineRunsAndWritesWhatItNames)
 
     // As a user does: the set-up once, from Debian's kits and the renderer, then every line in
     // the README's order in the same folder, each on what the set-up and the lines before made.
-    Files::ScratchFolder scratch;
+    // The folder is in the build tree, where no other tree's test run picks the same name.
+    Files::ScratchFolder scratch(
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory());
     const auto made = runSetUp(setUp, scratch.folder);
     ASSERT_EQ(made.exitCode, 0) << "the set-up failed (scripts/install-packages.sh installs its tools): "
                                 << made.err;
