@@ -94,6 +94,7 @@ void QuarnelEditor::launchSampleChooser()
 {
     ThreadRole::expectMessageThread(__func__);
     // Replacing the chooser deletes the one before and abandons its dialog.
+    kitDialog.reset();
     chooser = std::make_unique<juce::FileChooser>(sampleDialogTitle, juce::File(), sampleFilePatterns,
                                                   useNativeDialog);
 
@@ -129,6 +130,7 @@ void QuarnelEditor::showChopMenu()
 void QuarnelEditor::launchChopChooser(bool equalSlices)
 {
     ThreadRole::expectMessageThread(__func__);
+    kitDialog.reset();
     chooser = std::make_unique<juce::FileChooser>(chopDialogTitle, juce::File(), sampleFilePatterns,
                                                   useNativeDialog);
     // The slices go to the bank shown now, whatever is shown while the dialog is open.

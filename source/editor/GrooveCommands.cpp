@@ -70,6 +70,7 @@ void QuarnelEditor::launchGrooveChooser(bool save)
         save ? instrument.sequences().grooveChosenForExport() : std::optional<int>(shownSegment);
     const auto initialFile = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
                                  .getChildFile(save ? Exports::grooveFileName(segment) : juce::String());
+    kitDialog.reset();
     chooser = std::make_unique<juce::FileChooser>(save ? saveGrooveDialogTitle : readGrooveDialogTitle,
                                                   initialFile, grooveFilePattern, useNativeDialog);
     const int dialogFlags =

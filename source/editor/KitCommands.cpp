@@ -1,3 +1,4 @@
+#include "editor/KitFileDialog.h"
 #include "editor/QuarnelEditor.h"
 #include "editor/UserSettings.h"
 #include "kits/ForeignKitRead.h"
@@ -24,6 +25,10 @@ const juce::String openKitDialogTitle{"Open Ostravel kit"};
 const juce::String kitFilePattern{"*.qrnkit"};
 // What OPEN KIT opens: the instrument's own kit files and other instruments' kits.
 const juce::String openKitFilePatterns{"*.qrnkit;drumkit.xml;*.h2drumkit;*.sfz"};
+// What the dialogs list, in their headers.
+const juce::String savedKitFiles{"Ostravel kit (*.qrnkit)"};
+const juce::String openedKitFiles{
+    "Ostravel kit (*.qrnkit), Hydrogen drumkit (drumkit.xml, *.h2drumkit), SFZ kit (*.sfz)"};
 const juce::String kitExtension{"qrnkit"};
 const juce::String initialKitName{"My Kit"};
 const juce::String sfzDialogTitle{"Export kit as SFZ folder"};
@@ -81,16 +86,30 @@ void QuarnelEditor::launchKitChooser(bool save)
     const auto initialName = save ? safeFileName(kitName, initialKitName) : initialKitName;
     const auto initialFile = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
                                  .getChildFile(initialName + "." + kitExtension);
-    chooser =
-        std::make_unique<juce::FileChooser>(save ? saveKitDialogTitle : openKitDialogTitle, initialFile,
-                                            save ? kitFilePattern : openKitFilePatterns, useNativeDialog);
-
+    const auto& title = save ? saveKitDialogTitle : openKitDialogTitle;
+    const auto& patterns = save ? kitFilePattern : openKitFilePatterns;
     const int dialogFlags =
         save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                    juce::FileBrowserComponent::warnAboutOverwriting
              : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    chooser->launchAsync(dialogFlags, [editor = SafeEditor(this), save](const juce::FileChooser& closed)
-                         { kitDialogClosed(editor, save, closed.getResult()); });
+    // Replacing a dialog deletes the one before and abandons it.
+    chooser.reset();
+    kitDialog.reset();
+    if (juce::FileChooser::isPlatformDialogAvailable())
+    {
+        chooser = std::make_unique<juce::FileChooser>(title, initialFile, patterns, useNativeDialog);
+        chooser->launchAsync(dialogFlags, [editor = SafeEditor(this), save](const juce::FileChooser& closed)
+                             { kitDialogClosed(editor, save, closed.getResult()); });
+        return;
+    }
+    kitDialog = std::make_unique<KitFileDialog>(title, save ? savedKitFiles : openedKitFiles, initialFile,
+                                                patterns, dialogFlags,
+                                                [editor = SafeEditor(this), save](const juce::File& chosen)
+                                                {
+                                                    if (editor != nullptr)
+                                                        editor->kitDialog.reset();
+                                                    kitDialogClosed(editor, save, chosen);
+                                                });
 }
 
 void QuarnelEditor::kitDialogClosed(SafeEditor editor, bool save, const juce::File& chosen)
@@ -151,6 +170,7 @@ void QuarnelEditor::launchSfzExportChooser()
     // The name typed becomes a new folder: the export never writes into an existing one.
     const auto initialFolder =
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(initialSfzFolderName);
+    kitDialog.reset();
     chooser = std::make_unique<juce::FileChooser>(sfzDialogTitle, initialFolder, "*", useNativeDialog);
     chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                          [editor = SafeEditor(this)](const juce::FileChooser& closed)

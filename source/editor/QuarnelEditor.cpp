@@ -106,6 +106,7 @@ QuarnelEditor::~QuarnelEditor()
     setLookAndFeel(nullptr);
     // An open dialog is abandoned; its callback finds the editor gone.
     chooser.reset();
+    kitDialog.reset();
 
     // Every attachment goes before any widget it is attached to.
     comboAttachments.clear();

@@ -9,6 +9,7 @@
 
 #include "editor/BankStepGrid.h"
 #include "editor/FreshListComboBox.h"
+#include "editor/KitFileDialog.h"
 #include "editor/MenuTextButton.h"
 #include "editor/MidiDragHandle.h"
 #include "editor/PadDragOut.h"
@@ -147,7 +148,7 @@ public:
     void pasteShownSegment();
 
     // Whether one of the panel's file dialogs is open.
-    bool hasOpenDialog() const noexcept { return chooser != nullptr; }
+    bool hasOpenDialog() const noexcept { return chooser != nullptr || kitDialog != nullptr; }
 
     // What a dialog does when it closes, with the file it returns (empty when cancelled). The
     // dialog may close after the editor is gone; then nothing happens.
@@ -271,8 +272,10 @@ private:
     std::optional<Segment> copiedSegment;
     std::optional<BarCopy> copiedBar;
 
-    // The file dialog that is open, at most one: a new one replaces it.
+    // The file dialog that is open, at most one: a new one replaces it. A kit dialog is a
+    // KitFileDialog where the framework shows its own.
     std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<KitFileDialog> kitDialog;
 
     float zoom = 1.0f;
     float hostScale = 1.0f;

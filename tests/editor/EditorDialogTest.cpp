@@ -22,6 +22,20 @@ std::vector<juce::FileChooserDialogBox*> openDialogs()
             dialogs.push_back(dialog);
     return dialogs;
 }
+
+// The look the dialog windows take (they have no parent), keeping the words of the last header
+// it made: the title and, under it, what the dialog says of itself.
+struct HeaderWords : juce::LookAndFeel_V4
+{
+    juce::AttributedString createFileChooserHeaderText(const juce::String& title,
+                                                       const juce::String& instructions) override
+    {
+        lastInstructions = instructions;
+        return LookAndFeel_V4::createFileChooserHeaderText(title, instructions);
+    }
+
+    juce::String lastInstructions;
+};
 } // namespace
 
 class EditorDialogs : public EditorRig
@@ -202,6 +216,7 @@ protected:
         if (juce::FileChooser::isPlatformDialogAvailable())
             GTEST_SKIP() << "a platform file dialog program is installed; it cannot be driven here";
         ASSERT_TRUE(handleXErrorsAsAHostDoes());
+        juce::LookAndFeel::setDefaultLookAndFeel(&header);
         EditorDialogs::SetUp();
     }
 
@@ -209,7 +224,10 @@ protected:
     {
         EditorDialogs::TearDown();
         EXPECT_TRUE(openDialogs().empty()) << "closing the editor closes its dialog";
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
+
+    HeaderWords header;
 
     // The one dialog on the desktop, once the click that opens it has been delivered.
     juce::FileChooserDialogBox* dialog()
@@ -231,11 +249,12 @@ protected:
         return filter != nullptr && filter->isFileSuitable(juce::File("/tmp").getChildFile(fileName));
     }
 
-    // A kit dialog: its title and mode, "My Kit.qrnkit" in the documents folder to begin with,
-    // and only kit files listed.
-    static void expectKitDialog(juce::FileChooserDialogBox& box, const char* title, bool saving)
+    // A kit dialog: its title and mode, what it lists under the title, "My Kit.qrnkit" in the
+    // documents folder to begin with, and only kit files listed.
+    void expectKitDialog(juce::FileChooserDialogBox& box, const char* title, bool saving, const char* lists)
     {
         EXPECT_EQ(box.getName(), title);
+        EXPECT_EQ(header.lastInstructions, lists);
         EXPECT_EQ(browser(box).isSaveMode(), saving);
         EXPECT_EQ(
             browser(box).getSelectedFile(0),
@@ -301,7 +320,7 @@ TEST_F(EditorDialogWindows, SaveKitSavesWithTheKitExtension)
     click(PanelWidgets::saveKitButton(*editor));
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
-    expectKitDialog(*box, "Save Ostravel kit", true);
+    expectKitDialog(*box, "Save Ostravel kit", true, "Ostravel kit (*.qrnkit)");
 
     pick(*box, scratch.file("drums"));
     EXPECT_EQ(processor.instrument().panel().statusText(), "Saved kit with embedded samples and sequences.");
@@ -337,7 +356,8 @@ TEST_F(EditorDialogWindows, OpenKitOpensAKitFileAndCancelSaysNothing)
     click(PanelWidgets::openKitButton(*editor));
     auto* box = dialog();
     ASSERT_NE(box, nullptr);
-    expectKitDialog(*box, "Open Ostravel kit", false);
+    expectKitDialog(*box, "Open Ostravel kit", false,
+                    "Ostravel kit (*.qrnkit), Hydrogen drumkit (drumkit.xml, *.h2drumkit), SFZ kit (*.sfz)");
 
     processor.instrument().panel().setStatusText("as it was");
     cancel(*box);
