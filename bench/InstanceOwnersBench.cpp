@@ -156,6 +156,18 @@ int main()
     first.microseconds = whole.firstMicroseconds;
     print("the whole processor, the first in the process", first);
     print("the whole processor, each later one (time)", whole);
+    {
+        // A host reads a new instance's state as it instantiates it (the VST3 hosting does).
+        Quarnel fresh;
+        print("the host's first save of a new instance",
+              costOf(
+                  [&]
+                  {
+                      auto block = std::make_unique<juce::MemoryBlock>();
+                      fresh.getStateInformation(*block);
+                      return block;
+                  }));
+    }
 
     std::printf("\n%-44s %10s %8s %10s %10s\n", "blocks of 64 samples at 48 kHz", "cpu us", "allocs", "",
                 "rss MiB");

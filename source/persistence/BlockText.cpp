@@ -53,9 +53,45 @@ bool readCount(const char* begin, const char* end, size_t maxBytes, size_t& coun
 }
 } // namespace
 
+size_t blockTextLength(size_t numBytes) noexcept
+{
+    size_t digits = 1;
+    for (size_t rest = numBytes / 10; rest > 0; rest /= 10)
+        ++digits;
+    return digits + 1 + (numBytes * 8 + 5) / 6;
+}
+
+void writeBlockText(const void* data, size_t numBytes, char* out) noexcept
+{
+    // The count, then the data three bytes (four characters) at a time: as the framework's
+    // encoder, which takes each six bits on their own, gives them, the bits past the last byte 0.
+    static constexpr char alphabet[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    const size_t digits = blockTextLength(numBytes) - 1 - (numBytes * 8 + 5) / 6;
+    size_t count = numBytes;
+    for (size_t d = digits; d > 0; --d, count /= 10)
+        out[d - 1] = static_cast<char>('0' + count % 10);
+    out += digits;
+    *out++ = '.';
+
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t chars = (numBytes * 8 + 5) / 6;
+    for (size_t i = 0; i < numBytes; i += 3)
+    {
+        uint32_t bits = bytes[i];
+        if (i + 1 < numBytes)
+            bits |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+        if (i + 2 < numBytes)
+            bits |= static_cast<uint32_t>(bytes[i + 2]) << 16;
+        for (int k = 0; k < 4 && chars > 0; ++k, --chars, bits >>= 6)
+            *out++ = alphabet[bits & 63u];
+    }
+}
+
 juce::String encodeBlockText(const void* data, size_t numBytes)
 {
-    return juce::MemoryBlock(data, numBytes).toBase64Encoding();
+    std::vector<char> text(blockTextLength(numBytes) + 1, '\0');
+    writeBlockText(data, numBytes, text.data());
+    return juce::String(text.data());
 }
 
 bool decodeBlockText(const juce::String& text, size_t maxBytes, std::vector<uint8_t>& bytes)

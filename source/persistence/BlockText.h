@@ -16,6 +16,11 @@ namespace ostravel
 // The text of the given bytes, exactly as juce::MemoryBlock::toBase64Encoding writes it.
 juce::String encodeBlockText(const void* data, size_t numBytes);
 
+// The length of that text, and the text itself written to `out` (that many characters, no
+// terminating zero), for a writer that places it straight into a larger buffer.
+size_t blockTextLength(size_t numBytes) noexcept;
+void writeBlockText(const void* data, size_t numBytes, char* out) noexcept;
+
 // Reads the text back into `bytes`. Unlike the framework's reader, which allocates whatever the
 // count claims and fills missing data with zeros, this one refuses:
 //   - a count that is not a plain decimal number, or that exceeds maxBytes (checked before

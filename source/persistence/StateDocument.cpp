@@ -1,5 +1,10 @@
 #include "persistence/StateDocument.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "persistence/BlockText.h"
 #include "persistence/StateLimits.h"
 #include "persistence/StepDetailText.h"
@@ -27,7 +32,7 @@ std::vector<int16_t> StateSnapshot::samplesOf(const std::vector<uint8_t>& bytes)
     return samples;
 }
 
-std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapshot)
+std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapshot, bool blockTexts)
 {
     auto root = std::make_unique<juce::XmlElement>(StateDocument::rootTag);
     root->setAttribute("schema", StateLimits::schemaVersion);
@@ -63,7 +68,9 @@ std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapsh
         element->setAttribute("slot", slot);
         element->setAttribute("name", source.name);
         element->setAttribute("zone", source.zone);
-        element->addTextElement(encodeBlockText(source.sampleBytes.getData(), source.sampleBytes.getSize()));
+        element->addTextElement(
+            blockTexts ? encodeBlockText(source.sampleBytes.getData(), source.sampleBytes.getSize())
+                       : juce::String());
     }
 
     for (int index = 0; index < kSegmentCount; ++index)
@@ -72,9 +79,96 @@ std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapsh
         auto* element = root->createNewChildElement(StateDocument::patternTag);
         element->setAttribute("index", index);
         element->setAttribute("bars", segment.bars);
-        element->addTextElement(encodeBlockText(segment.cells.data(), segment.cells.size()));
+        element->addTextElement(blockTexts ? encodeBlockText(segment.cells.data(), segment.cells.size())
+                                           : juce::String());
     }
 
     return root;
+}
+
+void writeStateBlock(const StateSnapshot& snapshot, juce::MemoryBlock& destination)
+{
+    // The framework's wrapper around the document without its block texts; its length is
+    // written last.
+    const auto wrapped = [](const juce::XmlElement& document)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out(block, false);
+        out.writeInt(static_cast<int>(StateLimits::wrapperMagic));
+        out.writeInt(0);
+        document.writeTo(out, juce::XmlElement::TextFormat().singleLine());
+        out.writeByte(0);
+        out.flush();
+        return block;
+    };
+    auto skeleton = wrapped(*buildStateDocument(snapshot, false));
+
+    // Each empty text is where an end tag follows a start tag at once: "></SAMPLE>" (or
+    // "></PATTERN>") comes nowhere else, since the writer escapes every ">" in a value or a text
+    // and no other element has a text child. The texts go in in document order: the slots',
+    // then the segments'.
+    struct Text
+    {
+        const void* data;
+        size_t numBytes;
+    };
+    std::vector<Text> texts;
+    for (const auto& slot : snapshot.slots)
+        texts.push_back({slot.sampleBytes.getData(), slot.sampleBytes.getSize()});
+    for (const auto& segment : snapshot.segments)
+        texts.push_back({segment.cells.data(), segment.cells.size()});
+
+    const auto* begin = static_cast<const char*>(skeleton.getData());
+    const auto* end = begin + skeleton.getSize();
+    const std::string sampleEnd = std::string("></") + StateDocument::sampleTag + ">";
+    const std::string patternEnd = std::string("></") + StateDocument::patternTag + ">";
+    std::vector<size_t> places; // just after each empty text's ">"
+    for (size_t k = 0; k < texts.size(); ++k)
+    {
+        const auto& tag = k < snapshot.slots.size() ? sampleEnd : patternEnd;
+        const auto* from = places.empty() ? begin : begin + places.back();
+        const auto* found = std::search(from, end, tag.begin(), tag.end());
+        if (found == end)
+            break;
+        places.push_back(static_cast<size_t>(found - begin) + 1);
+    }
+    const auto endTags = [&](const std::string& tag)
+    {
+        size_t count = 0;
+        for (auto* at = begin; (at = std::search(at, end, tag.begin(), tag.end())) != end; at += tag.size())
+            ++count;
+        return count;
+    };
+    if (places.size() != texts.size() || endTags(sampleEnd) != snapshot.slots.size() ||
+        endTags(patternEnd) != snapshot.segments.size())
+    {
+        // Never for a document this instrument makes; the whole document the slow way then.
+        skeleton = wrapped(*buildStateDocument(snapshot));
+        places.clear();
+        texts.clear();
+        begin = static_cast<const char*>(skeleton.getData());
+    }
+
+    size_t total = skeleton.getSize();
+    for (const auto& text : texts)
+        total += blockTextLength(text.numBytes);
+    destination.setSize(total, false);
+    auto* out = static_cast<char*>(destination.getData());
+    size_t copied = 0;
+    for (size_t k = 0; k < texts.size(); ++k)
+    {
+        std::memcpy(out, begin + copied, places[k] - copied);
+        out += places[k] - copied;
+        copied = places[k];
+        writeBlockText(texts[k].data, texts[k].numBytes, out);
+        out += blockTextLength(texts[k].numBytes);
+    }
+    std::memcpy(out, begin + copied, skeleton.getSize() - copied);
+
+    // The text's length, as the wrapper counts it: everything after the header but the final zero.
+    const auto length = static_cast<uint32_t>(total - StateLimits::wrapperHeaderBytes - 1);
+    auto* header = static_cast<uint8_t*>(destination.getData()) + 4;
+    for (int b = 0; b < 4; ++b)
+        header[b] = static_cast<uint8_t>(length >> (8 * b));
 }
 } // namespace ostravel

@@ -27,5 +27,13 @@ inline constexpr const char* parameterTag = "PARAM"; // the parameter tree's ent
 inline constexpr std::array<const char*, 5> rootAttributes{"schema", "bank", "selected", "chain", "kit"};
 } // namespace StateDocument
 
-std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapshot);
+// The document as an element tree; with `blockTexts` false, every SAMPLE's and PATTERN's text is
+// left empty (what writeStateBlock fills in).
+std::unique_ptr<juce::XmlElement> buildStateDocument(const StateSnapshot& snapshot, bool blockTexts = true);
+
+// The document as the state block a host keeps, exactly the bytes of
+// juce::AudioProcessor::copyXmlToBinary(*buildStateDocument(snapshot), destination), written
+// several times faster: the framework writes the small rest of the document, and the block
+// texts, most of its bytes, which need no escaping, go straight into place.
+void writeStateBlock(const StateSnapshot& snapshot, juce::MemoryBlock& destination);
 } // namespace ostravel

@@ -138,7 +138,7 @@ void StateFiles::saveState(juce::MemoryBlock& destination) const
     }
     auto snapshot = stateCopy.take();
     snapshot->parameters = std::move(parameterCopy);
-    juce::AudioProcessor::copyXmlToBinary(*buildStateDocument(*snapshot), destination);
+    writeStateBlock(*snapshot, destination);
 }
 
 bool StateFiles::restoreState(const void* data, size_t sizeInBytes)

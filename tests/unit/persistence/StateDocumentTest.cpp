@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/MidiNoteMap.h"
+#include "persistence/StateDocument.h"
 #include "support/StandaloneInstrument.h"
 #include "support/StateTestKit.h"
 
@@ -145,6 +146,48 @@ TEST(StateDocument, SameBytesAsBuildingEverythingUnderTheLock)
     StandaloneInstrument restored;
     ASSERT_TRUE(restore(*restored, block));
     EXPECT_EQ(stateOf(*restored), straightforwardState(restored));
+}
+
+// The state block writer places the block texts into the framework's writing of the rest: the
+// same bytes as the framework writing the whole document, whatever the names hold (text that
+// looks like the end tags it looks for among them), with tree children and step detail.
+TEST(StateDocument, TheBlockWriterGivesTheFrameworksBytes)
+{
+    const std::vector<juce::String> names{"",
+                                          "kick",
+                                          "x></SAMPLE>",
+                                          "a & b < c > \"d\"",
+                                          "></PATTERN></SAMPLE>",
+                                          juce::String::fromUTF8("Kesselpauke \xc3\xa4")};
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        StateSnapshot snapshot;
+        snapshot.parameters = juce::ValueTree("QuarnelState");
+        snapshot.parameters.setProperty("extra", names[k], nullptr);
+        juce::ValueTree child("SAMPLE");
+        child.setProperty("name", names[k], nullptr);
+        snapshot.parameters.appendChild(child, nullptr);
+        snapshot.kitName = names[k];
+        for (int slot = 0; slot < kSlotCount; ++slot)
+        {
+            std::vector<int16_t> samples(static_cast<size_t>((slot * 37 + static_cast<int>(k)) % 50));
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = static_cast<int16_t>(i * 4099 + static_cast<size_t>(slot));
+            auto& target = snapshot.slots[static_cast<size_t>(slot)];
+            target.sampleBytes = StateSnapshot::sampleBytesOf(samples.data(), samples.size());
+            target.name = names[(k + static_cast<size_t>(slot)) % names.size()];
+            target.zone = slot % 5 - 1;
+        }
+        snapshot.segments[3].cells[17] = 99;
+        snapshot.segments[3].details[17].chance = 50;
+        snapshot.segments[99].bars = 4;
+
+        juce::MemoryBlock framework;
+        juce::AudioProcessor::copyXmlToBinary(*buildStateDocument(snapshot), framework);
+        juce::MemoryBlock written;
+        writeStateBlock(snapshot, written);
+        EXPECT_EQ(written, framework) << names[k];
+    }
 }
 
 TEST(StateRoundTrip, AFreshInstanceGetsBackEverything)
