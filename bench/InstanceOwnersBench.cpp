@@ -15,6 +15,7 @@
 #include "instance/SilentShape.h"
 #include "memory/CaptureRecorder.h"
 #include "memory/DemoKit.h"
+#include "memory/DemoSoundTable.h"
 #include "memory/MemoryFormat.h"
 #include "memory/SampleKit.h"
 #include "processor/Quarnel.h"
@@ -133,9 +134,11 @@ int main()
 
     std::printf("%-48s %10s %8s %10s %10s\n", "owner (made on its own)", "cpu us", "allocs", "heap MiB",
                 "rss MiB");
-    print("demo kit: synthesis of the eight sounds", costOf([] { return synthesizeDemoSounds(); }));
+    // The synthesis and the conversion now run only when the table is written (tools/demo-sounds).
+    print("demo kit: read from the table (once per process)", costOf([] { return readDemoSoundTable(); }));
+    print("demo kit: synthesis of the eight sounds (table)", costOf([] { return synthesizeDemoSounds(); }));
     const auto sounds = synthesizeDemoSounds();
-    print("demo kit: conversion into the memory format",
+    print("demo kit: conversion into the memory format (table)",
           costOf(
               [&]
               {
@@ -159,14 +162,14 @@ int main()
     {
         // A host reads a new instance's state as it instantiates it (the VST3 hosting does).
         Quarnel fresh;
-        print("the host's first save of a new instance",
-              costOf(
-                  [&]
-                  {
-                      auto block = std::make_unique<juce::MemoryBlock>();
-                      fresh.getStateInformation(*block);
-                      return block;
-                  }));
+        print("the host's first save of a new instance", costOf(
+                                                             [&]
+                                                             {
+                                                                 auto block =
+                                                                     std::make_unique<juce::MemoryBlock>();
+                                                                 fresh.getStateInformation(*block);
+                                                                 return block;
+                                                             }));
     }
 
     std::printf("\n%-44s %10s %8s %10s %10s\n", "blocks of 64 samples at 48 kHz", "cpu us", "allocs", "",

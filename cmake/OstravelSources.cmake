@@ -5,6 +5,7 @@
 # CONFIGURE_DEPENDS re-runs the glob at build time.
 set(OSTRAVEL_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/../source")
 get_filename_component(OSTRAVEL_SOURCE_ROOT "${OSTRAVEL_SOURCE_ROOT}" ABSOLUTE)
+set(OSTRAVEL_CMAKE_ROOT "${CMAKE_CURRENT_LIST_DIR}")
 
 # Lowest layer first; each layer may include only the layers before it (see docs/architecture.md).
 # The editor, the top layer, is a library of its own: the renderer and the benchmarks of the sound
@@ -113,6 +114,16 @@ function(ostravel_add_core_library target)
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
     ostravel_build_for_plugins(${target} "${OSTRAVEL_CORE_SOURCES}")
+
+    # The demo sounds' table, compiled in (memory/DemoSoundTable.h).
+    set(table "${OSTRAVEL_SOURCE_ROOT}/memory/DemoSounds.bin")
+    set(embedded "${CMAKE_CURRENT_BINARY_DIR}/${target}_DemoSoundTable.cpp")
+    add_custom_command(OUTPUT "${embedded}"
+        COMMAND "${CMAKE_COMMAND}" "-DINPUT=${table}" "-DOUTPUT=${embedded}" -DSYMBOL=kDemoSoundTable
+                -P "${OSTRAVEL_CMAKE_ROOT}/EmbedBytes.cmake"
+        DEPENDS "${table}" "${OSTRAVEL_CMAKE_ROOT}/EmbedBytes.cmake"
+        VERBATIM)
+    target_sources(${target} PRIVATE "${embedded}")
 
     # Objects, archived into the core itself: whatever the capture code needs from the rest of
     # the core resolves within one archive, whatever the link order.

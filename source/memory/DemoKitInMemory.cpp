@@ -1,20 +1,14 @@
 #include "memory/DemoKitInMemory.h"
 
-#include "memory/MemoryFormat.h"
+#include "memory/DemoSoundTable.h"
 
 namespace ostravel
 {
 const std::array<std::vector<int16_t>, kDemoSounds.size()>& demoSoundsInMemory()
 {
-    // Made by the first caller; a second thread starting an instance meanwhile waits for it.
-    static const auto converted = []
-    {
-        const auto sounds = synthesizeDemoSounds();
-        std::array<std::vector<int16_t>, kDemoSounds.size()> memory;
-        for (size_t sound = 0; sound < sounds.size(); ++sound)
-            memory[sound] = convertToMemory(sounds[sound], kDemoSourceRate, 1.0, 1.0);
-        return memory;
-    }();
+    // Read from the table by the first caller; a second thread starting an instance meanwhile
+    // waits for it.
+    static const auto converted = readDemoSoundTable();
     return converted;
 }
 } // namespace ostravel

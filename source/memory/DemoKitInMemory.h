@@ -9,8 +9,8 @@
 namespace ostravel
 {
 // The eight demo sounds converted into the memory format. The synthesis and the conversion are
-// the same for every instance, so a process works them out once, when the first instance
-// starts, and every later one (the host's scan, then each track's instance) copies the values
-// instead of making them again.
+// the same for every instance, so they are worked out once, when the table the binary holds is
+// written (DemoSoundTable.h), and each process reads that table when its first instance starts;
+// every instance (the host's scan, then each track's) copies the values.
 const std::array<std::vector<int16_t>, kDemoSounds.size()>& demoSoundsInMemory();
 } // namespace ostravel

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "memory/DemoKit.h"
+#include "memory/DemoSoundTable.h"
 #include "memory/MemoryFormat.h"
 #include "support/StandaloneInstrument.h"
 
@@ -60,18 +61,22 @@ TEST(DemoKit, EveryInstanceHoldsIdenticalSamples)
     }
 }
 
-// A process works the converted sounds out once and every later instance copies them: each
-// instance, the first and the later ones, holds exactly what the synthesis and the conversion
-// make, value for value.
+// The sounds come from the table compiled into the binary, read once per process, and every
+// instance copies them: each instance, the first and the later ones, holds exactly what the
+// synthesis and the conversion make, value for value.
 TEST(DemoKit, EveryInstanceHoldsTheSynthesisConverted)
 {
     const auto sounds = synthesizeDemoSounds();
+    DemoSoundsInMemory converted;
+    for (size_t sound = 0; sound < sounds.size(); ++sound)
+        converted[sound] = convertToMemory(sounds[sound], kDemoSourceRate, 1.0, 1.0);
+    EXPECT_EQ(readDemoSoundTable(), converted);
+
     for (int instance = 0; instance < 3; ++instance)
     {
         StandaloneInstrument instrument;
         for (size_t sound = 0; sound < sounds.size(); ++sound)
-            EXPECT_EQ(instrument->kit().copySlot(static_cast<int>(sound)).samples,
-                      convertToMemory(sounds[sound], kDemoSourceRate, 1.0, 1.0))
+            EXPECT_EQ(instrument->kit().copySlot(static_cast<int>(sound)).samples, converted[sound])
                 << "instance " << instance << ", sound " << sound;
     }
 }
