@@ -5,9 +5,15 @@
 
 namespace ostravel
 {
-SweepGainTable::SweepGainTable()
-    : gains(static_cast<size_t>(capacity))
+std::vector<double> SweepGainTable::makeRoom()
 {
+    return std::vector<double>(static_cast<size_t>(capacity));
+}
+
+void SweepGainTable::installRoom(std::vector<double>& room) noexcept
+{
+    gains.swap(room);
+    filled = 0;
 }
 
 double SweepGainTable::stageGain(int tick, double time, float cutoffHz, float filterDecay,

@@ -15,7 +15,11 @@ public:
     // Ticks kept: about 1.3 s of sweep. Later ticks are computed directly every time.
     static constexpr int capacity = 32768;
 
-    SweepGainTable(); // allocates the table (message thread)
+    // Without room until it is given some: every gain is then computed directly, to the same
+    // value. The room is made on the first prepare (not for an instance that never plays, such
+    // as the one a host's scan describes) outside the callback lock, and installed under it.
+    static std::vector<double> makeRoom();
+    void installRoom(std::vector<double>& room) noexcept; // `room` gets the old (empty) one
 
     // The stage gain at `time` seconds into a sweep, which is tick `tick` of it (or -1 when the
     // tick is not known). Forgets every entry when the cutoff, the decay or the rate differ from

@@ -44,6 +44,26 @@ void Sequencer::recordLiveHit(int slot, float velocity) noexcept
     plainSteps.forget();
 }
 
+void Sequencer::makePassRoom()
+{
+    // Value-initialised, so every page is written here rather than on the audio thread's first
+    // copy into it.
+    std::call_once(passRoomMade, [this] { passOriginals = std::make_unique<SegmentStore>(); });
+}
+
+void Sequencer::toggleStepRecord()
+{
+    makePassRoom();
+    flip(recordSwitch);
+}
+
+void Sequencer::setStepRecord(bool on)
+{
+    if (on)
+        makePassRoom();
+    recordSwitch.exchange(on);
+}
+
 bool Sequencer::recordPassOpen() const noexcept
 {
     return recordSwitch.load() && clock.state().running;

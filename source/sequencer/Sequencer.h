@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "sequencer/Segment.h"
@@ -84,13 +85,21 @@ public:
 
     // Each toggle is one atomic step from the value it found: two at once never lose one.
     void toggleRun() noexcept { flip(runSwitch); }
-    void toggleStepRecord() noexcept { flip(recordSwitch); }
+    // Switching REC on makes the room the pass's originals are kept in if the instrument has not
+    // prepared to play yet (any thread but the audio thread, no lock held).
+    void toggleStepRecord();
     void setRunRequested(bool on) noexcept { runSwitch.exchange(on); }
-    void setStepRecord(bool on) noexcept { recordSwitch.exchange(on); }
+    void setStepRecord(bool on);
     // RUN and REC off.
     void stopTransport() noexcept;
     bool runRequested() const noexcept { return runSwitch.load(); }
     bool stepRecordOn() const noexcept { return recordSwitch.load(); }
+
+    // The room a pass of REC keeps the segments it records into as they were: made once, when
+    // the instrument first prepares to play or REC is first switched on, whichever comes first
+    // (never by the audio thread, and with no lock held), and kept. The audio thread reads it
+    // only while REC is on. An instance that never plays (a host's scan) never makes it.
+    void makePassRoom();
     int currentStep() const noexcept { return publishedStep.load(); }
     // Counts the replacements of the song chain, so a view can tell that the chain it shows is
     // no longer the one in place.
@@ -121,7 +130,8 @@ private:
         {
         }
     }
-    std::unique_ptr<SegmentStore> passOriginals = std::make_unique<SegmentStore>();
+    std::unique_ptr<SegmentStore> passOriginals;
+    std::once_flag passRoomMade;
     std::array<bool, kSegmentCount> passTouched{};
     std::atomic<bool> passPending{false};
 

@@ -123,10 +123,19 @@ BlockRenderer::BlockRenderer(ParameterStore& parameterStore, InstrumentLocks& in
 
 void BlockRenderer::prepare(double newSampleRate)
 {
+    // The rooms an instance needs only once it plays, made once, before the lock, when it first
+    // prepares to play: the sweep table's (the old room, none, is freed after the lock) and that
+    // of REC's pass.
+    std::vector<double> sweepRoom;
+    std::call_once(sweepRoomMade, [&] { sweepRoom = SweepGainTable::makeRoom(); });
+    sequencer.makePassRoom();
+
     // The engine and the clock are rewritten here. Not every wrapper holds the callback lock
     // around this call (the standalone player holds only its own), so take it: a message-thread
     // command holding it must never see the engine change under it.
     const OrderedLock lock(locks.callback, LockRank::callback);
+    if (!sweepRoom.empty())
+        kit.engine().sweepTable.installRoom(sweepRoom);
     sampleRate.store(newSampleRate);
     kit.engine().prepareEngine(newSampleRate);
 

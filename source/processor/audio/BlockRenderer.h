@@ -3,6 +3,8 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -100,6 +102,7 @@ private:
 
     // The host rate: written by prepare under the lock, read by any thread.
     std::atomic<double> sampleRate{48000.0};
+    std::once_flag sweepRoomMade; // the engine's sweep table gets its room on the first prepare
 
     // The buffer channel of each direct output for the current bus layout, -1 for a disabled
     // one: written under the lock.

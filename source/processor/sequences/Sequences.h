@@ -91,9 +91,9 @@ public:
     GrooveImportOutcome importGrooveMidi(int segment, const juce::File& file);
 
     void toggleRun() noexcept { owned.toggleRun(); }
-    void toggleStepRecord() noexcept { owned.toggleStepRecord(); }
+    void toggleStepRecord() { owned.toggleStepRecord(); }
     void setRunRequested(bool on) noexcept { owned.setRunRequested(on); }
-    void setStepRecord(bool on) noexcept { owned.setStepRecord(on); }
+    void setStepRecord(bool on) { owned.setStepRecord(on); }
     bool runRequested() const noexcept { return owned.runRequested(); }
     bool stepRecordOn() const noexcept { return owned.stepRecordOn(); }
     int currentStep() const noexcept { return owned.currentStep(); }
