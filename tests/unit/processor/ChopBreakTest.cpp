@@ -183,6 +183,16 @@ TEST(ChopBreaks, OneSlicePerHitOfLoopsFromTheKitsOwnSounds)
         EXPECT_EQ(onsets.size(), loop.places.size()) << describe(c);
         EXPECT_LE(worst, 5.0) << describe(c);
         EXPECT_GE(shortest, 30.0) << describe(c);
+
+        // The same break recorded 50 dB quieter is cut into the same slices, each within 2 ms.
+        auto quiet = monoOf(loop);
+        for (auto& sample : quiet)
+            sample *= 0.00316f;
+        const auto quietOnsets = findOnsets(quiet, loop.rate);
+        ASSERT_EQ(quietOnsets.size(), onsets.size()) << describe(c) << " 50 dB quieter";
+        for (size_t k = 0; k < onsets.size(); ++k)
+            EXPECT_LE(std::abs(static_cast<double>(quietOnsets[k] - onsets[k])) / loop.rate * 1000.0, 2.0)
+                << describe(c) << " 50 dB quieter, slice " << k;
     }
 }
 
