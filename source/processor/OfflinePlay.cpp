@@ -6,6 +6,7 @@
 
 #include "engine/MachineConstants.h"
 #include "processor/OfflineInstrument.h"
+#include "processor/audio/NoteOutput.h"
 #include "processor/parameters/ParameterIds.h"
 
 namespace ostravel
@@ -54,6 +55,9 @@ RenderResult playOffline(OfflineInstrument& offline, const OfflinePass& pass, ju
     juce::AudioBuffer<float> block(outputChannels, pass.blockSize);
     juce::AudioBuffer<float> tail;
     juce::MidiBuffer midi;
+    // The room a plug-in client makes for the notes each block hands back, so the loop runs
+    // without allocating as the callback does.
+    midi.ensureSize(NoteOutput::leastClientRoom);
     size_t nextEvent = 0;
     int64_t lastAudible = -1;
     int64_t position = 0;

@@ -21,8 +21,8 @@ namespace ostravel
 // hands back at most `mostEventsPerBlock` events, so every table here has a fixed size. The
 // host's buffer keeps the room it was given (a clear keeps it): the framework's VST3 and LV2
 // clients make room for a block's MIDI when they prepare (`leastClientRoom` bytes and more),
-// so writing the events there allocates nothing. A caller of its own (a test, the renderer)
-// makes that room as they do.
+// so writing the events there allocates nothing. A caller of its own (the offline play loop, a
+// test) makes that room as they do.
 //
 // Threads: the audio thread, and any other thread holding the callback lock for the two calls
 // that take effect at the next block (`startBeforeNextBlock`, `endAllBeforeNextBlock`).
