@@ -48,6 +48,7 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
     scratch.file("a-file").replaceWithText("a plain file");
     scratch.file("text.wav").replaceWithText("no audio in here");
     scratch.file("folder.wav").createDirectory();
+    scratch.file("no-kit").createDirectory();
     {
         juce::MidiMessageSequence low;
         low.addEvent(juce::MidiMessage::noteOn(1, 30, static_cast<juce::uint8>(100)), 0);
@@ -79,6 +80,8 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"--kit missing.qrnkit -o out.wav", 1, "$/missing.qrnkit: no such kit file"},
         {"--kit not-a-kit.qrnkit -o out.wav", 1, "$/not-a-kit.qrnkit: not a valid kit file"},
         {"--kit a-file -o out.wav", 1, "$/a-file: not a valid kit file"},
+        {"--kit no-kit -o out.wav", 1,
+         "Cannot open no-kit: open a drumkit.xml, an .h2drumkit or an .sfz file, or a kit folder."},
         {"--list-kits -o out.wav", 2, "--list-kits is given alone"},
         {"--list-kits=all", 2, "--list-kits takes no value"},
         {"--midi missing.mid -o out.wav", 1, "$/missing.mid: no such MIDI file"},

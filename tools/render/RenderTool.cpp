@@ -144,7 +144,8 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     auto& instrument = offline.instrument();
     if (options.kit.has_value())
     {
-        if (isForeignKit(*options.kit))
+        // A folder is never a kit file: one without a drumkit.xml is refused for what it lacks.
+        if (isForeignKit(*options.kit) || options.kit->isDirectory())
         {
             // Another instrument's kit, opened as OPEN KIT opens it.
             const auto report = instrument.kit().openForeignKit(*options.kit);
