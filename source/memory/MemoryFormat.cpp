@@ -43,6 +43,12 @@ double antiAliasCutoff(double sourceRate, double speed) noexcept
 std::vector<int16_t> convertToMemory(const float* source, size_t length, double sourceRate, double speed,
                                      double gain)
 {
+    return convertToMemory(source, length, 0, sourceRate, speed, gain);
+}
+
+std::vector<int16_t> convertToMemory(const float* source, size_t length, size_t lead, double sourceRate,
+                                     double speed, double gain)
+{
     // A rate or speed that is not a positive finite number has no meaningful conversion.
     const bool usable = length > 0 && source != nullptr && std::isfinite(sourceRate) && sourceRate > 0.0 &&
                         std::isfinite(speed) && speed > 0.0;
@@ -57,6 +63,12 @@ std::vector<int16_t> convertToMemory(const float* source, size_t length, double 
 
     std::array<BiquadSection, 3> filter;
     designAntiAliasFilter(antiAliasCutoff(sourceRate, speed), sourceRate, filter);
+    for (size_t i = lead; i > 0; --i)
+    {
+        double x = static_cast<double>(*(source - i)) * gain;
+        for (auto& section : filter)
+            x = section.process(x);
+    }
 
     std::vector<float> filtered(length);
     for (size_t i = 0; i < length; ++i)

@@ -31,6 +31,13 @@ double antiAliasCutoff(double sourceRate, double speed) noexcept;
 std::vector<int16_t> convertToMemory(const float* source, size_t length, double sourceRate, double speed,
                                      double gain);
 
+// The same for a piece cut out of a longer recording, `lead` samples of which lie before `source`:
+// they pass through the anti-alias filter first, so that the piece starts as the filtered
+// recording does there. (A filter started at rest on a piece that begins mid-sound is off by up
+// to the sound's level in its first samples, a click where two pieces meet.)
+std::vector<int16_t> convertToMemory(const float* source, size_t length, size_t lead, double sourceRate,
+                                     double speed, double gain);
+
 inline std::vector<int16_t> convertToMemory(const std::vector<float>& source, double sourceRate, double speed,
                                             double gain)
 {

@@ -27,6 +27,9 @@ struct SlicePlan
 
 // A slice cut farther than this from the step it plays on lies between steps.
 constexpr double kOffItsStepMs = 4.0;
+// How much of the recording before a slice its conversion filters first: the anti-alias filter
+// forgets what it heard within a fraction of a millisecond.
+constexpr double kFilterLeadSeconds = 0.01;
 
 SlicePlan equalSlices(int64_t length)
 {
@@ -170,12 +173,23 @@ ChopOutcome Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
     {
         const auto start = starts[k];
         const auto end = k + 1 < starts.size() ? starts[k + 1] : plan.end;
-        // A slice that starts before the recording does starts with that much silence.
-        std::vector<float> source(static_cast<size_t>(std::max<int64_t>(-start, 0)), 0.0f);
-        source.insert(source.end(), excerpt.mono.begin() + std::max<int64_t>(start, 0),
-                      excerpt.mono.begin() + end);
         slots.push_back(bank * kPadsPerBank + static_cast<int>(k));
-        slices.push_back(convertToMemory(source, excerpt.sampleRate, speed, static_cast<double>(gain)));
+        if (start < 0)
+        {
+            // A slice that starts before the recording does starts with that much silence.
+            std::vector<float> source(static_cast<size_t>(-start), 0.0f);
+            source.insert(source.end(), excerpt.mono.begin(), excerpt.mono.begin() + end);
+            slices.push_back(convertToMemory(source, excerpt.sampleRate, speed, static_cast<double>(gain)));
+        }
+        else
+        {
+            // Converted on from what sounds before it, so that it meets the slice before without
+            // a click.
+            const auto lead = std::min(start, static_cast<int64_t>(kFilterLeadSeconds * excerpt.sampleRate));
+            slices.push_back(convertToMemory(excerpt.mono.data() + start, static_cast<size_t>(end - start),
+                                             static_cast<size_t>(lead), excerpt.sampleRate, speed,
+                                             static_cast<double>(gain)));
+        }
         names.push_back(name + " " + juce::String(k + 1));
     }
 

@@ -243,6 +243,7 @@ TEST(ChopBreaks, TheSegmentPlaysOnlyTheBreakWithEachSliceWhereItLies)
         {{rockBeat, false, 120.0, 0.67}, 0, 4},
         {{rockBeat, false, 110.0, 0.67}, 0, 4},
         {{everySixteenth, true, 120.0, 0.58}, 0, 2},
+        {{rockBeat, false, 120.0, 0.63}, 0, 3},
     };
     std::printf("%-44s %5s %6s %9s %12s %8s %8s\n", "loop", "hits", "slices", "worst ms", "shortest ms",
                 "swing", "chosen");
