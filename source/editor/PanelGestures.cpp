@@ -11,11 +11,11 @@ PanelGestures::PanelGestures(Instrument& owner, juce::AudioProcessorValueTreeSta
 {
 }
 
-void PanelGestures::watch(juce::Slider& slider, const juce::String& id)
+void PanelGestures::watch(WheelSlider& slider, const juce::String& id)
 {
     if (auto* parameter = parameters.getParameter(id))
         slider.setDoubleClickReturnValue(true, parameter->convertFrom0to1(parameter->getDefaultValue()));
-    slider.onDragStart = [this, id] { begin(id); };
+    slider.onDragStart = [this, &slider, id] { begin(id, slider.wheelTickBeingHandled()); };
     slider.onDragEnd = [this] { end(); };
 }
 
@@ -23,6 +23,17 @@ void PanelGestures::watch(juce::Button& button, std::function<juce::String()> id
 {
     buttonPresses.push_back(std::make_unique<ButtonPress>(*this, std::move(id)));
     button.addMouseListener(buttonPresses.back().get(), false);
+}
+
+void PanelGestures::watch(juce::ComboBox& box, std::function<juce::String()> id, std::function<void()> choose)
+{
+    box.onChange = [this, id = std::move(id), choose = std::move(choose)]
+    {
+        begin(id());
+        joinsLast = false; // a choice in a box is always an edit of its own
+        choose();
+        end();
+    };
 }
 
 PanelGestures::ButtonPress::ButtonPress(PanelGestures& owner, std::function<juce::String()> parameterId)
@@ -43,22 +54,28 @@ void PanelGestures::ButtonPress::mouseUp(const juce::MouseEvent&)
     gestures.end();
 }
 
-void PanelGestures::around(const juce::String& id, const std::function<void()>& change)
+bool PanelGestures::continuesLast(const juce::String& id, std::optional<juce::Time> wheelTick) const
 {
-    begin(id);
-    joinsLast = false; // a choice in a box is always an edit of its own
-    change();
-    end();
+    if (id != last.id || !last.stepIsNewest)
+        return false;
+    if (wheelTick.has_value())
+    {
+        if (!last.wheelTick.has_value())
+            return false;
+        const auto pause = (*wheelTick - *last.wheelTick).inMilliseconds();
+        return pause >= 0 && pause <= scrollPauseMilliseconds;
+    }
+    // A double click's first click may have moved the value (a slider jumps to the press): the
+    // second click and the reset join it, so that the double click counts once.
+    return juce::Desktop::getInstance().getMainMouseSource().getNumberOfMultipleClicks() > 1;
 }
 
-void PanelGestures::begin(const juce::String& id)
+void PanelGestures::begin(const juce::String& id, std::optional<juce::Time> wheelTick)
 {
     ThreadRole::expectMessageThread(__func__);
     open.reset();
-    // A double click's first click may have moved the value (a slider jumps to the press): the
-    // second click and the reset join it, so that the double click counts once.
-    joinsLast =
-        id == lastId && juce::Desktop::getInstance().getMainMouseSource().getNumberOfMultipleClicks() > 1;
+    joinsLast = continuesLast(id, wheelTick);
+    openWheelTick = wheelTick;
     if (const auto before = instrument.parameters().normalisedValue(id))
         open = ParameterChange{id, *before, *before};
 }
@@ -71,7 +88,8 @@ void PanelGestures::end()
     auto change = *open;
     open.reset();
     change.after = instrument.parameters().normalisedValue(change.id).value_or(change.before);
-    lastId = change.id;
-    instrument.edits().recordPanelGesture(change, joinsLast);
+    last.id = change.id;
+    last.wheelTick = openWheelTick;
+    last.stepIsNewest = instrument.edits().recordPanelGesture(change, joinsLast);
 }
 } // namespace ostravel

@@ -199,7 +199,7 @@ void QuarnelEditor::setUpCommandButtons()
 
 void QuarnelEditor::setUpGlobalControls()
 {
-    const std::array<std::pair<juce::Slider*, const char*>, 6> globals{{
+    const std::array<std::pair<WheelSlider*, const char*>, 6> globals{{
         {&masterSlider, ParameterIds::master},
         {&tempoSlider, ParameterIds::tempo},
         {&inputSlider, ParameterIds::input},
@@ -311,23 +311,33 @@ void QuarnelEditor::setUpSelectors()
     barPageBox.addItemList({"BAR 1", "BAR 2", "BAR 3", "BAR 4"}, 1);
     barPageBox.setSelectedId(1, juce::sendNotificationAsync);
 
-    comboAttachments.push_back(
-        std::make_unique<ComboBoxAttachment>(parameters, ParameterIds::pattern, segmentBox));
-    comboAttachments.push_back(
-        std::make_unique<ComboBoxAttachment>(parameters, ParameterIds::swing, swingBox));
+    // The segment box also chooses the segment the panel shows and edits: the "pattern"
+    // parameter names it.
+    const std::array<std::pair<juce::ComboBox*, const char*>, 2> bound{{
+        {&segmentBox, ParameterIds::pattern},
+        {&swingBox, ParameterIds::swing},
+    }};
+    for (const auto& [box, id] : bound)
+        if (auto* parameter = parameters.getParameter(id))
+        {
+            comboAttachments.push_back(std::make_unique<ChoiceBoxAttachment>(*parameter, *box));
+            gestures.watch(
+                *box, [id = juce::String(id)] { return id; },
+                [attachment = comboAttachments.back().get()] { attachment->takeChoice(); });
+        }
 }
 
 void QuarnelEditor::setUpActions()
 {
     faderModeBox.onChange = [this] { refreshPadControls(); };
     padModeBox.onChange = [this] { instrument.panel().selectPadMode(padModeBox.getSelectedId() - 1); };
-    outputBox.onChange = [this]
-    {
-        const auto id = padParameterId(instrument.panel().selectedPad(), PadMember::out);
-        gestures.around(
-            id, [this, &id]
-            { instrument.parameters().setWithGesture(id, static_cast<float>(outputBox.getSelectedId())); });
-    };
+    const auto selectedOutput = [this]
+    { return padParameterId(instrument.panel().selectedPad(), PadMember::out); };
+    gestures.watch(outputBox, selectedOutput,
+                   [this, selectedOutput] {
+                       instrument.parameters().setWithGesture(selectedOutput(),
+                                                              static_cast<float>(outputBox.getSelectedId()));
+                   });
     gestures.watch(reverseButton,
                    [this] { return padParameterId(instrument.panel().selectedPad(), PadMember::reverse); });
     barsBox.onChange = [this]

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/BankStepGrid.h"
+#include "editor/ChoiceBoxAttachment.h"
 #include "editor/FreshListComboBox.h"
 #include "editor/KitFileDialog.h"
 #include "editor/MenuTextButton.h"
@@ -167,7 +168,6 @@ public:
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
 
     void setUpCommandButtons();
     void setUpGlobalControls();
@@ -228,11 +228,11 @@ private:
     // A right-click offers the step's detail and the selected pad's row tools (stepMenu); a
     // vertical drag on a lit step sets its velocity.
     std::array<StepButton, 16> stepButtons;
-    std::array<juce::Slider, 8> padFaders;
+    std::array<WheelSlider, 8> padFaders;
     std::array<juce::Label, 8> padNameLabels;
-    std::array<juce::Slider, 6> padSliders;
+    std::array<WheelSlider, 6> padSliders;
     std::array<juce::Label, 6> padSliderLabels;
-    juce::Slider masterSlider, tempoSlider, inputSlider, cutoffSlider, resonanceSlider, speedSlider;
+    WheelSlider masterSlider, tempoSlider, inputSlider, cutoffSlider, resonanceSlider, speedSlider;
     juce::ComboBox faderModeBox, padModeBox, outputBox, barsBox, swingBox;
     // A right-click offers the bar tools (barMenu).
     FreshListComboBox barPageBox;
@@ -266,7 +266,7 @@ private:
     std::vector<std::unique_ptr<SliderAttachment>> padSliderAttachments;
     std::vector<std::unique_ptr<ButtonAttachment>> toggleAttachments;
     std::unique_ptr<ButtonAttachment> reverseAttachment;
-    std::vector<std::unique_ptr<ComboBoxAttachment>> comboAttachments;
+    std::vector<std::unique_ptr<ChoiceBoxAttachment>> comboAttachments;
 
     // What the pattern tools copied last, for their pastes: a whole segment, one bar.
     std::optional<Segment> copiedSegment;

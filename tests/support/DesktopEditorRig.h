@@ -4,6 +4,7 @@
 
 #include "support/DesktopPanel.h"
 #include "support/EditorRig.h"
+#include "support/OpenMenu.h"
 #include "support/QuietXErrors.h"
 #include "support/StateTestKit.h"
 
@@ -56,6 +57,21 @@ protected:
         EXPECT_EQ(StateTestKit::stateOf(processor), before) << "one undo takes it back";
         EXPECT_TRUE(desktop->press(
             juce::KeyPress('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'Z')));
+    }
+
+    // A right-click on `widget`, and `item` picked in the menu it opens (OpenMenu::pick): true
+    // when the menu took it.
+    bool pickFromMenuOf(juce::Component& widget, const juce::String& item)
+    {
+        desktop->clickOn(widget, juce::ModifierKeys::rightButtonModifier);
+        return OpenMenu::pick(item);
+    }
+
+    // A click on `box`, and `item` picked in the list it opens.
+    bool pickFromListOf(juce::ComboBox& box, const juce::String& item)
+    {
+        desktop->clickOn(box);
+        return OpenMenu::pick(item);
     }
 
     std::unique_ptr<DesktopPanel> desktop;

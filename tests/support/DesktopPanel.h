@@ -75,6 +75,18 @@ public:
         clickAt(widget.getBounds().getCentre().toFloat(), button);
     }
 
+    // One tick of the mouse wheel at a point of the editor, `notches` up (below zero, down), at
+    // `time` (milliseconds of the event clock, as the display stamps its events).
+    void wheelAt(juce::Point<float> point, float notches, juce::int64 time)
+    {
+        auto* peer = window.getPeer();
+        ASSERT_NE(peer, nullptr);
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = notches * wheelNotch;
+        peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, inWindow(point), time, wheel);
+        MessagePump::dispatchPending();
+    }
+
     // A key as the window's peer hands it to the component that has the keyboard focus.
     bool press(const juce::KeyPress& key)
     {
@@ -87,6 +99,9 @@ public:
     }
 
 private:
+    // What the display's one notch of a wheel is to the framework on this system.
+    static constexpr float wheelNotch = 50.0f / 256.0f;
+
     juce::Component& editor;
     juce::Component window;
 };

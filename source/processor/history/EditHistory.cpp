@@ -118,13 +118,15 @@ bool EditHistory::edit(EditTarget& target, const juce::String& label, const Edit
     return true;
 }
 
-void EditHistory::recordParameterGesture(EditTarget& target, const juce::String& label,
+bool EditHistory::recordParameterGesture(EditTarget& target, const juce::String& label,
                                          ParameterChange change, bool joinsNewest)
 {
     const OrderedLock order(editOrder, LockRank::editOrder);
     // What a REC pass recorded during the gesture came before its end.
     takeRecordedPass(target, false);
-    if (joinsNewest)
+    // After an undo the newest step is an older one, not the gesture's: the gesture goes on as
+    // an edit of its own.
+    if (joinsNewest && stacks.redoCount() == 0)
         if (auto newest = stacks.takeUndo())
         {
             const bool same = newest->label == label && newest->pads.empty() && newest->segments.empty() &&
@@ -136,11 +138,12 @@ void EditHistory::recordParameterGesture(EditTarget& target, const juce::String&
                 stacks.putBack(std::move(*newest), true);
         }
     if (change.before == change.after)
-        return;
+        return false;
     EditStep step;
     step.label = label;
     step.parameters.push_back(change);
     stacks.record(std::move(step));
+    return true;
 }
 
 void EditHistory::keepChangedParts(EditStep& step)

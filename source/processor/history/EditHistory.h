@@ -39,9 +39,11 @@ public:
     // A parameter the panel moved in one gesture (a drag from press to release, a reset, a
     // click, a choice): already changed, so recorded as it is, one step named `label`, after
     // whatever a running REC pass has recorded. With `joinsNewest` (the clicks of one double
-    // click), it joins the newest step when that is the same gesture's on the same parameter,
-    // so that the whole counts once. Nothing when the value came back to where it began.
-    void recordParameterGesture(EditTarget& target, const juce::String& label, ParameterChange change,
+    // click, the ticks of one scroll of the wheel), it joins the newest step when that is the
+    // same gesture's on the same parameter and nothing has been undone since, so that the whole
+    // counts once. Nothing when the value came back to where it began. True when the gesture's
+    // step is the newest edit now, for a later part of the same gesture to join.
+    bool recordParameterGesture(EditTarget& target, const juce::String& label, ParameterChange change,
                                 bool joinsNewest);
 
     // Puts the "before" (undo) or the "after" (redo) of the newest step back.

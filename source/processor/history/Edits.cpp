@@ -28,9 +28,9 @@ UndoOutcome Edits::redoEdit()
     return history.redo(target);
 }
 
-void Edits::recordPanelGesture(const ParameterChange& change, bool joinsNewest)
+bool Edits::recordPanelGesture(const ParameterChange& change, bool joinsNewest)
 {
-    history.recordParameterGesture(target, parameterEditLabel(change.id), change, joinsNewest);
+    return history.recordParameterGesture(target, parameterEditLabel(change.id), change, joinsNewest);
 }
 
 size_t Edits::undoableEdits() const

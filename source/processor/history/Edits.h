@@ -34,8 +34,9 @@ public:
     UndoOutcome redoEdit();
     // One gesture of the panel on parameter `change.id`, already made: one edit named after the
     // parameter ("A3 tune"), nothing when it ended where it began; `joinsNewest` for the later
-    // clicks of a double click (EditHistory::recordParameterGesture).
-    void recordPanelGesture(const ParameterChange& change, bool joinsNewest = false);
+    // clicks of a double click and the later ticks of a scroll; true when its step is the newest
+    // edit (EditHistory::recordParameterGesture).
+    bool recordPanelGesture(const ParameterChange& change, bool joinsNewest = false);
     size_t undoableEdits() const;
     size_t redoableEdits() const;
     // Takes the hits of a REC pass that has ended (REC off or the clock stopped) into the
