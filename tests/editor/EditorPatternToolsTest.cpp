@@ -2,7 +2,6 @@
 
 #include "processor/parameters/ParameterIds.h"
 #include "support/DesktopEditorRig.h"
-#include "support/MenuItemRunner.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -43,6 +42,12 @@ protected:
     }
 
     bool undo() { return desktop->press(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 'z')); }
+
+    // The widgets whose right-click opens the pattern tools: the segment box, the BAR box, and
+    // a step of the grid (a step that plays no hit offers only the row tools).
+    juce::ComboBox& segmentBox() { return PanelWidgets::segmentBox(*editor); }
+    juce::ComboBox& barBox() { return PanelWidgets::barPageBox(*editor); }
+    juce::Button& stepButton(int k) { return PanelWidgets::stepButtons(*editor)[static_cast<size_t>(k)]; }
 };
 
 TEST_F(EditorPatternTools, SegmentsAreCopiedPastedAndDuplicated)
@@ -59,16 +64,16 @@ TEST_F(EditorPatternTools, SegmentsAreCopiedPastedAndDuplicated)
     // Segment 4 now holds the beat: its duplicate goes to 5, the next empty one; from segment 0,
     // to segment 1.
     expectOneEdit("duplicate 4", [this]
-                  { ASSERT_TRUE(runItem(editor->segmentMenu(), "Duplicate to the next empty segment")); });
+                  { ASSERT_TRUE(pickFromMenuOf(segmentBox(), "Duplicate to the next empty segment")); });
     EXPECT_EQ(segment(5), demo);
     showSegment(0);
     expectOneEdit("duplicate 0", [this]
-                  { ASSERT_TRUE(runItem(editor->segmentMenu(), "Duplicate to the next empty segment")); });
+                  { ASSERT_TRUE(pickFromMenuOf(segmentBox(), "Duplicate to the next empty segment")); });
     EXPECT_EQ(segment(1), demo);
 
     // Paste from the menu into another segment.
     showSegment(7);
-    expectOneEdit("menu paste", [this] { ASSERT_TRUE(runItem(editor->segmentMenu(), "Paste into SEG 07")); });
+    expectOneEdit("menu paste", [this] { ASSERT_TRUE(pickFromMenuOf(segmentBox(), "Paste into SEG 07")); });
     EXPECT_EQ(segment(7), demo);
 }
 
@@ -76,10 +81,10 @@ TEST_F(EditorPatternTools, BarsAreCopiedPastedAndTheSegmentDoubled)
 {
     expectMenuOn(PanelWidgets::barPageBox(*editor));
     const auto demo = segment(0);
-    EXPECT_FALSE(runItem(editor->barMenu(), "Paste into bar 1")) << "nothing copied yet";
+    EXPECT_FALSE(pickFromMenuOf(barBox(), "Paste into bar 1")) << "nothing copied yet";
 
     expectOneEdit("double",
-                  [this] { ASSERT_TRUE(runItem(editor->barMenu(), "Double the segment (bars repeated)")); });
+                  [this] { ASSERT_TRUE(pickFromMenuOf(barBox(), "Double the segment (bars repeated)")); });
     ASSERT_EQ(segment(0).bars, 2);
     for (int slot = 0; slot < kSlotCount; ++slot)
         for (int step = 0; step < 16; ++step)
@@ -90,10 +95,10 @@ TEST_F(EditorPatternTools, BarsAreCopiedPastedAndTheSegmentDoubled)
     // Bar 1 of segment 0 pasted into bar 2 of another segment, an empty one of two bars.
     restoreKit([](KitDocument& kit) { kit.segment(3).bars = 2; });
     showSegment(0);
-    ASSERT_TRUE(runItem(editor->barMenu(), "Copy bar 1"));
+    ASSERT_TRUE(pickFromMenuOf(barBox(), "Copy bar 1"));
     showSegment(3);
-    choose(PanelWidgets::barPageBox(*editor), 2);
-    expectOneEdit("paste bar", [this] { ASSERT_TRUE(runItem(editor->barMenu(), "Paste into bar 2")); });
+    ASSERT_TRUE(pickFromListOf(barBox(), "BAR 2"));
+    expectOneEdit("paste bar", [this] { ASSERT_TRUE(pickFromMenuOf(barBox(), "Paste into bar 2")); });
     for (int slot = 0; slot < kSlotCount; ++slot)
         for (int step = 0; step < 16; ++step)
         {
@@ -125,14 +130,14 @@ TEST_F(EditorPatternTools, APadsRowIsClearedShiftedAndFilled)
     };
     for (const auto& c : cases)
     {
-        expectOneEdit(c.item, [this, &c] { ASSERT_TRUE(runItem(editor->rowMenu(), c.item)); });
+        expectOneEdit(c.item, [this, &c] { ASSERT_TRUE(pickFromMenuOf(stepButton(5), c.item)); });
         EXPECT_EQ(row(segment(0), 0), c.row) << c.item;
         EXPECT_TRUE(undo());
     }
     EXPECT_EQ(row(segment(0), 0), "x.....x.x.....x.");
 
     // A fill keeps the row's own velocity: the kick's 120.
-    ASSERT_TRUE(runItem(editor->rowMenu(), "3/8"));
+    ASSERT_TRUE(pickFromMenuOf(stepButton(5), "3/8"));
     EXPECT_EQ(segment(0).cell(0, 3), 120);
     // Every offered rhythm, with each of its rotations.
     int offered = 0;

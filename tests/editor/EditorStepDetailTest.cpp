@@ -1,7 +1,6 @@
 #include "editor/StepButton.h"
 #include "processor/parameters/ParameterIds.h"
 #include "support/DesktopEditorRig.h"
-#include "support/MenuItemRunner.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -93,7 +92,7 @@ TEST_F(EditorStepDetail, AStepsMenuSetsItsDetailAndTheStepIsMarked)
     };
     for (const auto& c : cases)
     {
-        expectOneEdit(c.item, [&] { ASSERT_TRUE(runItem(editor->stepMenu(6), c.item)); });
+        expectOneEdit(c.item, [&] { ASSERT_TRUE(pickFromMenuOf(stepButton(6), c.item)); });
         const auto s = segment(0);
         EXPECT_EQ(s.cell(0, 6), c.velocity) << c.item;
         EXPECT_EQ(s.detail(0, 6).chance, c.chance) << c.item;
@@ -107,19 +106,19 @@ TEST_F(EditorStepDetail, AStepsMenuSetsItsDetailAndTheStepIsMarked)
     }
 
     // Detail piles up on one step and is cleared at once; the nudge goes back to 0 alone.
-    ASSERT_TRUE(runItem(editor->stepMenu(6), "Chance 50 %"));
-    ASSERT_TRUE(runItem(editor->stepMenu(6), "Nudge 5 ticks later"));
-    ASSERT_TRUE(runItem(editor->stepMenu(6), "Nudge 5 ticks later"));
+    ASSERT_TRUE(pickFromMenuOf(stepButton(6), "Chance 50 %"));
+    ASSERT_TRUE(pickFromMenuOf(stepButton(6), "Nudge 5 ticks later"));
+    ASSERT_TRUE(pickFromMenuOf(stepButton(6), "Nudge 5 ticks later"));
     EXPECT_EQ(segment(0).detail(0, 6).nudge, 10);
     expectOneEdit("back to 0",
-                  [&] { ASSERT_TRUE(runItem(editor->stepMenu(6), "Nudge back to 0 (now 10)")); });
+                  [&] { ASSERT_TRUE(pickFromMenuOf(stepButton(6), "Nudge back to 0 (now 10)")); });
     EXPECT_EQ(segment(0).detail(0, 6), (StepDetail{50, 1, 0}));
-    expectOneEdit("cleared", [&] { ASSERT_TRUE(runItem(editor->stepMenu(6), "Clear the step's detail")); });
+    expectOneEdit("cleared", [&] { ASSERT_TRUE(pickFromMenuOf(stepButton(6), "Clear the step's detail")); });
     EXPECT_TRUE(segment(0).detail(0, 6).isPlain());
     EXPECT_EQ(segment(0).cell(0, 6), 120);
     editor->timerCallback();
     EXPECT_TRUE(samePixels(pixelsOf(*editor, stepButton(6)), plain)) << "no mark without detail";
-    ASSERT_TRUE(runItem(editor->stepMenu(6), "Repeats 2"));
+    ASSERT_TRUE(pickFromMenuOf(stepButton(6), "Repeats 2"));
     editor->timerCallback();
     const auto marked = pixelsOf(*editor, stepButton(6));
     // The mark: a dot in the step's top right corner, darker than the lit face around it.
@@ -127,11 +126,11 @@ TEST_F(EditorStepDetail, AStepsMenuSetsItsDetailAndTheStepIsMarked)
     EXPECT_LT(marked.getPixelAt(at.x, at.y).getBrightness(),
               plain.getPixelAt(at.x, at.y).getBrightness() - 0.2f);
     EXPECT_TRUE(undo());
-    EXPECT_FALSE(runItem(editor->stepMenu(6), "Clear the step's detail")) << "nothing to clear";
+    EXPECT_FALSE(pickFromMenuOf(stepButton(6), "Clear the step's detail")) << "nothing to clear";
 
     // An unlit step offers no detail, only the row tools.
-    EXPECT_FALSE(runItem(editor->stepMenu(1), "Chance 50 %"));
-    EXPECT_TRUE(runItem(editor->stepMenu(1), "Clear row A1"));
+    EXPECT_FALSE(pickFromMenuOf(stepButton(1), "Chance 50 %"));
+    EXPECT_TRUE(pickFromMenuOf(stepButton(1), "Clear row A1"));
 }
 
 // The segment box's menu sets the segment's humanize and rerolls its seed, each one edit.
@@ -146,18 +145,22 @@ TEST_F(EditorStepDetail, TheSegmentBoxSetsHumanizeAndRerolls)
         {"Humanize 5 ms, 10 %", 5, 10}, {"Humanize 10 ms, 20 %", 10, 20}, {"Humanize 20 ms, 50 %", 20, 50}};
     for (const auto& c : cases)
     {
-        expectOneEdit(c.item, [&] { ASSERT_TRUE(runItem(editor->segmentMenu(), c.item)); });
+        expectOneEdit(c.item,
+                      [&] { ASSERT_TRUE(pickFromMenuOf(PanelWidgets::segmentBox(*editor), c.item)); });
         EXPECT_EQ(segment(0).humanize, (SegmentHumanize{c.milliseconds, c.percent, 0})) << c.item;
         EXPECT_TRUE(undo());
     }
-    ASSERT_TRUE(runItem(editor->segmentMenu(), "Humanize 10 ms, 20 %"));
-    expectOneEdit("off", [&] { ASSERT_TRUE(runItem(editor->segmentMenu(), "Humanize off")); });
+    ASSERT_TRUE(pickFromMenuOf(PanelWidgets::segmentBox(*editor), "Humanize 10 ms, 20 %"));
+    expectOneEdit("off",
+                  [&] { ASSERT_TRUE(pickFromMenuOf(PanelWidgets::segmentBox(*editor), "Humanize off")); });
     EXPECT_TRUE(segment(0).humanize.isPlain());
     EXPECT_TRUE(undo());
 
-    expectOneEdit("reroll", [&] { ASSERT_TRUE(runItem(editor->segmentMenu(), "Reroll SEG 00 (seed 0)")); });
+    expectOneEdit(
+        "reroll",
+        [&] { ASSERT_TRUE(pickFromMenuOf(PanelWidgets::segmentBox(*editor), "Reroll SEG 00 (seed 0)")); });
     EXPECT_EQ(segment(0).humanize, (SegmentHumanize{10, 20, 1}));
-    ASSERT_TRUE(runItem(editor->segmentMenu(), "Reroll SEG 00 (seed 1)"));
+    ASSERT_TRUE(pickFromMenuOf(PanelWidgets::segmentBox(*editor), "Reroll SEG 00 (seed 1)"));
     EXPECT_EQ(segment(0).humanize.seed, 2) << "each reroll another seed";
 }
 } // namespace ostravel
