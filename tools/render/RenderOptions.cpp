@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/MachineConstants.h"
 #include "engine/MidiNoteMap.h"
 #include "engine/PadName.h"
 #include "processor/parameters/ParameterLayout.h"
@@ -618,9 +619,11 @@ const OptionRow optionTable[] = {
     {"--rate", nullptr, "HZ", 1, false, HelpSection::output,
      []() -> juce::String
      {
+         // The voices run at most one memory tick per host sample, as in a host at that rate.
          return "sample rate (" + juce::String(RenderLimits::lowestRate) + " to " +
                 juce::String(RenderLimits::highestRate) + "; default " +
-                juce::String(RenderOptions{}.sampleRate) + ")";
+                juce::String(RenderOptions{}.sampleRate) + "); below the memory's\n" +
+                juce::String(static_cast<int>(kMemoryRate)) + " Hz the sounds play slower and lower";
      },
      [](const OptionValue& v, RenderOptions& o)
      {
