@@ -23,9 +23,9 @@
 
 namespace ostravel
 {
-StateCapture::StateCapture()
+StateCapture::StateCapture(size_t expectedSamples)
     : snapshot(std::make_unique<StateSnapshot>())
-    , samples(static_cast<size_t>(kZoneCount) * static_cast<size_t>(kZoneCapacity))
+    , samples(expectedSamples)
 {
     // The snapshot and the samples are written as they are made (value-initialised); the chain's
     // room is written once here.
@@ -92,6 +92,8 @@ std::unique_ptr<StateSnapshot> StateCapture::take()
         offset += length;
     }
     snapshot->chainText = SongChain::format(chain);
+    // The samples are in the snapshot now: their room goes before the document is written.
+    std::vector<int16_t>().swap(samples);
     return std::move(snapshot);
 }
 
@@ -119,7 +121,7 @@ void StateFiles::saveState(juce::MemoryBlock& destination) const
     // its own lock and the audio thread never writes a parameter, so its copy (a flush and a
     // deep copy of some 270 values) is taken before, and the encoding runs after. Every copy is
     // taken between two changes of the kit (stateOrder), so they belong together.
-    StateCapture stateCopy;
+    StateCapture stateCopy(samplesLastSaved.load());
     juce::ValueTree parameterCopy;
     {
         const OrderedLock order(locks.stateOrder, LockRank::stateOrder);
@@ -136,6 +138,7 @@ void StateFiles::saveState(juce::MemoryBlock& destination) const
             stateCopy.makeRoom();
         }
     }
+    samplesLastSaved.store(stateCopy.samplesCopied());
     auto snapshot = stateCopy.take();
     snapshot->parameters = std::move(parameterCopy);
     writeStateBlock(*snapshot, destination);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -63,5 +64,7 @@ private:
     InputCapture& capture;
     PanelState& panel;
     BlockRenderer& renderer;
+    // The samples the last save copied, the room the next one makes before its locks.
+    mutable std::atomic<size_t> samplesLastSaved{0};
 };
 } // namespace ostravel
