@@ -135,7 +135,7 @@ int main()
     std::printf("%-48s %10s %8s %10s %10s\n", "owner (made on its own)", "cpu us", "allocs", "heap MiB",
                 "rss MiB");
     // The synthesis and the conversion now run only when the table is written (tools/demo-sounds).
-    print("demo kit: read from the table (once per process)", costOf([] { return readDemoSoundTable(); }));
+    print("demo kit: read from the table (each instance)", costOf([] { return readDemoSoundTable(); }));
     print("demo kit: synthesis of the eight sounds (table)", costOf([] { return synthesizeDemoSounds(); }));
     const auto sounds = synthesizeDemoSounds();
     print("demo kit: conversion into the memory format (table)",

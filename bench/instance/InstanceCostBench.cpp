@@ -1,6 +1,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -40,6 +41,20 @@ double threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1.0e-9;
 }
 
+// The shared objects loaded into the process at the moment (the program and the vDSO included).
+int loadedObjects()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info*, size_t, void* counted)
+        {
+            ++*static_cast<int*>(counted);
+            return 0;
+        },
+        &count);
+    return count;
+}
+
 double peakResidentMiB()
 {
     rusage usage{};
@@ -54,6 +69,7 @@ struct Figures
     double peakMiB = 0.0;             // the whole process's peak resident memory
     double idleBlockSeconds = 0.0;    // thread CPU time of one 64-sample block, transport stopped
     double playingBlockSeconds = 0.0; // the same with the transport playing the demo beat
+    double librariesLoaded = 0.0;     // shared objects the module brought in, by instantiation
 };
 
 // Thread CPU time per block over kTimedBlocks blocks, after kWarmBlocks untimed ones.
@@ -83,6 +99,7 @@ int measureOne(const juce::String& bundle)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
 
+    const int objectsBefore = loadedObjects();
     const double before = processCpuSeconds();
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;
@@ -103,6 +120,7 @@ int measureOne(const juce::String& bundle)
     Figures figures;
     figures.instantiateSeconds = processCpuSeconds() - before;
     figures.describeSeconds = described;
+    figures.librariesLoaded = static_cast<double>(loadedObjects() - objectsBefore);
 
     // The demo beat follows the host's transport.
     for (auto* parameter : plugin->getParameters())
@@ -118,8 +136,9 @@ int measureOne(const juce::String& bundle)
     plugin->releaseResources();
     figures.peakMiB = peakResidentMiB();
 
-    std::printf("%.9g %.9g %.9g %.9g %.9g\n", figures.instantiateSeconds, figures.peakMiB,
-                figures.idleBlockSeconds, figures.playingBlockSeconds, figures.describeSeconds);
+    std::printf("%.9g %.9g %.9g %.9g %.9g %.9g\n", figures.instantiateSeconds, figures.peakMiB,
+                figures.idleBlockSeconds, figures.playingBlockSeconds, figures.describeSeconds,
+                figures.librariesLoaded);
     return 0;
 }
 
@@ -132,9 +151,9 @@ bool runOne(const juce::String& bundle, Figures& figures)
     const auto output = child.readAllProcessOutput();
     if (!child.waitForProcessToFinish(600000) || child.getExitCode() != 0)
         return false;
-    return std::sscanf(output.toRawUTF8(), "%lf %lf %lf %lf %lf", &figures.instantiateSeconds,
+    return std::sscanf(output.toRawUTF8(), "%lf %lf %lf %lf %lf %lf", &figures.instantiateSeconds,
                        &figures.peakMiB, &figures.idleBlockSeconds, &figures.playingBlockSeconds,
-                       &figures.describeSeconds) == 5;
+                       &figures.describeSeconds, &figures.librariesLoaded) == 6;
 }
 
 double median(std::vector<double> values)
@@ -160,11 +179,13 @@ int measureLibrary(const char* library)
     return 0;
 }
 
-// The libraries of the instrument's module that the do-nothing shape does not load.
+// The libraries the instrument opens when a feature first needs them (a chop by onsets, the
+// import's fallback decoder, a .h2drumkit): what the first use costs the process, not its start.
 void measureLibraries(int runs)
 {
     const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    std::printf("\nShared libraries the instrument loads beyond the shape's (median of %d processes)\n",
+    std::printf("\nShared libraries opened on a feature's first use, not at instantiation (median of %d "
+                "processes)\n",
                 runs);
     std::printf("%-20s %10s %12s\n", "library", "cpu ms", "resident MiB");
     for (const char* library : {"libaubio.so.5", "libsndfile.so.1", "libarchive.so.13"})
@@ -251,6 +272,8 @@ int measureAll(int runs)
     std::printf("play (x real time) %10.0f   %10.0f\n",
                 blockSeconds / medianOf(ours, &Figures::playingBlockSeconds),
                 blockSeconds / medianOf(theirs, &Figures::playingBlockSeconds));
+    std::printf("libraries loaded   %10.0f   %10.0f   (by the module, at instantiation)\n",
+                medianOf(ours, &Figures::librariesLoaded), medianOf(theirs, &Figures::librariesLoaded));
     measureLibraries(runs);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include <array>
 #include <vector>
 
-#include "memory/DemoKitInMemory.h"
+#include "memory/DemoSoundTable.h"
 #include "processor/InstrumentLocks.h"
 #include "processor/LockOrder.h"
 #include "processor/kit/Kit.h"
@@ -12,8 +12,9 @@ namespace ostravel
 // rhythm into segment 0, Sequences).
 void Kit::loadDemoSounds()
 {
-    // The sounds are copied before the lock; whatever the slots held is released after it.
-    auto converted = demoSoundsInMemory();
+    // The sounds are read from the table before the lock (each instance its own copy, nothing
+    // kept for the process); whatever the slots held is released after it.
+    auto converted = readDemoSoundTable();
 
     std::array<std::vector<int16_t>, kSlotCount> released;
     {

@@ -61,9 +61,9 @@ TEST(DemoKit, EveryInstanceHoldsIdenticalSamples)
     }
 }
 
-// The sounds come from the table compiled into the binary, read once per process, and every
-// instance copies them: each instance, the first and the later ones, holds exactly what the
-// synthesis and the conversion make, value for value.
+// The sounds come from the table compiled into the binary, which every instance reads: each
+// instance, the first and the later ones, holds exactly what the synthesis and the conversion
+// make, value for value.
 TEST(DemoKit, EveryInstanceHoldsTheSynthesisConverted)
 {
     const auto sounds = synthesizeDemoSounds();
