@@ -497,4 +497,50 @@ TEST(RenderTool, CopiesSegmentsAndFillsRowsWithEuclideanRhythms)
     EXPECT_EQ(sequences.copySegment(6).cell(0, 1), 110);
     EXPECT_EQ(row(5, 0), row(0, 0)) << "the rest of segment 0 copied";
 }
+
+// --song-chain reads its text as the song field does: the kit saved and the song exported are
+// the instrument's after the same text, and the tool says the chain it read. The song it plays
+// is that chain's segments end to end.
+TEST(RenderTool, SetsTheSongChainAsTheSongFieldReadsIt)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    for (const auto* typed : {"0 1 1 2", "1, 2;3 4", "3 3 x 7", "-1, 5, 2.5, abc, 120", "007", "x", ""})
+    {
+        SCOPED_TRACE(typed);
+        OfflineInstrument reference;
+        reference.instrument().sequences().parseSongChain(typed);
+        const auto run = RenderRig::runTool(
+            {"--song-chain", typed, "--song", "--export-midi", "song.mid", "--save-kit", "out.qrnkit"},
+            scratch.folder);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0],
+                  "Song chain: " + reference.instrument().sequences().songChainText());
+        EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference.instrument()));
+        EXPECT_EQ(bytesOf(scratch.file("song.mid")),
+                  reference.instrument().exports().grooveAsMidi(std::nullopt));
+    }
+
+    // Segment 0 three times, then the empty segment 1: the demo beat's three bars and their tail,
+    // sample for sample, in one pass of four bars.
+    const auto three = RenderRig::runTool(
+        {"--segment", "0", "--bars", "3", "--tempo", "120", "-o", "three.wav"}, scratch.folder);
+    const auto song = RenderRig::runTool(
+        {"--song-chain", "0,0,0,1", "--song", "--tempo", "120", "-o", "song.wav"}, scratch.folder);
+    ASSERT_EQ(three.exitCode, 0) << three.err;
+    ASSERT_EQ(song.exitCode, 0) << song.err;
+    const auto beat = AudioFileFixtures::read(scratch.file("three.wav")).audio;
+    const auto played = AudioFileFixtures::read(scratch.file("song.wav")).audio;
+    constexpr int bar = 96000; // at 120 BPM and 48 kHz
+    ASSERT_GT(beat.getNumSamples(), 3 * bar);
+    ASSERT_GE(played.getNumSamples(), beat.getNumSamples()) << "the fourth bar holds the tail";
+    const int tail = beat.getNumSamples();
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (int i = 0; i < tail; ++i)
+            ASSERT_EQ(played.getSample(channel, i), beat.getSample(channel, i))
+                << "channel " << channel << ", sample " << i;
+        // Where the shorter render stopped, its tail had fallen below the 24-bit file's step.
+        EXPECT_LE(played.getMagnitude(channel, tail, played.getNumSamples() - tail), 1.0f / (1 << 23));
+    }
+}
 } // namespace ostravel

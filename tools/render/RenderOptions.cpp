@@ -8,6 +8,7 @@
 #include "engine/PadName.h"
 #include "processor/parameters/ParameterLayout.h"
 #include "sequencer/Segment.h"
+#include "sequencer/SongChain.h"
 
 namespace ostravel
 {
@@ -553,6 +554,20 @@ const OptionRow optionTable[] = {
     {"--swing", nullptr, "PERCENT", 1, false, HelpSection::buildingAKit,
      []() -> juce::String { return "the kit's swing, one of the panel's values: " + swingValuesText(); },
      readSwing},
+    {"--song-chain", nullptr, "SEGMENTS", 1, false, HelpSection::buildingAKit,
+     []() -> juce::String
+     {
+         return "set the kit's song chain as the panel's song field reads it: segment numbers\n"
+                "(0 to " +
+                juce::String(RenderLimits::highestSegment) +
+                ") between commas, blanks or semicolons, at most " + juce::String(SongChain::maxEntries) +
+                " (\"0 0 1 0\");\nwhat is not a number is left out";
+     },
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         o.songChain = v.first;
+         return juce::String();
+     }},
     {"--save-kit", nullptr, "FILE.qrnkit", 1, false, HelpSection::buildingAKit,
      []() -> juce::String
      {

@@ -117,6 +117,7 @@ struct RenderOptions
     std::vector<HumanizeRequest> humanizes;         // --humanize, in the order given
     std::vector<SeedRequest> seeds;                 // --seed, in the order given
     std::optional<int> swingPercent;                // --swing: one of the panel's swing values
+    std::optional<juce::String> songChain;          // --song-chain: typed as into the song field
     std::optional<juce::File> saveKit;              // --save-kit
     std::optional<PadBounceRequest> bouncePad;      // --bounce-pad: one hit of a pad as WAV
     std::optional<juce::File> exportSfz;            // --export-sfz: the kit as an SFZ folder

@@ -198,6 +198,11 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         instrument.sequences().setHumanize(request.segment, request.milliseconds, request.percent);
     for (const auto& request : options.seeds)
         instrument.sequences().setSeed(request.segment, request.seed);
+    if (options.songChain.has_value())
+    {
+        instrument.sequences().parseSongChain(*options.songChain);
+        console.out << "Song chain: " << instrument.sequences().songChainText() << std::endl;
+    }
     if (options.swingPercent.has_value())
         for (size_t choice = 0; choice < swingPercents.size(); ++choice)
             if (swingPercents[choice] == *options.swingPercent)
