@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "engine/SoundEngine.h"
 
@@ -29,6 +30,36 @@ bool atRest(double state, bool subnormalsAreZero) noexcept
 bool isPositiveZero(float value) noexcept
 {
     return std::bit_cast<std::uint32_t>(value) == 0u;
+}
+
+// The memory clock's phase after `count` resting samples, when it can be worked out at once
+// with exactly the value the sample-by-sample steps give (phase -= phase >= 1 ? 1 : 0, then
+// phase += ticksPerSample); nothing otherwise.
+//
+// With u = 2^-53, a step of T u in [0.5, 1) with T even, and a phase of P u in [0, 2) with P
+// even: subtracting 1 from a phase in [1, 2) is exact (the operands are within a factor of two),
+// and the sum, P' + T in [2^52, 2^54), is an even multiple of u, which both [0.5, 1) (every
+// multiple) and [1, 2) (every even one) represent: no step rounds. So each phase is an even
+// integer of u, and after n steps it is T + (P + (n - 1) T) mod 2^53, in [T, 2^53 + T). The
+// common rates a memory tick divides into such a step (48 kHz among them) take this path; the
+// others (44.1 kHz, whose step is odd) step sample by sample.
+std::optional<double> phaseAfterRestingSamples(double phase, double ticksPerSample, int count) noexcept
+{
+    constexpr int fractionBits = 53;
+    constexpr std::uint64_t period = std::uint64_t{1} << fractionBits;
+    if (count < 1 || !(ticksPerSample >= 0.5 && ticksPerSample < 1.0) || !(phase >= 0.0 && phase < 2.0))
+        return std::nullopt;
+    const double stepUnits = std::ldexp(ticksPerSample, fractionBits);
+    const double phaseUnits = std::ldexp(phase, fractionBits);
+    const auto step = static_cast<std::uint64_t>(stepUnits);
+    const auto start = static_cast<std::uint64_t>(phaseUnits);
+    if (static_cast<double>(step) != stepUnits || static_cast<double>(start) != phaseUnits ||
+        (step & 1u) != 0 || (start & 1u) != 0)
+        return std::nullopt;
+    // Unsigned arithmetic wraps modulo 2^64, which 2^53 divides.
+    const std::uint64_t after =
+        step + ((start + static_cast<std::uint64_t>(count - 1) * step) & (period - 1));
+    return std::ldexp(static_cast<double>(after), -fractionBits);
 }
 } // namespace
 
@@ -65,11 +96,14 @@ void SoundEngine::renderRestingSamples(int count) noexcept
     // The memory clock, exactly as renderSample moves it (subtracting 0 changes nothing).
     const double ticksPerSample = kMemoryRate / sampleRate;
     double phase = tickPhase;
-    for (int i = 0; i < count; ++i)
-    {
-        phase -= phase >= 1.0 ? 1.0 : 0.0;
-        phase += ticksPerSample;
-    }
+    if (const auto atOnce = phaseAfterRestingSamples(phase, ticksPerSample, count))
+        phase = *atOnce;
+    else
+        for (int i = 0; i < count; ++i)
+        {
+            phase -= phase >= 1.0 ? 1.0 : 0.0;
+            phase += ticksPerSample;
+        }
     tickPhase = phase;
 
     if (count < 1)
