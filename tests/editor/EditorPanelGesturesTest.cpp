@@ -222,8 +222,9 @@ TEST_F(EditorPanelGestures, AChoiceInTheSwingOrSegmentBoxIsOneEdit)
     EXPECT_NE(processor.instrument().sequences().copySegment(3).cell(slot, 1), was);
 }
 
-// The host's changes to the boxes' parameters, and a restore, move the boxes and make no edit.
-TEST_F(EditorPanelGestures, TheHostAndARestoreMoveTheBoxesWithoutAnEdit)
+// The host's changes to the boxes' parameters, and a restore, move the boxes and make no edit,
+// also while a list is open or a scroll goes on.
+TEST_F(EditorPanelGestures, TheHostAndARestoreMakeNoEdit)
 {
     const auto saved = StateTestKit::stateOf(processor);
     const size_t editsBefore = edits();
@@ -241,15 +242,39 @@ TEST_F(EditorPanelGestures, TheHostAndARestoreMoveTheBoxesWithoutAnEdit)
     EXPECT_EQ(PanelWidgets::segmentBox(*editor).getText(), "SEG 20");
     EXPECT_EQ(edits(), editsBefore);
 
-    // A choice first, so that the history holds something for the restore to empty.
-    ASSERT_TRUE(pickFromListOf(PanelWidgets::swingBox(*editor), "50%"));
-    EXPECT_EQ(edits(), editsBefore + 1);
-    processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    MessagePump::dispatchPending();
-    editor->timerCallback();
-    EXPECT_EQ(PanelWidgets::swingBox(*editor).getText(), "58%");
+    // A restore while the list is open is no edit; the choice made after it is one, which undo
+    // takes back to the restored value.
+    auto& swing = PanelWidgets::swingBox(*editor);
+    const auto restore = [&]
+    {
+        processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        MessagePump::dispatchPending();
+    };
+    desktop->clickOn(swing);
+    ASSERT_TRUE(OpenMenu::isOpen());
+    restore();
+    EXPECT_EQ(swing.getText(), "58%");
     EXPECT_EQ(PanelWidgets::segmentBox(*editor).getText(), "SEG 00");
+    EXPECT_EQ(edits(), 0u);
+    ASSERT_TRUE(OpenMenu::pick("50%"));
+    EXPECT_EQ(edits(), 1u);
+    EXPECT_TRUE(undo());
+    EXPECT_EQ(swing.getText(), "58%");
+    EXPECT_EQ(StateTestKit::stateOf(processor), saved);
+
+    // A restore in the middle of a scroll empties the history, and the ticks after it, however
+    // soon, are an edit of their own, taken back to the restored value.
+    const auto at = along(PanelWidgets::masterSlider(*editor), 0.5f);
+    const auto time = juce::Time::currentTimeMillis();
+    desktop->wheelAt(at, 1.0f, time);
+    desktop->wheelAt(at, 1.0f, time + 50);
+    EXPECT_EQ(edits(), 1u);
+    restore();
     EXPECT_EQ(edits(), 0u) << "a restore empties the history and adds nothing to it";
+    desktop->wheelAt(at, 1.0f, time + 100);
+    desktop->wheelAt(at, 1.0f, time + 150);
+    EXPECT_EQ(edits(), 1u);
+    EXPECT_TRUE(undo());
     EXPECT_EQ(StateTestKit::stateOf(processor), saved);
 }
 
