@@ -108,7 +108,10 @@ Cost blocksOf(Quarnel& processor, ManualPlayHead& head, int count)
 {
     juce::AudioBuffer<float> buffer(
         std::max(processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), 64);
+    // Room for the notes the instrument sends out, as a host's buffer has: the blocks count only
+    // the instrument's own allocations.
     juce::MidiBuffer midi;
+    midi.ensureSize(4096);
     Cost cost;
     const double residentBefore = residentMiB();
     AllocationCounter::arm();

@@ -77,7 +77,8 @@ double timeBlocks(juce::AudioPluginInstance& plugin, ostravel::ManualPlayHead& h
 {
     juce::AudioBuffer<float> buffer(
         std::max(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), kBlock);
-    juce::MidiBuffer midi;
+    juce::MidiBuffer midi; // the notes the instrument sends out; room made as a host makes it
+    midi.ensureSize(4096);
     auto run = [&](int blocks)
     {
         for (int b = 0; b < blocks; ++b)
