@@ -1,10 +1,11 @@
-#include <cstdlib>
+#include <optional>
 
 #include "PanelImages.h"
 #include "editor/PanelGeometry.h"
 #include "support/AudioFileFixtures.h"
 #include "support/EditorRig.h"
 #include "support/QuietXErrors.h"
+#include "support/ScopedEnvironment.h"
 
 namespace ostravel
 {
@@ -67,7 +68,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(handleXErrorsAsAHostDoes());
-        setenv("XDG_CONFIG_HOME", config.folder.getFullPathName().toRawUTF8(), 1);
+        settingsHome.emplace("XDG_CONFIG_HOME", config.folder.getFullPathName().toStdString());
         EditorRig::SetUp();
         processor.prepareToPlay(48000.0, 512);
         window = std::make_unique<juce::Component>();
@@ -84,7 +85,7 @@ protected:
         window->removeChildComponent(editor);
         window.reset();
         EditorRig::TearDown();
-        unsetenv("XDG_CONFIG_HOME");
+        settingsHome.reset();
     }
 
     void fitWindow()
@@ -145,6 +146,7 @@ protected:
     }
 
     AudioFileFixtures::ScratchFolder config;
+    std::optional<ScopedEnvironment> settingsHome;
     std::unique_ptr<juce::Component> window;
 };
 

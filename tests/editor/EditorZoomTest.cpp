@@ -1,8 +1,9 @@
-#include <cstdlib>
+#include <optional>
 
 #include "editor/PanelZoom.h"
 #include "support/AudioFileFixtures.h"
 #include "support/EditorRig.h"
+#include "support/ScopedEnvironment.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -17,7 +18,7 @@ class EditorZoom : public EditorRig
 protected:
     void SetUp() override
     {
-        setenv("XDG_CONFIG_HOME", config.folder.getFullPathName().toRawUTF8(), 1);
+        settingsHome.emplace("XDG_CONFIG_HOME", config.folder.getFullPathName().toStdString());
         EditorRig::SetUp();
     }
 
@@ -27,7 +28,7 @@ protected:
             window->removeChildComponent(editor);
         window.reset();
         EditorRig::TearDown();
-        unsetenv("XDG_CONFIG_HOME");
+        settingsHome.reset();
     }
 
     // The editor on the desktop in a window of its scaled size.
@@ -65,6 +66,7 @@ protected:
     static juce::KeyPress ctrl(int key) { return juce::KeyPress(key, juce::ModifierKeys::ctrlModifier, 0); }
 
     AudioFileFixtures::ScratchFolder config;
+    std::optional<ScopedEnvironment> settingsHome;
     std::unique_ptr<juce::Component> window;
 };
 } // namespace
