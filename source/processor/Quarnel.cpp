@@ -77,6 +77,22 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     owned.audio().renderBlock(block);
 }
 
+void Quarnel::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The audio exactly as the framework's own bypass leaves it; it would hand the block's MIDI
+    // input back as it came, which the instrument never does.
+    juce::AudioProcessor::processBlockBypassed(buffer, midi);
+
+    // The lock as in processBlock: without it, nothing is handed back and the notes end later.
+    const juce::ScopedTryLock lock(getCallbackLock());
+    if (!lock.isLocked())
+    {
+        midi.clear();
+        return;
+    }
+    owned.audio().bypassBlock(midi, buffer.getNumSamples());
+}
+
 void Quarnel::releaseResources() {}
 
 double Quarnel::getTailLengthSeconds() const

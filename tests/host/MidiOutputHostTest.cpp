@@ -58,6 +58,20 @@ void sortNotes(std::vector<Note>& notes)
                      });
 }
 
+// The plug-in's own tempo set to 120 BPM: with the transport stopped, a note's sixteenth is
+// 6000 samples at `kRate`.
+void playAtOwnTempoOf120(juce::AudioPluginInstance& plugin)
+{
+    parameterNamed(plugin, "Tempo")->setValueNotifyingHost((120.0f - 40.0f) / 200.0f);
+}
+
+// A host's buffer for the plug-in's blocks: every input and output channel, `kBlock` long.
+juce::AudioBuffer<float> blockBufferFor(const juce::AudioPluginInstance& plugin)
+{
+    return juce::AudioBuffer<float>(
+        std::max(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), kBlock);
+}
+
 ToolProcess::Result runTool(const juce::StringArray& arguments, const juce::File& workingDirectory)
 {
     return ToolProcess::run(juce::File(OSTRAVEL_RENDER_TOOL), arguments, workingDirectory);
@@ -102,8 +116,7 @@ std::vector<Note> notesSent(juce::AudioPluginInstance& plugin, int64_t playedUnt
     plugin.prepareToPlay(kRate, kBlock);
 
     std::vector<Note> sent;
-    juce::AudioBuffer<float> buffer(
-        std::max(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), kBlock);
+    auto buffer = blockBufferFor(plugin);
     juce::MidiBuffer midi;
     for (int64_t position = 0; position < length;)
     {
@@ -245,7 +258,7 @@ TEST(HostedMidiOutput, AMidiNotePlaysItsPadsNoteAndNothingComingInIsEchoed)
         ASSERT_NE(plugin, nullptr);
         ASSERT_TRUE(plugin->producesMidi());
         // The transport stopped throughout; the plug-in's own tempo sets the sixteenth.
-        parameterNamed(*plugin, "Tempo")->setValueNotifyingHost((120.0f - 40.0f) / 200.0f);
+        playAtOwnTempoOf120(*plugin);
         int others = 0;
         const auto sent = notesSent(*plugin, 0, 12000, others, input);
         EXPECT_EQ(others, 0);
@@ -264,11 +277,10 @@ TEST(HostedMidiOutput, APadClickedOnThePanelSendsItsNoteAndAllStopEndsIt)
     ASSERT_TRUE(XScreen::connect()) << "no X display with the test extension";
     auto plugin = HostedOstravel::create(kRate, kBlock);
     ASSERT_NE(plugin, nullptr);
-    parameterNamed(*plugin, "Tempo")->setValueNotifyingHost((120.0f - 40.0f) / 200.0f);
+    playAtOwnTempoOf120(*plugin);
     plugin->prepareToPlay(kRate, kBlock);
 
-    juce::AudioBuffer<float> buffer(
-        std::max(plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), kBlock);
+    auto buffer = blockBufferFor(*plugin);
     juce::MidiBuffer midi;
     int64_t now = 0;
     std::vector<Note> sent;
@@ -315,5 +327,91 @@ TEST(HostedMidiOutput, APadClickedOnThePanelSendsItsNoteAndAllStopEndsIt)
     plugin->releaseResources();
 
     EXPECT_EQ(sent, (std::vector<Note>{{started, true, 39, 10, 127}, {started + kBlock, false, 39, 10, 0}}));
+}
+
+// A host that bypasses the plug-in (VST3's bypass switch, LV2's "enabled" port) gets silence and,
+// in the first bypassed block, the ends of the notes that sounded at its first sample, and nothing
+// else: the notes coming in while it is bypassed are neither played nor echoed. Once the bypass
+// ends, notes go out as before.
+TEST(HostedMidiOutput, ABypassEndsTheSoundingNotesAndSendsNothingElse)
+{
+    enum class Switch
+    {
+        processBlockBypassed, // the host calls its bypassed process, the framework sets the switch
+        bypassParameter       // the host sets the plug-in's bypass parameter and processes
+    };
+    struct Case
+    {
+        bool lv2;
+        Switch how;
+    };
+    const Case cases[] = {{false, Switch::processBlockBypassed},
+                          {false, Switch::bypassParameter},
+                          {true, Switch::bypassParameter}};
+    // Blocks 0 and 1 play; 2 to 4 are bypassed; 5 on play again.
+    const auto bypassed = [](int block) { return block >= 2 && block <= 4; };
+    const auto notesIn = [](int block, juce::MidiBuffer& midi)
+    {
+        const int notes[] = {36, 38, 37, 42, 40, 39};
+        midi.addEvent(juce::MidiMessage::noteOn(1, notes[block % 6], static_cast<juce::uint8>(100)), 100);
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 64), 200);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lv2 ? "LV2" : "VST3");
+        SCOPED_TRACE(c.how == Switch::bypassParameter ? "bypass parameter" : "bypassed process");
+        auto plugin =
+            c.lv2 ? HostedOstravel::createLV2(kRate, kBlock) : HostedOstravel::create(kRate, kBlock);
+        ASSERT_NE(plugin, nullptr);
+        auto* bypass = plugin->getBypassParameter();
+        ASSERT_NE(bypass, nullptr);
+        playAtOwnTempoOf120(*plugin);
+        plugin->prepareToPlay(kRate, kBlock);
+
+        auto buffer = blockBufferFor(*plugin);
+        juce::MidiBuffer midi;
+        std::vector<Note> sent;
+        int others = 0;
+        std::vector<float> loudest;
+        for (int block = 0; block < 20; ++block)
+        {
+            midi.clear();
+            if (block < 6)
+                notesIn(block, midi);
+            buffer.clear();
+            if (c.how == Switch::processBlockBypassed && bypassed(block))
+            {
+                plugin->processBlockBypassed(buffer, midi);
+            }
+            else
+            {
+                bypass->setValueNotifyingHost(bypassed(block) ? 1.0f : 0.0f);
+                plugin->processBlock(buffer, midi);
+            }
+            loudest.push_back(buffer.getMagnitude(0, kBlock));
+            for (const auto event : midi)
+            {
+                const auto m = event.getMessage();
+                if (m.isNoteOnOrOff())
+                    sent.push_back({block * kBlock + event.samplePosition, m.isNoteOn(), m.getNoteNumber(),
+                                    m.getChannel(), m.isNoteOn() ? m.getVelocity() : 0});
+                else
+                    ++others;
+            }
+        }
+        plugin->releaseResources();
+
+        EXPECT_EQ(others, 0);
+        EXPECT_EQ(sent, (std::vector<Note>{{100, true, 36, 10, 100},
+                                           {kBlock + 100, true, 38, 10, 100},
+                                           {2 * kBlock, false, 36, 10, 0},
+                                           {2 * kBlock, false, 38, 10, 0},
+                                           {5 * kBlock + 100, true, 39, 10, 100},
+                                           {5 * kBlock + 100 + 6000, false, 39, 10, 0}}));
+        for (int block = 2; block <= 4; ++block)
+            EXPECT_EQ(loudest[static_cast<size_t>(block)], 0.0f) << "bypassed block " << block;
+        EXPECT_GT(loudest[1], 0.0f);
+        EXPECT_GT(loudest[5], 0.0f);
+    }
 }
 } // namespace ostravel

@@ -189,6 +189,12 @@ void BlockRenderer::renderBlock(AudioBlock& block) noexcept
     notes.finishBlock(block.midi, pass.numSamples);
 }
 
+void BlockRenderer::bypassBlock(juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    const AudioThreadMark audioThread;
+    notes.bypassBlock(midi, numSamples);
+}
+
 void BlockRenderer::readBlockParameters(Pass& pass, AudioBlock& block) noexcept
 {
     // The snapshot is rebuilt from the parameters only when one of them has changed: what it

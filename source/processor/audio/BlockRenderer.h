@@ -46,6 +46,9 @@ public:
     // step clock, the capture, the voices, the Mix and the direct outputs; the block's MIDI is
     // left holding the notes played in it (NoteOutput) instead of its input.
     void renderBlock(AudioBlock& block) noexcept;
+    // A block the host bypasses, with the callback lock held: nothing is rendered or played, and
+    // its MIDI is left holding the ends of the notes that sounded (NoteOutput::bypassBlock).
+    void bypassBlock(juce::MidiBuffer& midi, int numSamples) noexcept;
     double currentSampleRate() const noexcept { return sampleRate.load(); }
 
     // A hit of `slot` at `velocity` (0..1] for the next block, played and recorded like a MIDI

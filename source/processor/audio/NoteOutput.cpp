@@ -143,6 +143,17 @@ void NoteOutput::finishBlock(juce::MidiBuffer& midi, int numSamples) noexcept
     eventCount = 0;
 }
 
+void NoteOutput::bypassBlock(juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    if (numSamples > 0)
+    {
+        endAllWaiting = false;
+        startsWaiting.fill(0.0f);
+        endAll(0);
+    }
+    finishBlock(midi, numSamples);
+}
+
 void NoteOutput::startBeforeNextBlock(int slot, float velocity) noexcept
 {
     if (slot >= 0 && slot < kSlotCount && velocity > 0.0f)

@@ -50,6 +50,12 @@ public:
     // the notes that end later are carried on.
     void finishBlock(juce::MidiBuffer& midi, int numSamples) noexcept;
 
+    // A block the host bypasses: `midi` holds only the ends of the notes that sound, at its first
+    // sample, so that nothing the host drives with them hangs while the instrument is out, and
+    // nothing else (its input included). A pad played between blocks is dropped: bypassed, it is
+    // not heard. An empty block has no first sample: the notes sound on.
+    void bypassBlock(juce::MidiBuffer& midi, int numSamples) noexcept;
+
     // With the callback lock held, between blocks: a pad played at once, or every note ended,
     // at the next block's first sample.
     void startBeforeNextBlock(int slot, float velocity) noexcept;

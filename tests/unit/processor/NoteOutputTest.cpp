@@ -56,9 +56,28 @@ struct NoteRig
         if (input)
             input(midi);
         instrument.render(n, midi);
+        take(instrument.sent(), n);
+    }
+
+    // One block the host bypasses; `input` as for play.
+    void bypass(int n, const std::function<void(juce::MidiBuffer&)>& input = {})
+    {
+        midi.clear();
+        if (input)
+            input(midi);
+        {
+            const juce::ScopedLock hold(instrument.lock());
+            instrument->audio().bypassBlock(midi, n);
+        }
+        take(midi, n);
+    }
+
+    // What a block of n samples handed back, at its samples from the start.
+    void take(const juce::MidiBuffer& handedBack, int n)
+    {
         // An empty block has no sample to hand anything back at.
-        EXPECT_TRUE(n > 0 || instrument.sent().isEmpty()) << "at " << now;
-        for (const auto event : instrument.sent())
+        EXPECT_TRUE(n > 0 || handedBack.isEmpty()) << "at " << now;
+        for (const auto event : handedBack)
         {
             const auto message = event.getMessage();
             if ((message.isNoteOn() || message.isNoteOff()) && message.getChannel() == 10)
@@ -228,5 +247,37 @@ TEST(NoteOutput, TheSequencersStepsGoOutAndTheTransportsStopEndsThem)
         if (demo.cell(slot, 0) != 0)
             expected.push_back({0, true, 36 + slot, demo.cell(slot, 0)});
     EXPECT_EQ(ons, expected);
+}
+
+// While the host bypasses the instrument, its MIDI out ends the notes that sounded as the bypass
+// began, at the first bypassed sample, and sends nothing else: neither its input nor a pad played
+// just before; an empty bypassed block ends nothing. After it, notes go out as before.
+TEST(NoteOutput, ABypassEndsTheSoundingNotesAtItsFirstSampleAndSendsNothingElse)
+{
+    const auto hit = [](int note, int velocity, int at)
+    {
+        return [=](juce::MidiBuffer& in)
+        {
+            in.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(velocity)), at);
+            in.addEvent(juce::MidiMessage::controllerEvent(1, 7, 90), at);
+        };
+    };
+    NoteRig rig;
+    rig.play(kBlock, hit(38, 80, 10));
+    rig.play(kBlock, hit(40, 90, 500));
+    rig.instrument->panel().selectPad(12);
+    rig.instrument->panel().playSelectedPadAs(3, PadPlayMode::multiPitch); // waits for a block
+    rig.bypass(0);
+    rig.bypass(kBlock, hit(45, 100, 0));
+    rig.bypass(kBlock, hit(46, 100, 7));
+    rig.play(kBlock, hit(50, 70, 20));
+    rig.playUntil(5 * kBlock + kSixteenth);
+    EXPECT_TRUE(rig.strays.empty()) << rig.strays.front();
+    EXPECT_EQ(rig.sent, (std::vector<SentNote>{{10, true, 38, 80},
+                                               {kBlock + 500, true, 40, 90},
+                                               {2 * kBlock, false, 38, 0},
+                                               {2 * kBlock, false, 40, 0},
+                                               {4 * kBlock + 20, true, 50, 70},
+                                               {4 * kBlock + 20 + kSixteenth, false, 50, 0}}));
 }
 } // namespace ostravel

@@ -282,4 +282,57 @@ TEST(ProcessorShell, EditorIsTheFixedSizeWindow)
     EXPECT_EQ(editor->getWidth(), 1180);
     EXPECT_EQ(editor->getHeight(), 842);
 }
+
+TEST(ProcessorShell, ABypassedBlockLeavesTheAudioAsTheFrameworksBypassAndOnlyEndsNotes)
+{
+    // A host that bypasses the instrument gets its buffer back as the framework's own bypass
+    // leaves it (with the side input on, that passes the input through), and in the block's MIDI
+    // only the end of the note that sounded: the bypassed block's input is neither played nor
+    // handed back.
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        std::initializer_list<int> directs;
+        Set input;
+    };
+    const Case cases[] = {{{}, Set::disabled()}, {{}, Set::stereo()}, {{1, 3, 8}, Set::mono()}};
+    bool anyCleared = false;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.input.size());
+        ProcessorRig host;
+        ASSERT_TRUE(host.setLayout(c.directs, c.input));
+        host.prepare();
+        host.noteOn(kFirstPadNote, 100, 10);
+        host.render(256);
+        ASSERT_EQ(host.sent.getNumEvents(), 1);
+        const auto sounding = host.activePads();
+        ASSERT_FALSE(sounding.empty());
+
+        const int channels =
+            std::max(host.processor.getTotalNumInputChannels(), host.processor.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> bypassed(channels, 256);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 256; ++i)
+                bypassed.setSample(ch, i, 0.01f * static_cast<float>(ch + 1) + 1e-5f * static_cast<float>(i));
+        juce::AudioBuffer<float> expected(bypassed);
+        juce::MidiBuffer unused;
+        host.processor.juce::AudioProcessor::processBlockBypassed(expected, unused);
+        anyCleared = anyCleared || !sameAudio(expected, bypassed);
+
+        host.noteOn(kFirstPadNote + 5, 90, 0);
+        host.controller(1, 3);
+        host.processor.processBlockBypassed(bypassed, host.midi);
+        EXPECT_TRUE(sameAudio(bypassed, expected));
+        ASSERT_EQ(host.midi.getNumEvents(), 1);
+        const auto end = *host.midi.cbegin();
+        EXPECT_EQ(end.samplePosition, 0);
+        EXPECT_TRUE(end.getMessage().isNoteOff());
+        EXPECT_EQ(end.getMessage().getNoteNumber(), kFirstPadNote);
+        EXPECT_EQ(end.getMessage().getChannel(), 10);
+        EXPECT_EQ(host.activePads(), sounding);
+    }
+    // The framework's bypass silences the outputs the input does not pass through.
+    EXPECT_TRUE(anyCleared);
+}
 } // namespace ostravel
