@@ -38,6 +38,10 @@ void Quarnel::prepareToPlay(double newSampleRate, int /*maximumBlockSize*/)
 {
     owned.audio().prepare(newSampleRate);
     locateDirectOutputs();
+    // The framework's plug-in clients make room in the MIDI buffer they hand each block for the
+    // notes it hands back; its standalone player makes none.
+    if (wrapperType == wrapperType_Standalone)
+        playerMidiRoom.prepare(getCallbackLock());
 }
 
 void Quarnel::processorLayoutsChanged()
@@ -69,6 +73,7 @@ void Quarnel::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
         midi.clear();
         return;
     }
+    playerMidiRoom.handOver(midi);
 
     auto input = getBusBuffer(buffer, true, 0);
     const int inputChannels = getTotalNumInputChannels() > 0 ? input.getNumChannels() : 0;
@@ -90,6 +95,7 @@ void Quarnel::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiB
         midi.clear();
         return;
     }
+    playerMidiRoom.handOver(midi);
     owned.audio().bypassBlock(midi, buffer.getNumSamples());
 }
 

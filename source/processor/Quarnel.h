@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/CallerMidiRoom.h"
 #include "processor/Instrument.h"
 #include "processor/history/EditHistory.h"
 #include "processor/parameters/TreeParameterStore.h"
@@ -65,6 +66,8 @@ private:
     TreeParameterStore parameterStore{parameters};
     EditHistory history;
     Instrument owned;
+    // The standalone player's MIDI buffer gets its room from here (CallerMidiRoom).
+    CallerMidiRoom playerMidiRoom;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Quarnel)
 };

@@ -22,7 +22,8 @@ namespace ostravel
 // host's buffer keeps the room it was given (a clear keeps it): the framework's VST3 and LV2
 // clients make room for a block's MIDI when they prepare (`leastClientRoom` bytes and more),
 // so writing the events there allocates nothing. A caller of its own (the offline play loop, a
-// test) makes that room as they do.
+// test) makes that room as they do; the framework's standalone player, which makes none, gets it
+// from the shell (CallerMidiRoom).
 //
 // Threads: the audio thread, and any other thread holding the callback lock for the two calls
 // that take effect at the next block (`startBeforeNextBlock`, `endAllBeforeNextBlock`).
