@@ -49,8 +49,12 @@ std::optional<double> phaseAfterRestingSamples(double phase, double ticksPerSamp
     constexpr std::uint64_t period = std::uint64_t{1} << fractionBits;
     if (count < 1 || !(ticksPerSample >= 0.5 && ticksPerSample < 1.0) || !(phase >= 0.0 && phase < 2.0))
         return std::nullopt;
-    const double stepUnits = std::ldexp(ticksPerSample, fractionBits);
-    const double phaseUnits = std::ldexp(phase, fractionBits);
+    // Scaling by a power of two is exact here (nothing overflows, nothing becomes subnormal), so
+    // a product by a constant gives ldexp's value without its call.
+    constexpr double unitsPerOne = static_cast<double>(period);
+    constexpr double onePerUnit = 1.0 / unitsPerOne;
+    const double stepUnits = ticksPerSample * unitsPerOne;
+    const double phaseUnits = phase * unitsPerOne;
     const auto step = static_cast<std::uint64_t>(stepUnits);
     const auto start = static_cast<std::uint64_t>(phaseUnits);
     if (static_cast<double>(step) != stepUnits || static_cast<double>(start) != phaseUnits ||
@@ -59,7 +63,7 @@ std::optional<double> phaseAfterRestingSamples(double phase, double ticksPerSamp
     // Unsigned arithmetic wraps modulo 2^64, which 2^53 divides.
     const std::uint64_t after =
         step + ((start + static_cast<std::uint64_t>(count - 1) * step) & (period - 1));
-    return std::ldexp(static_cast<double>(after), -fractionBits);
+    return static_cast<double>(after) * onePerUnit;
 }
 } // namespace
 

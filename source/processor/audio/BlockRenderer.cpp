@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/MidiNoteMap.h"
 #include "memory/CaptureRecorder.h"
@@ -340,12 +342,21 @@ void BlockRenderer::skipRestingSamples(Pass& pass) noexcept
         const bool rampStill = !masterGain.isSmoothing();
         const int end = rampStill ? resting : j + 1;
         const float silent = (rampStill ? masterGain.getTargetValue() : masterGain.getNextValue()) * 0.0f;
-        for (float* channel : {pass.mixLeft, pass.mixRight})
-            if (channel != nullptr)
+        // +0, as it is for every gain but a NaN, is all zero bytes: cleared as memory at once.
+        const bool zeroBytes = std::bit_cast<std::uint32_t>(silent) == 0u;
+        auto writeSilence = [&](float* channel)
+        {
+            if (channel == nullptr)
+                return;
+            if (zeroBytes)
+                juce::FloatVectorOperations::clear(channel + j, end - j);
+            else
                 std::fill(channel + j, channel + end, silent);
+        };
+        writeSilence(pass.mixLeft);
+        writeSilence(pass.mixRight);
         for (float* channel : pass.direct)
-            if (channel != nullptr)
-                std::fill(channel + j, channel + end, silent);
+            writeSilence(channel);
         pass.peak = std::max(pass.peak, std::abs(silent));
         j = end;
     }

@@ -40,6 +40,9 @@ void NoteOutput::beginBlock(double blockBeatsPerSample) noexcept
         endAllWaiting = false;
         endAll(0);
     }
+    // Most blocks find nothing asked for: the table is looked at only after a request.
+    if (!std::exchange(startWaiting, false))
+        return;
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (const float velocity = std::exchange(startsWaiting[static_cast<size_t>(slot)], 0.0f);
             velocity > 0.0f)
@@ -109,7 +112,8 @@ void NoteOutput::add(const Event& event) noexcept
 
 void NoteOutput::finishBlock(juce::MidiBuffer& midi, int numSamples) noexcept
 {
-    for (int slot = 0; slot < kSlotCount; ++slot)
+    // While no note sounds there is nothing to end or carry on (the count is of the notes on).
+    for (int slot = 0; soundingCount > 0 && slot < kSlotCount; ++slot)
     {
         auto& note = sounding[static_cast<size_t>(slot)];
         if (!note.on)
@@ -157,12 +161,16 @@ void NoteOutput::bypassBlock(juce::MidiBuffer& midi, int numSamples) noexcept
 void NoteOutput::startBeforeNextBlock(int slot, float velocity) noexcept
 {
     if (slot >= 0 && slot < kSlotCount && velocity > 0.0f)
+    {
         startsWaiting[static_cast<size_t>(slot)] = velocity;
+        startWaiting = true;
+    }
 }
 
 void NoteOutput::endAllBeforeNextBlock() noexcept
 {
     endAllWaiting = true;
     startsWaiting.fill(0.0f);
+    startWaiting = false;
 }
 } // namespace ostravel

@@ -90,6 +90,7 @@ private:
 
     // Asked for between blocks (under the callback lock).
     std::array<float, kSlotCount> startsWaiting{};
+    bool startWaiting = false; // whether startsWaiting holds a velocity
     bool endAllWaiting = false;
 };
 } // namespace ostravel

@@ -176,6 +176,33 @@ TEST(NoteOutput, ThePanelsPadsGoOutAtTheNextBlock)
                                                {1536 + kSixteenth, false, 48, 0}}));
 }
 
+TEST(NoteOutput, APadPlayedAtOnceInSilenceGoesOutUnlessAllStopComesFirst)
+{
+    // Long after the last note ended, nothing sounding: a pad played at once goes out at the next
+    // block's start, and one that ALL STOP ends before that block never does.
+    for (const bool stopFirst : {false, true})
+    {
+        NoteRig rig;
+        rig.play(kBlock, [](juce::MidiBuffer& in)
+                 { in.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(90)), 0); });
+        rig.playUntil(4 * kSixteenth);
+        rig.instrument->panel().selectPad(7);
+        rig.instrument->panel().playSelectedPadAs(0, PadPlayMode::multiPitch);
+        if (stopFirst)
+            rig.instrument->sequences().allStop();
+        rig.playUntil(6 * kSixteenth);
+        rig.instrument->panel().playSelectedPadAs(0, PadPlayMode::multiPitch);
+        rig.playUntil(8 * kSixteenth);
+        EXPECT_TRUE(rig.strays.empty());
+        std::vector<SentNote> expected{{0, true, 36, 90}, {kSixteenth, false, 36, 0}};
+        if (!stopFirst)
+            expected.insert(expected.end(),
+                            {{4 * kSixteenth, true, 43, 127}, {5 * kSixteenth, false, 43, 0}});
+        expected.insert(expected.end(), {{6 * kSixteenth, true, 43, 127}, {7 * kSixteenth, false, 43, 0}});
+        EXPECT_EQ(rig.sent, expected) << (stopFirst ? "ALL STOP first" : "played");
+    }
+}
+
 TEST(NoteOutput, AllStopARestoreAndTheControllersThatSilenceEndTheNotes)
 {
     const auto note = [](juce::MidiBuffer& in)
