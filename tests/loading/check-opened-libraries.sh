@@ -94,7 +94,7 @@ check_missing() {
 }
 check_missing "$aubio" "bank A: Finding the hits of beat.wav needs $aubio, which is not installed: chop it into equal slices instead." \
     --chop "A=$scratch/beat.wav" --bars 1 -o "$scratch/out.wav"
-check_missing "$sndfile" "slot 0: Cannot read beat.w64: it needs $sndfile, which is not installed." \
+check_missing "$sndfile" "A1: Cannot read beat.w64: it needs $sndfile, which is not installed." \
     --import "0=$scratch/beat.w64" --bars 1 -o "$scratch/out.wav"
 check_missing "$archive" "Cannot open GMRockKit.h2drumkit: reading an archive needs $archive, which is not installed." \
     --kit "$scratch/GMRockKit.h2drumkit" --bars 1 -o "$scratch/out.wav"

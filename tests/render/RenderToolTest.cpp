@@ -3,6 +3,7 @@
 #include <set>
 
 #include "RenderRig.h"
+#include "engine/PadName.h"
 #include "kits/InstalledKits.h"
 #include "kits/KitOpenOutcome.h"
 #include "processor/OfflineInstrument.h"
@@ -119,14 +120,16 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"--stems same.wav -o same.wav", 2, "-o names the folder that --stems writes into: \"$/same.wav\""},
         {"--kit not-a-kit.qrnkit --stems new -o out.wav", 1, "$/not-a-kit.qrnkit: not a valid kit file"},
         {"--import 0=text.wav --stems new -o out.wav", 1,
-         "slot 0: Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
+         "A1: Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
+        {"--import 9=text.wav --save-kit k.qrnkit", 1,
+         "B2: Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
         {"--import 32=text.wav --save-kit k.qrnkit", 2,
          "--import needs SLOT=FILE with a SLOT from 0 to 31, not \"32=text.wav\""},
         {"--import text.wav --save-kit k.qrnkit", 2,
          "--import needs SLOT=FILE with a SLOT from 0 to 31, not \"text.wav\""},
         {"--import 0=missing.wav -o out.wav", 1, "$/missing.wav: no such audio file"},
         {"--import 0=text.wav -o out.wav", 1,
-         "slot 0: Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
+         "A1: Cannot read this audio file. Use WAV, AIFF, FLAC, Ogg, Opus, MP3, CAF or W64."},
         {"--save-kit nowhere/k.qrnkit -o out.wav", 1, "cannot write the kit $/nowhere/k.qrnkit"},
         {"--save-kit k.kit", 2, "--save-kit needs a file name ending in .qrnkit, not \"k.kit\""},
         {"--segment 1 --song -o out.wav", 2, "--segment and --song exclude each other"},
@@ -327,7 +330,7 @@ TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchang
     {
         ASSERT_TRUE(file.existsAsFile());
         arguments.addArray({"--import", juce::String(slot) + "=" + file.getFileName()});
-        expectedLines.add("slot " + juce::String(slot) + ": " +
+        expectedLines.add(padName(slot) + ": " +
                           reference.instrument().kit().importAudioFile(slot, file).message());
     }
     ASSERT_TRUE(expectedLines[3].endsWith("(trimmed to 2.5s capture limit).")) << expectedLines[3];

@@ -162,7 +162,7 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
     for (const auto& request : options.imports)
     {
         const auto outcome = instrument.kit().importAudioFile(request.slot, request.file);
-        const auto line = "slot " + juce::String(request.slot) + ": " + outcome.message();
+        const auto line = padName(request.slot) + ": " + outcome.message();
         if (!outcome.stored())
             return fail(console, line);
         console.out << line << std::endl;
