@@ -355,10 +355,11 @@ TEST(RenderTool, ImportsStoreWhatTheInstrumentStoresAndTheSavedKitReopensUnchang
 
 // The tool chops through the same code as the editor: the same message, and a kit whose bytes
 // are those of the instrument that chopped the same file itself, at onsets and in equal parts.
-TEST(RenderTool, ChopsStoreWhatTheInstrumentStores)
+namespace
 {
-    AudioFileFixtures::ScratchFolder scratch;
-    // Three hits of a decaying tone at 0, 0.5 and 1.25 s, in 2 s.
+// hits.wav: three hits of a decaying tone at 0, 0.5 and 1.25 s, in 2 s.
+juce::File writeThreeHits(AudioFileFixtures::ScratchFolder& scratch)
+{
     const auto hits =
         AudioFileFixtures::makeAudio(1, 96000,
                                      [](int, int i)
@@ -368,7 +369,14 @@ TEST(RenderTool, ChopsStoreWhatTheInstrumentStores)
                                                  return AudioFileFixtures::sine(i - at, 400.0, 48000.0, 0.7f);
                                          return 0.0f;
                                      });
-    const auto file = AudioFileFixtures::write(scratch, Kind::wav24, "hits", 48000.0, hits);
+    return AudioFileFixtures::write(scratch, Kind::wav24, "hits", 48000.0, hits);
+}
+} // namespace
+
+TEST(RenderTool, ChopsStoreWhatTheInstrumentStores)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto file = writeThreeHits(scratch);
     for (const bool equal : {false, true})
     {
         SCOPED_TRACE(equal ? "equal" : "onsets");
@@ -383,6 +391,43 @@ TEST(RenderTool, ChopsStoreWhatTheInstrumentStores)
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0], "bank D: " + report.message());
         EXPECT_EQ(bytesOf(scratch.file("chopped.qrnkit")), StateTestKit::stateOf(reference.instrument()));
+    }
+}
+
+// A chop writes its pattern into the segment that plays, as the panel's into the segment it
+// shows: --segment wherever it stands on the command line, else the kit's selected segment.
+TEST(RenderTool, AChopWritesIntoTheSegmentThatPlays)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    const auto file = writeThreeHits(scratch);
+    struct Case
+    {
+        juce::StringArray arguments;
+        int segment;
+    };
+    const Case cases[] = {
+        {{"--chop", "D=hits.wav", "--segment", "4"}, 4},
+        {{"--segment", "4", "--chop", "D=hits.wav"}, 4},
+        {{"--chop", "D=hits.wav", "--segment", "0"}, 0},
+        {{"--chop", "D=hits.wav"}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments.joinIntoString(" "));
+        OfflineInstrument reference;
+        const auto report = reference.instrument().kit().chopIntoBank(3, c.segment, file, false);
+        ASSERT_TRUE(report.pattern.has_value()) << report.message();
+
+        auto arguments = c.arguments;
+        arguments.addArray({"--save-kit", "chopped.qrnkit", "-o", "out.wav"});
+        const auto run = RenderRig::runTool(arguments, scratch.folder);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto lines = juce::StringArray::fromLines(run.out.trimEnd());
+        EXPECT_EQ(lines[0], "bank D: " + report.message());
+        EXPECT_EQ(bytesOf(scratch.file("chopped.qrnkit")), StateTestKit::stateOf(reference.instrument()));
+        EXPECT_FALSE(lines[lines.size() - 1].contains("-inf dBFS")) << lines[lines.size() - 1];
+        const auto render = AudioFileFixtures::read(scratch.file("out.wav"));
+        EXPECT_GT(render.audio.getMagnitude(0, render.audio.getNumSamples()), 0.1f) << "the break plays";
     }
 }
 

@@ -413,9 +413,9 @@ const OptionRow optionTable[] = {
          return "cut an audio file at its onsets into up to eight slices on pads 1 to 8\n"
                 "of BANK (A to " +
                 lastBankText() +
-                "), as LOAD SAMPLE's chop does: the kit's selected segment\n"
-                "plays only a pattern of the slices, and the tempo and swing match it;\n"
-                "may be repeated, after the imports";
+                "), as LOAD SAMPLE's chop does: the segment that plays (--segment N,\n"
+                "else the kit's selected one) plays only a pattern of the slices, and\n"
+                "the tempo and swing match it; may be repeated, after the imports";
      },
      [](const OptionValue& v, RenderOptions& o)
      {

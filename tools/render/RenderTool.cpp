@@ -168,9 +168,13 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         console.out << line << std::endl;
     }
 
+    // A chop writes its pattern into the segment that plays, as the panel's writes into the
+    // segment it shows: --segment when given, else the kit's selected one.
+    const int chopSegment = options.segment.value_or(instrument.sequences().segmentChosenForEditing());
     for (const auto& request : options.chops)
     {
-        const auto report = instrument.kit().chopIntoBank(request.bank, request.file, options.equalSlices);
+        const auto report =
+            instrument.kit().chopIntoBank(request.bank, chopSegment, request.file, options.equalSlices);
         const auto line = "bank " + bankName(request.bank) + ": " + report.message();
         if (!report.stored())
             return fail(console, line);

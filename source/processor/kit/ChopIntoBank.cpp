@@ -97,6 +97,11 @@ bool isSilent(const std::vector<float>& mono)
 
 ChopOutcome Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
 {
+    return chopIntoBank(bank, segmentChosenForEditing(), file, equal);
+}
+
+ChopOutcome Kit::chopIntoBank(int bank, int segment, const juce::File& file, bool equal)
+{
     ChopOutcome report;
     report.fileName = file.getFileName();
     if (bank < 0 || bank >= kBankCount)
@@ -194,8 +199,8 @@ ChopOutcome Kit::chopIntoBank(int bank, const juce::File& file, bool equal)
     }
 
     // One edit: the pads, the segment, the tempo and the swing, before and after.
-    const int segment = segmentChosenForEditing();
-    report.segment = segment;
+    report.segment = juce::jlimit(0, kHighestSegment, segment);
+    segment = report.segment;
     EditParts parts;
     parts.pads = slots;
     parts.segments.push_back(segment);

@@ -49,9 +49,11 @@ public:
     ImportOutcome importAudioFile(int slot, const juce::File& file);
     // Cuts an audio file into up to eight slices, at its onsets or (`equalSlices`) into eight of
     // equal length, each converted as an import is and stored on pads 1 to 8 of `bank` (0..3),
-    // named after the file and its number; all or nothing. The segment chosen for editing gets
-    // a hit per slice on the step nearest its start, at full velocity, 1, 2 or 4 bars, and
-    // "tempo" the tempo that plays the recording back in time. One edit.
+    // named after the file and its number; all or nothing. `segment` gets a hit per slice on
+    // the step nearest its start, at full velocity, 1, 2 or 4 bars, and "tempo" the tempo that
+    // plays the recording back in time. One edit.
+    ChopOutcome chopIntoBank(int bank, int segment, const juce::File& file, bool equalSlices);
+    // The same into the segment chosen for editing.
     ChopOutcome chopIntoBank(int bank, const juce::File& file, bool equalSlices);
     // Opens another instrument's kit (a Hydrogen drumkit folder, drumkit.xml or .h2drumkit, or
     // an .sfz file) onto the 32 pads: every pad, its name and its parameters replaced at once,
