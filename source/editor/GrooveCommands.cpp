@@ -1,6 +1,5 @@
 #include "editor/QuarnelEditor.h"
 
-#include "persistence/WholeFile.h"
 #include "processor/Instrument.h"
 #include "processor/ThreadRole.h"
 
@@ -41,9 +40,16 @@ juce::File QuarnelEditor::writeGrooveForDrag()
     const auto segment = instrument.sequences().grooveChosenForExport();
     const auto folder = dragFolder();
     const auto file = folder.getChildFile(Exports::grooveFileName(segment));
-    if (!folder.createDirectory() || !writeFileReplacing(file, instrument.exports().grooveAsMidi(segment)))
+    if (!folder.createDirectory())
     {
         instrument.panel().setStatusText("Cannot write the MIDI file to " + folder.getFullPathName() + ".");
+        return {};
+    }
+    // A groove without a note is no clip: nothing is dragged, and the status line says why.
+    const auto outcome = instrument.exports().exportGroove(segment, file);
+    if (!outcome.written())
+    {
+        instrument.panel().setStatusText(outcome.message());
         return {};
     }
     instrument.panel().setStatusText("Drop onto a DAW track to take " + grooveName(segment) + " as " +
@@ -96,11 +102,7 @@ void QuarnelEditor::grooveDialogClosed(SafeEditor editor, bool save, std::option
     }
 
     const auto target = isGrooveFile(chosen) ? chosen : chosen.withFileExtension("mid");
-    if (writeFileReplacing(target, instrument.exports().grooveAsMidi(segment)))
-        instrument.panel().setStatusText("Saved " + grooveName(segment) + " as " + target.getFileName() +
-                                         ".");
-    else
-        instrument.panel().setStatusText("Cannot write " + target.getFullPathName() + ".");
+    instrument.panel().setStatusText(instrument.exports().exportGroove(segment, target).message());
 }
 
 void QuarnelEditor::importGroove(int segment, const juce::File& file)

@@ -8,6 +8,7 @@
 #include "processor/AudioDeviceStatus.h"
 #include "processor/CaptureOutcome.h"
 #include "processor/ChopOutcome.h"
+#include "processor/GrooveExportOutcome.h"
 #include "processor/GrooveImportOutcome.h"
 #include "processor/ImportOutcome.h"
 #include "processor/KitFileOutcome.h"
@@ -139,6 +140,23 @@ juce::String PadBounceOutcome::message() const
                    " s at " + juce::String(juce::roundToInt(sampleRate)) + " Hz).";
         case Kind::emptyPad:
             return pad + " holds no sample: nothing to bounce.";
+        case Kind::unwritable:
+            return "Cannot write " + file.getFullPathName() + ".";
+    }
+    return {};
+}
+
+juce::String GrooveExportOutcome::message() const
+{
+    const auto groove =
+        segment.has_value() ? "segment " + juce::String(*segment) : juce::String("the song chain");
+    switch (kind)
+    {
+        case Kind::written:
+            return "Saved " + groove + " as " + file.getFileName() + ".";
+        case Kind::noNotes:
+            return groove.substring(0, 1).toUpperCase() + groove.substring(1) +
+                   " holds no notes: nothing to export.";
         case Kind::unwritable:
             return "Cannot write " + file.getFullPathName() + ".";
     }

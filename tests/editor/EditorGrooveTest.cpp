@@ -90,8 +90,18 @@ TEST_F(EditorGroove, DropsKeepTheirMeaningElsewhere)
 
 TEST_F(EditorGroove, TheHandleWritesTheSegmentOrTheSongForTheDrag)
 {
+    // An empty segment is no clip: nothing to drag, and the status line says so.
     showSegment(6);
+    const auto dragFile = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getChildFile("Ostravel MIDI/Ostravel segment 6.mid");
+    dragFile.deleteFile();
+    EXPECT_EQ(editor->writeGrooveForDrag(), juce::File());
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Segment 6 holds no notes: nothing to export.");
+    EXPECT_FALSE(dragFile.exists());
+
+    processor.instrument().sequences().toggleStep(6, 3, 4);
     const auto file = editor->writeGrooveForDrag();
+    EXPECT_EQ(file, dragFile);
     EXPECT_EQ(file.getFileName(), "Ostravel segment 6.mid");
     EXPECT_EQ(processor.instrument().panel().statusText(),
               "Drop onto a DAW track to take segment 6 as Ostravel segment 6.mid.");
@@ -126,6 +136,10 @@ TEST_F(EditorGroove, AClickOnTheHandleOffersSaveAndReadAndTheirDialogsDoWhatThey
     EXPECT_TRUE(dismissShownMenu()) << "a click opens the menu";
 
     showSegment(4);
+    QuarnelEditor::grooveDialogClosed(SafeEditor(editor), true, 4, scratch.file("beat"));
+    EXPECT_EQ(processor.instrument().panel().statusText(), "Segment 4 holds no notes: nothing to export.");
+    EXPECT_FALSE(scratch.file("beat.mid").exists());
+    processor.instrument().sequences().toggleStep(4, 0, 0);
     QuarnelEditor::grooveDialogClosed(SafeEditor(editor), true, 4, scratch.file("beat"));
     EXPECT_EQ(processor.instrument().panel().statusText(), "Saved segment 4 as beat.mid.");
     juce::MemoryBlock saved;

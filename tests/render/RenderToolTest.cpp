@@ -141,7 +141,8 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
          "--export-midi writes a segment or the song chain: add --segment N or --song"},
         {"--segment 1 --export-midi out.txt", 2,
          "--export-midi needs a file name ending in .mid, not \"out.txt\""},
-        {"--segment 1 --export-midi nowhere/out.mid", 1, "cannot write the MIDI file $/nowhere/out.mid"},
+        {"--segment 0 --export-midi nowhere/out.mid", 1, "Cannot write $/nowhere/out.mid."},
+        {"--segment 1 --export-midi out.mid", 1, "Segment 1 holds no notes: nothing to export."},
         {"--segment 1 --bars 2 --export-midi out.mid", 2,
          "nothing to write the render to: add -o FILE or --stems FOLDER"},
         {"--import-midi 100=no-pads.mid --save-kit k.qrnkit", 2,
@@ -557,15 +558,31 @@ TEST(RenderTool, SetsTheSongChainAsTheSongFieldReadsIt)
         SCOPED_TRACE(typed);
         OfflineInstrument reference;
         reference.instrument().sequences().parseSongChain(typed);
-        const auto run = RenderRig::runTool(
-            {"--song-chain", typed, "--song", "--export-midi", "song.mid", "--save-kit", "out.qrnkit"},
-            scratch.folder);
+        // A chain of empty segments is no song to export.
+        const bool holdsNotes = reference.instrument().exports().grooveHoldsNotes(std::nullopt);
+        juce::StringArray arguments{"--song-chain", typed, "--save-kit", "out.qrnkit"};
+        if (holdsNotes)
+            arguments.addArray({"--song", "--export-midi", "song.mid"});
+        const auto run = RenderRig::runTool(arguments, scratch.folder);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(juce::StringArray::fromLines(run.out.trimEnd())[0],
                   "Song chain: " + reference.instrument().sequences().songChainText());
         EXPECT_EQ(bytesOf(scratch.file("out.qrnkit")), StateTestKit::stateOf(reference.instrument()));
-        EXPECT_EQ(bytesOf(scratch.file("song.mid")),
-                  reference.instrument().exports().grooveAsMidi(std::nullopt));
+        if (holdsNotes)
+        {
+            EXPECT_EQ(bytesOf(scratch.file("song.mid")),
+                      reference.instrument().exports().grooveAsMidi(std::nullopt));
+            continue;
+        }
+        const auto song = bytesOf(scratch.file("song.mid"));
+        const auto refused = RenderRig::runTool(
+            {"--song-chain", typed, "--song", "--export-midi", "song.mid", "--save-kit", "refused.qrnkit"},
+            scratch.folder);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.errLines(),
+                  juce::StringArray("ostravel-render: The song chain holds no notes: nothing to export."));
+        EXPECT_EQ(bytesOf(scratch.file("song.mid")), song) << "the song exported before stays";
+        EXPECT_FALSE(scratch.file("refused.qrnkit").exists());
     }
 
     // Segment 0 three times, then the empty segment 1: the demo beat's three bars and their tail,

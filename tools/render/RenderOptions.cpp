@@ -580,7 +580,8 @@ const OptionRow optionTable[] = {
      []() -> juce::String
      {
          return "write --segment N or --song (the chain) as a Standard MIDI File, as the\n"
-                "panel's MIDI handle does, at --tempo or the kit's tempo";
+                "panel's MIDI handle does, at --tempo or the kit's tempo; one without a\n"
+                "note is refused";
      },
      [](const OptionValue& v, RenderOptions& o)
      { return readFileEnding(v, o.exportMidi, "a MIDI file name", "mid"); }},

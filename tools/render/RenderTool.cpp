@@ -11,7 +11,6 @@
 #include "engine/PadName.h"
 #include "kits/ForeignKitRead.h"
 #include "kits/InstalledKits.h"
-#include "persistence/WholeFile.h"
 #include "processor/OfflineInstrument.h"
 #include "processor/parameters/ParameterIds.h"
 #include "processor/parameters/ParameterLayout.h"
@@ -212,6 +211,14 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
             if (swingPercents[choice] == *options.swingPercent)
                 instrument.parameters().setWithGesture(ParameterIds::swing, static_cast<float>(choice));
 
+    // A groove without a note is no clip to export, as the panel's MIDI handle hands out none:
+    // refused before anything is written.
+    const std::optional<int> exportedGroove = options.song ? std::nullopt : options.segment;
+    if (options.exportMidi.has_value() && !instrument.exports().grooveHoldsNotes(exportedGroove))
+        return fail(console, GrooveExportOutcome{GrooveExportOutcome::Kind::noNotes, exportedGroove,
+                                                 *options.exportMidi}
+                                 .message());
+
     // The outputs are opened next, as temporary files beside their targets, so that an
     // unwritable place is found before the render starts. The kit and the imports come first:
     // a refused one then leaves no stems folder behind.
@@ -246,14 +253,11 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     if (options.exportMidi.has_value())
     {
-        const auto groove =
-            instrument.exports().grooveAsMidi(options.song ? std::nullopt : options.segment, options.tempo);
-        if (!writeFileReplacing(*options.exportMidi, groove))
-            return fail(console, "cannot write the MIDI file " + options.exportMidi->getFullPathName());
-        console.out << "Exported "
-                    << (options.song ? juce::String("the song chain")
-                                     : "segment " + juce::String(*options.segment))
-                    << " to " << options.exportMidi->getFullPathName() << std::endl;
+        const auto outcome =
+            instrument.exports().exportGroove(exportedGroove, *options.exportMidi, options.tempo);
+        if (!outcome.written())
+            return fail(console, outcome.message());
+        console.out << outcome.message() << std::endl;
     }
 
     if (options.bouncePad.has_value())

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "kits/KitExportOutcome.h"
+#include "processor/GrooveExportOutcome.h"
 #include "processor/PadBounceOutcome.h"
 
 namespace ostravel
@@ -44,6 +45,12 @@ public:
     // the current swing, at `bpm` or else the "tempo" parameter: each hit at the tick it plays.
     juce::MemoryBlock grooveAsMidi(std::optional<int> segment,
                                    std::optional<double> bpm = std::nullopt) const;
+    // Whether the groove (as grooveAsMidi takes it) has a hit on a step that plays.
+    bool grooveHoldsNotes(std::optional<int> segment) const;
+    // That file written to `target` (replaced only once complete), unless the groove holds no
+    // note.
+    GrooveExportOutcome exportGroove(std::optional<int> segment, const juce::File& target,
+                                     std::optional<double> bpm = std::nullopt) const;
     // "Ostravel segment 5.mid", "Ostravel song.mid".
     static juce::String grooveFileName(std::optional<int> segment);
 

@@ -1,5 +1,9 @@
 #include "processor/exports/Exports.h"
 
+#include <algorithm>
+
+#include "persistence/WholeFile.h"
+
 #include "processor/parameters/ParameterLayout.h"
 #include "processor/parameters/ParameterStore.h"
 #include "processor/sequences/Sequences.h"
@@ -19,5 +23,25 @@ juce::MemoryBlock Exports::grooveAsMidi(std::optional<int> segment, std::optiona
     const auto name = grooveFileName(segment).upToLastOccurrenceOf(".mid", false, false);
     return GrooveMidi::write(segments, swingPercent(refs.swing->load()),
                              bpm.value_or(static_cast<double>(refs.tempo->load())), name);
+}
+
+bool Exports::grooveHoldsNotes(std::optional<int> segment) const
+{
+    const auto segments = sequences.copyGroove(segment);
+    return std::any_of(segments.begin(), segments.end(), [](const Segment& s) { return s.holdsHits(); });
+}
+
+GrooveExportOutcome Exports::exportGroove(std::optional<int> segment, const juce::File& target,
+                                          std::optional<double> bpm) const
+{
+    GrooveExportOutcome outcome;
+    outcome.segment = segment;
+    outcome.file = target;
+    if (!grooveHoldsNotes(segment))
+        return outcome;
+    outcome.kind = writeFileReplacing(target, grooveAsMidi(segment, bpm))
+                       ? GrooveExportOutcome::Kind::written
+                       : GrooveExportOutcome::Kind::unwritable;
+    return outcome;
 }
 } // namespace ostravel
