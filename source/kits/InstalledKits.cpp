@@ -44,4 +44,17 @@ std::vector<InstalledKit> findInstalledKits(const std::vector<juce::File>& roots
     }
     return kits;
 }
+
+std::vector<InstalledKit> installedKitsNamed(const std::vector<InstalledKit>& kits, const juce::String& name)
+{
+    std::vector<InstalledKit> exact, ignoringCase;
+    for (const auto& kit : kits)
+    {
+        if (kit.name == name)
+            exact.push_back(kit);
+        if (kit.name.equalsIgnoreCase(name))
+            ignoringCase.push_back(kit);
+    }
+    return exact.empty() ? ignoringCase : exact;
+}
 } // namespace ostravel

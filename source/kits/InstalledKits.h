@@ -22,4 +22,8 @@ std::vector<juce::File> hydrogenKitFolders();
 // The kits in `roots`, in the order of the roots, each root's kits sorted by name (ignoring
 // case); a folder reached twice is listed once.
 std::vector<InstalledKit> findInstalledKits(const std::vector<juce::File>& roots);
+
+// The kits of `kits` named `name` exactly, else those whose name is `name` ignoring case: one
+// for a name that says which kit it means, none or several when it does not.
+std::vector<InstalledKit> installedKitsNamed(const std::vector<InstalledKit>& kits, const juce::String& name);
 } // namespace ostravel

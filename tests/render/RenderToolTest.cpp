@@ -8,6 +8,7 @@
 #include "kits/KitOpenOutcome.h"
 #include "processor/OfflineInstrument.h"
 #include "support/AudioFileFixtures.h"
+#include "support/ScopedEnvironment.h"
 #include "support/StateTestKit.h"
 
 namespace ostravel
@@ -81,6 +82,9 @@ TEST(RenderTool, EveryBadInputGivesOneLineAndLeavesTheOutputAlone)
         {"--kit missing.qrnkit -o out.wav", 1, "$/missing.qrnkit: no such kit file"},
         {"--kit not-a-kit.qrnkit -o out.wav", 1, "$/not-a-kit.qrnkit: not a valid kit file"},
         {"--kit a-file -o out.wav", 1, "$/a-file: not a valid kit file"},
+        {"--kit \"No Such Kit\" -o out.wav", 2,
+         "--kit \"No Such Kit\" names no kit file and no installed kit (--list-kits lists them)"},
+        {"--kit nowhere/GMRockKit -o out.wav", 1, "$/nowhere/GMRockKit: no such kit file"},
         {"--kit no-kit -o out.wav", 1,
          "Cannot open no-kit: open a drumkit.xml, an .h2drumkit or an .sfz file, or a kit folder."},
         {"--list-kits -o out.wav", 2, "--list-kits is given alone"},
@@ -430,6 +434,60 @@ TEST(RenderTool, AChopWritesIntoTheSegmentThatPlays)
         const auto render = AudioFileFixtures::read(scratch.file("out.wav"));
         EXPECT_GT(render.audio.getMagnitude(0, render.audio.getNumSamples()), 0.1f) << "the break plays";
     }
+}
+
+// --kit opens an installed kit by the name --list-kits shows: that name exactly, else ignoring
+// case; a file or folder of that name comes first.
+TEST(RenderTool, KitsOpenByTheNamesTheListShows)
+{
+    AudioFileFixtures::ScratchFolder scratch;
+    // A kit of the user's own whose name is the system's GMRockKit in other letters.
+    const auto drumkits = scratch.file("data/hydrogen/data/drumkits");
+    const juce::File rock{"/usr/share/hydrogen/data/drumkits/GMRockKit"};
+    const juce::File breaks{"/usr/share/hydrogen/data/drumkits/VariBreaks"};
+    const auto copy = drumkits.getChildFile("rock copy/drumkit.xml");
+    ASSERT_TRUE(copy.getParentDirectory().createDirectory());
+    ASSERT_TRUE(copy.replaceWithText(rock.getChildFile("drumkit.xml")
+                                         .loadFileAsString()
+                                         .replace("<name>GMRockKit</name>", "<name>gmrockkit</name>")));
+    const ScopedEnvironment userData("XDG_DATA_HOME", scratch.file("data").getFullPathName().toStdString());
+    const auto listed = RenderRig::runTool({"--list-kits"}, scratch.folder);
+    ASSERT_TRUE(listed.out.contains("\ngmrockkit\t" + copy.getParentDirectory().getFullPathName() + "\n"))
+        << listed.out;
+
+    struct Opens
+    {
+        juce::String given;
+        juce::File kit;
+    };
+    for (const auto& c : {Opens{"GMRockKit", rock}, Opens{"varibreaks", breaks}})
+    {
+        SCOPED_TRACE(c.given);
+        OfflineInstrument reference;
+        const auto report = reference.instrument().kit().openForeignKit(c.kit);
+        ASSERT_TRUE(report.opened());
+        const auto run = RenderRig::runTool({"--kit", c.given, "--save-kit", "named.qrnkit"}, scratch.folder);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out.startsWith(report.message() + "\n")) << run.out;
+        EXPECT_EQ(bytesOf(scratch.file("named.qrnkit")), StateTestKit::stateOf(reference.instrument()));
+    }
+
+    const auto ambiguous =
+        RenderRig::runTool({"--kit", "GMROCKKIT", "--save-kit", "x.qrnkit"}, scratch.folder);
+    EXPECT_EQ(ambiguous.exitCode, 2);
+    EXPECT_EQ(ambiguous.errLines(),
+              juce::StringArray("ostravel-render: --kit \"GMROCKKIT\" names 2 installed kits (" +
+                                rock.getFullPathName() + ", " + copy.getParentDirectory().getFullPathName() +
+                                "): give the folder of the one you mean"));
+    EXPECT_FALSE(scratch.file("x.qrnkit").exists());
+
+    // A kit file called VariBreaks in the working folder is what --kit VariBreaks opens.
+    OfflineInstrument own;
+    StateTestKit::fillDistinctKit(own.instrument());
+    ASSERT_TRUE(own.instrument().files().saveKit(scratch.file("VariBreaks")).succeeded());
+    const auto run = RenderRig::runTool({"--kit", "VariBreaks", "--save-kit", "own.qrnkit"}, scratch.folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(bytesOf(scratch.file("own.qrnkit")), StateTestKit::stateOf(own.instrument()));
 }
 
 // Another instrument's kit opens as OPEN KIT opens it, and the installed ones are listed.

@@ -322,9 +322,15 @@ const OptionRow optionTable[] = {
      {
          return "open a kit (default: the built-in demo kit): a .qrnkit file, or another\n"
                 "instrument's kit as OPEN KIT opens it: a Hydrogen drumkit (its folder,\n"
-                "its drumkit.xml or an .h2drumkit archive) or an .sfz file";
+                "its drumkit.xml or an .h2drumkit archive) or an .sfz file; or an installed\n"
+                "Hydrogen drumkit by the name --list-kits shows (exactly, else ignoring\n"
+                "case), when no file has that name";
      },
-     [](const OptionValue& v, RenderOptions& o) { return readFile(v, o.kit, "a kit file"); }},
+     [](const OptionValue& v, RenderOptions& o)
+     {
+         o.kitName = v.first;
+         return readFile(v, o.kit, "a kit file");
+     }},
     {"--segment", nullptr, "N", 1, false, HelpSection::whatPlays,
      []() -> juce::String
      { return "play segment N (0 to " + juce::String(RenderLimits::highestSegment) + ")"; },

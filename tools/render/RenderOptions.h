@@ -100,6 +100,7 @@ struct RenderOptions
     bool listKits = false; // --list-kits: print the installed kits and do nothing else
 
     std::optional<juce::File> kit;                  // --kit: a kit file or another instrument's kit
+    juce::String kitName;                           // --kit as given: else an installed kit's name
     std::optional<int> segment;                     // --segment 0..99
     bool song = false;                              // --song
     std::optional<int> bars;                        // --bars 1..1000, counted from --from-bar

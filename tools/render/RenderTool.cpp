@@ -89,6 +89,16 @@ private:
     int shown = -1;
 };
 
+// The endings of the files --kit opens: a name without one (and without a folder) that names no
+// file is taken for an installed kit's name.
+const juce::String kitFileEndings{"qrnkit;h2drumkit;xml;sfz"};
+
+bool looksLikeKitPath(const juce::String& given)
+{
+    return given.containsChar(juce::File::getSeparatorChar()) ||
+           juce::File(given).hasFileExtension(kitFileEndings);
+}
+
 juce::String decibelsText(float peak)
 {
     if (peak <= 0.0f)
@@ -117,9 +127,33 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
         return ToolExit::success;
     }
 
+    // --kit opens the file or folder it names; where there is none, the installed kit of the
+    // name --list-kits shows.
+    auto kit = options.kit;
+    if (kit.has_value() && !kit->exists())
+    {
+        const auto named = installedKitsNamed(findInstalledKits(hydrogenKitFolders()), options.kitName);
+        const auto given = "--kit \"" + options.kitName + "\"";
+        if (named.size() > 1)
+        {
+            juce::StringArray folders;
+            for (const auto& installed : named)
+                folders.add(installed.folder.getFullPathName());
+            return fail(console,
+                        given + " names " + juce::String(named.size()) + " installed kits (" +
+                            folders.joinIntoString(", ") + "): give the folder of the one you mean",
+                        ToolExit::badArguments);
+        }
+        if (named.size() == 1)
+            kit = named.front().folder;
+        else if (looksLikeKitPath(options.kitName))
+            return fail(console, kit->getFullPathName() + ": no such kit file");
+        else
+            return fail(console, given + " names no kit file and no installed kit (--list-kits lists them)",
+                        ToolExit::badArguments);
+    }
+
     // Everything that is read is checked before anything is written.
-    if (options.kit.has_value() && !options.kit->exists())
-        return fail(console, options.kit->getFullPathName() + ": no such kit file");
     for (const auto& request : options.imports)
         if (!request.file.existsAsFile())
             return fail(console, request.file.getFullPathName() + ": no such audio file");
@@ -141,20 +175,20 @@ int runRenderTool(const juce::StringArray& arguments, const juce::File& workingD
 
     OfflineInstrument offline;
     auto& instrument = offline.instrument();
-    if (options.kit.has_value())
+    if (kit.has_value())
     {
         // A folder is never a kit file: one without a drumkit.xml is refused for what it lacks.
-        if (isForeignKit(*options.kit) || options.kit->isDirectory())
+        if (isForeignKit(*kit) || kit->isDirectory())
         {
             // Another instrument's kit, opened as OPEN KIT opens it.
-            const auto report = instrument.kit().openForeignKit(*options.kit);
+            const auto report = instrument.kit().openForeignKit(*kit);
             if (!report.opened())
                 return fail(console, report.message());
             console.out << report.message() << std::endl;
         }
-        else if (!instrument.files().openKit(*options.kit).succeeded())
+        else if (!instrument.files().openKit(*kit).succeeded())
         {
-            return fail(console, options.kit->getFullPathName() + ": not a valid kit file");
+            return fail(console, kit->getFullPathName() + ": not a valid kit file");
         }
     }
 
