@@ -5,6 +5,7 @@
 
 #include "engine/Rounding.h"
 #include "sequencer/StepChoice.h"
+#include "sequencer/TransportRange.h"
 
 namespace ostravel
 {
@@ -63,6 +64,10 @@ void StepClock::advance(const StepClockBlock& block, double position, double bps
         stop(output);
         return;
     }
+    // A position or a pace that is no number in the clock's range moves nothing: the clock holds
+    // where it was, so that neither its position nor anything made from it stops being a number.
+    if (!isFollowableBeat(position) || !std::isfinite(bps))
+        return;
 
     const auto& chain = *block.songChain;
     // Where the transport starts (or re-synchronises), a hit due before that pass's start plays
@@ -403,6 +408,9 @@ void StepClock::recordHit(const StepClockBlock& block, int slot, float velocity)
     double step = std::fmod(roundHalfAwayFromZero(s.beatPosition * stepsPerBeat), steps);
     if (step < 0.0)
         step += steps;
+    // Only a step of the grid is written, whatever the position was.
+    if (!(step >= 0.0 && step < steps))
+        return;
 
     // A recorded hit is never stored as 0, which would mean "no hit".
     const int value = std::clamp(roundHalfEven(velocity * 127.0f), 1, 127);

@@ -87,12 +87,15 @@ public:
 
     // One output sample. position: the beat position of this sample (the host's PPQ position in
     // host sync, otherwise state().beatPosition); bps: beats per sample; playing: whether the
-    // sequencer runs (the host plays in host sync, otherwise the RUN switch).
+    // sequencer runs (the host plays in host sync, otherwise the RUN switch). A position that is no
+    // number or lies farther than `kFarthestBeat` from beat 0, or a bps that is no number, leaves
+    // the running clock as it was.
     void advance(const StepClockBlock& block, double position, double bps, bool playing,
                  StepClockOutput& output) noexcept;
 
     // Writes a live hit into the playing segment at the step nearest to the next sample's
-    // position, with the velocity as a cell value 1..127.
+    // position, with the velocity as a cell value 1..127; nowhere if that step is not one of the
+    // segment's.
     void recordHit(const StepClockBlock& block, int slot, float velocity) noexcept;
 
     // How far into its beat step `step` lies with the given swing:

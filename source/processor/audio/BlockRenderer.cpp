@@ -16,6 +16,8 @@
 #include "processor/parameters/ParameterLayout.h"
 #include "processor/parameters/ParameterStore.h"
 #include "sequencer/Sequencer.h"
+#include "sequencer/TempoRange.h"
+#include "sequencer/TransportRange.h"
 
 namespace ostravel
 {
@@ -31,7 +33,11 @@ struct HostPosition
     double bpm = 0.0;
 };
 
-HostPosition readHostPosition(juce::AudioPlayHead* playHead, double fallbackBpm)
+// The host's transport; without a position the host counts as stopped at PPQ 0. A PPQ position
+// that cannot be followed is replaced by `carriedPpq`, where the clock's own count has got to
+// since the last block, and a tempo that cannot be followed by `fallbackBpm`, the instrument's
+// own tempo, as if the host had not given them.
+HostPosition readHostPosition(juce::AudioPlayHead* playHead, double fallbackBpm, double carriedPpq) noexcept
 {
     HostPosition host;
     host.bpm = fallbackBpm;
@@ -40,8 +46,12 @@ HostPosition readHostPosition(juce::AudioPlayHead* playHead, double fallbackBpm)
     if (const auto position = playHead->getPosition())
     {
         host.playing = position->getIsPlaying();
-        host.ppq = position->getPpqPosition().orFallback(0.0);
-        host.bpm = position->getBpm().orFallback(fallbackBpm);
+        if (const auto ppq = position->getPpqPosition(); !ppq.hasValue())
+            host.ppq = 0.0;
+        else
+            host.ppq = isFollowableBeat(*ppq) ? *ppq : carriedPpq;
+        if (const auto bpm = position->getBpm(); bpm.hasValue() && isFollowableHostTempo(*bpm))
+            host.bpm = *bpm;
     }
     return host;
 }
@@ -143,6 +153,7 @@ void BlockRenderer::prepare(double newSampleRate)
 
     sequencer.resetClock();
     sequencer.setSampleRate(newSampleRate);
+    carriedPpq = 0.0;
     notes.endAllBeforeNextBlock();
     capture.prepare(newSampleRate);
 
@@ -232,10 +243,19 @@ void BlockRenderer::readBlockParameters(Pass& pass, AudioBlock& block) noexcept
         masterDecibels = decibels;
         masterGain.setTargetValue(juce::Decibels::decibelsToGain(decibels));
     }
-    const float tempo = refs.tempo->load();
+    // A "tempo" that is no number in its range (a host's automation can hand one over) leaves
+    // the tempo of the last block.
+    if (const float tempo = refs.tempo->load(); tempo >= kSlowestTempo && tempo <= kFastestTempo)
+        blockTempo = tempo;
+    const float tempo = blockTempo;
 
-    pass.host = readHostPosition(block.playHead, static_cast<double>(tempo));
+    pass.host = readHostPosition(block.playHead, static_cast<double>(tempo), carriedPpq);
     pass.bps = (pass.sync ? pass.host.bpm : static_cast<double>(tempo)) / (pass.rate * 60.0);
+    // Where the host's position would be at the next block: on at this block's pace while the
+    // host plays, where it is while it stands.
+    if (const double next = pass.host.ppq + (pass.host.playing ? pass.numSamples * pass.bps : 0.0);
+        isFollowableBeat(next))
+        carriedPpq = next;
     pass.running = pass.sync ? pass.host.playing : sequencer.runRequested();
 
     auto& buffer = block.buffer;

@@ -14,6 +14,7 @@
 #include "processor/audio/AudioBlock.h"
 #include "processor/audio/NoteOutput.h"
 #include "processor/parameters/PadParameterWatch.h"
+#include "sequencer/TempoRange.h"
 
 namespace ostravel
 {
@@ -122,6 +123,11 @@ private:
     float inputDecibels = std::numeric_limits<float>::quiet_NaN();
     float masterDecibels = std::numeric_limits<float>::quiet_NaN();
     NoteOutput notes;
+    // The "tempo" of the last block whose value was a tempo in range.
+    float blockTempo = static_cast<float>(kSlowestTempo);
+    // Where the host's PPQ position would be at the next block had it gone on from the last
+    // block at that block's pace: what the clock follows while the host gives no usable one.
+    double carriedPpq = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE(BlockRenderer)
 };

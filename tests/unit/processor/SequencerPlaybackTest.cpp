@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/HitCells.h"
 #include "support/InstrumentRig.h"
 #include "support/ManualPlayHead.h"
 #include "support/VoiceRestarts.h"
@@ -40,14 +41,7 @@ struct SequencerPlayback : testing::Test, InstrumentRig
         return false;
     }
 
-    int nonZeroCells()
-    {
-        int count = 0;
-        for (int segment = 0; segment < kSegmentCount; ++segment)
-            for (const auto cell : instrument().sequences().copySegment(segment).cells)
-                count += cell != 0 ? 1 : 0;
-        return count;
-    }
+    int nonZeroCells() const { return hitCellCount(instrument()); }
 };
 
 // Every output channel of a run of the demo segment at the internal tempo, rendered in blocks.

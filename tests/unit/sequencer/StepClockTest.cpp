@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "support/ClockRig.h"
 
@@ -441,6 +442,49 @@ TEST(StepClockHostSync, SongInPreRollWaitsForBeatZero)
     rig.runHost(-2.0, 3 * samplesPerBeat, 512);
 
     EXPECT_TRUE(withinOneSample(rig.samplesOf(0), {2 * samplesPerBeat}));
+}
+
+TEST(StepClockHostSync, APositionOrPaceThatIsNoNumberInRangeHoldsTheClock)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double bps = ClockRig::beatsPerSample(120.0);
+    struct Case
+    {
+        double position;
+        double bps;
+    };
+    const Case cases[] = {
+        {nan, bps},     {inf, bps}, {-inf, bps}, {0x1p41, bps}, {-0x1p41, bps},
+        {1.0e300, bps}, {1.2, nan}, {1.2, inf},  {1.2, -inf},   {nan, nan},
+    };
+    for (const bool song : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.position << " " << c.bps << " " << song);
+            ClockRig rig;
+            rig.sync = true;
+            rig.song = song;
+            rig.fillEveryStep(0, 0);
+            rig.runHost(0.0, 28000, 512); // the next sample at beat 1.167
+            const auto held = rig.state();
+            const auto hitsBefore = rig.hits.size();
+
+            for (int i = 0; i < 100; ++i)
+                rig.advance(c.position, c.bps, true);
+            EXPECT_EQ(rig.state().beatPosition, held.beatPosition);
+            EXPECT_EQ(rig.state().lastBeat, held.lastBeat);
+            EXPECT_EQ(rig.state().currentStep, held.currentStep);
+            EXPECT_TRUE(rig.state().running);
+            EXPECT_EQ(rig.hits.size(), hitsBefore);
+
+            // A hit lands where the clock held: step 4.667 rounds to 5.
+            rig.recordHit(31, 1.0f);
+            EXPECT_EQ(rig.segments[0].cell(31, 5), 127);
+            // And the clock goes on from a sane position as from a host's jump.
+            rig.runHostBlock(2.0, 1);
+            EXPECT_EQ(rig.state().currentStep, 8);
+        }
 }
 
 // --- Recording ----------------------------------------------------------------------------------
