@@ -115,8 +115,8 @@ void writeStateBlock(const StateSnapshot& snapshot, juce::MemoryBlock& destinati
     std::vector<Text> texts;
     for (const auto& slot : snapshot.slots)
         texts.push_back({slot.sampleBytes.getData(), slot.sampleBytes.getSize()});
-    for (const auto& segment : snapshot.segments)
-        texts.push_back({segment.cells.data(), segment.cells.size()});
+    for (size_t index = 0; index < snapshot.segments.size(); ++index)
+        texts.push_back({snapshot.segments[index].cells.data(), snapshot.segments[index].cells.size()});
 
     const auto* begin = static_cast<const char*>(skeleton.getData());
     const auto* end = begin + skeleton.getSize();

@@ -8,7 +8,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "engine/SoundEngine.h"
-#include "sequencer/Segment.h"
+#include "persistence/SnapshotSegments.h"
 
 namespace ostravel
 {
@@ -26,7 +26,7 @@ struct StateSnapshot
 
     juce::ValueTree parameters; // a copy of the parameter tree
     std::array<Slot, kSlotCount> slots;
-    SegmentStore segments{};
+    SnapshotSegments segments;
     juce::String chainText{"0"};
     juce::String kitName; // the opened kit's own name; empty for none
     int bank = 0;

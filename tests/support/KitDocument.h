@@ -92,7 +92,8 @@ public:
             target.name = source.name;
             target.zone = source.zone;
         }
-        snapshot.segments = state.segments;
+        for (int index = 0; index < kSegmentCount; ++index)
+            snapshot.segments.set(index, state.segments[static_cast<size_t>(index)]);
         snapshot.chainText = SongChain::format(state.songChain);
         snapshot.kitName = state.kitName;
         snapshot.bank = state.bank;

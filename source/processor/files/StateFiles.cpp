@@ -23,10 +23,11 @@
 
 namespace ostravel
 {
-StateCapture::StateCapture(size_t expectedSamples)
+StateCapture::StateCapture(size_t expectedSamples, size_t expectedSegments)
     : snapshot(std::make_unique<StateSnapshot>())
     , samples(expectedSamples)
 {
+    snapshot->segments.makeRoom(expectedSegments);
     // The snapshot and the samples are written as they are made (value-initialised); the chain's
     // room is written once here.
     chain.resize(static_cast<size_t>(SongChain::maxEntries));
@@ -62,8 +63,8 @@ bool StateCapture::copySequences(const Sequencer& sequencer, int bank, int selec
     chainNeeded = sequencer.songChain().size();
     if (chainNeeded > chain.capacity())
         return false;
-    for (int segment = 0; segment < kSegmentCount; ++segment)
-        snapshot->segments[static_cast<size_t>(segment)] = sequencer.segment(segment);
+    if (!snapshot->segments.copyAll([&](int index) -> const Segment& { return sequencer.segment(index); }))
+        return false;
     chain.assign(sequencer.songChain().begin(), sequencer.songChain().end());
     snapshot->bank = bank;
     snapshot->selected = selectedPad;
@@ -72,6 +73,7 @@ bool StateCapture::copySequences(const Sequencer& sequencer, int bank, int selec
 
 void StateCapture::makeRoom()
 {
+    snapshot->segments.makeRoomForAll();
     if (samplesNeeded > samples.size())
         samples.resize(samplesNeeded);
     if (chainNeeded > chain.capacity())
@@ -121,7 +123,7 @@ void StateFiles::saveState(juce::MemoryBlock& destination) const
     // its own lock and the audio thread never writes a parameter, so its copy (a flush and a
     // deep copy of some 270 values) is taken before, and the encoding runs after. Every copy is
     // taken between two changes of the kit (stateOrder), so they belong together.
-    StateCapture stateCopy(samplesLastSaved.load());
+    StateCapture stateCopy(samplesLastSaved.load(), segmentsLastSaved.load());
     juce::ValueTree parameterCopy;
     {
         const OrderedLock order(locks.stateOrder, LockRank::stateOrder);
@@ -139,6 +141,7 @@ void StateFiles::saveState(juce::MemoryBlock& destination) const
         }
     }
     samplesLastSaved.store(stateCopy.samplesCopied());
+    segmentsLastSaved.store(stateCopy.segmentsCopied());
     auto snapshot = stateCopy.take();
     snapshot->parameters = std::move(parameterCopy);
     writeStateBlock(*snapshot, destination);

@@ -66,5 +66,6 @@ private:
     BlockRenderer& renderer;
     // The samples the last save copied, the room the next one makes before its locks.
     mutable std::atomic<size_t> samplesLastSaved{0};
+    mutable std::atomic<size_t> segmentsLastSaved{0}; // segments that were not empty
 };
 } // namespace ostravel

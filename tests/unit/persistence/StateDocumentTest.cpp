@@ -178,9 +178,13 @@ TEST(StateDocument, TheBlockWriterGivesTheFrameworksBytes)
             target.name = names[(k + static_cast<size_t>(slot)) % names.size()];
             target.zone = slot % 5 - 1;
         }
-        snapshot.segments[3].cells[17] = 99;
-        snapshot.segments[3].details[17].chance = 50;
-        snapshot.segments[99].bars = 4;
+        Segment third;
+        third.cells[17] = 99;
+        third.details[17].chance = 50;
+        snapshot.segments.set(3, third);
+        Segment last;
+        last.bars = 4;
+        snapshot.segments.set(99, last);
 
         juce::MemoryBlock framework;
         juce::AudioProcessor::copyXmlToBinary(*buildStateDocument(snapshot), framework);
