@@ -1,5 +1,6 @@
 #include "editor/QuarnelEditor.h"
 
+#include "processor/GrooveExportOutcome.h"
 #include "processor/Instrument.h"
 #include "processor/ThreadRole.h"
 
@@ -19,11 +20,6 @@ const juce::String readGrooveDialogTitle{"Read a MIDI file into the segment"};
 bool isGrooveFile(const juce::File& file)
 {
     return file.hasFileExtension("mid;midi");
-}
-
-juce::String grooveName(std::optional<int> segment)
-{
-    return segment.has_value() ? "segment " + juce::String(*segment) : juce::String("the song chain");
 }
 
 // Where dragged files wait for the application they were dropped on to read them.
@@ -52,8 +48,9 @@ juce::File QuarnelEditor::writeGrooveForDrag()
         instrument.panel().setStatusText(outcome.message());
         return {};
     }
-    instrument.panel().setStatusText("Drop onto a DAW track to take " + grooveName(segment) + " as " +
-                                     file.getFileName() + ".");
+    instrument.panel().setStatusText("Drop onto a DAW track to take " +
+                                     GrooveExportOutcome::grooveName(segment) + " as " + file.getFileName() +
+                                     ".");
     return file;
 }
 
@@ -62,7 +59,8 @@ void QuarnelEditor::showGrooveMenu()
     ThreadRole::expectMessageThread(__func__);
     const auto segment = instrument.sequences().grooveChosenForExport();
     juce::PopupMenu menu;
-    menu.addItem("Save " + grooveName(segment) + " as a MIDI file...", [this] { launchGrooveChooser(true); });
+    menu.addItem("Save " + GrooveExportOutcome::grooveName(segment) + " as a MIDI file...",
+                 [this] { launchGrooveChooser(true); });
     menu.addItem("Read a MIDI file into segment " + juce::String(shownSegment) + "...",
                  [this] { launchGrooveChooser(false); });
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&midiHandle));

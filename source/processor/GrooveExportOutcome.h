@@ -24,5 +24,8 @@ struct GrooveExportOutcome
     bool written() const noexcept { return kind == Kind::written; }
     // The status line's words for it.
     juce::String message() const;
+    // How the words name a groove: "segment 3", or "the song chain" for none. The panel's own
+    // lines about a groove (its menu, a drag) name it the same way.
+    static juce::String grooveName(std::optional<int> segment);
 };
 } // namespace ostravel

@@ -146,10 +146,14 @@ juce::String PadBounceOutcome::message() const
     return {};
 }
 
+juce::String GrooveExportOutcome::grooveName(std::optional<int> segment)
+{
+    return segment.has_value() ? "segment " + juce::String(*segment) : juce::String("the song chain");
+}
+
 juce::String GrooveExportOutcome::message() const
 {
-    const auto groove =
-        segment.has_value() ? "segment " + juce::String(*segment) : juce::String("the song chain");
+    const auto groove = grooveName(segment);
     switch (kind)
     {
         case Kind::written:
