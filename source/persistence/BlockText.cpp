@@ -1,6 +1,7 @@
 #include "persistence/BlockText.h"
 
 #include <array>
+#include <cstring>
 
 namespace ostravel
 {
@@ -22,6 +23,21 @@ constexpr std::array<int8_t, lastDataChar - firstDataChar + 1> makeDecodingTable
 }
 
 constexpr auto decodingTable = makeDecodingTable();
+
+// The two characters of every twelve bits, the lower six first, so that a group of three bytes
+// is written with two look-ups.
+constexpr std::array<char, 2 * 4096> makeCharacterPairs()
+{
+    std::array<char, 2 * 4096> pairs{};
+    for (size_t bits = 0; bits < 4096; ++bits)
+    {
+        pairs[2 * bits] = alphabet[bits & 63u];
+        pairs[2 * bits + 1] = alphabet[bits >> 6];
+    }
+    return pairs;
+}
+
+constexpr auto characterPairs = makeCharacterPairs();
 
 bool isBlank(char c) noexcept
 {
@@ -65,7 +81,6 @@ void writeBlockText(const void* data, size_t numBytes, char* out) noexcept
 {
     // The count, then the data three bytes (four characters) at a time: as the framework's
     // encoder, which takes each six bits on their own, gives them, the bits past the last byte 0.
-    static constexpr char alphabet[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
     const size_t digits = blockTextLength(numBytes) - 1 - (numBytes * 8 + 5) / 6;
     size_t count = numBytes;
     for (size_t d = digits; d > 0; --d, count /= 10)
@@ -73,18 +88,26 @@ void writeBlockText(const void* data, size_t numBytes, char* out) noexcept
     out += digits;
     *out++ = '.';
 
+    // A document's samples make this the largest part of a save, so the whole groups of three
+    // take no test per byte or character; only the last one or two bytes do.
     const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t chars = (numBytes * 8 + 5) / 6;
-    for (size_t i = 0; i < numBytes; i += 3)
+    const size_t wholeGroups = numBytes / 3;
+    for (size_t g = 0; g < wholeGroups; ++g, bytes += 3, out += 4)
     {
-        uint32_t bits = bytes[i];
-        if (i + 1 < numBytes)
-            bits |= static_cast<uint32_t>(bytes[i + 1]) << 8;
-        if (i + 2 < numBytes)
-            bits |= static_cast<uint32_t>(bytes[i + 2]) << 16;
-        for (int k = 0; k < 4 && chars > 0; ++k, --chars, bits >>= 6)
-            *out++ = alphabet[bits & 63u];
+        const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                              static_cast<uint32_t>(bytes[2]) << 16;
+        std::memcpy(out, &characterPairs[2 * (bits & 4095u)], 2);
+        std::memcpy(out + 2, &characterPairs[2 * (bits >> 12)], 2);
     }
+    const size_t rest = numBytes - wholeGroups * 3;
+    if (rest == 0)
+        return;
+    uint32_t bits = bytes[0];
+    if (rest == 2)
+        bits |= static_cast<uint32_t>(bytes[1]) << 8;
+    // One byte's eight bits take two characters, two bytes' sixteen take three.
+    for (size_t k = 0; k <= rest; ++k, bits >>= 6)
+        *out++ = alphabet[bits & 63u];
 }
 
 juce::String encodeBlockText(const void* data, size_t numBytes)
