@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
-#include <type_traits>
 #include <vector>
 
+#include "sequencer/EmptySegment.h"
 #include "sequencer/Segment.h"
 
 namespace ostravel
@@ -74,19 +73,13 @@ public:
     const Segment& operator[](size_t index) const noexcept
     {
         const int place = copyOf[index];
-        return place < 0 ? emptySegment : copies[static_cast<size_t>(place)];
+        return place < 0 ? kEmptySegment : copies[static_cast<size_t>(place)];
     }
 
 private:
-    static constexpr Segment emptySegment{};
-
-    // A segment holds no padding, so equal bytes are equal values: one comparison of memory,
-    // which keeps the copy's time under the lock below that of copying every segment.
-    static bool isEmpty(const Segment& segment) noexcept
-    {
-        static_assert(std::has_unique_object_representations_v<Segment>);
-        return std::memcmp(&segment, &emptySegment, sizeof(Segment)) == 0;
-    }
+    // One comparison of memory per segment (isEmptySegment) keeps the copy's time under the lock
+    // below that of copying every segment.
+    static bool isEmpty(const Segment& segment) noexcept { return isEmptySegment(segment); }
 
     std::vector<Segment> copies;             // room, the first `used` of them copies
     std::array<int, kSegmentCount> copyOf{}; // where each segment's copy is, -1 for empty

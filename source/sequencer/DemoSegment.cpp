@@ -1,11 +1,16 @@
 #include "sequencer/DemoSegment.h"
 
+#include "sequencer/EmptySegment.h"
+
 namespace ostravel
 {
 void resetSegmentsWithDemo(SegmentStore& segments) noexcept
 {
+    // A new instrument's store is empty already: writing all hundred segments anew would be most
+    // of its sequencer's construction, so only a segment that differs is written.
     for (auto& segment : segments)
-        segment = Segment{};
+        if (!isEmptySegment(segment))
+            segment = kEmptySegment;
 
     auto& demo = segments[0];
     for (int step : {0, 6, 8, 14})
