@@ -20,7 +20,17 @@ void Sequencer::beginBlock(bool sync, bool song, int selectedSegment, double swi
 void Sequencer::advance(double position, double bps, bool playing, StepClockOutput& output) noexcept
 {
     clock.advance(block, position, bps, playing, output);
+    publishStep();
+}
 
+void Sequencer::advanceFollowable(double position, double bps, bool playing, StepClockOutput& output) noexcept
+{
+    clock.advanceFollowable(block, position, bps, playing, output);
+    publishStep();
+}
+
+void Sequencer::publishStep() noexcept
+{
     if (const int step = clock.state().currentStep; step != lastPublishedStep)
     {
         lastPublishedStep = step;

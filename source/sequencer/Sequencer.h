@@ -38,6 +38,8 @@ public:
 
     // One output sample of the clock; the last step played is published when it changes.
     void advance(double position, double bps, bool playing, StepClockOutput& output) noexcept;
+    // The same for a position and pace the caller has found followable (StepClock::advanceFollowable).
+    void advanceFollowable(double position, double bps, bool playing, StepClockOutput& output) noexcept;
     // A live hit, written into the playing segment while the clock runs and REC is on.
     void recordLiveHit(int slot, float velocity) noexcept;
     // The clock's own state (its running position, running flag, playing segment, chain place).
@@ -121,6 +123,8 @@ private:
     std::atomic<std::uint32_t> chainChanges{0};
     int lastPublishedStep = -1; // audio thread only: the shared value is touched only on a change
 
+    // The last step played, shared when it has changed since the last sample.
+    void publishStep() noexcept;
     // The current pass of REC: each segment it recorded into, as it was before (under the lock).
     void forgetRecordedPass() noexcept;
     static void flip(std::atomic<bool>& value) noexcept

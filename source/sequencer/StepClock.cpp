@@ -5,7 +5,6 @@
 
 #include "engine/Rounding.h"
 #include "sequencer/StepChoice.h"
-#include "sequencer/TransportRange.h"
 
 namespace ostravel
 {
@@ -56,18 +55,14 @@ void StepClock::reset() noexcept
     s.lap = 0;
 }
 
-void StepClock::advance(const StepClockBlock& block, double position, double bps, bool playing,
-                        StepClockOutput& output) noexcept
+void StepClock::advanceFollowable(const StepClockBlock& block, double position, double bps, bool playing,
+                                  StepClockOutput& output) noexcept
 {
     if (!playing)
     {
         stop(output);
         return;
     }
-    // A position or a pace that is no number in the clock's range moves nothing: the clock holds
-    // where it was, so that neither its position nor anything made from it stops being a number.
-    if (!isFollowableBeat(position) || !std::isfinite(bps))
-        return;
 
     const auto& chain = *block.songChain;
     // Where the transport starts (or re-synchronises), a hit due before that pass's start plays

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "sequencer/PlainSteps.h"
 #include "sequencer/Segment.h"
+#include "sequencer/TransportRange.h"
 
 namespace ostravel
 {
@@ -91,7 +93,17 @@ public:
     // number or lies farther than `kFarthestBeat` from beat 0, or a bps that is no number, leaves
     // the running clock as it was.
     void advance(const StepClockBlock& block, double position, double bps, bool playing,
-                 StepClockOutput& output) noexcept;
+                 StepClockOutput& output) noexcept
+    {
+        // Neither the position nor anything made from it may stop being a number.
+        if (playing && !(isFollowableBeat(position) && std::isfinite(bps)))
+            return;
+        advanceFollowable(block, position, bps, playing, output);
+    }
+    // The same for a caller that has found the position followable and the bps a number, as a
+    // block's owner does once for all of a block's samples: the check per sample is left out.
+    void advanceFollowable(const StepClockBlock& block, double position, double bps, bool playing,
+                           StepClockOutput& output) noexcept;
 
     // Writes a live hit into the playing segment at the step nearest to the next sample's
     // position, with the velocity as a cell value 1..127; nowhere if that step is not one of the

@@ -80,6 +80,9 @@ struct BlockRenderer::Pass
     HostPosition host;
     double bps = 0.0;
     bool running = false;
+    // Whether every position the clock is handed in this block is one it can follow (and the
+    // pace a number), found once for the block.
+    bool clockFollowable = false;
 
     float* mixLeft = nullptr;
     float* mixRight = nullptr;
@@ -188,18 +191,27 @@ void BlockRenderer::renderBlock(AudioBlock& block) noexcept
     if (pass.numSamples > 0)
         notes.beginBlock(pass.bps);
 
+    if (pass.clockFollowable)
+        renderSamplesFrom<true>(pass);
+    else
+        renderSamplesFrom<false>(pass);
+
+    meterPeak.exchange(std::max(pass.peak, meterPeak.load() * kMeterFallPerBlock));
+    notes.finishBlock(block.midi, pass.numSamples);
+}
+
+template <bool followable>
+void BlockRenderer::renderSamplesFrom(Pass& pass) noexcept
+{
     // Idle, in the fast form: no voice sounds, the capture path is off and every filter is
     // exactly at rest, so rendering would give +0 on every output. Capture cannot start within
     // the block: only its own step changes its state while the callback holds the lock.
     auto& engine = kit.engine();
     if (pass.numSamples > 0 && engine.rendering == RenderingForm::fast && !capture.isListening() &&
         engine.isAtRest())
-        skipRestingSamples(pass);
+        skipRestingSamples<followable>(pass);
 
-    renderSamples(pass);
-
-    meterPeak.exchange(std::max(pass.peak, meterPeak.load() * kMeterFallPerBlock));
-    notes.finishBlock(block.midi, pass.numSamples);
+    renderSamples<followable>(pass);
 }
 
 void BlockRenderer::bypassBlock(juce::MidiBuffer& midi, int numSamples) noexcept
@@ -257,6 +269,14 @@ void BlockRenderer::readBlockParameters(Pass& pass, AudioBlock& block) noexcept
         isFollowableBeat(next))
         carriedPpq = next;
     pass.running = pass.sync ? pass.host.playing : sequencer.runRequested();
+    // In sync the block's positions step evenly from the host's, so its first and last bound
+    // them all. At the internal tempo each is the clock's own, moved on from the last by a pace
+    // of at least 0 and wrapped into the segment: followable from a followable start.
+    pass.clockFollowable =
+        std::isfinite(pass.bps) &&
+        (pass.sync ? isFollowableBeat(pass.host.ppq) &&
+                         isFollowableBeat(pass.host.ppq + (pass.numSamples - 1) * pass.bps)
+                   : pass.bps >= 0.0 && isFollowableBeat(sequencer.clockState().beatPosition));
 
     auto& buffer = block.buffer;
     auto& mix = block.mix;
@@ -268,12 +288,16 @@ void BlockRenderer::readBlockParameters(Pass& pass, AudioBlock& block) noexcept
     pass.directSource = directRawFlag ? &engine.rawOut : &engine.filteredOut;
 }
 
+template <bool followable>
 void BlockRenderer::stepClockAt(Pass& pass, int i) noexcept
 {
     // Sample i's sequencer clock step.
     const double position = pass.sync ? pass.host.ppq + i * pass.bps : sequencer.clockState().beatPosition;
     ClockVoices output(*this, i);
-    sequencer.advance(position, pass.bps, pass.running, output);
+    if constexpr (followable)
+        sequencer.advanceFollowable(position, pass.bps, pass.running, output);
+    else
+        sequencer.advance(position, pass.bps, pass.running, output);
 }
 
 void BlockRenderer::playQueuedPads() noexcept
@@ -323,6 +347,7 @@ bool BlockRenderer::playMidiAt(Pass& pass, int i) noexcept
     return any;
 }
 
+template <bool followable>
 void BlockRenderer::skipRestingSamples(Pass& pass) noexcept
 {
     // Only the clock, the pad queue and MIDI can start a voice; until one does, the engine's
@@ -335,7 +360,7 @@ void BlockRenderer::skipRestingSamples(Pass& pass) noexcept
         // Stopped, the clock's first call of the block leaves it in its stopped state and every
         // later call repeats the same assignments.
         if (i == 0 || pass.running)
-            stepClockAt(pass, i);
+            stepClockAt<followable>(pass, i);
         if (i == 0)
             playQueuedPads();
         const bool midiDue = playMidiAt(pass, i);
@@ -382,6 +407,7 @@ void BlockRenderer::skipRestingSamples(Pass& pass) noexcept
     }
 }
 
+template <bool followable>
 void BlockRenderer::renderSamples(Pass& pass) noexcept
 {
     auto& engine = kit.engine();
@@ -412,7 +438,7 @@ void BlockRenderer::renderSamples(Pass& pass) noexcept
                 capture.step(static_cast<double>(inputGain) * inputSample, pass.rate);
             }
 
-            stepClockAt(pass, i);
+            stepClockAt<followable>(pass, i);
             if (i == 0)
                 playQueuedPads();
             playMidiAt(pass, i);

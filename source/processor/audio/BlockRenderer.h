@@ -80,9 +80,16 @@ private:
 
     // The steps of one block, in the order they run.
     void readBlockParameters(Pass& pass, AudioBlock& block) noexcept;
+    // The samples, the clock's positions checked once for the block (followable) or at each
+    // sample by the clock itself.
+    template <bool followable>
+    void renderSamplesFrom(Pass& pass) noexcept;
+    template <bool followable>
     void skipRestingSamples(Pass& pass) noexcept;
+    template <bool followable>
     void renderSamples(Pass& pass) noexcept;
     // The steps of one sample before rendering it.
+    template <bool followable>
     void stepClockAt(Pass& pass, int i) noexcept;
     void playQueuedPads() noexcept;
     bool playMidiAt(Pass& pass, int i) noexcept;

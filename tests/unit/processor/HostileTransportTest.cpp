@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "sequencer/TransportRange.h"
 #include "support/HitCells.h"
 #include "support/InstrumentRig.h"
 #include "support/ManualPlayHead.h"
@@ -182,6 +183,58 @@ TEST(HostileTransport, HostSyncRecordsAndPlaysBackOnTheStepASaneHostWould)
             rig.set(song ? "song" : "pattern", song ? 1.0f : 5.0f);
             rig.recordAndPlayBack(song ? 0 : 5);
         }
+}
+
+namespace
+{
+// The samples at which notes start in one block of 4096 samples played in host sync from
+// `startPpq` at the fastest tempo the clock follows: about 1.4 beats of the demo segment.
+std::vector<int> noteStartsOfOneFastBlock(double startPpq)
+{
+    TransportRig rig([](PositionInfo&, int) {});
+    rig.set("sync", 1.0f);
+    rig.head.transport.bpm = kFastestHostTempo;
+    rig.head.transport.startPpq = startPpq;
+    rig.render(4096);
+    std::vector<int> starts;
+    for (const auto event : rig.sent)
+        if (event.getMessage().isNoteOn())
+            starts.push_back(event.samplePosition);
+    return starts;
+}
+} // namespace
+
+TEST(HostileTransport, ABlockRunningPastTheFarthestBeatPlaysUpToItAndNoFarther)
+{
+    // From 0.6 beats before the farthest beat, and as far before beat 2^20: the segment repeats
+    // every 4 beats, so both blocks meet the same steps at the same samples (give or take one, as
+    // a position that far out is placed less finely).
+    constexpr double before = 0.6;
+    const double boundary = before / (kFastestHostTempo / (60.0 * 48000.0)); // sample 1728
+    const auto sane = noteStartsOfOneFastBlock(0x1p20 - before);
+    const auto far = noteStartsOfOneFastBlock(kFarthestBeat - before);
+
+    // The step on the farthest beat itself may fall either way; the others may not.
+    std::vector<int> saneBefore, farBefore;
+    int saneAfter = 0, farAfter = 0;
+    for (const int sample : sane)
+    {
+        if (sample < boundary - 2)
+            saneBefore.push_back(sample);
+        saneAfter += sample > boundary + 2 ? 1 : 0;
+    }
+    for (const int sample : far)
+    {
+        if (sample < boundary - 2)
+            farBefore.push_back(sample);
+        farAfter += sample > boundary + 2 ? 1 : 0;
+    }
+    ASSERT_FALSE(saneBefore.empty());
+    ASSERT_GT(saneAfter, 0);
+    ASSERT_EQ(farBefore.size(), saneBefore.size());
+    for (size_t k = 0; k < farBefore.size(); ++k)
+        EXPECT_LE(std::abs(farBefore[k] - saneBefore[k]), 1) << farBefore[k];
+    EXPECT_EQ(farAfter, 0);
 }
 
 TEST(HostileTransport, ATempoThatIsNoNumberLeavesTheInternalClockAtItsLastTempo)
