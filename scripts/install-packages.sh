@@ -11,7 +11,7 @@ packages=(
     sox flac vorbis-tools lame opus-tools sndfile-programs
     hydrogen hydrogen-drumkits
     lilv-utils serdi sordi lv2-dev
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev avldrums.lv2
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core libxtst-dev
     libjack-jackd2-dev
