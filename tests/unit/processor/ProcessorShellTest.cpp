@@ -241,7 +241,8 @@ TEST(ProcessorShell, TheHostsLayoutsPutEveryBusWhereTheInstrumentsRigDoes)
                           {{3, 8}, 0},
                           {{}, 2},
                           {{2, 5}, 1}};
-    const auto input = [](int channel, int i) { return channel == 0 ? 0.25f + 1e-4f * i : -0.5f; };
+    const auto input = [](int channel, int i)
+    { return channel == 0 ? 0.25f + 1e-4f * static_cast<float>(i) : -0.5f; };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.directs.size());
