@@ -17,12 +17,8 @@ render="$1" scratch="$2" aubio="$3" sndfile="$4" archive="$5"
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-failures=0
-pass() { echo "ok: $*"; }
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=../support/check-tally.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check-tally.sh"
 
 # The library files a name resolves to, as the dynamic loader finds them.
 library_file() { readlink -f "$(ldconfig -p | awk -v name="$1" '$1 == name && !found { print $NF; found = 1 }')"; }

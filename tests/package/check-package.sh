@@ -18,12 +18,8 @@ source_dir="$1" release="$2" scratch="$3" host_tests="$4" uri="$5" xvfb_run="$6"
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-failures=0
-pass() { echo "ok: $*"; }
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=../support/check-tally.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check-tally.sh"
 check() {
     local what="$1"
     shift
